@@ -1,0 +1,31 @@
+# corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINES] [GUI])
+#
+# Adds a QtTest program. With ENGINES it is registered once per database
+# engine as <name>_sqlite, <name>_mariadb and <name>_pgsql (label "db" and the
+# engine's name); the servers of the test command serve the latter two.
+set(CORVANE_TEST_MARIADB_PORT 53306 CACHE STRING "Port of the MariaDB server the tests use")
+set(CORVANE_TEST_PG_PORT 55432 CACHE STRING "Port of the PostgreSQL server the tests use")
+
+function(corvane_add_test name)
+    cmake_parse_arguments(T "ENGINES;GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE corvane_test_support Qt6::Test ${T_LIBS})
+    set(env
+        "QT_QPA_PLATFORM=offscreen"
+        "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        "CORVANE_DATA_DIR=${CORVANE_DATA_DIR}"
+        "CORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}"
+        "CORVANE_TEST_MARIADB_PORT=${CORVANE_TEST_MARIADB_PORT}"
+        "CORVANE_TEST_PG_PORT=${CORVANE_TEST_PG_PORT}")
+    if(T_ENGINES)
+        foreach(engine sqlite mariadb pgsql)
+            add_test(NAME ${name}_${engine} COMMAND ${name})
+            set_tests_properties(${name}_${engine} PROPERTIES
+                ENVIRONMENT "${env};CORVANE_TEST_ENGINE=${engine}"
+                LABELS "db;${engine}" TIMEOUT 600)
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    endif()
+endfunction()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+// The one configuration store of a workstation. Key paths such as
+// "/Global/DBDriver" are compared without regard to case. Every read that
+// names no default gets the reader's default from the key table.
+class Config
+{
+public:
+    // Opens the per-user store of maker "Helmark", product "Corvane".
+    Config();
+    // Opens the store kept in the given folder (tests, the demo till).
+    explicit Config(const QString& folder);
+    ~Config();
+
+    QString readEntry(const QString& key) const;
+    QString readEntry(const QString& key, const QString& def) const;
+    int readNumEntry(const QString& key) const;
+    int readNumEntry(const QString& key, int def) const;
+    bool readBoolEntry(const QString& key) const;
+    bool readBoolEntry(const QString& key, bool def) const;
+    double readDoubleEntry(const QString& key) const;
+    double readDoubleEntry(const QString& key, double def) const;
+
+    void writeEntry(const QString& key, const QString& value);
+    void writeEntry(const QString& key, const char* value) { writeEntry(key, QString::fromUtf8(value)); }
+    void writeEntry(const QString& key, int value);
+    void writeEntry(const QString& key, bool value);
+    void writeEntry(const QString& key, double value);
+
+    bool contains(const QString& key) const;
+    void sync();
+    QString fileName() const;
+
+    // The default that readers use for a key; an invalid variant for keys
+    // the table does not know.
+    static QVariant defaultOf(const QString& key);
+    // The install folder default of every reader.
+    static QString defaultInstallDir();
+
+private:
+    QVariant raw(const QString& key) const;
+    void write(const QString& key, const QVariant& value);
+    void secureFile();
+
+    std::unique_ptr<QSettings> store;
+};
+
+// The program's store; created by main (or a test) before any key is read.
+extern Config* settings;

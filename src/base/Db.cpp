@@ -1,0 +1,228 @@
+#include "Db.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace Db {
+
+QString qtDriver(const QString& setting)
+{
+    const QString s = setting.trimmed().toUpper();
+    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") || s == QLatin1String("QMARIADB"))
+        return QStringLiteral("QMYSQL");
+    if (s == QLatin1String("QPSQL7") || s == QLatin1String("QPSQL"))
+        return QStringLiteral("QPSQL");
+    if (s == QLatin1String("QSQLITE") || s == QLatin1String("QSQLITE3"))
+        return QStringLiteral("QSQLITE");
+    return setting;
+}
+
+Engine engineOf(const QString& driver)
+{
+    const QString s = driver.trimmed().toUpper();
+    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") || s == QLatin1String("QMARIADB"))
+        return Engine::MySql;
+    if (s == QLatin1String("QSQLITE") || s == QLatin1String("QSQLITE3"))
+        return Engine::Sqlite;
+    return Engine::Postgres;
+}
+
+Engine engine(const QSqlDatabase& db)
+{
+    return engineOf(db.driverName());
+}
+
+QString engineName(Engine e)
+{
+    switch (e) {
+    case Engine::MySql: return QStringLiteral("mariadb");
+    case Engine::Sqlite: return QStringLiteral("sqlite");
+    case Engine::Postgres: return QStringLiteral("pgsql");
+    }
+    return {};
+}
+
+QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (values.isEmpty()) {
+        q.exec(sql);
+        return q;
+    }
+    if (!q.prepare(sql))
+        return q;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    q.exec();
+    return q;
+}
+
+QVariant scalar(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
+{
+    QSqlQuery q = exec(sql, values, db);
+    if (q.isActive() && q.next())
+        return q.value(0);
+    return {};
+}
+
+qlonglong lastInsertId(const QString& pgSequence, const QSqlDatabase& db)
+{
+    switch (engine(db)) {
+    case Engine::MySql:
+        return scalar(QStringLiteral("SELECT LAST_INSERT_ID()"), {}, db).toLongLong();
+    case Engine::Sqlite:
+        return scalar(QStringLiteral("SELECT last_insert_rowid()"), {}, db).toLongLong();
+    case Engine::Postgres:
+        // currval is private to this session: another till cannot move it.
+        return scalar(QStringLiteral("SELECT currval('%1')").arg(safeIdentifier(pgSequence)), {}, db)
+            .toLongLong();
+    }
+    return 0;
+}
+
+QString storedText(const QString& text, bool upper, Engine e)
+{
+    QString s = upper ? text.toUpper() : text;
+    if (e == Engine::Sqlite)
+        s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return s;
+}
+
+QString dateTimeText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString dateText(const QDate& day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime toDateTime(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString s = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = d.startOfDay();
+    }
+    return dt;
+}
+
+QDate toDate(const QVariant& value)
+{
+    return toDateTime(value).date();
+}
+
+Range dayRange(const QDate& day)
+{
+    return daysRange(day, day);
+}
+
+Range monthRange(const QDate& anyDayOfMonth)
+{
+    const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
+    return daysRange(first, first.addMonths(1).addDays(-1));
+}
+
+Range daysRange(const QDate& first, const QDate& last)
+{
+    return {dateText(first) + QStringLiteral(" 00:00:00"),
+            dateText(last.addDays(1)) + QStringLiteral(" 00:00:00")};
+}
+
+QString safeIdentifier(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name) {
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_'))
+            out.append(c);
+    }
+    return out;
+}
+
+QString replaceInto(const QString& table, const QStringList& columns,
+                    const QStringList& keyColumns, Engine e)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString values = QStringLiteral("(%1) VALUES (%2)")
+                               .arg(columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    if (e != Engine::Postgres)
+        return QStringLiteral("REPLACE INTO %1 %2").arg(table, values);
+    QStringList sets;
+    for (const QString& c : columns) {
+        if (!keyColumns.contains(c))
+            sets << QStringLiteral("%1=EXCLUDED.%1").arg(c);
+    }
+    const QString action = sets.isEmpty() ? QStringLiteral("DO NOTHING")
+                                          : QStringLiteral("DO UPDATE SET ") + sets.join(QLatin1Char(','));
+    return QStringLiteral("INSERT INTO %1 %2 ON CONFLICT (%3) %4")
+        .arg(table, values, keyColumns.join(QLatin1Char(',')), action);
+}
+
+QString runScriptText(const QString& text, const QSqlDatabase& db)
+{
+    QString statement;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1String("--")))
+            continue;
+        statement += line + QLatin1Char('\n');
+        if (!trimmed.endsWith(QLatin1Char(';')))
+            continue;
+        statement = statement.trimmed();
+        statement.chop(1);
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            return errorText(q);
+        statement.clear();
+    }
+    if (!statement.trimmed().isEmpty()) {
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            return errorText(q);
+    }
+    return {};
+}
+
+QString runScript(const QString& path, const QSqlDatabase& db)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot read %1").arg(path);
+    return runScriptText(QString::fromUtf8(f.readAll()), db);
+}
+
+QString schemaFile(const QString& folder, Engine e)
+{
+    switch (e) {
+    case Engine::MySql: return folder + QStringLiteral("/schema-mysql.sql");
+    case Engine::Sqlite: return folder + QStringLiteral("/schema-sqlite.sql");
+    case Engine::Postgres: return folder + QStringLiteral("/schema-pgsql.sql");
+    }
+    return {};
+}
+
+QString errorText(const QSqlQuery& q)
+{
+    const QSqlError e = q.lastError();
+    return e.driverText() + QLatin1Char(' ') + e.databaseText() + QLatin1Char('\n') + q.lastQuery();
+}
+
+} // namespace Db

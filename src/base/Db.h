@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+// Access to the shop database. Statements are written once for all three
+// engines; what differs between engines is asked of this namespace.
+namespace Db {
+
+enum class Engine { MySql, Sqlite, Postgres };
+
+// Maps a documented driver setting ("QMYSQL3", "QPSQL7", "QSQLITE",
+// "QSQLITE3") to the Qt 6 driver that serves it. Unknown names pass as
+// they are, so that a missing driver is reported under its own name.
+QString qtDriver(const QString& setting);
+// The engine a driver setting or a Qt driver name stands for: MySQL for
+// "QMYSQL3", SQLite for "QSQLITE"/"QSQLITE3", PostgreSQL for anything else.
+Engine engineOf(const QString& driver);
+// The engine of a connection (the default connection when none is named).
+Engine engine(const QSqlDatabase& db = QSqlDatabase::database());
+QString engineName(Engine e);
+
+// Runs a statement with its values bound in order to the "?" markers.
+// The query is returned executed; hand it to the error display.
+QSqlQuery exec(const QString& sql, const QVariantList& values = {},
+               const QSqlDatabase& db = QSqlDatabase::database());
+// Runs a statement and returns the first column of its first row, or an
+// invalid value when there is no row or the statement failed.
+QVariant scalar(const QString& sql, const QVariantList& values = {},
+                const QSqlDatabase& db = QSqlDatabase::database());
+
+// The key the database gave to the row just inserted on this connection.
+// On PostgreSQL the sequence names the key.
+qlonglong lastInsertId(const QString& pgSequence,
+                       const QSqlDatabase& db = QSqlDatabase::database());
+
+// A text as it is stored: upper-cased on request; on SQLite a line feed is
+// kept as backslash and "n".
+QString storedText(const QString& text, bool upper, Engine e = engine());
+
+// Date-times and dates are written as "yyyy-MM-dd hh:mm:ss" and "yyyy-MM-dd"
+// on every engine.
+QString dateTimeText(const QDateTime& when);
+QString dateText(const QDate& day);
+QDateTime toDateTime(const QVariant& value);
+QDate toDate(const QVariant& value);
+
+// Half-open ranges for "MyDate >= ? AND MyDate < ?".
+struct Range
+{
+    QString from;
+    QString to;
+};
+Range dayRange(const QDate& day);
+Range monthRange(const QDate& anyDayOfMonth);
+Range daysRange(const QDate& first, const QDate& last);
+
+// Keeps only [A-Za-z0-9_]: for identifiers built from data.
+QString safeIdentifier(const QString& name);
+
+// "INSERT ... or replace the row with the same key" for the engine.
+QString replaceInto(const QString& table, const QStringList& columns,
+                    const QStringList& keyColumns, Engine e = engine());
+
+// Runs every statement of a DDL or data file (statements end with ";" at
+// the end of a line, "--" starts a comment line). Returns an empty text on
+// success, else the failing statement and the database's complaint.
+QString runScript(const QString& path, const QSqlDatabase& db = QSqlDatabase::database());
+QString runScriptText(const QString& text, const QSqlDatabase& db = QSqlDatabase::database());
+
+// The schema file of an engine below a folder of DDL files.
+QString schemaFile(const QString& folder, Engine e);
+
+// Text of a failed query for logs and messages: the complaint and the statement.
+QString errorText(const QSqlQuery& q);
+
+} // namespace Db

@@ -1,0 +1,34 @@
+#include "Env.h"
+
+#include <QSysInfo>
+#include <QThread>
+
+QDateTime Env::now() const
+{
+    return QDateTime::currentDateTime();
+}
+
+QString Env::hostName() const
+{
+    return QSysInfo::machineHostName();
+}
+
+void Env::sleepSecond()
+{
+    QThread::sleep(1);
+}
+
+namespace {
+Env machine;
+Env* installed = nullptr;
+} // namespace
+
+Env* Env::current()
+{
+    return installed ? installed : &machine;
+}
+
+void Env::install(Env* env)
+{
+    installed = env;
+}

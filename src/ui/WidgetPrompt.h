@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Prompt.h"
+
+// The prompt of the running program: real message boxes and dialogs.
+class WidgetPrompt : public Prompt
+{
+public:
+    int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+                const QStringList& buttons, int defaultButton, int escapeButton) override;
+    int exec(QDialog& dialog) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString text(QWidget* parent, const QString& caption, const QString& label, const QString& value,
+                 bool* ok) override;
+    QString item(QWidget* parent, const QString& caption, const QString& label,
+                 const QStringList& items, int current, bool* ok) override;
+};

@@ -1,0 +1,271 @@
+#include "Db.h"
+#include "TestDb.h"
+#include "Transaction.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTest>
+
+// The SQL layer on each engine: the schema, bound values, stored text forms,
+// keys read back per connection, transactions and date ranges.
+class TstSqlLayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { CORVANE_CREATE_DB(db); }
+    void cleanup() { db.drop(); }
+
+    void everyTableTakesARow();
+    void storedText_data();
+    void storedText();
+    void negativeQuantityUpdate();
+    void keysReadBackPerConnection();
+    void transactionGuard();
+    void halfOpenRanges();
+    void replaceIntoReplaces();
+
+private:
+    TestDb db;
+};
+
+namespace {
+
+enum class Kind { Text, Integer, Decimal, DateTime, Date };
+
+// The declared type of each column, as the schema wrote it.
+QHash<QString, QString> declaredTypes(const QString& table)
+{
+    QHash<QString, QString> types;
+    QSqlQuery q;
+    switch (Db::engine()) {
+    case Db::Engine::Sqlite:
+        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (q.next())
+            types.insert(q.value(1).toString().toLower(), q.value(2).toString().toLower());
+        break;
+    case Db::Engine::MySql:
+        q.prepare(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS "
+                                 "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=?"));
+        q.addBindValue(table);
+        q.exec();
+        while (q.next())
+            types.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower());
+        break;
+    case Db::Engine::Postgres:
+        q.prepare(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                 "WHERE table_name=?"));
+        q.addBindValue(table.toLower());
+        q.exec();
+        while (q.next())
+            types.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower());
+        break;
+    }
+    return types;
+}
+
+Kind kindOf(const QString& declared)
+{
+    if (declared.contains(QLatin1String("timestamp")) || declared.contains(QLatin1String("datetime")))
+        return Kind::DateTime;
+    if (declared == QLatin1String("date"))
+        return Kind::Date;
+    if (declared.contains(QLatin1String("int")) || declared.contains(QLatin1String("serial")))
+        return Kind::Integer;
+    if (declared.contains(QLatin1String("dec")) || declared.contains(QLatin1String("numeric")) ||
+        declared.contains(QLatin1String("double")) || declared.contains(QLatin1String("real")) ||
+        declared.contains(QLatin1String("float")))
+        return Kind::Decimal;
+    return Kind::Text;
+}
+
+const QString tricky = QStringLiteral("O'Brien a\\'b x\\ \"q\"\nline two");
+
+} // namespace
+
+void TstSqlLayer::everyTableTakesARow()
+{
+    QStringList tables = QSqlDatabase::database().tables();
+    tables.removeAll(QStringLiteral("sqlite_sequence"));
+    QVERIFY2(tables.size() >= 25, qPrintable(tables.join(QLatin1Char(','))));
+    int serial = 900000;
+    for (const QString& table : std::as_const(tables)) {
+        const QSqlRecord rec = QSqlDatabase::database().record(table);
+        const QHash<QString, QString> types = declaredTypes(table);
+        QStringList columns;
+        QVariantList values;
+        QList<Kind> kinds;
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField f = rec.field(i);
+            const Kind kind = kindOf(types.value(f.name().toLower()));
+            QVariant v;
+            switch (kind) {
+            case Kind::Integer: v = ++serial; break;
+            case Kind::Decimal: v = QStringLiteral("-2.50"); break;
+            case Kind::DateTime: v = QStringLiteral("2026-03-14 23:59:59"); break;
+            case Kind::Date: v = QStringLiteral("2026-03-14"); break;
+            case Kind::Text: {
+                const int len = f.length();
+                // Flags and short codes get one letter, keys a unique text.
+                if (len > 0 && len < 8)
+                    v = QStringLiteral("Y");
+                else
+                    v = Db::storedText(tricky + QString::number(++serial), false).left(len > 0 ? len : 1000);
+                break;
+            }
+            }
+            columns << f.name();
+            values << v;
+            kinds << kind;
+        }
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery ins = Db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                                 values);
+        QVERIFY2(!ins.lastError().isValid(), qPrintable(table + QLatin1String(": ") + Db::errorText(ins)));
+        QSqlQuery sel = Db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                     .arg(columns.join(QLatin1Char(',')), table, columns.first()),
+                                 {values.first()});
+        QVERIFY2(sel.next(), qPrintable(table + QLatin1String(": ") + Db::errorText(sel)));
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString where = table + QLatin1Char('.') + columns[i];
+            switch (kinds[i]) {
+            case Kind::Decimal:
+                QVERIFY2(qAbs(sel.value(i).toDouble() + 2.5) < 1e-9, qPrintable(where));
+                break;
+            case Kind::DateTime:
+                QCOMPARE(Db::dateTimeText(Db::toDateTime(sel.value(i))), values[i].toString());
+                break;
+            case Kind::Date:
+                QCOMPARE(Db::dateText(Db::toDate(sel.value(i))), values[i].toString());
+                break;
+            default:
+                QVERIFY2(sel.value(i).toString() == values[i].toString(),
+                         qPrintable(where + QLatin1String(" read back ") + sel.value(i).toString()));
+            }
+        }
+    }
+}
+
+void TstSqlLayer::storedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("upper");
+    QTest::addColumn<QString>("expected");
+    const bool sqlite = TestDb::engineUnderTest() == Db::Engine::Sqlite;
+    QTest::newRow("apostrophe, upper-cased") << "O'Brien" << true << "O'BRIEN";
+    QTest::newRow("backslash before quote") << "a\\'b" << false << "a\\'b";
+    QTest::newRow("trailing backslash") << "x\\" << false << "x\\";
+    QTest::newRow("two lines") << "first\nsecond" << false
+                               << (sqlite ? QStringLiteral("first\\nsecond") : QStringLiteral("first\nsecond"));
+}
+
+void TstSqlLayer::storedText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, upper);
+    QFETCH(QString, expected);
+    QSqlQuery ins = Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                                            "VALUES (?, ?, ?, ?, ?)"),
+                             {Db::dateTimeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
+                              QStringLiteral("TEST"), QStringLiteral("HOST"), Db::storedText(text, upper),
+                              QStringLiteral("0")});
+    QVERIFY2(!ins.lastError().isValid(), qPrintable(Db::errorText(ins)));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Info FROM Actions WHERE Action=?"), {QStringLiteral("TEST")})
+                 .toString(),
+             expected);
+}
+
+void TstSqlLayer::negativeQuantityUpdate()
+{
+    QSqlQuery ins = Db::exec(QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)"),
+                             {QStringLiteral("R1"), QStringLiteral("REFUNDED"), 5.0});
+    QVERIFY2(!ins.lastError().isValid(), qPrintable(Db::errorText(ins)));
+    // A refund takes a negative quantity off: the stock goes up.
+    QSqlQuery upd = Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-? WHERE Code=?"),
+                             {-2.0, QStringLiteral("R1")});
+    QVERIFY2(!upd.lastError().isValid(), qPrintable(Db::errorText(upd)));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {QStringLiteral("R1")})
+                 .toDouble(),
+             7.0);
+}
+
+void TstSqlLayer::keysReadBackPerConnection()
+{
+    QSqlDatabase other = db.openSecond();
+    QVERIFY(other.isOpen());
+    const QString insert = QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES (?, ?, ?)");
+    const QString when = Db::dateTimeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    QSqlQuery a = Db::exec(insert, {when, 1, QStringLiteral("P")});
+    QVERIFY2(!a.lastError().isValid(), qPrintable(Db::errorText(a)));
+    QSqlQuery b = Db::exec(insert, {when, 2, QStringLiteral("P")}, other);
+    QVERIFY2(!b.lastError().isValid(), qPrintable(Db::errorText(b)));
+    const qlonglong mine = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"));
+    const qlonglong theirs = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"), other);
+    QVERIFY(mine > 0);
+    QCOMPARE(theirs, mine + 1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {mine}).toInt(), 1);
+}
+
+void TstSqlLayer::transactionGuard()
+{
+    const QString insert = QStringLiteral("INSERT INTO Voids (MyDate, Who, DocType, Number, Reason) VALUES (?, ?, ?, ?, ?)");
+    const QString when = Db::dateTimeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    {
+        Db::Transaction t;
+        Db::exec(insert, {when, QStringLiteral("JO"), QStringLiteral("I"), 1, QStringLiteral("GONE")});
+        // Leaving the scope without commit rolls back.
+    }
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Voids")).toInt(), 0);
+    {
+        Db::Transaction outer;
+        {
+            Db::Transaction inner;
+            Db::exec(insert, {when, QStringLiteral("JO"), QStringLiteral("I"), 2, QStringLiteral("KEPT")});
+            QVERIFY(inner.commit());
+        }
+        QVERIFY(outer.commit());
+    }
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Voids")).toInt(), 1);
+    {
+        Db::Transaction outer;
+        {
+            Db::Transaction inner;
+            Db::exec(insert, {when, QStringLiteral("JO"), QStringLiteral("I"), 3, QStringLiteral("DOOMED")});
+        }
+        QVERIFY(!outer.commit());   // an inner rollback dooms the whole
+    }
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Voids")).toInt(), 1);
+}
+
+void TstSqlLayer::halfOpenRanges()
+{
+    const QString insert = QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) VALUES (?, ?, '', '', '0')");
+    for (const char* when : {"2026-02-28 23:59:59", "2026-03-01 00:00:00", "2026-03-31 23:59:59", "2026-04-01 00:00:00"})
+        Db::exec(insert, {QString::fromLatin1(when), QString::fromLatin1(when)});
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM Actions WHERE MyDate >= ? AND MyDate < ?");
+    const Db::Range march = Db::monthRange(QDate(2026, 3, 17));
+    QCOMPARE(Db::scalar(count, {march.from, march.to}).toInt(), 2);
+    const Db::Range day = Db::dayRange(QDate(2026, 2, 28));
+    QCOMPARE(Db::scalar(count, {day.from, day.to}).toInt(), 1);
+}
+
+void TstSqlLayer::replaceIntoReplaces()
+{
+    const QString sql = Db::replaceInto(QStringLiteral("Images"),
+                                        {QStringLiteral("Code"), QStringLiteral("Label"), QStringLiteral("Image")},
+                                        {QStringLiteral("Code")});
+    QSqlQuery first = Db::exec(sql, {QStringLiteral("A1"), QStringLiteral("ONE"), QString()});
+    QVERIFY2(!first.lastError().isValid(), qPrintable(Db::errorText(first)));
+    QSqlQuery second = Db::exec(sql, {QStringLiteral("A1"), QStringLiteral("TWO"), QString()});
+    QVERIFY2(!second.lastError().isValid(), qPrintable(Db::errorText(second)));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Images WHERE Code=?"), {QStringLiteral("A1")}).toInt(), 1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Label FROM Images WHERE Code=?"), {QStringLiteral("A1")}).toString(),
+             QStringLiteral("TWO"));
+}
+
+QTEST_GUILESS_MAIN(TstSqlLayer)
+#include "tst_sqllayer.moc"

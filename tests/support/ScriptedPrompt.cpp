@@ -1,0 +1,137 @@
+#include "ScriptedPrompt.h"
+
+#include <QDialog>
+#include <QTest>
+
+namespace {
+const char* kindName(ScriptedPrompt::Kind k)
+{
+    switch (k) {
+    case ScriptedPrompt::Message: return "message box";
+    case ScriptedPrompt::Dialog: return "dialog";
+    case ScriptedPrompt::OpenFile: return "open-file choice";
+    case ScriptedPrompt::SaveFile: return "save-file choice";
+    case ScriptedPrompt::Text: return "text entry";
+    case ScriptedPrompt::Item: return "list choice";
+    }
+    return "prompt";
+}
+} // namespace
+
+ScriptedPrompt::ScriptedPrompt()
+{
+    Prompt::install(this);
+}
+
+ScriptedPrompt::~ScriptedPrompt()
+{
+    if (Prompt::current() == this)
+        Prompt::install(nullptr);
+}
+
+void ScriptedPrompt::answerMessage(int button)
+{
+    answers.append({Message, button, {}, {}, true});
+}
+
+void ScriptedPrompt::answerDialog(DialogHandler handler)
+{
+    answers.append({Dialog, 0, std::move(handler), {}, true});
+}
+
+void ScriptedPrompt::answerFile(const QString& path)
+{
+    answers.append({OpenFile, 0, {}, path, !path.isEmpty()});
+}
+
+void ScriptedPrompt::answerText(const QString& value, bool ok)
+{
+    answers.append({Text, 0, {}, value, ok});
+}
+
+void ScriptedPrompt::clear()
+{
+    answers.clear();
+    log.clear();
+    surprises = 0;
+}
+
+bool ScriptedPrompt::take(Kind kind, const Shown& what, Answer* answer)
+{
+    log.append(what);
+    auto compatible = [kind](Kind queued) {
+        if (queued == kind)
+            return true;
+        // One queue of answers serves every file choice and every line or list choice.
+        const bool file = kind == OpenFile || kind == SaveFile;
+        const bool line = kind == Text || kind == Item;
+        return (file && queued == OpenFile) || (line && queued == Text);
+    };
+    if (!answers.isEmpty() && compatible(answers.first().kind)) {
+        *answer = answers.takeFirst();
+        return true;
+    }
+    ++surprises;
+    const QString why = QStringLiteral("Unexpected %1 \"%2\": %3")
+                            .arg(QLatin1String(kindName(kind)), what.caption, what.text);
+    QTest::qFail(qPrintable(why), __FILE__, __LINE__);
+    return false;
+}
+
+int ScriptedPrompt::message(QWidget*, Icon icon, const QString& caption, const QString& text,
+                            const QStringList& buttons, int, int escapeButton)
+{
+    Answer a;
+    if (!take(Message, {Message, icon, caption, text, buttons, {}}, &a))
+        return escapeButton;
+    return a.button;
+}
+
+int ScriptedPrompt::exec(QDialog& dialog)
+{
+    Answer a;
+    Shown s{Dialog, NoIcon, dialog.windowTitle(), {}, {}, QString::fromLatin1(dialog.metaObject()->className())};
+    if (!take(Dialog, s, &a))
+        return QDialog::Rejected;
+    const int result = a.handler ? a.handler(dialog) : QDialog::Rejected;
+    dialog.setResult(result);
+    return result;
+}
+
+QString ScriptedPrompt::openFileName(QWidget*, const QString& caption, const QString& dir,
+                                     const QString&)
+{
+    Answer a;
+    if (!take(OpenFile, {OpenFile, NoIcon, caption, dir, {}, {}}, &a))
+        return {};
+    return a.value;
+}
+
+QString ScriptedPrompt::saveFileName(QWidget*, const QString& caption, const QString& dir,
+                                     const QString&)
+{
+    Answer a;
+    if (!take(SaveFile, {SaveFile, NoIcon, caption, dir, {}, {}}, &a))
+        return {};
+    return a.value;
+}
+
+QString ScriptedPrompt::text(QWidget*, const QString& caption, const QString& label,
+                             const QString&, bool* ok)
+{
+    Answer a;
+    const bool got = take(Text, {Text, NoIcon, caption, label, {}, {}}, &a);
+    if (ok)
+        *ok = got && a.ok;
+    return got ? a.value : QString();
+}
+
+QString ScriptedPrompt::item(QWidget*, const QString& caption, const QString& label,
+                             const QStringList& items, int, bool* ok)
+{
+    Answer a;
+    const bool got = take(Item, {Item, NoIcon, caption, label, items, {}}, &a);
+    if (ok)
+        *ok = got && a.ok;
+    return got ? a.value : QString();
+}

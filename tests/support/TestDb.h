@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Db.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A fresh shop database for one test: the schema and the first rows, on the
+// engine named by CORVANE_TEST_ENGINE (sqlite, mariadb, pgsql), opened as the
+// default connection. Dropped again by drop() or the destructor.
+class TestDb
+{
+public:
+    TestDb() = default;
+    ~TestDb();
+    TestDb(const TestDb&) = delete;
+    TestDb& operator=(const TestDb&) = delete;
+
+    // False with the reason when the engine cannot be reached.
+    bool create(QString* why = nullptr);
+    void drop();
+
+    // A second connection to the same database, as another till would have.
+    QSqlDatabase openSecond(const QString& connectionName = QStringLiteral("second"));
+
+    // The driver setting that names this engine ("QSQLITE", "QMYSQL3", "QPSQL7").
+    QString driverSetting() const;
+    // Settings that connect the program to this database (DBDriver, DBName...).
+    void writeConnectionSettings() const;
+    QString databaseName() const { return name; }
+
+    static Db::Engine engineUnderTest();
+    static QString ddlFolder();
+
+private:
+    bool configure(QSqlDatabase& db, const QString& database) const;
+
+    QString name;
+    QString sqliteFile;
+    bool created = false;
+};
+
+// In a test function: a fresh database, or skip (fail under CI) when its
+// server cannot be reached.
+#define CORVANE_CREATE_DB(testDb)                                                              \
+    do {                                                                                       \
+        QString why_;                                                                          \
+        if (!(testDb).create(&why_)) {                                                         \
+            if (qEnvironmentVariableIsSet("CI"))                                               \
+                QFAIL(qPrintable(why_));                                                       \
+            QSKIP(qPrintable(why_));                                                           \
+        }                                                                                      \
+    } while (false)
