@@ -27,7 +27,7 @@ QVariant orDefault(const QString& key)
 } // namespace
 
 Config::Config()
-    : store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+    : store(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                         QStringLiteral("Helmark"), QStringLiteral("Corvane")))
 {
     secureFile();

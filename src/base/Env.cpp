@@ -1,5 +1,6 @@
 #include "Env.h"
 
+#include <QHostInfo>
 #include <QSysInfo>
 #include <QThread>
 
@@ -11,6 +12,11 @@ QDateTime Env::now() const
 QString Env::hostName() const
 {
     return QSysInfo::machineHostName();
+}
+
+bool Env::hostResolves(const QString& name) const
+{
+    return !name.isEmpty() && QHostInfo::fromName(name).error() == QHostInfo::NoError;
 }
 
 void Env::sleepSecond()

@@ -10,7 +10,10 @@ class Env
 public:
     virtual ~Env() = default;
     virtual QDateTime now() const;
+    // The machine's name as the system gives it; empty when it cannot.
     virtual QString hostName() const;
+    // Whether a host name can be looked up.
+    virtual bool hostResolves(const QString& name) const;
     virtual void sleepSecond();
 
     static Env* current();

@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlField>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -34,32 +35,45 @@ namespace {
 
 enum class Kind { Text, Integer, Decimal, DateTime, Date };
 
-// The declared type of each column, as the schema wrote it.
-QHash<QString, QString> declaredTypes(const QString& table)
+struct Column
 {
-    QHash<QString, QString> types;
+    QString type;
+    int length = -1;   // characters, for text columns
+};
+
+// The declared type of each column, as the schema wrote it.
+QHash<QString, Column> declaredTypes(const QString& table)
+{
+    QHash<QString, Column> types;
+    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
     QSqlQuery q;
     switch (Db::engine()) {
     case Db::Engine::Sqlite:
         q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-        while (q.next())
-            types.insert(q.value(1).toString().toLower(), q.value(2).toString().toLower());
+        while (q.next()) {
+            const QString type = q.value(2).toString().toLower();
+            const auto m = width.match(type);
+            types.insert(q.value(1).toString().toLower(),
+                         {type, type.contains(QLatin1String("char")) && m.hasMatch() ? m.captured(1).toInt() : -1});
+        }
         break;
     case Db::Engine::MySql:
-        q.prepare(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS "
+        q.prepare(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
                                  "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=?"));
         q.addBindValue(table);
         q.exec();
         while (q.next())
-            types.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower());
+            types.insert(q.value(0).toString().toLower(),
+                         {q.value(1).toString().toLower(), q.value(2).isNull() ? -1 : q.value(2).toInt()});
         break;
     case Db::Engine::Postgres:
-        q.prepare(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+        q.prepare(QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
                                  "WHERE table_name=?"));
         q.addBindValue(table.toLower());
         q.exec();
         while (q.next())
-            types.insert(q.value(0).toString().toLower(), q.value(1).toString().toLower());
+            types.insert(q.value(0).toString().toLower(),
+                         {q.value(1).toString().toLower(), q.value(2).isNull() ? -1 : q.value(2).toInt()});
         break;
     }
     return types;
@@ -88,17 +102,27 @@ void TstSqlLayer::everyTableTakesARow()
 {
     QStringList tables = QSqlDatabase::database().tables();
     tables.removeAll(QStringLiteral("sqlite_sequence"));
-    QVERIFY2(tables.size() >= 25, qPrintable(tables.join(QLatin1Char(','))));
+    QStringList names;
+    for (const QString& t : std::as_const(tables))
+        names << t.toLower();
+    names.sort();
+    const QStringList expected = {
+        "actions", "clients", "compositioncontents", "compositions", "departments", "dtrhistory",
+        "images", "interest", "inventory", "invoice", "invoiceitem", "invoiceitemarchive", "journal",
+        "journalarchive", "login", "personel", "receipt", "returns", "stocktrace", "stocktraceitem",
+        "supply", "sysinfo", "voids"};
+    QCOMPARE(names, expected);
     int serial = 900000;
     for (const QString& table : std::as_const(tables)) {
         const QSqlRecord rec = QSqlDatabase::database().record(table);
-        const QHash<QString, QString> types = declaredTypes(table);
+        const QHash<QString, Column> types = declaredTypes(table);
         QStringList columns;
         QVariantList values;
         QList<Kind> kinds;
         for (int i = 0; i < rec.count(); ++i) {
             const QSqlField f = rec.field(i);
-            const Kind kind = kindOf(types.value(f.name().toLower()));
+            const Column column = types.value(f.name().toLower());
+            const Kind kind = kindOf(column.type);
             QVariant v;
             switch (kind) {
             case Kind::Integer: v = ++serial; break;
@@ -106,7 +130,7 @@ void TstSqlLayer::everyTableTakesARow()
             case Kind::DateTime: v = QStringLiteral("2026-03-14 23:59:59"); break;
             case Kind::Date: v = QStringLiteral("2026-03-14"); break;
             case Kind::Text: {
-                const int len = f.length();
+                const int len = column.length;
                 // Flags and short codes get one letter, keys a unique text.
                 if (len > 0 && len < 8)
                     v = QStringLiteral("Y");

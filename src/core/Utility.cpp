@@ -1,0 +1,146 @@
+#include "Utility.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "DocPrint.h"
+#include "Env.h"
+#include "Globals.h"
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QSerialPort>
+#include <QSqlQuery>
+
+Utility::Utility()
+{
+    loginName = QStringLiteral("noone");
+    TaxMode = Inclusive;
+    enableActionLog = false;
+    salesMode = 0;
+    setPalettes(settings->readNumEntry(QStringLiteral("/Global/ButtonColourMode")));
+
+    docPrint = new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr);
+    const QString logo = settings->readEntry(QStringLiteral("/Global/PrintLogo"), QString());
+    if (logo.isEmpty()) {
+        settings->writeEntry(QStringLiteral("/Global/PrintLogo"),
+                             settings->readEntry(QStringLiteral("/Global/InstallDir")) +
+                                 QStringLiteral("/zerodozaz.png"));
+        newDocPrint();
+    }
+}
+
+Utility::~Utility()
+{
+    delete docPrint;
+    if (ttyDraw == ttyPole)
+        ttyDraw = nullptr;
+    delete ttyPole;
+    delete ttyDraw;
+}
+
+void Utility::setPalettes(int mode)
+{
+    const QPalette app = QApplication::palette();
+    QPalette* all[] = {&redPal, &greenPal, &bluePal, &cyanPal, &pinkPal, &yellowPal, &mauvePal, &lightGreenPal};
+    for (QPalette* p : all)
+        *p = app;
+    auto text = [](QPalette& p, const QColor& c) { p.setColor(QPalette::ButtonText, c); };
+    auto face = [](QPalette& p, const QColor& c) { p.setColor(QPalette::Button, c); };
+    if (mode == 1) {
+        text(redPal, QColor(255, 0, 0));
+        text(greenPal, QColor(0, 192, 0));
+        text(bluePal, QColor(0, 0, 255));
+        text(cyanPal, QColor(0, 85, 255));
+        text(pinkPal, QColor(255, 0, 0));
+        text(mauvePal, QColor(138, 46, 138));
+        text(lightGreenPal, QColor(0, 192, 0));
+    } else if (mode == 2) {
+        face(redPal, QColor(255, 0, 0));
+        text(redPal, QColor(255, 255, 192));
+        face(greenPal, QColor(0, 192, 0));
+        face(bluePal, QColor(0, 0, 255));
+        text(bluePal, QColor(255, 255, 255));
+        face(cyanPal, QColor(174, 231, 255));
+        face(pinkPal, QColor(255, 205, 205));
+        face(yellowPal, QColor(255, 255, 0));
+        face(mauvePal, QColor(228, 199, 255));
+        face(lightGreenPal, QColor(211, 255, 219));
+    }
+}
+
+void Utility::newDocPrint()
+{
+    delete docPrint;
+    docPrint = new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr);
+}
+
+bool Utility::initClass(bool needDetails)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    tempTable = QStringLiteral("temp");
+    tempJTable = QStringLiteral("tempj");
+
+    const QString host = Env::current()->hostName();
+    HostName = Env::current()->hostResolves(host) ? host : QStringLiteral("unknown");
+
+    QSqlQuery q = Db::exec(QStringLiteral(
+        "SELECT ALINE1, ALINE2, ALINE3, ALINE4, ALINE5, ALINE6, ALINE7, InvFooter1, InvFooter2, "
+        "RecFooter, StatementFooter1, StatementFooter2, StatementFooter3, Tax1, Tax1Name, Tax2, "
+        "Tax2Name, HandOverFooter, TaxMode, "
+        "BaseDiscA, BaseDiscB, BaseDiscC, BaseDiscD, BaseDiscE, BaseDiscF, BaseDiscG, BaseDiscH, "
+        "BaseDiscI, BaseDiscJ, "
+        "Tier1DiscA, Tier1DiscB, Tier1DiscC, Tier1DiscD, Tier1DiscE, Tier1DiscF, Tier1DiscG, "
+        "Tier1DiscH, Tier1DiscI, Tier1DiscJ, "
+        "Tier2DiscA, Tier2DiscB, Tier2DiscC, Tier2DiscD, Tier2DiscE, Tier2DiscF, Tier2DiscG, "
+        "Tier2DiscH, Tier2DiscI, Tier2DiscJ, "
+        "BaseMarkup, Tier1Markup, Tier2Markup, Rounding, ArrearsInterest, MaxStatementDays, "
+        "OnlineUrl FROM SysInfo"));
+    if (showDBError(q))
+        return false;
+    const bool found = q.next();
+    if (!found && needDetails) {
+        Prompt::critical(mainWidget(), QStringLiteral("Corvane"),
+                         tr("No Store details were located in the database"));
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    // Without a row every value reads as empty or zero.
+    auto text = [&](int i) { return found ? q.value(i).toString() : QString(); };
+    auto number = [&](int i) { return found ? q.value(i).toDouble() : 0.0; };
+    QString* lines[] = {&ALINE1, &ALINE2, &ALINE3, &ALINE4, &ALINE5, &ALINE6, &ALINE7};
+    for (int i = 0; i < 7; ++i)
+        *lines[i] = text(i);
+    InvFooter1 = text(7);
+    InvFooter2 = text(8);
+    ReceiptFooter = text(9);
+    StatementFooter1 = text(10);
+    StatementFooter2 = text(11);
+    StatementFooter3 = text(12);
+    TAX1 = number(13);
+    Tax1Name = text(14);
+    TAX2 = number(15);
+    Tax2Name = text(16);
+    HandFoot = text(17);
+    TaxMode = text(18) == QLatin1String("E") ? Exclusive : Inclusive;
+    for (int tier = 0; tier < 3; ++tier)
+        for (int band = 0; band < 10; ++band)
+            discMatrix[tier][band] = number(19 + tier * 10 + band);
+    for (int tier = 0; tier < 3; ++tier)
+        markups[tier] = number(49 + tier);
+    Rounding = int(number(52));
+    ArrearsInterest = number(53);
+    MaxStatementDays = int(number(54));
+    OnlineUrl = text(55);
+
+    openPorts();
+
+    docPrint->resize(settings->readNumEntry(QStringLiteral("/Misc/PreviewWidth")),
+                     settings->readNumEntry(QStringLiteral("/Misc/PreviewHeight")));
+    docPrint->setZoom(settings->readNumEntry(QStringLiteral("/Misc/PreviewFontSize")));
+    enableActionLog = settings->readBoolEntry(QStringLiteral("/Global/LogActions"));
+    RedBg = settings->readEntry(QStringLiteral("/Global/RedBg"));
+    BlueBg = settings->readEntry(QStringLiteral("/Global/BlueBg"));
+    DarkBlueBg = settings->readEntry(QStringLiteral("/Global/DarkBlueBg"));
+    QApplication::restoreOverrideCursor();
+    return true;
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QLocale>
+#include <QObject>
+#include <QPalette>
+#include <QString>
+
+class DocPrint;
+class QSerialPort;
+class QSqlQuery;
+
+// The application-wide business object: store details, taxes, rounding,
+// number text, the current login and account, the document engine and the
+// serial devices. Its members are spread over files by concern.
+class Utility : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum TaxModes { Exclusive = 0, Inclusive = 1 };
+
+    Utility();
+    ~Utility() override;
+
+    // Application object (Utility.cpp)
+    bool initClass(bool needDetails);
+    void newDocPrint();
+    DocPrint* getDocPrint() const { return docPrint; }
+    TaxModes getTaxMode() const { return TaxMode; }
+    QString getHostName() const { return HostName; }
+    QString getTax1Name() const { return Tax1Name; }
+    QString getTax2Name() const { return Tax2Name; }
+    QString getCompanyName() const { return ALINE1; }
+    QString getLogin() const { return loginName; }
+
+    // Numbers, money and tax (UtilityMoney.cpp)
+    void setLocale(const QString& lc);
+    QLocale getLocale() const { return locale; }
+    QString numStr(double v, int prec, bool round);
+    double strNum(const QString& v, bool round, bool* ok = nullptr);
+    QString getDiscountValue(int tier, char cur, const QString& disc);
+    QString getMarkupValue(int tier);
+    double calcTax(double price, double tax);
+    double lessTax(double price, double tax1, double tax2);
+    double getTax1() const { return TAX1; }
+    double getTax2() const { return TAX2; }
+    double getRounding(double* val);
+
+    // Text escaping and the database error display (UtilityText.cpp)
+    QString escapeSQL(QString str, bool ucase);
+    QString escapeXML(QString str, bool ucase);
+    bool showDBError(const QSqlQuery& sql);
+
+    // Current account, balances and sales modes (UtilityAccounts.cpp)
+    int getCashAccountNumber();
+    void setDetails(int acc);
+    int getAccountNumber() const { return accNo; }
+    double getBalBF(int acc, bool incInterest);
+    double getBalBF(int acc, int invNo);
+    void setQuoteMode(bool tf);
+    void setRefundMode(bool tf);
+    void setOrderMode(bool tf);
+    int getSalesMode() const { return salesMode; }
+
+    // Action log (UtilityLog.cpp)
+    void logAction(QString Action, QString Info, QString Who, char Status);
+
+    // Serial devices (UtilityDevices.cpp)
+    static int portSpeed(const QString& setting);
+    static QString serialDevice(const QString& port);
+
+private:
+    friend class UtilityTest;
+
+    QSerialPort* openPort(const QString& port, const QString& speedKey, const QString& dsrKey);
+    void openPorts();
+    void setPalettes(int mode);
+
+    int Rounding = 0;
+    double ArrearsInterest = 0;
+    int MaxStatementDays = 0;
+    double markups[3] = {0, 0, 0};
+    double discMatrix[3][10] = {};
+    double TAX1 = 0;
+    double TAX2 = 0;
+    QString loginName;
+    QString ALINE1, ALINE2, ALINE3, ALINE4, ALINE5, ALINE6, ALINE7;
+    QString Tax1Name, Tax2Name;
+    TaxModes TaxMode = Inclusive;
+    QString InvFooter1, InvFooter2;
+    QString ReceiptFooter;
+    QString StatementFooter1, StatementFooter2, StatementFooter3;
+    QString HandFoot;
+    QString OnlineUrl;
+    bool enableActionLog = false;
+    int accNo = -1;
+    QString HostName;
+    int salesMode = 0;
+    DocPrint* docPrint = nullptr;
+    QLocale locale;
+    QString RedBg, BlueBg, DarkBlueBg;
+    QSerialPort* ttyPole = nullptr;
+    QSerialPort* ttyDraw = nullptr;
+
+public:
+    // Work-table names, "temp" and "tempj" until a login names them.
+    QString tempTable;
+    QString tempJTable;
+    // Button palettes of the windows and dialogs.
+    QPalette redPal, greenPal, bluePal, cyanPal, pinkPal, yellowPal, mauvePal, lightGreenPal;
+};

@@ -1,0 +1,80 @@
+#include "Utility.h"
+
+#include "Db.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// The user's row, found whatever the case of the stored name.
+QSqlQuery cashAccountOf(const QString& login)
+{
+    return Db::exec(QStringLiteral("SELECT CashAcc FROM Personel WHERE UPPER(Name)=?"), {login.toUpper()});
+}
+
+} // namespace
+
+int Utility::getCashAccountNumber()
+{
+    QSqlQuery q = cashAccountOf(loginName);
+    if (showDBError(q))
+        return 1;
+    return q.next() ? q.value(0).toInt() : 1;
+}
+
+void Utility::setDetails(int acc)
+{
+    if (acc == 0 || acc == 1) {
+        if (accNo == 1)
+            return;
+        QSqlQuery q = cashAccountOf(loginName);
+        if (showDBError(q)) {
+            accNo = 1;
+            return;
+        }
+        if (q.next()) {
+            accNo = q.value(0).toInt();
+            return;
+        }
+    }
+    accNo = acc;
+}
+
+double Utility::getBalBF(int acc, bool incInterest)
+{
+    const QString sql = QStringLiteral("SELECT SUM(Amount-Rounding) FROM Journal WHERE AccountNumber=?") +
+                        (incInterest ? QString() : QStringLiteral(" AND Description<>'IA'")) +
+                        QStringLiteral(" AND Description NOT IN ('VR','VI','Q')");
+    QSqlQuery q = Db::exec(sql, {acc});
+    if (showDBError(q))
+        return 0;
+    return q.next() ? q.value(0).toDouble() : 0;
+}
+
+double Utility::getBalBF(int acc, int invNo)
+{
+    const double balance = getBalBF(acc, true);
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT Amount,Rounding FROM Journal WHERE AccountNumber=? "
+                                          "AND Description='I' AND MyNumber=?"),
+                           {acc, invNo});
+    if (showDBError(q))
+        return balance;
+    if (q.next())
+        return balance - (q.value(0).toDouble() - q.value(1).toDouble());
+    return balance;
+}
+
+void Utility::setQuoteMode(bool tf)
+{
+    salesMode = tf ? 1 : 0;
+}
+
+void Utility::setRefundMode(bool tf)
+{
+    salesMode = tf ? 2 : 0;
+}
+
+void Utility::setOrderMode(bool tf)
+{
+    salesMode = tf ? 3 : 0;
+}

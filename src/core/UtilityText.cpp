@@ -1,0 +1,45 @@
+#include "Utility.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "Globals.h"
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+QString Utility::escapeSQL(QString str, bool ucase)
+{
+    if (ucase)
+        str = str.toUpper();
+    str.replace(QLatin1Char('\''), QLatin1String("''"));
+    const QString driver = settings->readEntry(QStringLiteral("/Global/DBDriver"));
+    if (driver == QLatin1String("QSQLITE") || driver == QLatin1String("QSQLITE3"))
+        str.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return str;
+}
+
+QString Utility::escapeXML(QString str, bool ucase)
+{
+    if (ucase)
+        str = str.toUpper();
+    str.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    str.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    str.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    str.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    str.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    str.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return str.simplified();
+}
+
+bool Utility::showDBError(const QSqlQuery& sql)
+{
+    const QSqlError error = sql.lastError();
+    if (error.type() == QSqlError::NoError)
+        return false;
+    Prompt::warning(mainWidget(), error.driverText(), error.databaseText() + QLatin1Char('\n') + sql.lastQuery());
+    QApplication::restoreOverrideCursor();
+    return true;
+}

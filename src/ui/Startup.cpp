@@ -1,0 +1,120 @@
+#include "Startup.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "Env.h"
+#include "Globals.h"
+#include "Prompt.h"
+#include "Sales.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScreen>
+#include <QSqlError>
+#include <QStyle>
+#include <QTimer>
+#include <QTranslator>
+
+#include "corvane.xpm"
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("main", text);
+}
+
+QWidget* showSplash(const QString& installDir)
+{
+    auto* splash = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    splash->setObjectName(QStringLiteral("Corvane"));
+    const QPixmap picture(installDir + QStringLiteral("/share/Corvane/splash.png"));
+    splash->setFixedSize(picture.size());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        splash->move(screen->geometry().center() - splash->rect().center());
+    QPalette background = splash->palette();
+    background.setBrush(QPalette::Window, QBrush(picture));
+    splash->setPalette(background);
+    splash->setAutoFillBackground(true);
+    splash->show();
+    QCoreApplication::processEvents();
+    return splash;
+}
+
+} // namespace
+
+int runCorvane(QApplication& app)
+{
+    settings = new Config;
+    nls = new QTranslator;
+    QCoreApplication::installTranslator(nls);
+
+    const QString installDir = settings->readEntry(QStringLiteral("/Global/InstallDir"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), installDir);
+    QCoreApplication::addLibraryPath(installDir + QStringLiteral("/lib"));
+    // A missing translation leaves the texts as written.
+    (void)nls->load(QLocale::system().name(), installDir + QStringLiteral("/Corvane/i18n"));
+
+    QWidget* splash = showSplash(installDir);
+    defStyle = splash->style()->name();
+    defStyle.remove(QStringLiteral("Style"));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(Db::qtDriver(settings->readEntry(QStringLiteral("/Global/DBDriver"))));
+    if (!db.isValid()) {
+        Prompt::critical(splash, QStringLiteral("Corvane"),
+                         tr("Could not load the  database driver %1")
+                             .arg(settings->readEntry(QStringLiteral("/Global/DBDriver"))));
+        app.quit();
+        return -1;
+    }
+    db.setHostName(settings->readEntry(QStringLiteral("/Global/DBServer")));
+    db.setDatabaseName(settings->readEntry(QStringLiteral("/Global/DBName")));
+    db.setUserName(settings->readEntry(QStringLiteral("/Global/DBUser")));
+    db.setPassword(settings->readEntry(QStringLiteral("/Global/DBPassword")));
+    db.setPort(settings->readNumEntry(QStringLiteral("/Global/DBPport"), db.port()));
+    if (!db.open()) {
+        Prompt::critical(splash, QStringLiteral("Corvane"),
+                         db.lastError().driverText() + db.lastError().databaseText());
+        app.quit();
+        return -1;
+    }
+
+    utils = new Utility;
+    if (!utils->initClass(false)) {
+        delete utils;
+        utils = nullptr;
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        return 1;
+    }
+
+    shop = new Sales(nullptr, "sales");
+    shop->setWindowIcon(QPixmap(corvane_xpm));
+    setMainWidget(shop);
+    shop->show();
+    splash->raise();
+
+    // Keep the splash in front for about a second while the window draws.
+    bool fired = false;
+    QTimer::singleShot(1000, [&fired] { fired = true; });
+    while (!fired)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    delete splash;
+
+    const QString host = Env::current()->hostName();
+    utils->logAction(tr("Start up"), QString(), tr("Host %1").arg(host), '3');
+    shop->logout();
+    app.exec();
+
+    utils->logAction(tr("Shut Down"), QString(), tr("Host %1").arg(host), '3');
+    delete shop;
+    shop = nullptr;
+    setMainWidget(nullptr);
+    delete settings;
+    settings = nullptr;
+    delete utils;
+    utils = nullptr;
+    return 0;
+}

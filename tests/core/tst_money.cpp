@@ -1,0 +1,237 @@
+#include "TestSettings.h"
+#include "Utility.h"
+
+#include <QTest>
+
+// Number text, money, tax and rounding rules of the application object.
+class UtilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void numStr_data();
+    void numStr();
+    void strNum_data();
+    void strNum();
+    void strNumLeavesOkAlone();
+    void tax_data();
+    void tax();
+    void rounding_data();
+    void rounding();
+    void discounts_data();
+    void discounts();
+    void escapeSQL_data();
+    void escapeSQL();
+    void escapeXML_data();
+    void escapeXML();
+
+private:
+    TestSettings* store = nullptr;
+    Utility* u = nullptr;
+};
+
+void UtilityTest::init()
+{
+    store = new TestSettings;
+    u = new Utility;
+    u->setLocale(QStringLiteral("English"));
+}
+
+void UtilityTest::cleanup()
+{
+    delete u;
+    delete store;
+}
+
+void UtilityTest::numStr_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("prec");
+    QTest::addColumn<bool>("money");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("grouped money") << 1234.5 << 2 << true << 5 << "1,234.50";
+    QTest::newRow("whole units") << 1234.5 << 2 << true << 100 << "1,234";
+    QTest::newRow("whole units cut") << 1.99 << 2 << true << 100 << "1";
+    QTest::newRow("whole units cut negative") << -1.5 << 2 << true << 100 << "-1";
+    QTest::newRow("unit 100 without flag") << 1.99 << 2 << false << 100 << "1.99";
+    QTest::newRow("quantity") << 2.0 << 3 << false << 0 << "2.000";
+    QTest::newRow("rate") << 0.14 << 4 << false << 0 << "0.1400";
+}
+
+void UtilityTest::numStr()
+{
+    QFETCH(double, value);
+    QFETCH(int, prec);
+    QFETCH(bool, money);
+    QFETCH(int, unit);
+    QFETCH(QString, expected);
+    u->Rounding = unit;
+    QCOMPARE(u->numStr(value, prec, money), expected);
+}
+
+void UtilityTest::strNum_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("money");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("blanks around") << " 12.50 " << true << 0 << 12.5 << true;
+    QTest::newRow("grouped") << "1,234.50" << true << 0 << 1234.5 << true;
+    QTest::newRow("empty is zero") << "" << true << 0 << 0.0 << true;
+    QTest::newRow("not a number") << "12x" << true << 0 << 0.0 << false;
+    QTest::newRow("whole units round down") << "-1.5" << true << 100 << -2.0 << true;
+    QTest::newRow("whole units positive") << "1.99" << true << 100 << 1.0 << true;
+}
+
+void UtilityTest::strNum()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, money);
+    QFETCH(int, unit);
+    QFETCH(double, expected);
+    QFETCH(bool, ok);
+    u->Rounding = unit;
+    bool good = true;
+    QCOMPARE(u->strNum(text, money, &good), expected);
+    QCOMPARE(good, ok);
+}
+
+void UtilityTest::strNumLeavesOkAlone()
+{
+    bool good = true;
+    u->strNum(QStringLiteral("abc"), true, &good);
+    u->strNum(QStringLiteral("5"), true, &good);
+    QVERIFY(!good);   // a later success does not clear an earlier failure
+}
+
+void UtilityTest::tax_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("14 percent") << 100.0 << 0.14 << 14.0;
+    QTest::newRow("half cent up") << 0.035 << 1.0 << 0.04;
+    QTest::newRow("half cent away from zero") << -0.035 << 1.0 << -0.04;
+    QTest::newRow("zero") << 0.0 << 0.14 << 0.0;
+}
+
+void UtilityTest::tax()
+{
+    QFETCH(double, price);
+    QFETCH(double, rate);
+    QFETCH(double, expected);
+    QCOMPARE(u->calcTax(price, rate), expected);
+    QCOMPARE(u->lessTax(114, 0.14, 0), 100.0);
+}
+
+void UtilityTest::rounding_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("refund");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<double>("rounding");
+    QTest::newRow("unit 5, 12.37") << 12.37 << 5 << false << 12.37 << 0.02;
+    QTest::newRow("unit 5, 12.34") << 12.34 << 5 << false << 12.34 << 0.04;
+    QTest::newRow("unit 5, -12.37") << -12.37 << 5 << false << -12.37 << -0.02;
+    QTest::newRow("whole total untouched") << 12.0 << 5 << false << 12.0 << 0.0;
+    QTest::newRow("unit 10") << 12.37 << 10 << false << 12.37 << 0.07;
+    QTest::newRow("unit 100") << 12.37 << 100 << false << 12.37 << 0.37;
+    QTest::newRow("no unit, cents only") << 12.3449 << 0 << false << 12.34 << 0.0;
+    QTest::newRow("refund cuts") << 12.346 << 0 << true << 12.34 << 0.0;
+    QTest::newRow("quotient near whole") << 12.35 << 5 << false << 12.35 << 0.0;
+}
+
+void UtilityTest::rounding()
+{
+    QFETCH(double, total);
+    QFETCH(int, unit);
+    QFETCH(bool, refund);
+    QFETCH(double, after);
+    QFETCH(double, rounding);
+    u->Rounding = unit;
+    u->setRefundMode(refund);
+    double value = total;
+    const double r = u->getRounding(&value);
+    QVERIFY2(qAbs(r - rounding) < 1e-9, qPrintable(QString::number(r, 'g', 17)));
+    QVERIFY2(qAbs(value - after) < 1e-9, qPrintable(QString::number(value, 'g', 17)));
+}
+
+void UtilityTest::discounts_data()
+{
+    QTest::addColumn<int>("tier");
+    QTest::addColumn<char>("band");
+    QTest::addColumn<QString>("allowed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("tier 1 band C") << 1 << 'C' << "ABC" << "12.5";
+    QTest::newRow("whole percent") << 0 << 'A' << "A" << "10";
+    QTest::newRow("band N") << 1 << 'N' << "ABCN" << "0.0";
+    QTest::newRow("band K") << 1 << 'K' << "K" << "0.0";
+    QTest::newRow("tier 3") << 3 << 'C' << "ABC" << "0.0";
+    QTest::newRow("band not allowed") << 1 << 'C' << "AB" << "0.0";
+    QTest::newRow("lower-case band list") << 1 << 'C' << "abc" << "0.0";
+}
+
+void UtilityTest::discounts()
+{
+    QFETCH(int, tier);
+    QFETCH(char, band);
+    QFETCH(QString, allowed);
+    QFETCH(QString, expected);
+    u->discMatrix[1][2] = 12.5;
+    u->discMatrix[0][0] = 10;
+    QCOMPARE(u->getDiscountValue(tier, band, allowed), expected);
+}
+
+void UtilityTest::escapeSQL_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("upper");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("apostrophe upper") << "QMYSQL3" << "O'Brien" << true << "O''BRIEN";
+    QTest::newRow("two apostrophes") << "QPSQL7" << "''" << false << "''''";
+    QTest::newRow("line feed on sqlite") << "QSQLITE" << "a\nb" << false << "a\\nb";
+    QTest::newRow("line feed on mysql") << "QMYSQL3" << "a\nb" << false << "a\nb";
+    QTest::newRow("backslash kept") << "QMYSQL3" << "a\\b" << false << "a\\b";
+}
+
+void UtilityTest::escapeSQL()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, text);
+    QFETCH(bool, upper);
+    QFETCH(QString, expected);
+    settings->writeEntry(QStringLiteral("/Global/DBDriver"), driver);
+    QCOMPARE(u->escapeSQL(text, upper), expected);
+}
+
+void UtilityTest::escapeXML_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("upper");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("entities") << "Tom & Jerry's <b>" << false << "Tom &amp; Jerry&apos;s &lt;b&gt;";
+    QTest::newRow("quote") << "say \"hi\"" << false << "say &quot;hi&quot;";
+    QTest::newRow("trim and line feed") << "  one\ntwo  " << false << "one\\ntwo";
+    QTest::newRow("carriage return") << "one\r\ntwo" << false << "one \\ntwo";
+    QTest::newRow("upper first") << "a\\nb\nc" << true << "A\\NB\\nC";
+    QTest::newRow("runs of blanks") << "a \t  b" << false << "a b";
+    QTest::newRow("all blank") << "   " << false << "";
+}
+
+void UtilityTest::escapeXML()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, upper);
+    QFETCH(QString, expected);
+    QCOMPARE(u->escapeXML(text, upper), expected);
+}
+
+QTEST_MAIN(UtilityTest)
+#include "tst_money.moc"

@@ -1,0 +1,172 @@
+#include "Config.h"
+#include "FakeEnv.h"
+#include "ScriptedPrompt.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "Utility.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSerialPort>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The pole-display and cash-drawer ports, opened on pty pairs made by socat.
+class UtilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void sharedPort();
+    void twoPorts();
+    void drawerBehindSlipPrinter();
+    void speeds_data();
+    void speeds();
+    void flowControl();
+
+private:
+    QString device(int n) const { return dir.filePath(QStringLiteral("tty%1").arg(n)); }
+
+    QTemporaryDir dir;
+    QList<QProcess*> socats;
+    TestDb db;
+    TestSettings* store = nullptr;
+    ScriptedPrompt* prompt = nullptr;
+    FakeEnv* env = nullptr;
+    Utility* u = nullptr;
+};
+
+void UtilityTest::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("socat is missing");
+        QSKIP("socat is missing");
+    }
+    // Two pty pairs: COM1 is tty1 (peer tty2), COM2 is tty3 (peer tty4).
+    for (int pair = 0; pair < 2; ++pair) {
+        auto* p = new QProcess(this);
+        p->start(QStringLiteral("socat"),
+                 {QStringLiteral("pty,raw,echo=0,link=%1").arg(device(pair * 2 + 1)),
+                  QStringLiteral("pty,raw,echo=0,link=%1").arg(device(pair * 2 + 2))});
+        socats << p;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(device(2)) && QFile::exists(device(4)), 5000);
+}
+
+void UtilityTest::cleanupTestCase()
+{
+    for (QProcess* p : std::as_const(socats)) {
+        p->terminate();
+        p->waitForFinished();
+    }
+}
+
+void UtilityTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    store = new TestSettings;
+    prompt = new ScriptedPrompt;
+    env = new FakeEnv;
+    settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM1"), device(1));
+    settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM2"), device(3));
+    u = new Utility;
+}
+
+void UtilityTest::cleanup()
+{
+    delete u;
+    delete env;
+    delete prompt;
+    delete store;
+    db.drop();
+}
+
+void UtilityTest::sharedPort()
+{
+    settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
+    settings->writeEntry(QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("9600"));
+    settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("COM1"));
+    settings->writeEntry(QStringLiteral("/Global/CashDrawSpeed"), QStringLiteral("2400"));
+    QVERIFY(u->initClass(false));
+    QVERIFY(u->ttyPole);
+    QCOMPARE(u->ttyDraw, u->ttyPole);   // one object, the pole's settings
+    QVERIFY(u->ttyPole->isOpen());
+    QCOMPARE(u->ttyPole->baudRate(), 9600);
+
+    // The bytes reach the other end of the line.
+    QSerialPort peer(device(2));
+    QVERIFY(peer.open(QIODevice::ReadOnly));
+    u->ttyDraw->write("KICK");
+    u->ttyDraw->flush();
+    QByteArray got;
+    for (int i = 0; i < 50 && got.size() < 4; ++i) {
+        peer.waitForReadyRead(100);
+        got += peer.readAll();
+    }
+    QCOMPARE(got, QByteArray("KICK"));
+
+    // Reopening after the preferences closed keeps one object.
+    QVERIFY(u->initClass(true));
+    QCOMPARE(u->ttyDraw, u->ttyPole);
+}
+
+void UtilityTest::twoPorts()
+{
+    settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
+    settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("COM2"));
+    QVERIFY(u->initClass(false));
+    QVERIFY(u->ttyPole && u->ttyDraw);
+    QVERIFY(u->ttyPole != u->ttyDraw);
+    QCOMPARE(u->ttyDraw->portName(), device(3));
+    QVERIFY(u->ttyDraw->isOpen());
+}
+
+void UtilityTest::drawerBehindSlipPrinter()
+{
+    settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("None"));
+    settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("SLIP80"));
+    QVERIFY(u->initClass(false));
+    QVERIFY(!u->ttyPole);
+    QVERIFY(!u->ttyDraw);
+}
+
+void UtilityTest::speeds_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("speed");
+    QTest::newRow("absent") << QString() << 1200;
+    QTest::newRow("57600") << "57600" << 57600;
+    QTest::newRow("14400 is not listed") << "14400" << 115200;
+    QTest::newRow("text") << "fast" << 115200;
+}
+
+void UtilityTest::speeds()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, speed);
+    settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
+    if (!setting.isNull())
+        settings->writeEntry(QStringLiteral("/Global/DisplaySpeed"), setting);
+    QVERIFY(u->initClass(false));
+    QCOMPARE(u->ttyPole->baudRate(), speed);
+}
+
+void UtilityTest::flowControl()
+{
+    settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
+    QVERIFY(u->initClass(false));
+    QCOMPARE(u->ttyPole->flowControl(), QSerialPort::NoFlowControl);   // absent means "No"
+    settings->writeEntry(QStringLiteral("/Global/DisplayDSR"), QStringLiteral("Yes"));
+    QVERIFY(u->initClass(false));
+    QCOMPARE(u->ttyPole->flowControl(), QSerialPort::HardwareControl);
+}
+
+QTEST_MAIN(UtilityTest)
+#include "tst_serialports.moc"

@@ -1,0 +1,258 @@
+#include "Config.h"
+#include "Db.h"
+#include "FakeEnv.h"
+#include "ScriptedPrompt.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTest>
+
+// The application object over a shop database: store details, accounts,
+// balances, the action log and the database error display.
+class UtilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void storeDetails();
+    void missingStoreRow();
+    void failedStoreQuery();
+    void unresolvedHost();
+    void palettes_data();
+    void palettes();
+    void cashAccount();
+    void setDetails_data();
+    void setDetails();
+    void balances();
+    void actionLog();
+    void dbErrorRestoresCursorOnce();
+
+private:
+    void post(int acc, const char* code, double amount, double rounding, int number);
+
+    TestDb db;
+    TestSettings* store = nullptr;
+    ScriptedPrompt* prompt = nullptr;
+    FakeEnv* env = nullptr;
+    Utility* u = nullptr;
+};
+
+void UtilityTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    store = new TestSettings;
+    prompt = new ScriptedPrompt;
+    env = new FakeEnv;
+    u = new Utility;
+}
+
+void UtilityTest::cleanup()
+{
+    delete u;
+    delete env;
+    delete prompt;
+    delete store;
+    db.drop();
+}
+
+void UtilityTest::post(int acc, const char* code, double amount, double rounding, int number)
+{
+    QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                          "Rounding, MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
+                           {acc, QString::fromLatin1(code), QStringLiteral("2026-03-01 10:00:00"), amount,
+                            rounding, number});
+    QVERIFY2(!u->showDBError(q), "journal insert");
+}
+
+void UtilityTest::storeDetails()
+{
+    Db::exec(QStringLiteral("UPDATE SysInfo SET ALINE1=?, Tax1=?, Tax1Name=?, TaxMode=?, Rounding=?, "
+                            "Tier2DiscJ=?, Tier1Markup=?, OnlineUrl=?"),
+             {QStringLiteral("THE SHOP"), 0.14, QStringLiteral("VAT"), QStringLiteral("E"), 5, 7.5, 1.4,
+              QStringLiteral("shop.example")});
+    QVERIFY(u->initClass(true));
+    QCOMPARE(u->getCompanyName(), QStringLiteral("THE SHOP"));
+    QCOMPARE(u->getTax1(), 0.14);
+    QCOMPARE(u->getTax1Name(), QStringLiteral("VAT"));
+    QCOMPARE(u->getTaxMode(), Utility::Exclusive);
+    QCOMPARE(u->Rounding, 5);
+    QCOMPARE(u->discMatrix[2][9], 7.5);
+    QCOMPARE(u->getMarkupValue(1), QStringLiteral("1.4"));
+    QCOMPARE(u->OnlineUrl, QStringLiteral("shop.example"));
+    QCOMPARE(u->tempTable, QStringLiteral("temp"));
+    QCOMPARE(u->tempJTable, QStringLiteral("tempj"));
+    QCOMPARE(u->getHostName(), QStringLiteral("till1"));
+
+    Db::exec(QStringLiteral("UPDATE SysInfo SET TaxMode=?"), {QStringLiteral("e")});
+    u->initClass(true);
+    QCOMPARE(u->getTaxMode(), Utility::Inclusive);   // only "E" means exclusive
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void UtilityTest::missingStoreRow()
+{
+    Db::exec(QStringLiteral("DELETE FROM SysInfo"));
+    QVERIFY(u->initClass(false));   // start-up goes on with empty details
+    QCOMPARE(u->getCompanyName(), QString());
+    QCOMPARE(u->getTax1(), 0.0);
+
+    prompt->answerMessage(0);
+    QVERIFY(!u->initClass(true));
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane"));
+    QCOMPARE(prompt->lastText(), QStringLiteral("No Store details were located in the database"));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void UtilityTest::failedStoreQuery()
+{
+    Db::exec(QStringLiteral("DROP TABLE SysInfo"));
+    prompt->answerMessage(0);
+    QVERIFY(!u->initClass(false));
+    QVERIFY(prompt->lastText().contains(QStringLiteral("FROM SysInfo")));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void UtilityTest::unresolvedHost()
+{
+    env->resolves = false;
+    u->initClass(false);
+    QCOMPARE(u->getHostName(), QStringLiteral("unknown"));
+}
+
+void UtilityTest::palettes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("plain 0") << 0;
+    QTest::newRow("text 1") << 1;
+    QTest::newRow("faces 2") << 2;
+    QTest::newRow("plain 3") << 3;
+}
+
+void UtilityTest::palettes()
+{
+    QFETCH(int, mode);
+    settings->writeEntry(QStringLiteral("/Global/ButtonColourMode"), mode);
+    Utility fresh;
+    const QPalette app = QApplication::palette();
+    const QPalette* all[] = {&fresh.redPal, &fresh.greenPal, &fresh.bluePal, &fresh.cyanPal,
+                             &fresh.pinkPal, &fresh.yellowPal, &fresh.mauvePal, &fresh.lightGreenPal};
+    if (mode == 0 || mode == 3) {
+        for (const QPalette* p : all)
+            QVERIFY(*p == app);
+    } else if (mode == 1) {
+        QCOMPARE(fresh.redPal.color(QPalette::ButtonText), QColor(255, 0, 0));
+        QCOMPARE(fresh.mauvePal.color(QPalette::ButtonText), QColor(138, 46, 138));
+        QVERIFY(fresh.yellowPal == app);
+    } else {
+        QCOMPARE(fresh.redPal.color(QPalette::Button), QColor(255, 0, 0));
+        QCOMPARE(fresh.redPal.color(QPalette::ButtonText), QColor(255, 255, 192));
+        QCOMPARE(fresh.yellowPal.color(QPalette::Button), QColor(255, 255, 0));
+        QCOMPARE(fresh.bluePal.color(QPalette::ButtonText), QColor(255, 255, 255));
+    }
+}
+
+void UtilityTest::cashAccount()
+{
+    Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, CashAcc) VALUES (?, ?, ?)"),
+             {QStringLiteral("Jo Ann.Smith"), QString(), 12});
+    u->loginName = QStringLiteral("Jo Ann.Smith");
+    QCOMPARE(u->getCashAccountNumber(), 12);
+    u->loginName = QStringLiteral("noone");
+    QCOMPARE(u->getCashAccountNumber(), 1);
+}
+
+void UtilityTest::setDetails_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("request");
+    QTest::addColumn<int>("after");
+    QTest::newRow("cash kept at 1") << "Jo" << 1 << 0 << 1;
+    QTest::newRow("cash of the user") << "Jo" << 57 << 1 << 12;
+    QTest::newRow("user in another case") << "JO" << 57 << 0 << 12;
+    QTest::newRow("no user row") << "noone" << 57 << 0 << 0;
+    QTest::newRow("clear") << "Jo" << 57 << -1 << -1;
+    QTest::newRow("client") << "Jo" << 1 << 300 << 300;
+}
+
+void UtilityTest::setDetails()
+{
+    QFETCH(QString, login);
+    QFETCH(int, before);
+    QFETCH(int, request);
+    QFETCH(int, after);
+    Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, CashAcc) VALUES (?, ?, ?)"),
+             {QStringLiteral("Jo"), QString(), 12});
+    u->loginName = login;
+    u->accNo = before;
+    u->setDetails(request);
+    QCOMPARE(u->getAccountNumber(), after);
+}
+
+void UtilityTest::balances()
+{
+    post(7, "I", 100.00, 0.02, 1);
+    post(7, "R", -50.00, 0, 2);
+    post(7, "Q", 30.00, 0, 3);
+    post(7, "VI", 20.00, 0, 4);
+    post(7, "VR", 10.00, 0, 5);
+    post(7, "IA", 5.00, 0, 6);
+    post(8, "I", 999.00, 0, 7);
+    QCOMPARE(u->getBalBF(7, true), 54.98);
+    QCOMPARE(u->getBalBF(7, false), 49.98);
+    QCOMPARE(u->getBalBF(7, 1), -45.0);   // before invoice 1
+    QCOMPARE(u->getBalBF(9, true), 0.0);
+    post(10, "Q", 30.00, 0, 8);
+    post(10, "VI", 30.00, 0, 9);
+    QCOMPARE(u->getBalBF(10, true), 0.0);
+}
+
+void UtilityTest::actionLog()
+{
+    u->logAction(QStringLiteral("Start up"), QString(), QStringLiteral("Host till1"), '3');
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), 0);   // log off
+
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    u->initClass(false);
+    u->logAction(QStringLiteral("Start up"), QString(), QStringLiteral("Host till1"), '3');
+    u->logAction(QStringLiteral("Client O'Neil"), QStringLiteral("two\nlines"), QString(), '0');
+    QSqlQuery q(QStringLiteral("SELECT MyDate, Action, Who, Info, Status FROM Actions ORDER BY id"));
+    QVERIFY(q.next());
+    QCOMPARE(Db::dateTimeText(Db::toDateTime(q.value(0))), QStringLiteral("2026-03-14 10:30:00"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("START UP"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("HOST TILL1"));
+    QCOMPARE(q.value(3).toString(), QString());
+    QCOMPARE(q.value(4).toInt(), 3);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("CLIENT O'NEIL"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("NOONE"));
+    const bool sqlite = TestDb::engineUnderTest() == Db::Engine::Sqlite;
+    QCOMPARE(q.value(3).toString(), sqlite ? QStringLiteral("TWO\\nLINES") : QStringLiteral("TWO\nLINES"));
+}
+
+void UtilityTest::dbErrorRestoresCursorOnce()
+{
+    QSqlQuery good = Db::exec(QStringLiteral("SELECT COUNT(*) FROM Actions"));
+    QVERIFY(!u->showDBError(good));
+    QVERIFY(!u->showDBError(QSqlQuery()));
+    QCOMPARE(prompt->shown().size(), 0);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    prompt->answerMessage(0);
+    QSqlQuery bad = Db::exec(QStringLiteral("SELECT Nothing FROM NoSuchTable"));
+    QVERIFY(u->showDBError(bad));
+    QVERIFY(prompt->lastText().endsWith(QStringLiteral("\nSELECT Nothing FROM NoSuchTable")));
+    QVERIFY(QApplication::overrideCursor() != nullptr);   // one level left
+    QApplication::restoreOverrideCursor();
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+QTEST_MAIN(UtilityTest)
+#include "tst_utility.moc"
