@@ -69,6 +69,18 @@ public:
     static int portSpeed(const QString& setting);
     static QString serialDevice(const QString& port);
 
+    // Pictures in the database (UtilityPictures.cpp)
+
+    // Login gate (UtilityLogin.cpp)
+
+    // Work tables and table locks (UtilityWorkTables.cpp)
+
+    // Invoice, kitchen and receipt documents and their processing (UtilityInvoice*.cpp, UtilityReceipt*.cpp)
+
+    // Voids (UtilityVoids.cpp)
+
+    // Pole display, cash drawer and online item update (UtilityTill.cpp)
+
 private:
     friend class UtilityTest;
 
