@@ -1,0 +1,85 @@
+#include "TestCups.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cups/cups.h>
+
+namespace {
+int counter = 0;
+
+bool admin(const QStringList& args, QString* why)
+{
+    QProcess p;
+    p.start(QStringLiteral("lpadmin"), args);
+    if (!p.waitForFinished(15000) || p.exitCode() != 0) {
+        if (why)
+            *why = QStringLiteral("lpadmin %1: %2").arg(args.join(QLatin1Char(' ')),
+                                                        QString::fromLocal8Bit(p.readAllStandardError()));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+TestCups::TestCups()
+    : listener(new QTcpServer(this))
+{
+    connect(listener, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = listener->nextPendingConnection()) {
+            auto* data = new QByteArray;
+            connect(s, &QTcpSocket::readyRead, s, [s, data] { *data += s->readAll(); });
+            connect(s, &QTcpSocket::disconnected, this, [this, s, data] {
+                *data += s->readAll();
+                received.append(*data);
+                delete data;
+                s->deleteLater();
+            });
+        }
+    });
+}
+
+TestCups::~TestCups()
+{
+    if (!name.isEmpty())
+        admin({QStringLiteral("-x"), name}, nullptr);
+}
+
+bool TestCups::start(QString* why)
+{
+    QFile server(qEnvironmentVariable("CORVANE_BUILD_DIR") + QStringLiteral("/testdb/cups.server"));
+    if (!server.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = QStringLiteral("no test print scheduler (scripts/test-servers start)");
+        return false;
+    }
+    const QByteArray socket = server.readAll().trimmed();
+    qputenv("CUPS_SERVER", socket);
+    cupsSetServer(socket.constData());
+    if (!listener->listen(QHostAddress::LocalHost, 0)) {
+        if (why)
+            *why = listener->errorString();
+        return false;
+    }
+    name = QStringLiteral("corvane_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    if (!admin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                QStringLiteral("socket://127.0.0.1:%1").arg(listener->serverPort()), QStringLiteral("-m"),
+                QStringLiteral("raw")},
+               why)) {
+        name.clear();
+        return false;
+    }
+    return true;
+}
+
+bool TestCups::waitForJobs(int n, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (received.size() < n && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return received.size() >= n;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+
+// A raw print queue on the test command's private CUPS scheduler. Its device
+// is a local listener that keeps the bytes of every job it receives, one
+// connection a job. The queue is removed again with the object.
+class TestCups : public QObject
+{
+    Q_OBJECT
+
+public:
+    TestCups();
+    ~TestCups() override;
+
+    // Points libcups at the test scheduler and adds the queue; false with
+    // the reason when there is no scheduler.
+    bool start(QString* why = nullptr);
+    QString queue() const { return name; }
+    // Jobs received so far, oldest first.
+    const QList<QByteArray>& jobs() const { return received; }
+    // Processes events until n jobs have arrived or the time is up.
+    bool waitForJobs(int n, int milliseconds = 10000);
+
+private:
+    QTcpServer* listener;
+    QString name;
+    QList<QByteArray> received;
+};
+
+#define CORVANE_START_CUPS(cups)                                                               \
+    do {                                                                                       \
+        QString why_;                                                                          \
+        if (!(cups).start(&why_)) {                                                            \
+            if (qEnvironmentVariableIsSet("CI"))                                               \
+                QFAIL(qPrintable(why_));                                                       \
+            QSKIP(qPrintable(why_));                                                           \
+        }                                                                                      \
+    } while (false)
