@@ -1,22 +1,104 @@
 #pragma once
 
-#include <QDialog>
+#include "DocPrintGui.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QPixmap>
 #include <QString>
 
-// The document engine. Holds the current document, previews, prints and
-// e-mails it.
-class DocPrint : public QDialog
+#include <qrencode.h>
+
+class QPrinter;
+
+// The document engine: reads a document written in the markup, renders it
+// through the templates on disk into its preview and hands it to a printer
+// role. Its members are spread over files by concern: DocPrint.cpp
+// (construction, printer roles, the preview's result), DocPrintMarkup.cpp
+// (reading a document, the SnapScan QR picture), DocPrintPage.cpp (page
+// templates) and DocPrintSlip.cpp (slip output).
+class DocPrint : public DocPrintGui
 {
     Q_OBJECT
 
 public:
-    explicit DocPrint(const QString& AppName, QWidget* parent = nullptr, const char* name = nullptr);
+    explicit DocPrint(const QString& AppName, QWidget* parent = nullptr,
+                      const char* name = nullptr);
     ~DocPrint() override;
 
+    // Applies the settings of the five printer roles to their printers.
+    void updatePrinters();
+    // Reads one document and renders it; prints or e-mails it at once when
+    // its head asks for that.
+    void parseXml(const QString& xml);
+    // Renders the document as a page from the template set named by prefix
+    // (the base name with an optional "alt/").
+    void processDocument(QString prefix, QDomElement root);
+    // Renders the document for a slip printer.
+    void processSlip(QString prefix, QDomElement root);
+    // Shows the preview, for viewing only when limit is set. Returns 1 when
+    // the document was issued (printed, processed or e-mailed), else 0.
+    int exec(bool limit);
     // Base font size of the preview, in points.
     void setZoom(int z);
+    // The address the document went to, or its head's address.
+    QString getEmail() const { return email; }
+
+public slots:
+    void mode_activated(int m) override;
+
+protected slots:
+    void processPage() override;
+    void closePage() override;
 
 private:
+    friend class DocPrintTest;
+
+    // The settled template prefix (folder and base name) for a base name:
+    // the tax folder goes in front, then "alt/", "TAX2/" and "TAX1/" are
+    // dropped in turn while the head file (headFile appended) is missing.
+    QString templatePrefix(QString base, const QString& headFile) const;
+    // The SnapScan QR step: a picture from the tail's payment reference.
+    void makeSnapScan();
+    // Renders the held document in the current output.
+    void render();
+    // Forgets what the previous document's head set.
+    void resetDocument();
+    // The first element of that tag anywhere below root; a null element
+    // (whose attributes read as empty) when there is none.
+    static QDomElement firstElement(const QDomElement& root, const QString& tag);
+    // Writes a debug copy for the owner only, never through a link.
+    static bool writeDebugCopy(const QString& path, const QString& text);
+
     QString App;
-    int zoom = 8;
+    QRcode* snapQR = nullptr;
+    QPixmap QRPix;
+    bool snapScan = false;
+    bool slip = false;
+    bool slip40 = false;
+    QByteArray slipPrn;
+    QPixmap pix;
+    double printMargin = 0.6;
+    QString email;
+    QString subject;
+    QString docName;
+    QString Auto;
+    bool autoClose = false;
+    QPrinter* recPrt = nullptr;
+    QPrinter* invPrt = nullptr;
+    QPrinter* mailPrt = nullptr;
+    QPrinter* labelPrt = nullptr;
+    QPrinter* kitchenPrt = nullptr;
+    QPrinter* prt = nullptr;
+    QString docType;
+    QDomElement docElem;
+    bool defSlip = false;
+    bool defSlip40 = false;
+    // The page as the templates filled it; the preview keeps it reformatted.
+    QString pageText;
+    // The parsed document that docElem belongs to.
+    QDomDocument markup;
+    // The held document passed the root check.
+    bool validDoc = false;
 };

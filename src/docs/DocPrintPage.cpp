@@ -1,0 +1,94 @@
+#include "DocPrint.h"
+
+#include "Config.h"
+#include "Globals.h"
+#include "Prompt.h"
+#include "Utility.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextStream>
+
+namespace {
+
+// Fills the placeholders of one template line with the element's attributes
+// in a single pass from left to right: inserted values are never read again,
+// so data holding placeholder text comes out as written.
+QString fillLine(const QString& line, const QDomElement& element)
+{
+    static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
+    QString filled;
+    qsizetype done = 0;
+    for (auto it = placeholder.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        filled += QStringView(line).mid(done, match.capturedStart() - done);
+        filled += element.attribute(match.captured(1));
+        done = match.capturedEnd();
+    }
+    filled += QStringView(line).mid(done);
+    // Line feeds that the markup carries as "\n" (or "\N" once upper-cased).
+    filled.replace(QLatin1String("\\n"), QLatin1String(" <BR> "));
+    filled.replace(QLatin1String("\\N"), QLatin1String(" <BR> "));
+    return filled;
+}
+
+// Appends the filled template file to text; false when it cannot be read.
+bool fillTemplate(const QString& path, const QDomElement& element, QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    QString line;
+    while (in.readLineInto(&line)) {
+        text += fillLine(line, element);
+        text += QLatin1Char('\n');
+    }
+    return true;
+}
+
+} // namespace
+
+QString DocPrint::templatePrefix(QString base, const QString& headFile) const
+{
+    if (utils && utils->getTax2() != 0)
+        base.prepend(QStringLiteral("TAX2/"));
+    else if (utils && utils->getTax1() != 0)
+        base.prepend(QStringLiteral("TAX1/"));
+    const QString folder = settings->readEntry(QStringLiteral("/Global/InstallDir")) +
+                           QStringLiteral("/share/") + App + QLatin1Char('/') +
+                           settings->readEntry(QStringLiteral("/Global/i18n")) + QLatin1Char('/');
+    for (const QLatin1String part :
+         {QLatin1String("alt/"), QLatin1String("TAX2/"), QLatin1String("TAX1/")}) {
+        if (!QFile::exists(folder + base + headFile) && base.contains(part))
+            base.remove(part);
+    }
+    return folder + base;
+}
+
+void DocPrint::processDocument(QString prefix, QDomElement root)
+{
+    prefix = templatePrefix(prefix, QStringLiteral("Head.html"));
+    QString text;
+    if (!fillTemplate(prefix + QStringLiteral("Head.html"),
+                      firstElement(root, QStringLiteral("head")), text))
+        Prompt::critical(this, tr("%1 Error").arg(App),
+                         tr("Instalation Error: %1Head.html").arg(prefix));
+
+    const QDomNodeList items = root.elementsByTagName(QStringLiteral("item"));
+    for (int i = 0; i < items.count(); ++i)
+        fillTemplate(prefix + QStringLiteral("Item.html"), items.item(i).toElement(), text);
+
+    fillTemplate(prefix + QStringLiteral("Tail.html"), firstElement(root, QStringLiteral("tail")),
+                 text);
+
+    if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON") &&
+        !writeDebugCopy(QStringLiteral("/tmp/helmark.html"), text))
+        qDebug("Debug document printing failed...");
+
+    pageText = text;
+    view->setHtml(pageText);
+}

@@ -1,0 +1,345 @@
+#include "DocPictures.h"
+#include "DocStation.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+// Reading a document: the ampersand repair, the root check, the engine's head
+// attributes, the printer role and output, and the SnapScan QR picture.
+class DocPrintTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void markup_data();
+    void markup();
+    void failedDocumentForgetsPreviousHead_data();
+    void failedDocumentForgetsPreviousHead();
+    void snapScan_data();
+    void snapScan();
+    void snapScanQrDecodes();
+    void debugCopy();
+    void debugCopyRefusesLinks();
+
+private:
+    DocStation* station = nullptr;
+};
+
+void DocPrintTest::init()
+{
+    station = new DocStation;
+    // One template set per document type the cases use; the head shows the
+    // values that reach the templates.
+    for (const char* base : {"X", "Invoice", "alt/Invoice"})
+        station->writeSet(QLatin1String(base), QStringLiteral("<p>[<!--$aline1-->]</p>"),
+                          QStringLiteral("<p>item <!--$n--></p>"), QStringLiteral("<!--$t-->"));
+}
+
+void DocPrintTest::cleanup()
+{
+    delete station;
+    station = nullptr;
+}
+
+void DocPrintTest::markup_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QStringList>("keys"); // "key=value" settings
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("docName");
+    QTest::addColumn<QString>("docType");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("slip");
+    QTest::addColumn<bool>("slip40");
+
+    QTest::newRow("bare ampersand")
+        << QStringLiteral("<helmark><head type=\"x\" aline1=\"Salt & Pepper\"/></helmark>")
+        << QStringList() << true << QStringLiteral("[Salt & Pepper]")
+        << QStringLiteral("x - Salt & Pepper") << QStringLiteral("Corvane_x") << QStringLiteral("X")
+        << QStringLiteral("Invoice") << false << false;
+    QTest::newRow("escaped ampersand")
+        << QStringLiteral("<helmark><head type=\"x\" aline1=\"Salt &amp; Pepper\"/></helmark>")
+        << QStringList() << true << QStringLiteral("[Salt & Pepper]")
+        << QStringLiteral("x - Salt & Pepper") << QStringLiteral("Corvane_x") << QStringLiteral("X")
+        << QStringLiteral("Invoice") << false << false;
+    // Values go into the page unescaped: a "<" from the data opens a tag.
+    QTest::newRow("apostrophe, angle brackets as markup")
+        << QStringLiteral(
+               "<helmark><head type=\"x\" aline1=\"O&apos;Neil &lt; 3 &gt; 2\"/></helmark>")
+        << QStringList() << true << QStringLiteral("[O'Neil 2]")
+        << QStringLiteral("x - O&apos;Neil < 3 > 2") << QStringLiteral("Corvane_x")
+        << QStringLiteral("X") << QStringLiteral("Invoice") << false << false;
+    QTest::newRow("no closing root tag")
+        << QStringLiteral("<helmark>\n  <head\n    type=\"x\"\n    aline1=\"Shop\"\n  />\n  "
+                          "<item\n    n=\"1\"\n  />\n"
+                          "  <tail\n    t=\"end\"\n  />\n")
+        << QStringList() << true << QStringLiteral("[Shop]\nitem 1\nend")
+        << QStringLiteral("x - Shop") << QStringLiteral("Corvane_x") << QStringLiteral("X")
+        << QStringLiteral("Invoice") << false << false;
+    QTest::newRow("syntax error part-way")
+        << QStringLiteral("<helmark><head type=\"x\" aline1=\"Shop\"/><item n=\"1\"/><item n=\"2\" "
+                          "<tail t=\"z\"/>")
+        << QStringList() << true << QStringLiteral("[Shop]\nitem 1") << QStringLiteral("x - Shop")
+        << QStringLiteral("Corvane_x") << QStringLiteral("X") << QStringLiteral("Invoice") << false
+        << false;
+    QTest::newRow("root Helmark") << QStringLiteral("<Helmark><head type=\"x\"/></Helmark>")
+                                  << QStringList() << false
+                                  << QStringLiteral("Not a valid Helmark Document") << QString()
+                                  << QString() << QString() << QStringLiteral("Invoice") << false
+                                  << false;
+    QTest::newRow("empty text") << QString() << QStringList() << false
+                                << QStringLiteral("Not a valid Helmark Document") << QString()
+                                << QString() << QString() << QStringLiteral("Invoice") << false
+                                << false;
+    QTest::newRow("kitchen slip40")
+        << QStringLiteral("<helmark><head type=\"x\" printer=\"Kitchen\"/></helmark>")
+        << QStringList{QStringLiteral("/KitchenPrinter/Mode=slip40")} << true << QString()
+        << QStringLiteral("x - ") << QStringLiteral("Corvane_x") << QStringLiteral("X")
+        << QStringLiteral("Kitchen") << false << true;
+    QTest::newRow("receipt slip80")
+        << QStringLiteral("<helmark><head type=\"x\" printer=\"Receipt\"/></helmark>")
+        << QStringList{QStringLiteral("/ReceiptPrinter/Mode=slip")} << true << QString()
+        << QStringLiteral("x - ") << QStringLiteral("Corvane_x") << QStringLiteral("X")
+        << QStringLiteral("Receipt") << true << false;
+    QTest::newRow("lower-case mail is the invoice role")
+        << QStringLiteral("<helmark><head type=\"x\" printer=\"mail\"/></helmark>")
+        << QStringList{QStringLiteral("/MailPrinter/Mode=slip")} << true << QStringLiteral("[]")
+        << QStringLiteral("x - ") << QStringLiteral("Corvane_x") << QStringLiteral("X")
+        << QStringLiteral("Invoice") << false << false;
+    QTest::newRow("Slip with a capital is page output")
+        << QStringLiteral("<helmark><head type=\"x\" printer=\"Mail\"/></helmark>")
+        << QStringList{QStringLiteral("/MailPrinter/Mode=Slip")} << true << QStringLiteral("[]")
+        << QStringLiteral("x - ") << QStringLiteral("Corvane_x") << QStringLiteral("X")
+        << QStringLiteral("Mail") << false << false;
+    QTest::newRow("label role") << QStringLiteral(
+                                       "<helmark><head type=\"x\" printer=\"Label\"/></helmark>")
+                                << QStringList() << true << QStringLiteral("[]")
+                                << QStringLiteral("x - ") << QStringLiteral("Corvane_x")
+                                << QStringLiteral("X") << QStringLiteral("Label") << false << false;
+    QTest::newRow("invoice 1042")
+        << QStringLiteral(
+               "<helmark><head type=\"invoice\" number=\"1042\" aline1=\"Shop\"/></helmark>")
+        << QStringList() << true << QStringLiteral("[Shop]") << QStringLiteral("invoice - Shop")
+        << QStringLiteral("Corvane_invoice1042") << QStringLiteral("Invoice")
+        << QStringLiteral("Invoice") << false << false;
+    QTest::newRow("alternative language")
+        << QStringLiteral(
+               "<helmark><head type=\"invoice\" number=\"1042\" altlang=\"Y\"/></helmark>")
+        << QStringList() << true << QStringLiteral("[]") << QStringLiteral("invoice - ")
+        << QStringLiteral("Corvane_invoice1042") << QStringLiteral("alt/Invoice")
+        << QStringLiteral("Invoice") << false << false;
+    QTest::newRow("two heads") << QStringLiteral(
+                                      "<helmark><head type=\"x\" aline1=\"one\"/><head type=\"y\" "
+                                      "aline1=\"two\"/></helmark>")
+                               << QStringList() << true << QStringLiteral("[one]")
+                               << QStringLiteral("x - one") << QStringLiteral("Corvane_x")
+                               << QStringLiteral("X") << QStringLiteral("Invoice") << false
+                               << false;
+}
+
+void DocPrintTest::markup()
+{
+    QFETCH(QString, xml);
+    QFETCH(QStringList, keys);
+    QFETCH(bool, valid);
+    QFETCH(QString, preview);
+    QFETCH(QString, subject);
+    QFETCH(QString, docName);
+    QFETCH(QString, docType);
+    QFETCH(QString, role);
+    QFETCH(bool, slip);
+    QFETCH(bool, slip40);
+
+    for (const QString& k : keys)
+        settings->writeEntry(k.section(QLatin1Char('='), 0, 0), k.section(QLatin1Char('='), 1));
+    DocPrint& e = station->engine();
+    const QString original = xml;
+    e.parseXml(xml);
+
+    QCOMPARE(xml, original);
+    QCOMPARE(e.validDoc, valid);
+    QCOMPARE(previewText(e), preview);
+    QCOMPARE(e.subject, subject);
+    QCOMPARE(e.docName, docName);
+    QCOMPARE(e.docType, docType);
+    const QPrinter* roles[] = {e.recPrt, e.invPrt, e.mailPrt, e.labelPrt, e.kitchenPrt};
+    const QStringList names = {QStringLiteral("Receipt"), QStringLiteral("Invoice"),
+                               QStringLiteral("Mail"), QStringLiteral("Label"),
+                               QStringLiteral("Kitchen")};
+    QCOMPARE(
+        names.value(int(std::find(std::begin(roles), std::end(roles), e.prt) - std::begin(roles))),
+        role);
+    QCOMPARE(e.slip, slip);
+    QCOMPARE(e.slip40, slip40);
+    QCOMPARE(e.defSlip, slip);
+    QCOMPARE(e.defSlip40, slip40);
+    QCOMPARE(station->prompt.shown().size(), 0);
+}
+
+void DocPrintTest::failedDocumentForgetsPreviousHead_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::newRow("wrong root") << QStringLiteral("<invoice><head type=\"x\"/></invoice>");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("not markup") << QStringLiteral("total 12.00");
+}
+
+// A document that fails the root check keeps nothing of the one before: it
+// is neither issued automatically nor reported as issued from its preview.
+void DocPrintTest::failedDocumentForgetsPreviousHead()
+{
+    QFETCH(QString, next);
+    DocPrint& e = station->engine();
+    e.parseXml(QStringLiteral("<helmark><head type=\"x\" auto=\"print\" autoclose=\"true\" "
+                              "email=\"a@shop.example\"/></helmark>"));
+    QCOMPARE(e.getEmail(), QStringLiteral("a@shop.example"));
+
+    e.parseXml(next);
+    QCOMPARE(e.getEmail(), QString());
+    QCOMPARE(e.Auto, QString());
+    QCOMPARE(e.autoClose, false);
+    QCOMPARE(e.docName, QString());
+
+    bool buttonsOff = false;
+    station->prompt.answerDialog([&](QDialog& d) {
+        auto& p = static_cast<DocPrint&>(d);
+        buttonsOff = !p.pushButton1->isEnabled() && !p.pushButton2->isEnabled() &&
+                     !p.pushButton3->isEnabled();
+        p.processPage();
+        return p.result();
+    });
+    QCOMPARE(e.exec(false), 0);
+    QVERIFY(buttonsOff);
+    QCOMPARE(previewText(e), QStringLiteral("Not a valid Helmark Document"));
+}
+
+void DocPrintTest::snapScan_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<bool>("picture");
+
+    QTest::newRow("on, with payment reference")
+        << true << QStringLiteral("<tail snapinfo=\"amount=1235&id=7&strict=true\"/>") << true;
+    QTest::newRow("on, no payment reference")
+        << true << QStringLiteral("<tail total=\"12.35\"/>") << false;
+    QTest::newRow("on, no tail") << true << QString() << false;
+    QTest::newRow("off") << false
+                         << QStringLiteral("<tail snapinfo=\"amount=1235&id=7&strict=true\"/>")
+                         << false;
+}
+
+void DocPrintTest::snapScan()
+{
+    QFETCH(bool, enabled);
+    QFETCH(QString, tail);
+    QFETCH(bool, picture);
+
+    station->writeSet(QStringLiteral("X"), QStringLiteral("<p>head</p>"), QString(),
+                      QStringLiteral("<p>[<!--$snapscan-->]</p>"));
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/Enabled"), enabled);
+    DocPrint& e = station->engine();
+    e.parseXml(QStringLiteral("<helmark><head type=\"x\"/>") + tail + QStringLiteral("</helmark>"));
+
+    QCOMPARE(e.snapScan, picture);
+    const QString reference = DocPrint::firstElement(e.docElem, QStringLiteral("tail"))
+                                  .attribute(QStringLiteral("snapscan"));
+    QCOMPARE(reference, picture ? QStringLiteral("<img src=SnapScanQR><br>SnapScan") : QString());
+    if (!tail.isEmpty())
+        QCOMPARE(previewText(e), picture ? QStringLiteral("head\n[%1\nSnapScan]")
+                                               .arg(QChar(QChar::ObjectReplacementCharacter))
+                                         : QStringLiteral("head\n[]"));
+}
+
+// The QR picture carries the payment address and reads back with a scanner.
+void DocPrintTest::snapScanQrDecodes()
+{
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    if (zbarimg.isEmpty())
+        QSKIP("zbarimg is not installed");
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/Enabled"), true);
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/MerchantId"),
+                         QStringLiteral("CorvaneDemo"));
+    DocPrint& e = station->engine();
+    e.parseXml(QStringLiteral("<helmark><head type=\"x\"/><tail\n"
+                              "snapinfo=\"amount=1235&id=7&strict=true\"\n/></helmark>"));
+    QVERIFY(e.snapQR);
+
+    const QImage qr = DocPictures::get(QStringLiteral("SnapScanQR"));
+    QCOMPARE(qr.width(), e.snapQR->width * 4);
+    QCOMPARE(qr.size(), e.QRPix.size());
+    // A scanner wants a quiet zone, which the printed page gives it.
+    QImage page(qr.width() + 64, qr.height() + 64, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(32, 32, qr);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("qr.png"));
+    QVERIFY(page.save(file));
+
+    QProcess scan;
+    scan.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+    QVERIFY(scan.waitForFinished(30000));
+    QCOMPARE(QString::fromLatin1(scan.readAllStandardOutput()).trimmed(),
+             QStringLiteral("https://pos.snapscan.io/qr/CorvaneDemo?amount=1235&id=7&strict=true"));
+}
+
+void DocPrintTest::debugCopy()
+{
+    settings->writeEntry(QStringLiteral("/Dovi/Debug"), QStringLiteral("ON"));
+    station->engine().parseXml(
+        QStringLiteral("<helmark><head type=\"x\" aline1=\"A & B\"/></helmark>"));
+
+    for (const char* path : {"/tmp/helmark.xml", "/tmp/helmark.html"}) {
+        QFile file{QLatin1String(path)};
+        QVERIFY2(file.open(QIODevice::ReadOnly), path);
+        const QString text = QString::fromLocal8Bit(file.readAll());
+        if (QByteArray(path).endsWith("xml"))
+            QCOMPARE(text,
+                     QStringLiteral("<helmark><head type=\"x\" aline1=\"A &amp; B\"/></helmark>"));
+        else
+            QCOMPARE(text, QStringLiteral("<p>[A & B]</p>\n\n"));
+        struct stat st;
+        QCOMPARE(::stat(path, &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+}
+
+void DocPrintTest::debugCopyRefusesLinks()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("precious"));
+    QFile precious(target);
+    QVERIFY(precious.open(QIODevice::WriteOnly));
+    precious.write("keep");
+    precious.close();
+
+    const QString symlink = dir.filePath(QStringLiteral("symlink.xml"));
+    QVERIFY(QFile::link(target, symlink));
+    QVERIFY(!DocPrint::writeDebugCopy(symlink, QStringLiteral("replaced")));
+    const QString hardlink = dir.filePath(QStringLiteral("hardlink.xml"));
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(hardlink).constData()),
+             0);
+    QVERIFY(!DocPrint::writeDebugCopy(hardlink, QStringLiteral("replaced")));
+
+    QVERIFY(precious.open(QIODevice::ReadOnly));
+    QCOMPARE(precious.readAll(), QByteArray("keep"));
+
+    const QString fresh = dir.filePath(QStringLiteral("fresh.xml"));
+    QVERIFY(DocPrint::writeDebugCopy(fresh, QStringLiteral("new text")));
+    QFile written(fresh);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("new text"));
+}
+
+QTEST_MAIN(DocPrintTest)
+#include "tst_markup.moc"

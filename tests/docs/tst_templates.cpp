@@ -1,0 +1,352 @@
+#include "DocPictures.h"
+#include "DocStation.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+// Page templates: where a template set is found, how a template is filled,
+// and the shop's own template set as installed.
+class DocPrintTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void location_data();
+    void location();
+    void missingHead();
+    void fill_data();
+    void fill();
+    void parts_data();
+    void parts();
+    void shippedInvoice();
+    void shippedSets_data();
+    void shippedSets();
+    void shippedPlaceholders();
+};
+
+void DocPrintTest::location_data()
+{
+    QTest::addColumn<QStringList>("installed"); // folders below the language folder
+    QTest::addColumn<double>("tax1");
+    QTest::addColumn<double>("tax2");
+    QTest::addColumn<bool>("altlang");
+    QTest::addColumn<QString>("from");
+
+    const QStringList all = {QString(),
+                             QStringLiteral("TAX1/"),
+                             QStringLiteral("TAX2/"),
+                             QStringLiteral("alt/"),
+                             QStringLiteral("TAX1/alt/"),
+                             QStringLiteral("TAX2/alt/")};
+    QTest::newRow("no taxes") << all << 0.0 << 0.0 << false << QStringLiteral("base");
+    QTest::newRow("tax 1") << all << 0.15 << 0.0 << false << QStringLiteral("TAX1/");
+    QTest::newRow("tax 2 only") << all << 0.0 << 0.02 << false << QStringLiteral("TAX2/");
+    QTest::newRow("both taxes") << all << 0.15 << 0.02 << false << QStringLiteral("TAX2/");
+    QTest::newRow("tax 2 without its folder") << QStringList{QString(), QStringLiteral("TAX1/")}
+                                              << 0.15 << 0.02 << false << QStringLiteral("base");
+    QTest::newRow("tax 1 without its folder")
+        << QStringList{QString()} << 0.15 << 0.0 << false << QStringLiteral("base");
+    QTest::newRow("alternative language")
+        << all << 0.15 << 0.0 << true << QStringLiteral("TAX1/alt/");
+    QTest::newRow("alternative language without its set")
+        << QStringList{QString(), QStringLiteral("TAX1/")} << 0.15 << 0.0 << true
+        << QStringLiteral("TAX1/");
+    QTest::newRow("alternative language only without tax folder")
+        << QStringList{QString(), QStringLiteral("alt/")} << 0.15 << 0.0 << true
+        << QStringLiteral("base");
+    QTest::newRow("alternative language, no taxes")
+        << all << 0.0 << 0.0 << true << QStringLiteral("alt/");
+}
+
+void DocPrintTest::location()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(double, tax1);
+    QFETCH(double, tax2);
+    QFETCH(bool, altlang);
+    QFETCH(QString, from);
+
+    DocStation station;
+    for (const QString& folder : installed)
+        station.writeSet(folder + QStringLiteral("X"),
+                         folder.isEmpty() ? QStringLiteral("base") : folder);
+    station.setTaxes(tax1, tax2);
+    station.engine().parseXml(QStringLiteral("<helmark><head type=\"x\" altlang=\"%1\"/></helmark>")
+                                  .arg(altlang ? QLatin1String("Y") : QLatin1String("N")));
+    QCOMPARE(previewText(station.engine()), from);
+}
+
+// Without a head template the cashier is told which file is missing; the
+// items and the tail are still shown.
+void DocPrintTest::missingHead()
+{
+    DocStation station;
+    station.writeTemplate(QStringLiteral("XItem.html"), QStringLiteral("<p>item <!--$n--></p>"));
+    station.writeTemplate(QStringLiteral("XTail.html"), QStringLiteral("<p>tail</p>"));
+    station.setTaxes(0.15, 0);
+    station.prompt.answerMessage(0);
+    station.engine().parseXml(QStringLiteral(
+        "<helmark><head type=\"x\"/><item n=\"1\"/><item n=\"2\"/><tail/></helmark>"));
+
+    QCOMPARE(station.prompt.shown().size(), 1);
+    QCOMPARE(station.prompt.lastCaption(), QStringLiteral("Corvane Error"));
+    QCOMPARE(station.prompt.lastText(),
+             QStringLiteral("Instalation Error: %1/share/Corvane/English/XHead.html")
+                 .arg(station.install.path()));
+    QCOMPARE(previewText(station.engine()), QStringLiteral("item 1\nitem 2\ntail"));
+}
+
+void DocPrintTest::fill_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("attributes");
+    QTest::addColumn<QString>("page");  // the filled template
+    QTest::addColumn<QString>("shown"); // what the preview shows of it
+
+    QTest::newRow("two placeholders, one twice")
+        << QStringLiteral("<p><!--$a--> + <!--$b--> = <!--$b--> + <!--$a--></p>")
+        << QStringLiteral("a=\"1\" b=\"2\"") << QStringLiteral("<p>1 + 2 = 2 + 1</p>\n")
+        << QStringLiteral("1 + 2 = 2 + 1");
+    QTest::newRow("missing attribute")
+        << QStringLiteral("<p>[<!--$nope-->]</p>") << QStringLiteral("a=\"1\"")
+        << QStringLiteral("<p>[]</p>\n") << QStringLiteral("[]");
+    QTest::newRow("names are case-sensitive")
+        << QStringLiteral("<p><!--$Name-->/<!--$name--></p>")
+        << QStringLiteral("Name=\"big\" name=\"small\"") << QStringLiteral("<p>big/small</p>\n")
+        << QStringLiteral("big/small");
+    QTest::newRow("escaped line feeds")
+        << QStringLiteral("<p><!--$a--></p>") << QStringLiteral("a=\"one\\ntwo\\Nthree\"")
+        << QStringLiteral("<p>one <BR> two <BR> three</p>\n") << QStringLiteral("one\ntwo\nthree");
+    QTest::newRow("rich text in a value")
+        << QStringLiteral("<p>[<!--$logo-->]</p>")
+        << QStringLiteral("logo=\"&lt;img src=PrintLogo&gt;\"")
+        << QStringLiteral("<p>[<img src=PrintLogo>]</p>\n")
+        << QStringLiteral("[%1]").arg(QChar(QChar::ObjectReplacementCharacter));
+    QTest::newRow("placeholder text in a value stays as written")
+        << QStringLiteral("<p>[<!--$a-->]</p>") << QStringLiteral("a=\"&lt;!--$b--&gt;\" b=\"BEE\"")
+        << QStringLiteral("<p>[<!--$b-->]</p>\n") << QStringLiteral("[]");
+    QTest::newRow("value holding its own placeholder")
+        << QStringLiteral("<p>[<!--$a-->]</p>") << QStringLiteral("a=\"x&lt;!--$a--&gt;y\"")
+        << QStringLiteral("<p>[x<!--$a-->y]</p>\n") << QStringLiteral("[xy]");
+    QTest::newRow("UTF-8 template")
+        << QStringLiteral("<p>Caf\u00e9 \u20ac<!--$a--></p>") << QStringLiteral("a=\"5\"")
+        << QStringLiteral("<p>Caf\u00e9 \u20ac5</p>\n") << QStringLiteral("Caf\u00e9 \u20ac5");
+}
+
+void DocPrintTest::fill()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, attributes);
+    QFETCH(QString, page);
+    QFETCH(QString, shown);
+
+    DocStation station;
+    station.writeSet(QStringLiteral("X"), line);
+    station.engine().parseXml(
+        QStringLiteral("<helmark><head type=\"x\" %1/></helmark>").arg(attributes));
+    QCOMPARE(station.engine().pageText, page);
+    QCOMPARE(previewText(station.engine()), shown);
+}
+
+void DocPrintTest::parts_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("itemTemplate");
+    QTest::addColumn<bool>("tailTemplate");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("three items") << 3 << true << true
+                                 << QStringLiteral("head\nitem 1\nitem 2\nitem 3\ntail t");
+    QTest::newRow("no items") << 0 << true << true << QStringLiteral("head\ntail t");
+    QTest::newRow("no item template") << 2 << false << true << QStringLiteral("head\ntail t");
+    QTest::newRow("no tail template") << 1 << true << false << QStringLiteral("head\nitem 1");
+}
+
+void DocPrintTest::parts()
+{
+    QFETCH(int, items);
+    QFETCH(bool, itemTemplate);
+    QFETCH(bool, tailTemplate);
+    QFETCH(QString, shown);
+
+    DocStation station;
+    station.writeTemplate(QStringLiteral("XHead.html"), QStringLiteral("<p>head</p>"));
+    if (itemTemplate)
+        station.writeTemplate(QStringLiteral("XItem.html"),
+                              QStringLiteral("<p>item <!--$n--></p>"));
+    if (tailTemplate)
+        station.writeTemplate(QStringLiteral("XTail.html"),
+                              QStringLiteral("<p>tail <!--$t--></p>"));
+    QString xml = QStringLiteral("<helmark><head type=\"x\"/>");
+    for (int i = 1; i <= items; ++i)
+        xml += QStringLiteral("<item n=\"%1\"/>").arg(i);
+    station.engine().parseXml(xml + QStringLiteral("<tail t=\"t\"/></helmark>"));
+    QCOMPARE(previewText(station.engine()), shown);
+}
+
+// A real invoice through the installed templates reads like an invoice.
+void DocPrintTest::shippedInvoice()
+{
+    DocStation station(qEnvironmentVariable("CORVANE_DATA_DIR"));
+    station.setTaxes(0.15, 0);
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/Enabled"), true);
+    DocPrint& e = station.engine();
+    e.resize(760, 1000);
+    e.parseXml(fixture(QStringLiteral("invoice.xml")));
+
+    const QString text = previewText(e);
+    for (const char* expected :
+         {"TAX INVOICE", "Corvane Demo Bakery and Deli", "Harbour View Guest House", "1042",
+          "SOURDOUGH LOAF", "45.00", "90.00", "VAT @ 15.00%", "39.39", "Total", "322.30",
+          "Amount Due", "SnapScan", "Thank you for your support"})
+        QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    QVERIFY(!DocPictures::get(QStringLiteral("PrintLogo")).isNull());
+
+    const QString dump = qEnvironmentVariable("CORVANE_RENDER_DIR");
+    if (!dump.isEmpty())
+        e.grab().save(dump + QStringLiteral("/invoice.png"));
+}
+
+void DocPrintTest::shippedSets_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("tax1");
+    QTest::addColumn<double>("tax2");
+    QTest::addColumn<QStringList>("expected");
+
+    const std::pair<double, double> taxes[] = {{0, 0}, {0.15, 0}, {0.15, 0.02}};
+    for (const auto& [tax1, tax2] : taxes) {
+        const QString folder = tax2   ? QStringLiteral("TAX2")
+                               : tax1 ? QStringLiteral("TAX1")
+                                      : QStringLiteral("base");
+        QStringList taxLines;
+        if (tax1)
+            taxLines << QStringLiteral("VAT @ 15.00%");
+        if (tax2)
+            taxLines << QStringLiteral("LEVY @ 2.00%");
+        const std::pair<const char*, const char*> invoices[] = {{"Invoice", "INVOICE"},
+                                                                {"InvoiceTable", "INVOICE"},
+                                                                {"Quote", "QUOTATION"},
+                                                                {"Return", "CREDIT NOTE"}};
+        for (const auto& [word, title] : invoices) {
+            for (const char* mode : {"", "exc"}) {
+                const QString type = QLatin1String(word) + QLatin1String(mode);
+                QTest::addRow("%s %s", qPrintable(folder), qPrintable(type))
+                    << QStringLiteral("invoice.xml") << type << tax1 << tax2
+                    << (QStringList{QLatin1String(title), QStringLiteral("SOURDOUGH LOAF"),
+                                    QStringLiteral("322.30")}
+                        << taxLines);
+            }
+        }
+        QTest::addRow("%s kitchen", qPrintable(folder))
+            << QStringLiteral("kitchen.xml") << QStringLiteral("Kitchen") << tax1 << tax2
+            << QStringList{QStringLiteral("KITCHEN ORDER"), QStringLiteral("TABLE 12"),
+                           QStringLiteral("CAPPUCCINO")};
+        QTest::addRow("%s receipt", qPrintable(folder))
+            << QStringLiteral("receipt.xml") << QStringLiteral("receipt") << tax1 << tax2
+            << QStringList{QStringLiteral("RECEIPT"), QStringLiteral("C/Card Payment - Thank you"),
+                           QStringLiteral("122.30"), QStringLiteral("27.70")};
+        QTest::addRow("%s refund", qPrintable(folder))
+            << QStringLiteral("receipt.xml") << QStringLiteral("refund") << tax1 << tax2
+            << QStringList{QStringLiteral("REFUND"), QStringLiteral("Paid out"),
+                           QStringLiteral("350.00")};
+    }
+}
+
+// Every document type finds a complete template set in every tax folder.
+void DocPrintTest::shippedSets()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, type);
+    QFETCH(double, tax1);
+    QFETCH(double, tax2);
+    QFETCH(QStringList, expected);
+
+    DocStation station(qEnvironmentVariable("CORVANE_DATA_DIR"));
+    station.setTaxes(tax1, tax2);
+    QString xml = fixture(file);
+    xml.replace(QRegularExpression(QStringLiteral("type=\"[^\"]*\"")),
+                QStringLiteral("type=\"%1\"").arg(type));
+    xml.replace(QStringLiteral("tax2=\"0.00\"\n    tax2name=\"\""),
+                QStringLiteral("tax2=\"2.00\"\n    tax2name=\"LEVY\""));
+    station.engine().parseXml(xml);
+
+    const QString text = previewText(station.engine());
+    for (const QString& e : expected)
+        QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" missing in:\n") + text));
+    QCOMPARE(station.prompt.shown().size(), 0);
+}
+
+// The installed templates place only attributes that their documents carry.
+void DocPrintTest::shippedPlaceholders()
+{
+    const QStringList dates = {QStringLiteral("date"), QStringLiteral("datetime"),
+                               QStringLiteral("shortdate"), QStringLiteral("time")};
+    const QStringList store = {QStringLiteral("aline1"), QStringLiteral("aline2"),
+                               QStringLiteral("aline3"), QStringLiteral("aline4"),
+                               QStringLiteral("aline5"), QStringLiteral("aline6"),
+                               QStringLiteral("aline7")};
+    const QStringList client = {QStringLiteral("acc"),    QStringLiteral("client"),
+                                QStringLiteral("postal"), QStringLiteral("shipping"),
+                                QStringLiteral("phone"),  QStringLiteral("cell"),
+                                QStringLiteral("email")};
+    const QStringList engine = {QStringLiteral("type"),      QStringLiteral("printer"),
+                                QStringLiteral("number"),    QStringLiteral("auto"),
+                                QStringLiteral("printtime"), QStringLiteral("printdate")};
+    auto words = [](const char* list) { return QString::fromLatin1(list).split(QLatin1Char(' ')); };
+
+    QHash<QString, QStringList> allowed;
+    allowed[QStringLiteral("invoice Head")] =
+        engine + dates + store + client + words("logo info sequence");
+    allowed[QStringLiteral("invoice Item")] =
+        dates + words("quantity iquantity uom department description price unitprice category "
+                      "discount tax1 tax2 "
+                      "taxflags itaxflags");
+    allowed[QStringLiteral("invoice Tail")] =
+        dates + words("tax1 tax1name tax2 tax2name tax1total tax2total rounding subtotal total "
+                      "outstanding due "
+                      "exctotal exc1total exc2total invfoot1 invfoot2 cashier sequence number acc "
+                      "client snapinfo "
+                      "snapscan takeOutTendered takeOutChange");
+    allowed[QStringLiteral("kitchen Head")] = engine + dates + words("client sequence");
+    allowed[QStringLiteral("kitchen Item")] = words("quantity iquantity uom description");
+    allowed[QStringLiteral("kitchen Tail")] = words("cashier");
+    allowed[QStringLiteral("receipt Head")] = engine + dates + store + client + words("logo");
+    allowed[QStringLiteral("receipt Item")] = words("description payment");
+    allowed[QStringLiteral("receipt Tail")] =
+        dates + words("tender change outstanding firstprint recfoot cashier");
+
+    static const QRegularExpression name(
+        QStringLiteral("^(.*/)?([A-Za-z]+?)(Head|Item|Tail)\\.html$"));
+    static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
+    const QString root =
+        qEnvironmentVariable("CORVANE_DATA_DIR") + QStringLiteral("/share/Corvane/English");
+    int files = 0;
+    for (QDirIterator it(root, {QStringLiteral("*.html")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        const QRegularExpressionMatch m = name.match(path);
+        QVERIFY2(m.hasMatch(), qPrintable(path));
+        const QString base = m.captured(2);
+        const QString kind = base == QLatin1String("Kitchen") ? QStringLiteral("kitchen")
+                             : base == QLatin1String("Receipt") || base == QLatin1String("Refund")
+                                 ? QStringLiteral("receipt")
+                                 : QStringLiteral("invoice");
+        const QStringList known = allowed.value(kind + QLatin1Char(' ') + m.captured(3));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto p = placeholder.globalMatch(text); p.hasNext();) {
+            const QString attribute = p.next().captured(1);
+            QVERIFY2(known.contains(attribute),
+                     qPrintable(path + QStringLiteral(": ") + attribute));
+        }
+        ++files;
+    }
+    QVERIFY(files > 0);
+}
+
+QTEST_MAIN(DocPrintTest)
+#include "tst_templates.moc"
