@@ -80,6 +80,7 @@ public:
     // Voids (UtilityVoids.cpp)
 
     // Pole display, cash drawer and online item update (UtilityTill.cpp)
+    bool hasCashDraw() const;
 
 private:
     friend class UtilityTest;

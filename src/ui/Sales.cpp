@@ -1,30 +1,186 @@
 #include "Sales.h"
 
 #include "Config.h"
+#include "Env.h"
 #include "Globals.h"
+#include "HkListView.h"
 #include "Utility.h"
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLCDNumber>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QToolButton>
 
-Sales::Sales(QWidget* parent, const char* name)
-    : QMainWindow(parent)
+namespace {
+
+// Font weights are stored on the old 0-99 scale (50 normal, 75 bold).
+QFont::Weight fontWeight(int stored)
 {
-    setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("Sales"));
-    installDir = settings->readEntry(QStringLiteral("/Global/InstallDir"));
-    NL = QRegularExpression(QStringLiteral("\\\\[nN]"));
-    statBar = statusBar();
-    tillLabel = new QLabel(this);
-    tillLabel->setAlignment(Qt::AlignCenter);
-    setCentralWidget(tillLabel);
-    resize(800, 600);
-    utils->setDetails(-1);
+    static const std::pair<int, QFont::Weight> scale[] = {
+        {0, QFont::Thin},    {12, QFont::ExtraLight}, {25, QFont::Light},
+        {50, QFont::Normal}, {57, QFont::Medium},     {63, QFont::DemiBold},
+        {75, QFont::Bold},   {81, QFont::ExtraBold},  {87, QFont::Black}};
+    QFont::Weight nearest = QFont::Normal;
+    int distance = 1000;
+    for (const auto& [old, weight] : scale) {
+        if (std::abs(stored - old) < distance) {
+            distance = std::abs(stored - old);
+            nearest = weight;
+        }
+    }
+    return nearest;
 }
 
-Sales::~Sales() = default;
+} // namespace
 
-void Sales::logout()
+Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Window)
 {
-    setWindowTitle(tr("Corvane - Waiting for login"));
-    tillLabel->setText(utils->getCompanyName() + QLatin1Char('\n') + tr("Till Closed"));
+    installDir = settings->readEntry(QStringLiteral("/Global/InstallDir"));
+
+    // The client box shows once the sale is cleared for a user.
+    GroupBox1->hide();
+    logoLabel->show();
+
+    const std::pair<const QPalette*, QList<QPushButton*>> colours[] = {
+        {&utils->redPal,
+         {PushButton3, EditPushButton, BadDebtPushButton, pushButton28, pushButton29}},
+        {&utils->bluePal, {PushButton4, pushButton22}},
+        {&utils->pinkPal, {RefundButton, OrderButton, PushButton10, PushButton17}},
+        {&utils->lightGreenPal, {PushButton5, PushButton11, PushButton18}},
+        {&utils->cyanPal, {pushButton23, PushButton17_2}},
+        {&utils->mauvePal, {pushButton21}},
+        {&utils->greenPal, {PushButton1_2}},
+        {&utils->yellowPal, {PushButton2_2}},
+    };
+    for (const auto& [palette, buttons] : colours) {
+        for (QPushButton* b : buttons)
+            b->setPalette(*palette);
+    }
+    pushButton23->hide();
+
+    NL = QRegularExpression(QStringLiteral("\\\\[nN]"));
+
+    // The help browser: the assistant program of the install folder.
+    helper = new QProcess(this);
+    helper->setProgram(installDir + QStringLiteral("/assistant"));
+
+    // A missing picture leaves its button without one.
+    const std::pair<QToolButton*, const char*> icons[] = {{toolButton1, "dep.png"},
+                                                          {toolButton2, "delete.png"},
+                                                          {toolButton21, "qty.png"},
+                                                          {toolButton3, "prev.png"},
+                                                          {toolButton4, "next.png"}};
+    const QString pictures = installDir + QStringLiteral("/share/Corvane/");
+    for (const auto& [button, file] : icons)
+        button->setIcon(QIcon(QPixmap(pictures + QLatin1String(file))));
+    tabWidget3->setTabIcon(0, QIcon(QPixmap(pictures + QStringLiteral("keyboard.png"))));
+    tabWidget3->setTabText(0, tr("F2"));
+
+    helper->setArguments(
+        {QStringLiteral("-profile"), installDir + QStringLiteral("/help/Corvane/contents.dcf")});
+
+    for (HkListView* list : {InvoiceListView, ReceiptListView, QuoteListView, RefundListView}) {
+        list->setColumnAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        list->setSortingEnabled(false);
+    }
+    PayListView->setColumnAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    PayListView->setSortingEnabled(false);
+
+    // The sale list: the shown columns, then the sold line's hidden fields
+    // in columns of no width. Only the stored widths size the columns.
+    VendListView->setColumnAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    VendListView->setColumnAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+    QHeaderView* header = VendListView->header();
+    header->setMinimumSectionSize(0);
+    VendListView->setColumnCount(15);
+    for (int column = 4; column < 15; ++column) {
+        VendListView->headerItem()->setText(column, QString());
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        header->resizeSection(column, 0);
+    }
+    VendListView->setSortingEnabled(false);
+    for (int column = 0; column <= 12; ++column)
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+
+    TotalLCD->setText(utils->numStr(0, 2, true));
+
+    haveDetails = false;
+    validated = false;
+    utils->setDetails(-1);
+    tab->setEnabled(haveDetails);
+
+    statBar = statusBar();
+
+    // The sale is cleared here (clear()) once clearing the sale is in place:
+    // it may rely only on the members above and the status bar.
+
+    tabWidget3->setCurrentIndex(1);
+
+    // The pole display's greeting comes here, then the catalogue editor
+    // (vendEdit) and the report viewer (reporter), as each is added.
+
+    if (utils->hasCashDraw())
+        pushButton23->show();
+
+    // The Zeruza link connects its slots to this socket.
+    mySocket = new QTcpSocket(this);
+
+    timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &Sales::checkGuiPerms);
+
+    timeLcd = new QLCDNumber(statBar);
+    timeLcd->setObjectName(QStringLiteral("timeLcd"));
+    timeLcd->setDigitCount(17);
+    timeLcd->setMode(QLCDNumber::Dec);
+    timeLcd->setSegmentStyle(QLCDNumber::Flat);
+    timeLcd->setFrameShape(QFrame::NoFrame);
+    QPalette clock = timeLcd->palette();
+    clock.setColor(QPalette::WindowText, QColor(15, 56, 128));
+    clock.setColor(QPalette::Window, QColor(185, 185, 164));
+    timeLcd->setPalette(clock);
+    timeLcd->setAutoFillBackground(true);
+    statBar->addPermanentWidget(timeLcd, 0);
+    showClock();
+
+    // The layout keeper connects the sale list header's resizes here, and
+    // the stored layout (applySizes()) follows the list font below.
+
+    QFont listFont(settings->readEntry(QStringLiteral("/Global/ListFont")),
+                   settings->readNumEntry(QStringLiteral("/Global/ListFontSize")),
+                   fontWeight(settings->readNumEntry(QStringLiteral("/Global/ListFontWeight"))),
+                   false);
+    VendListView->setFont(listFont);
+
+    // Money fields get their validators here.
+
+    checkPriceTiers();
+
+    timer->start(1000);
+
+    tw = ItemComboBox->lineEdit();
+    connect(CashAmountEdit, &QLineEdit::returnPressed, this, &Sales::processReceipt);
+    connect(NameComboBox->lineEdit(), &QLineEdit::textChanged, this, &Sales::nameInvalid);
+
+    depositToggle();
+}
+
+Sales::~Sales()
+{
+    // The Zeruza link is closed here (closeConnection()) once it exists; the
+    // children of the window go with it.
+}
+
+void Sales::showClock()
+{
+    timeLcd->display(Env::current()->now().toString(tr("yyyy-MM-dd  hh:mm")));
 }

@@ -1,29 +1,110 @@
 #pragma once
 
-#include <QMainWindow>
+#include "SalesGui.h"
+
+#include <QHash>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
-class QLabel;
+class QLCDNumber;
+class QLineEdit;
+class QProcess;
 class QStatusBar;
+class QTcpSocket;
+class QTimer;
+class Reporter;
+class VendTable;
 
-// The till's main window.
-class Sales : public QMainWindow
+// The till's main window: the form with the state of one till. Its members
+// are spread over files by concern; each section names its file.
+class Sales : public SalesGui
 {
     Q_OBJECT
 
 public:
+    // Frame (Sales.cpp)
     explicit Sales(QWidget* parent = nullptr, const char* name = nullptr);
     ~Sales() override;
 
-    // The login gate: closes the session in force and opens the till again.
-    void logout();
-
+    // Item in the editor
+    bool barPrice = false;    // found through an in-store barcode carrying its price
+    bool barQuantity = false; // ... or carrying a weight or quantity
     QString installDir;
-    QStatusBar* statBar;
-    // An escaped line feed in stored text.
+    QLineEdit* tw = nullptr; // the item field's editor
+    // Zeruza link
+    QString zeruzaOut;
+    QString zeruzaIn;
+    QTcpSocket* mySocket = nullptr;
+    bool compWildCard = false; // the item drop-down lists compositions
+    bool returnable = false;
+    QString DTR;
+    QString Deposit;
+    // Touch pad in quantity entry; the quantity check of the item lookup
+    bool qtyMode = false;
+    bool qtyCheck = false;
+    // Numbers held back for reuse, -1 for none
+    int editInvoiceNumber = -1;
+    int closedReceiptNumber = -1;
+    // Rights of the logged-in user
+    bool cashOnlyLock = false;
+    bool stickyCash = false;
+    QTimer* timer = nullptr;
+    QLCDNumber* timeLcd = nullptr;
+    QStringList Codes;                  // item codes of the item drop-down's entries
+    QHash<QString, QString> categories; // shown line category -> stored name
+    bool AllowUnValidated = false;
+    QProcess* helper = nullptr;    // the help browser
+    VendTable* vendEdit = nullptr; // the catalogue editor, kept for every opening
+    bool haveDetails = false;      // a client is selected
+    bool validated = false;        // the editor holds a catalogue item
+    bool stockPriceAdjust = false;
+    bool viewStockPrice = false;
+    QStringList accSearch; // account numbers of the name drop-down's entries
+    QString itemCode;
+    QString Department;
+    double itemCost = 0;
+    QString unitOfMeasure;
+    QString Discount;             // the client's discount band
+    QString invInfo;              // extra invoice information
+    Reporter* reporter = nullptr; // the report viewer
+    QStatusBar* statBar = nullptr;
+    // An escaped line feed in stored text: a backslash and "n" or "N".
     QRegularExpression NL;
+    // Touch pad: the open department, the code behind each button, the page
+    QString department;
+    QString touchCode[22];
+    int touchSkip = 0;
+
+    // The status-bar clock shows the current date and time.
+    void showClock();
+
+    // Client box and price tiers (SalesClients.cpp)
+    int getAccountNumber() const;
+private slots:
+    void nameInvalid(const QString& text);
 
 private:
-    QLabel* tillLabel;
+    void checkPriceTiers();
+
+    // Item lookup and sold lines (SalesItems.cpp)
+
+    // Recording and invoice kinds (SalesInvoice.cpp)
+
+    // Receipt page and payments (SalesReceipt.cpp)
+
+    // Rights, session check, layout, language (SalesSession.cpp)
+public:
+    void logout() override;
+private slots:
+    void checkGuiPerms();
+
+private:
+    int tic = 5; // ticks until the next rights read; each window counts afresh
+
+    // Touch buttons (SalesTouch.cpp)
+
+    // Menu commands and function keys (SalesMenu.cpp)
+
+    // Database backup (SalesBackup.cpp)
 };

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QSizePolicy>
+#include <QString>
+#include <QWidget>
+
+// Small steps shared by the hand-built forms.
+namespace form {
+
+// A child widget with its object name.
+template <class W, class... Args> W* make(QWidget* parent, const char* name, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A layout with its object name; on the widget it lays out, when given.
+template <class L> L* layout(const char* name, QWidget* parent = nullptr)
+{
+    L* l = parent ? new L(parent) : new L;
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+inline void setPolicy(QWidget* w, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch = 0,
+                      int vStretch = 0)
+{
+    QSizePolicy p(h, v);
+    p.setHorizontalStretch(hStretch);
+    p.setVerticalStretch(vStretch);
+    w->setSizePolicy(p);
+}
+
+// Text colour of a label or button; background, when given, filled behind it.
+inline void setColours(QWidget* w, const QColor& text, const QColor& back = QColor())
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::Text, text);
+    if (back.isValid()) {
+        p.setColor(QPalette::Window, back);
+        p.setColor(QPalette::Base, back);
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(p);
+}
+
+// Background of an input or list field.
+inline void setBase(QWidget* w, const QColor& back)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, back);
+    w->setPalette(p);
+}
+
+inline void setFont(QWidget* w, int points, bool bold = false, const QString& family = QString())
+{
+    QFont f = w->font();
+    if (!family.isEmpty())
+        f.setFamily(family);
+    if (points > 0)
+        f.setPointSize(points);
+    f.setBold(bold);
+    w->setFont(f);
+}
+
+inline void setBold(QWidget* w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+} // namespace form

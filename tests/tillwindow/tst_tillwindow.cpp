@@ -1,0 +1,405 @@
+#include "Config.h"
+#include "Db.h"
+#include "FakeEnv.h"
+#include "Globals.h"
+#include "HkListView.h"
+#include "Sales.h"
+#include "ScriptedPrompt.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+// The till window's frame over a shop database: what its construction sets
+// up, the status-bar clock, the drawer button, the price tiers and the
+// client box's selection.
+class TillWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void construction();
+    void saleListColumns();
+    void listFont_data();
+    void listFont();
+    void buttonPalettes_data();
+    void buttonPalettes();
+    void clock();
+    void drawerButton_data();
+    void drawerButton();
+    void priceTiers_data();
+    void priceTiers();
+    void nameEditCancelsSelection();
+    void pictures_data();
+    void pictures();
+    void closedTillOverDemo();
+
+private:
+    void newUtility();
+
+    TestDb db;
+    TestSettings* store = nullptr;
+    ScriptedPrompt* prompt = nullptr;
+    FakeEnv* env = nullptr;
+};
+
+void TillWindowTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    store = new TestSettings;
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    prompt = new ScriptedPrompt;
+    env = new FakeEnv;
+    newUtility();
+}
+
+void TillWindowTest::cleanup()
+{
+    QCOMPARE(prompt->unexpected(), 0);
+    delete utils;
+    utils = nullptr;
+    delete env;
+    delete prompt;
+    delete store;
+    db.drop();
+}
+
+void TillWindowTest::newUtility()
+{
+    delete utils;
+    utils = new Utility;
+    QVERIFY(utils->initClass(false));
+}
+
+void TillWindowTest::construction()
+{
+    Sales till(nullptr, "sales");
+    QCOMPARE(till.objectName(), QStringLiteral("sales"));
+    QCOMPARE(prompt->shown().size(), 0);
+
+    QCOMPARE(till.TotalLCD->text(), utils->numStr(0, 2, true));
+    QVERIFY(!till.TotalLCD->text().isEmpty());
+    QVERIFY(!till.tab->isEnabled());
+    QVERIFY(!till.haveDetails);
+    QCOMPARE(utils->getAccountNumber(), -1);
+    QVERIFY(!till.logoLabel->isHidden());
+    QCOMPARE(till.tabWidget3->currentIndex(), 1);
+    QCOMPARE(till.tabWidget3->tabText(0), QStringLiteral("F2"));
+    QCOMPARE(till.editInvoiceNumber, -1);
+    QCOMPARE(till.closedReceiptNumber, -1);
+    QCOMPARE(till.statBar, till.statusBar());
+    QCOMPARE(till.tw, till.ItemComboBox->lineEdit());
+    QCOMPARE(till.installDir, qEnvironmentVariable("CORVANE_DATA_DIR"));
+    QCOMPARE(QString(QStringLiteral("a\\nb\\Nc")).replace(till.NL, QStringLiteral("\n")),
+             QStringLiteral("a\nb\nc"));
+
+    // The once-a-second check runs from the end of construction.
+    QVERIFY(till.timer->isActive());
+    QCOMPARE(till.timer->interval(), 1000);
+    QVERIFY(!till.timer->isSingleShot());
+    QCOMPARE(till.timer->parent(), &till);
+
+    QCOMPARE(till.helper->program(), till.installDir + QStringLiteral("/assistant"));
+    QCOMPARE(till.helper->arguments(),
+             QStringList({QStringLiteral("-profile"),
+                          till.installDir + QStringLiteral("/help/Corvane/contents.dcf")}));
+    QCOMPARE(till.helper->state(), QProcess::NotRunning);
+    QVERIFY(till.mySocket);
+    QCOMPARE(till.mySocket->parent(), &till);
+}
+
+void TillWindowTest::saleListColumns()
+{
+    Sales till(nullptr, "sales");
+    HkListView* list = till.VendListView;
+    QCOMPARE(list->columnCount(), 15);
+    QVERIFY(!list->isSortingEnabled());
+    QCOMPARE(list->headerItem()->text(3), QStringLiteral("Amount"));
+    for (int column = 0; column < 15; ++column) {
+        QCOMPARE(list->header()->sectionResizeMode(column), QHeaderView::Interactive);
+        if (column >= 4) {
+            QCOMPARE(list->headerItem()->text(column), QString());
+            QCOMPARE(list->header()->sectionSize(column), 0);
+        }
+        const bool right = column == 2 || column == 3;
+        QCOMPARE(list->columnAlignment(column) & Qt::AlignHorizontal_Mask,
+                 right ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    for (HkListView* v :
+         {till.InvoiceListView, till.ReceiptListView, till.QuoteListView, till.RefundListView}) {
+        QVERIFY(!v->isSortingEnabled());
+        QCOMPARE(v->columnAlignment(2) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(v->columnAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    }
+    QCOMPARE(till.PayListView->columnAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    // A hidden field of a row stays out of sight.
+    auto* row = new QTreeWidgetItem(list);
+    for (int column = 0; column < 15; ++column)
+        row->setText(column, QStringLiteral("TEXT %1").arg(column));
+    QCOMPARE(list->header()->sectionSize(14), 0);
+}
+
+void TillWindowTest::listFont_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("defaults") << false << "Arial" << 10 << int(QFont::Normal);
+    QTest::newRow("bold mono") << true << "DejaVu Sans Mono" << 14 << int(QFont::Bold);
+}
+
+void TillWindowTest::listFont()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(int, weight);
+    if (set) {
+        settings->writeEntry(QStringLiteral("/Global/ListFont"), family);
+        settings->writeEntry(QStringLiteral("/Global/ListFontSize"), size);
+        // Stored on the old scale: 75 is bold.
+        settings->writeEntry(QStringLiteral("/Global/ListFontWeight"), 75);
+    }
+    Sales till(nullptr, "sales");
+    const QFont f = till.VendListView->font();
+    QCOMPARE(f.family(), family);
+    QCOMPARE(f.pointSize(), size);
+    QCOMPARE(int(f.weight()), weight);
+    QVERIFY(!f.italic());
+}
+
+void TillWindowTest::buttonPalettes_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("palette");
+    const char* rows[][2] = {
+        {"PushButton3", "red"},         {"EditPushButton", "red"},
+        {"BadDebtPushButton", "red"},   {"pushButton28", "red"},
+        {"pushButton29", "red"},        {"PushButton4", "blue"},
+        {"pushButton22", "blue"},       {"RefundButton", "pink"},
+        {"OrderButton", "pink"},        {"PushButton10", "pink"},
+        {"PushButton17", "pink"},       {"PushButton5", "lightGreen"},
+        {"PushButton11", "lightGreen"}, {"PushButton18", "lightGreen"},
+        {"pushButton23", "cyan"},       {"PushButton17_2", "cyan"},
+        {"pushButton21", "mauve"},      {"PushButton1_2", "green"},
+        {"PushButton2_2", "yellow"},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]);
+}
+
+void TillWindowTest::buttonPalettes()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, palette);
+    // Coloured faces, so that every palette differs from the others.
+    settings->writeEntry(QStringLiteral("/Global/ButtonColourMode"), 2);
+    newUtility();
+    const QHash<QString, const QPalette*> palettes = {
+        {QStringLiteral("red"), &utils->redPal},
+        {QStringLiteral("green"), &utils->greenPal},
+        {QStringLiteral("blue"), &utils->bluePal},
+        {QStringLiteral("cyan"), &utils->cyanPal},
+        {QStringLiteral("pink"), &utils->pinkPal},
+        {QStringLiteral("yellow"), &utils->yellowPal},
+        {QStringLiteral("mauve"), &utils->mauvePal},
+        {QStringLiteral("lightGreen"), &utils->lightGreenPal}};
+    Sales till(nullptr, "sales");
+    auto* b = till.findChild<QPushButton*>(button);
+    QVERIFY(b);
+    // The sales page's buttons are disabled until a client is chosen.
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText})
+        QCOMPARE(b->palette().color(QPalette::Active, role),
+                 palettes[palette]->color(QPalette::Active, role));
+}
+
+// The clock shows the date and time of construction until the check moves it.
+void TillWindowTest::clock()
+{
+    env->clock = QDateTime(QDate(2026, 7, 9), QTime(16, 45, 31));
+    Sales till(nullptr, "sales");
+    QCOMPARE(till.timeLcd->parent(), till.statBar);
+    QCOMPARE(till.timeLcd->digitCount(), 17);
+    QCOMPARE(till.timeLcd->segmentStyle(), QLCDNumber::Flat);
+    QCOMPARE(till.timeLcd->palette().color(QPalette::WindowText), QColor(15, 56, 128));
+    QCOMPARE(till.timeLcd->palette().color(QPalette::Window), QColor(185, 185, 164));
+    const QImage clockFace = till.timeLcd->grab().toImage();
+
+    auto shown = [&till, &clockFace](const QString& text) {
+        QLCDNumber reference;
+        reference.setDigitCount(17);
+        reference.setSegmentStyle(QLCDNumber::Flat);
+        reference.setFrameShape(QFrame::NoFrame);
+        reference.setPalette(till.timeLcd->palette());
+        reference.setAutoFillBackground(true);
+        reference.resize(till.timeLcd->size());
+        reference.display(text);
+        return reference.grab().toImage() == clockFace;
+    };
+    QVERIFY(shown(QStringLiteral("2026-07-09  16:45")));
+    QVERIFY(!shown(QStringLiteral("2026-07-09  16:46")));
+    QVERIFY(!shown(QStringLiteral("2026-07-09 16:45")));
+}
+
+void TillWindowTest::drawerButton_data()
+{
+    QTest::addColumn<QString>("drawer");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("unset") << QString() << false;
+    QTest::newRow("None") << QStringLiteral("None") << false;
+    QTest::newRow("SLIP40") << QStringLiteral("SLIP40") << true;
+    QTest::newRow("SLIP80") << QStringLiteral("SLIP80") << true;
+    QTest::newRow("slip80 (case counts)") << QStringLiteral("slip80") << false;
+    QTest::newRow("COM1, port not opened") << QStringLiteral("COM1") << true;
+}
+
+void TillWindowTest::drawerButton()
+{
+    QFETCH(QString, drawer);
+    QFETCH(bool, shown);
+    if (!drawer.isNull())
+        settings->writeEntry(QStringLiteral("/Global/CashDraw"), drawer);
+    settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM1"),
+                         store->folder() + QStringLiteral("/no-port"));
+    newUtility();
+    QCOMPARE(utils->hasCashDraw(), shown);
+    Sales till(nullptr, "sales");
+    QCOMPARE(!till.pushButton23->isHidden(), shown);
+}
+
+void TillWindowTest::priceTiers_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("tier1");
+    QTest::addColumn<QString>("tier2");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("none named") << ""
+                                << ""
+                                << "" << QStringList{"Base"};
+    QTest::newRow("all named") << "Retail"
+                               << "Trade"
+                               << "Wholesale" << QStringList{"Retail", "Trade", "Wholesale"};
+    QTest::newRow("tier 2 only") << ""
+                                 << ""
+                                 << "Staff" << QStringList{"Base", "Staff"};
+    QTest::newRow("tier 1 only") << "Walk-in"
+                                 << "Trade"
+                                 << "" << QStringList{"Walk-in", "Trade"};
+}
+
+void TillWindowTest::priceTiers()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, tier1);
+    QFETCH(QString, tier2);
+    QFETCH(QStringList, entries);
+    QSqlQuery q =
+        Db::exec(QStringLiteral("UPDATE SysInfo SET BaseName=?, Tier1Name=?, Tier2Name=?"),
+                 {base, tier1, tier2});
+    QVERIFY(!utils->showDBError(q));
+    Sales till(nullptr, "sales");
+    for (QComboBox* c : {till.PriceComboBox, till.comboBox20}) {
+        QStringList shown;
+        for (int i = 0; i < c->count(); ++i)
+            shown << c->itemText(i);
+        QCOMPARE(shown, entries);
+    }
+}
+
+void TillWindowTest::nameEditCancelsSelection()
+{
+    Sales till(nullptr, "sales");
+    till.haveDetails = true;
+    utils->setDetails(7);
+    till.tab->setEnabled(true);
+    till.AccEdit->setText(QStringLiteral("42"));
+    QCOMPARE(till.getAccountNumber(), 42);
+    till.AccEdit->setText(QStringLiteral("4x"));
+    QCOMPARE(till.getAccountNumber(), 0);
+
+    till.NameComboBox->setEditText(QStringLiteral("SMITH"));
+    QVERIFY(!till.haveDetails);
+    QCOMPARE(utils->getAccountNumber(), -1);
+    QVERIFY(!till.tab->isEnabled());
+    QCOMPARE(till.getAccountNumber(), -1);
+}
+
+void TillWindowTest::pictures_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("install folder with pictures") << true;
+    QTest::newRow("pictures missing") << false;
+}
+
+// A missing picture leaves its button without one and says nothing.
+void TillWindowTest::pictures()
+{
+    QFETCH(bool, installed);
+    if (!installed)
+        settings->writeEntry(QStringLiteral("/Global/InstallDir"), store->folder());
+    Sales till(nullptr, "sales");
+    for (QToolButton* b : {till.toolButton1, till.toolButton2, till.toolButton3, till.toolButton4,
+                           till.toolButton21})
+        QCOMPARE(b->icon().isNull(), !installed);
+    QCOMPARE(till.tabWidget3->tabIcon(0).isNull(), !installed);
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+// The closed till over the demo shop, rendered off screen. Set
+// CORVANE_SCREENSHOT to a file name to keep the picture.
+void TillWindowTest::closedTillOverDemo()
+{
+    const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    newUtility();
+    Sales till(nullptr, "sales");
+    QCOMPARE(till.PriceComboBox->itemText(1), QStringLiteral("Trade"));
+    QCOMPARE(till.PriceComboBox->itemText(2), QStringLiteral("Wholesale"));
+    till.logout();
+    QCOMPARE(till.windowTitle(), QStringLiteral("Corvane - Waiting for login"));
+    QVERIFY(till.invoicedItemLabel->text().contains(
+        QStringLiteral("Corvane Demo Bakery and Deli - Till Closed")));
+    till.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    const QImage shot = till.grab().toImage();
+    QCOMPARE(shot.size(), till.size());
+    const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
+    if (!keep.isEmpty()) {
+        QVERIFY(shot.save(keep));
+        // The other pages beside it, and the item page as a cashier sees it.
+        for (int page = 1; page < till.TabWidget2->count(); ++page) {
+            till.TabWidget2->setCurrentIndex(page);
+            QVERIFY(till.grab().save(QStringLiteral("%1.page%2.png").arg(keep).arg(page)));
+        }
+        till.TabWidget2->setCurrentIndex(0);
+        till.tab->setEnabled(true);
+        till.GroupBox1->setEnabled(true);
+        till.GroupBox1->show();
+        till.tabWidget3->setCurrentIndex(0);
+        QVERIFY(till.grab().save(keep + QStringLiteral(".items.png")));
+    }
+}
+
+QTEST_MAIN(TillWindowTest)
+#include "tst_tillwindow.moc"
