@@ -51,7 +51,8 @@ bool Utility::validateLoginId()
 
     // The codes are stored hashed: every user's code is checked, so the time
     // taken does not tell where a match was found.
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Name, SP, CashAcc, Code FROM Personel ORDER BY Name"));
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Name, SP, CashAcc, Code FROM Personel ORDER BY Name"));
     if (!q.isActive())
         return false;
     User user;
@@ -79,21 +80,25 @@ bool Utility::validateLoginId()
     };
 
     if (user.name != admin) {
-        QSqlQuery s = Db::exec(QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
+        QSqlQuery s =
+            Db::exec(QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
         if (s.isActive() && s.next()) {
             const QString rowName = s.value(0).toString();
             const QString rowHost = s.value(1).toString();
-            s.finish();   // an open statement would hold SQLite's read lock
+            s.finish(); // an open statement would hold SQLite's read lock
             if (rowHost != host)
                 return runningElsewhere(rowName, rowHost);
-            const int answer = Prompt::question(
-                QApplication::focusWidget(), QStringLiteral("Corvane"),
-                tr("<font color=\"red\"><b>%1 is currently shown as running on this terminal.</b></font>"
-                   "<p>It is possible you have experienced a vivav failure or system crash. You can "
-                   "recover from this, but be warned ...<br><font color=\"red\" size=+1>Any running "
-                   "session will terminate</font><p>Would you like to recover ?")
-                    .arg(rowName),
-                1, -1);
+            const int answer =
+                Prompt::question(QApplication::focusWidget(), QStringLiteral("Corvane"),
+                                 tr("<font color=\"red\"><b>%1 is currently shown as running on "
+                                    "this terminal.</b></font>"
+                                    "<p>It is possible you have experienced a vivav failure or "
+                                    "system crash. You can "
+                                    "recover from this, but be warned ...<br><font color=\"red\" "
+                                    "size=+1>Any running "
+                                    "session will terminate</font><p>Would you like to recover ?")
+                                     .arg(rowName),
+                                 1, -1);
             if (answer != 0)
                 return false;
             QSqlQuery del = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"),
@@ -108,19 +113,21 @@ bool Utility::validateLoginId()
         }
 
         settings->writeEntry(QStringLiteral("/Volatile/Initials"), user.initials);
-        QSqlQuery c = Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {user.cashAcc});
+        QSqlQuery c = Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"),
+                               {user.cashAcc});
         if (!c.isActive())
             return false;
         if (c.next())
-            settings->writeEntry(QStringLiteral("/Personal/CashAcc/") + user.name, c.value(0).toString());
+            settings->writeEntry(QStringLiteral("/Personal/CashAcc/") + user.name,
+                                 c.value(0).toString());
         c.finish();
 
         QSqlQuery in = Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES (?, ?)"),
                                 {user.name, host});
         if (!in.isActive()) {
             // Another till that won the race for this user holds the row now.
-            QSqlQuery again = Db::exec(QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"),
-                                       {user.name});
+            QSqlQuery again =
+                Db::exec(QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
             if (again.isActive() && again.next())
                 return runningElsewhere(again.value(0).toString(), again.value(1).toString());
             showDBError(in);

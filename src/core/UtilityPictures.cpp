@@ -44,7 +44,8 @@ QImage captionPicture(const QString& caption, int width, int height)
         QPainter p(&img);
         QFont font(settings->readEntry(QStringLiteral("/Global/TouchFont")),
                    settings->readNumEntry(QStringLiteral("/Global/TouchFontSize")));
-        font.setWeight(QFont::Weight(fontWeight(settings->readNumEntry(QStringLiteral("/Global/TouchFontWeight")))));
+        font.setWeight(QFont::Weight(
+            fontWeight(settings->readNumEntry(QStringLiteral("/Global/TouchFontWeight")))));
         font.setItalic(false);
         p.setFont(font);
         p.drawText(img.rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, caption);
@@ -72,14 +73,29 @@ QByteArray Utility::pictureText(const QByteArray& png)
         const auto b = static_cast<unsigned char>(ch);
         const char* escape = nullptr;
         switch (b) {
-        case 0x00: escape = "\\\\0"; break;
-        case 0x0A: escape = "\\\\1"; break;
-        case 0x0D: escape = "\\\\2"; break;
-        case 0x5C: escape = "\\\\3"; break;
-        case 0x27: escape = "\\\\4"; break;
-        case 0x22: escape = "\\\\5"; break;
-        case 0x78: escape = "\\\\6"; break;
-        default: break;
+        case 0x00:
+            escape = "\\\\0";
+            break;
+        case 0x0A:
+            escape = "\\\\1";
+            break;
+        case 0x0D:
+            escape = "\\\\2";
+            break;
+        case 0x5C:
+            escape = "\\\\3";
+            break;
+        case 0x27:
+            escape = "\\\\4";
+            break;
+        case 0x22:
+            escape = "\\\\5";
+            break;
+        case 0x78:
+            escape = "\\\\6";
+            break;
+        default:
+            break;
         }
         if (escape) {
             out.append(escape);
@@ -119,7 +135,7 @@ QByteArray Utility::pictureBytes(const char* data, int len)
             const int hi = i + 1 < len ? hexDigit(data[i + 1]) : -1;
             const int lo = i + 2 < len ? hexDigit(data[i + 2]) : -1;
             if (hi < 0 || lo < 0)
-                break;   // a damaged text ends here
+                break; // a damaged text ends here
             out.append(char((hi << 4) | lo));
             i += 2;
         } else {

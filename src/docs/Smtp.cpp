@@ -15,8 +15,7 @@ const QLatin1String boundary("------------090904000900050707080002");
 }
 
 Smtp::Smtp(const QString& from, const QString& to, const QString& subject, const QString& body)
-    : from(from)
-    , rcpt(to)
+    : from(from), rcpt(to)
 {
     socket = new QTcpSocket(this);
     connect(socket, &QTcpSocket::readyRead, this, &Smtp::readyRead);
@@ -59,13 +58,13 @@ bool Smtp::headerSafe(const QString& text)
 QString Smtp::compose(const QString& from, const QString& to, const QString& subject,
                       const QString& body)
 {
-    QString m = QStringLiteral("From: ") + from + QLatin1Char('\n') + QStringLiteral("To: ") + to +
-                QLatin1Char('\n') + QStringLiteral("Subject: ") + subject + QLatin1Char('\n') +
-                QStringLiteral("MIME-Version: 1.0\n") +
-                QStringLiteral("Content-Type: multipart/related;\n") +
-                QStringLiteral(" boundary=\"") + boundary + QStringLiteral("\"\n") +
-                QStringLiteral("Content-Transfer-Encoding: 7bit\n") +
-                QStringLiteral("X-Mailer: Helmark\n") + QLatin1Char('\n') + body + QLatin1Char('\n');
+    QString m =
+        QStringLiteral("From: ") + from + QLatin1Char('\n') + QStringLiteral("To: ") + to +
+        QLatin1Char('\n') + QStringLiteral("Subject: ") + subject + QLatin1Char('\n') +
+        QStringLiteral("MIME-Version: 1.0\n") +
+        QStringLiteral("Content-Type: multipart/related;\n") + QStringLiteral(" boundary=\"") +
+        boundary + QStringLiteral("\"\n") + QStringLiteral("Content-Transfer-Encoding: 7bit\n") +
+        QStringLiteral("X-Mailer: Helmark\n") + QLatin1Char('\n') + body + QLatin1Char('\n');
     // Every line ends with CR LF, whatever ends the caller's lines.
     m.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     m.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -8,8 +8,7 @@
 
 #include <typeinfo>
 
-HkListItem::HkListItem(QTreeWidget* parent)
-    : QTreeWidgetItem()
+HkListItem::HkListItem(QTreeWidget* parent) : QTreeWidgetItem()
 {
     // A new row goes to the head of the list, as the list's own rows did.
     if (parent) {
@@ -19,8 +18,7 @@ HkListItem::HkListItem(QTreeWidget* parent)
 }
 
 HkListItem::HkListItem(QTreeWidget* parent, QTreeWidgetItem* after)
-    : QTreeWidgetItem(parent, after)
-    , multiLine(true)
+    : QTreeWidgetItem(parent, after), multiLine(true)
 {
     if (parent)
         useFramingDelegate(parent);
@@ -50,11 +48,16 @@ void HkListItem::setAltVisual(int val)
 QColor HkListItem::background(int code, const QPalette& pal)
 {
     switch (code & 0x0f) {
-    case 0: return pal.color(QPalette::Active, QPalette::Light);
-    case 1: return pal.color(QPalette::Active, QPalette::Mid);
-    case 2: return QColor(255, 0, 0);
-    case 4: return QColor(0, 0, 255);
-    default: return QColor(0, 128, 0);
+    case 0:
+        return pal.color(QPalette::Active, QPalette::Light);
+    case 1:
+        return pal.color(QPalette::Active, QPalette::Mid);
+    case 2:
+        return QColor(255, 0, 0);
+    case 4:
+        return QColor(0, 0, 255);
+    default:
+        return QColor(0, 128, 0);
     }
 }
 
@@ -62,9 +65,12 @@ QColor HkListItem::foreground(int code)
 {
     switch (code & 0x0f) {
     case 0:
-    case 1: return {};
-    case 2: return QColor(255, 255, 0);
-    default: return QColor(255, 255, 255);
+    case 1:
+        return {};
+    case 2:
+        return QColor(255, 255, 0);
+    default:
+        return QColor(255, 255, 255);
     }
 }
 

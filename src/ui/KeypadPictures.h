@@ -6,15 +6,15 @@
 namespace KeypadPictures {
 
 // Digit keypad, 64 x 64.
-QPixmap login();      // two people
-QPixmap number();     // a page of a note pad
+QPixmap login();  // two people
+QPixmap number(); // a page of a note pad
 
 // Amount keypad, 48 x 48 (the tip picture 48 x 49).
-QPixmap cash();       // bank notes with coins
-QPixmap card();       // credit cards
-QPixmap cheque();     // a cheque book
-QPixmap eft();        // a globe
-QPixmap coupon();     // a star on a page
-QPixmap tip();        // a piggy bank with coins
+QPixmap cash();   // bank notes with coins
+QPixmap card();   // credit cards
+QPixmap cheque(); // a cheque book
+QPixmap eft();    // a globe
+QPixmap coupon(); // a star on a page
+QPixmap tip();    // a piggy bank with coins
 
 } // namespace KeypadPictures

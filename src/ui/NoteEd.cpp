@@ -79,8 +79,9 @@ QString NoteEd::getText()
 
 void NoteEd::showHelp()
 {
-    Prompt::information(this, tr("Help"),
-                        tr("<h3>Invoice Info</h3>\t\t You may add information here that is to appear "
-                           "on an Invoice.\t\t For example a customer name on cash sales, or perhaps "
-                           "delivery \t\t instructions.\t\t"));
+    Prompt::information(
+        this, tr("Help"),
+        tr("<h3>Invoice Info</h3>\t\t You may add information here that is to appear "
+           "on an Invoice.\t\t For example a customer name on cash sales, or perhaps "
+           "delivery \t\t instructions.\t\t"));
 }

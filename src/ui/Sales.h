@@ -24,6 +24,9 @@ public:
     // An escaped line feed in stored text.
     QRegularExpression NL;
 
+    // Database backup (SalesBackup.cpp)
+    void backup();
+
 private:
     QLabel* tillLabel;
 };

@@ -83,12 +83,18 @@ void UtilityTest::init()
     QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
                            {LoginCode::hash(QStringLiteral("9999"))});
     QVERIFY(!u->showDBError(q));
-    const struct { const char* name; const char* code; const char* sp; int acc; } users[] = {
-        {"Jo", "1111", "JJ", 1}, {"Sam", "2222", "SM", 77}};
+    const struct
+    {
+        const char* name;
+        const char* code;
+        const char* sp;
+        int acc;
+    } users[] = {{"Jo", "1111", "JJ", 1}, {"Sam", "2222", "SM", 77}};
     for (const auto& user : users) {
-        q = Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES (?, ?, ?, ?)"),
-                     {QString::fromLatin1(user.name), LoginCode::hash(QString::fromLatin1(user.code)),
-                      QString::fromLatin1(user.sp), user.acc});
+        q = Db::exec(
+            QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES (?, ?, ?, ?)"),
+            {QString::fromLatin1(user.name), LoginCode::hash(QString::fromLatin1(user.code)),
+             QString::fromLatin1(user.sp), user.acc});
         QVERIFY(!u->showDBError(q));
     }
 }
@@ -107,8 +113,9 @@ void UtilityTest::typeCode(const QString& code)
     prompt->answerDialog([code](QDialog& d) {
         auto& pad = static_cast<NumEntry&>(d);
         for (QChar c : code)
-            pad.findChild<QPushButton*>(c == QLatin1Char('0') ? QStringLiteral("pushButton10")
-                                                              : QStringLiteral("pushButton%1").arg(c))
+            pad.findChild<QPushButton*>(c == QLatin1Char('0')
+                                            ? QStringLiteral("pushButton10")
+                                            : QStringLiteral("pushButton%1").arg(c))
                 ->click();
         // Closed with Escape: the code typed is tried all the same.
         return int(QDialog::Rejected);
@@ -117,10 +124,12 @@ void UtilityTest::typeCode(const QString& code)
 
 LogRow UtilityTest::lastLog()
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Action, Who, Info, Status FROM Actions ORDER BY id DESC"));
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Action, Who, Info, Status FROM Actions ORDER BY id DESC"));
     if (!q.next())
         return {};
-    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+            q.value(3).toString()};
 }
 
 QStringList UtilityTest::loginRows()
@@ -135,36 +144,45 @@ QStringList UtilityTest::loginRows()
 void UtilityTest::gate_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("sessionHost");   // a Login row of Jo before the login
+    QTest::addColumn<QString>("sessionHost"); // a Login row of Jo before the login
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("login");
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QStringList>("shown");      // caption|text of each message
-    QTest::addColumn<QStringList>("log");        // the new last entry: action, who, info, status
+    QTest::addColumn<QStringList>("shown"); // caption|text of each message
+    QTest::addColumn<QStringList>("log");   // the new last entry: action, who, info, status
 
-    QTest::newRow("blank") << "" << "" << QList<int>{} << false << "noone" << QStringList{}
+    QTest::newRow("blank") << ""
+                           << "" << QList<int>{} << false << "noone" << QStringList{}
                            << QStringList{}
                            << QStringList{"LOGIN", "FAILED", "CANCEL OR BLANK ID", "2"};
-    QTest::newRow("unknown code") << "4321" << "" << QList<int>{} << false << "noone" << QStringList{}
-                                  << QStringList{} << QStringList{"LOGIN", "FAILED", "TRIED LOGIN", "2"};
+    QTest::newRow("unknown code") << "4321"
+                                  << "" << QList<int>{} << false << "noone" << QStringList{}
+                                  << QStringList{}
+                                  << QStringList{"LOGIN", "FAILED", "TRIED LOGIN", "2"};
     QTest::newRow("session on another host")
-        << "1111" << "till9" << QList<int>{0} << false << "noone" << QStringList{"Jo@till9"}
+        << "1111"
+        << "till9" << QList<int>{0} << false << "noone" << QStringList{"Jo@till9"}
         << QStringList{"Corvane Error|Jo currently running on to till9"}
         << QStringList{"LOGIN", "FAILED", "JO CURRENTLY RUNNING ON TO TILL9", "2"};
     QTest::newRow("session on this host, No")
-        << "1111" << "till1" << QList<int>{1} << false << "noone" << QStringList{"Jo@till1"}
+        << "1111"
+        << "till1" << QList<int>{1} << false << "noone" << QStringList{"Jo@till1"}
         << QStringList{"Corvane|recover"} << QStringList{};
     QTest::newRow("session on this host, Yes")
-        << "1111" << "till1" << QList<int>{0, 0} << true << "Jo" << QStringList{"Jo@till1"}
+        << "1111"
+        << "till1" << QList<int>{0, 0} << true << "Jo" << QStringList{"Jo@till1"}
         << QStringList{"Corvane|recover", "Corvane|Old session for Jo cleared"}
         << QStringList{"LOGIN", "JO", "", "0"};
-    QTest::newRow("user") << "1111" << "" << QList<int>{} << true << "Jo" << QStringList{"Jo@till1"}
+    QTest::newRow("user") << "1111"
+                          << "" << QList<int>{} << true << "Jo" << QStringList{"Jo@till1"}
                           << QStringList{} << QStringList{"LOGIN", "JO", "", "0"};
-    QTest::newRow("admin") << "9999" << "" << QList<int>{} << true << "Admin" << QStringList{}
+    QTest::newRow("admin") << "9999"
+                           << "" << QList<int>{} << true << "Admin" << QStringList{}
                            << QStringList{} << QStringList{"LOGIN", "ADMIN", "", "0"};
     QTest::newRow("missing cash account")
-        << "2222" << "" << QList<int>{} << true << "Sam" << QStringList{"Sam@till1"} << QStringList{}
+        << "2222"
+        << "" << QList<int>{} << true << "Sam" << QStringList{"Sam@till1"} << QStringList{}
         << QStringList{"LOGIN", "SAM", "", "0"};
 }
 
@@ -194,13 +212,15 @@ void UtilityTest::gate()
     QCOMPARE(prompt->pending(), 0);
     // Only a cleared session reads the store details again.
     const bool recovered = answers == QList<int>{0, 0};
-    QCOMPARE(u->getCompanyName(), recovered ? QStringLiteral("Renamed Shop") : QStringLiteral("My Shop"));
+    QCOMPARE(u->getCompanyName(),
+             recovered ? QStringLiteral("Renamed Shop") : QStringLiteral("My Shop"));
 
     QStringList got;
     for (const auto& s : prompt->shown()) {
         if (s.kind != ScriptedPrompt::Message)
             continue;
-        const bool recovery = s.text.contains(QLatin1String("is currently shown as running on this terminal"));
+        const bool recovery =
+            s.text.contains(QLatin1String("is currently shown as running on this terminal"));
         got << s.caption + QLatin1Char('|') + (recovery ? QStringLiteral("recover") : s.text);
         if (recovery) {
             QVERIFY(s.text.startsWith(QLatin1String("<font color=\"red\"><b>Jo is currently")));
@@ -217,9 +237,10 @@ void UtilityTest::gate()
     }
     // The code typed is written nowhere.
     if (!code.isEmpty())
-        QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info LIKE ? OR Who LIKE ?"),
-                            {QStringLiteral("%") + code + QStringLiteral("%"),
-                             QStringLiteral("%") + code + QStringLiteral("%")})
+        QCOMPARE(Db::scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info LIKE ? OR Who LIKE ?"),
+                     {QStringLiteral("%") + code + QStringLiteral("%"),
+                      QStringLiteral("%") + code + QStringLiteral("%")})
                      .toInt(),
                  0);
 
@@ -231,10 +252,12 @@ void UtilityTest::gate()
         QCOMPARE(u->tempTable, QStringLiteral("TEMP_JO"));
         QCOMPARE(u->tempJTable, QStringLiteral("TEMPJ_JO"));
         QCOMPARE(settings->readEntry(QStringLiteral("/Volatile/Initials")), QStringLiteral("JJ"));
-        QCOMPARE(settings->readEntry(QStringLiteral("/Personal/CashAcc/Jo")), QStringLiteral("CASH"));
+        QCOMPARE(settings->readEntry(QStringLiteral("/Personal/CashAcc/Jo")),
+                 QStringLiteral("CASH"));
     } else if (login == QLatin1String("Sam")) {
         QCOMPARE(settings->readEntry(QStringLiteral("/Volatile/Initials")), QStringLiteral("SM"));
-        QCOMPARE(settings->readEntry(QStringLiteral("/Personal/CashAcc/Sam")), QStringLiteral("OLD"));
+        QCOMPARE(settings->readEntry(QStringLiteral("/Personal/CashAcc/Sam")),
+                 QStringLiteral("OLD"));
     } else {
         QCOMPARE(u->tempTable, QStringLiteral("temp"));
     }
@@ -247,7 +270,8 @@ void UtilityTest::raceForTheSameUser()
     Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES ('Jo', 'till1')"));
     QSqlDatabase second = db.openSecond();
     env->rival = [second] {
-        Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES ('Jo', 'till2')"), {}, second);
+        Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES ('Jo', 'till2')"), {},
+                 second);
     };
     typeCode(QStringLiteral("1111"));
     prompt->answerMessage(0);

@@ -23,12 +23,12 @@ public:
     quint16 port() const { return serverPort(); }
 
     QHash<QString, QByteArray> replies;
-    QList<QByteArray> greetingPieces;   // used instead of the greeting reply when set
-    QString closeAfter;                 // close the connection after answering this command
+    QList<QByteArray> greetingPieces; // used instead of the greeting reply when set
+    QString closeAfter;               // close the connection after answering this command
 
-    QStringList commands;   // command lines without CR LF
-    QByteArray data;        // the lines between DATA and the end mark, as received
-    QByteArray raw;         // everything received
+    QStringList commands; // command lines without CR LF
+    QByteArray data;      // the lines between DATA and the end mark, as received
+    QByteArray raw;       // everything received
     int connections = 0;
 
 private:

@@ -71,7 +71,8 @@ void SmtpTest::cleanup()
     Smtp::waitLimit = 30000;
 }
 
-int SmtpTest::send(const QString& from, const QString& to, const QString& subject, const QString& body)
+int SmtpTest::send(const QString& from, const QString& to, const QString& subject,
+                   const QString& body)
 {
     Smtp smtp(from, to, subject, body);
     QElapsedTimer clock;
@@ -81,7 +82,8 @@ int SmtpTest::send(const QString& from, const QString& to, const QString& subjec
     const int status = smtp.status();
     // The client reports success once QUIT is written; let it reach the server.
     if (status == 1)
-        (void)QTest::qWaitFor([this] { return server->commands.contains(QStringLiteral("QUIT")); }, 5000);
+        (void)QTest::qWaitFor([this] { return server->commands.contains(QStringLiteral("QUIT")); },
+                              5000);
     return status;
 }
 
@@ -108,10 +110,12 @@ QString SmtpTest::pageBody(const QByteArray& png, const QString& html)
                                   "Content-Transfer-Encoding: base64\nContent-ID: <Logo>\n"
                                   "Content-Disposition: inline;\n filename=\"logo.png\"\n\n");
     body += HkBase64().encode(png) + QStringLiteral("\n\n");
-    body += delimiter + QStringLiteral("\nContent-Type: text/html; charset=us-ascii\n\n<html><head>\n"
-                                       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
-                                       "charset=iso-8859-1\">\n</head>\n<body>") +
-            html + QStringLiteral("\n</body>\n</html>\n\n\n\n") + delimiter + QStringLiteral("--\n");
+    body += delimiter +
+            QStringLiteral("\nContent-Type: text/html; charset=us-ascii\n\n<html><head>\n"
+                           "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                           "charset=iso-8859-1\">\n</head>\n<body>") +
+            html + QStringLiteral("\n</body>\n</html>\n\n\n\n") + delimiter +
+            QStringLiteral("--\n");
     return body;
 }
 
@@ -127,7 +131,7 @@ QByteArray SmtpTest::receivedMessage() const
 void SmtpTest::base64_data()
 {
     QTest::addColumn<int>("size");
-    QTest::addColumn<QList<int>>("lines");   // length of each line
+    QTest::addColumn<QList<int>>("lines"); // length of each line
     QTest::newRow("empty") << 0 << QList<int>{};
     QTest::newRow("one byte") << 1 << QList<int>{4};
     QTest::newRow("3 bytes") << 3 << QList<int>{4};
@@ -156,16 +160,17 @@ void SmtpTest::base64()
 void SmtpTest::pageMessage()
 {
     const QByteArray png = logoPng();
-    const QString html = QStringLiteral("<table><tr><td><img src=\"cid:Logo\"></td><td>Invoice 1042</td>"
-                                        "</tr></table>");
+    const QString html =
+        QStringLiteral("<table><tr><td><img src=\"cid:Logo\"></td><td>Invoice 1042</td>"
+                       "</tr></table>");
     QCOMPARE(send(QStringLiteral("shop@example.com"), QStringLiteral("client@example.com"),
                   QStringLiteral("Invoice - My Shop"), pageBody(png, html)),
              1);
     QCOMPARE(prompt->shown().size(), 0);
-    QCOMPARE(server->commands,
-             QStringList({QStringLiteral("HELO there"), QStringLiteral("MAIL FROM: <shop@example.com>"),
-                          QStringLiteral("RCPT TO: <client@example.com>"), QStringLiteral("DATA"),
-                          QStringLiteral("QUIT")}));
+    QCOMPARE(server->commands, QStringList({QStringLiteral("HELO there"),
+                                            QStringLiteral("MAIL FROM: <shop@example.com>"),
+                                            QStringLiteral("RCPT TO: <client@example.com>"),
+                                            QStringLiteral("DATA"), QStringLiteral("QUIT")}));
 
     const QByteArray message = receivedMessage();
     const QList<QByteArray> lines = message.split('\n');
@@ -193,21 +198,22 @@ void SmtpTest::pageMessage()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(message);
     file.close();
-    const QString script = QStringLiteral(
-        "import email, sys\n"
-        "m = email.message_from_bytes(open(sys.argv[1], 'rb').read())\n"
-        "assert m.get_content_type() == 'multipart/related', m.get_content_type()\n"
-        "parts = m.get_payload()\n"
-        "print(' '.join(p.get_content_type() for p in parts))\n"
-        "for p in parts:\n"
-        "    if p.get_content_type() == 'image/png':\n"
-        "        assert p['Content-ID'] == '<Logo>'\n"
-        "        open(sys.argv[2], 'wb').write(p.get_payload(decode=True))\n"
-        "    if p.get_content_type() == 'text/html':\n"
-        "        open(sys.argv[3], 'wb').write(p.get_payload(decode=True))\n");
+    const QString script =
+        QStringLiteral("import email, sys\n"
+                       "m = email.message_from_bytes(open(sys.argv[1], 'rb').read())\n"
+                       "assert m.get_content_type() == 'multipart/related', m.get_content_type()\n"
+                       "parts = m.get_payload()\n"
+                       "print(' '.join(p.get_content_type() for p in parts))\n"
+                       "for p in parts:\n"
+                       "    if p.get_content_type() == 'image/png':\n"
+                       "        assert p['Content-ID'] == '<Logo>'\n"
+                       "        open(sys.argv[2], 'wb').write(p.get_payload(decode=True))\n"
+                       "    if p.get_content_type() == 'text/html':\n"
+                       "        open(sys.argv[3], 'wb').write(p.get_payload(decode=True))\n");
     QProcess py;
-    py.start(python, {QStringLiteral("-c"), script, file.fileName(), dir.filePath(QStringLiteral("logo.png")),
-                      dir.filePath(QStringLiteral("page.html"))});
+    py.start(python,
+             {QStringLiteral("-c"), script, file.fileName(),
+              dir.filePath(QStringLiteral("logo.png")), dir.filePath(QStringLiteral("page.html"))});
     QVERIFY(py.waitForFinished(30000));
     QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
     QCOMPARE(py.readAllStandardOutput().trimmed(), QByteArray("image/png text/html"));
@@ -222,7 +228,8 @@ void SmtpTest::pageMessage()
 void SmtpTest::dotsAndLineEnds()
 {
     const QString body = QStringLiteral(".\n.\nA line\r\n..two\n.lead\rlast");
-    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Dots"), body), 1);
+    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Dots"), body),
+             1);
     QVERIFY(server->data.contains("\r\n..\r\n..\r\nA line\r\n...two\r\n..lead\r\nlast\r\n"));
     // Every line ends with CR LF: no bare line feed or carriage return.
     QCOMPARE(server->raw.count('\n'), server->raw.count("\r\n"));
@@ -232,8 +239,10 @@ void SmtpTest::dotsAndLineEnds()
 
 void SmtpTest::splitGreetingAnsweredOnce()
 {
-    server->greetingPieces = {"220-fake.test ESMTP\r\n", "220-welcome, ", "friend\r\n", "220 ready\r\n"};
-    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Hi"), QStringLiteral("x")),
+    server->greetingPieces = {"220-fake.test ESMTP\r\n", "220-welcome, ", "friend\r\n",
+                              "220 ready\r\n"};
+    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Hi"),
+                  QStringLiteral("x")),
              1);
     QCOMPARE(server->commands.count(QStringLiteral("HELO there")), 1);
     QCOMPARE(server->commands.first(), QStringLiteral("HELO there"));
@@ -242,14 +251,16 @@ void SmtpTest::splitGreetingAnsweredOnce()
 
 void SmtpTest::refusedRecipient()
 {
-    server->replies[QStringLiteral("RCPT")] = "550 5.1.1 <nobody@example.com>: Recipient address rejected\r\n";
+    server->replies[QStringLiteral("RCPT")] =
+        "550 5.1.1 <nobody@example.com>: Recipient address rejected\r\n";
     prompt->answerMessage(0);
-    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("nobody@example.com"), QStringLiteral("Hi"),
-                  QStringLiteral("x")),
+    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("nobody@example.com"),
+                  QStringLiteral("Hi"), QStringLiteral("x")),
              2);
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Email Error"));
     QCOMPARE(prompt->lastText(),
-             QStringLiteral("Error SMTP server:\n\n550 5.1.1 <nobody@example.com>: Recipient address rejected\r\n"));
+             QStringLiteral("Error SMTP server:\n\n550 5.1.1 <nobody@example.com>: Recipient "
+                            "address rejected\r\n"));
     QVERIFY(!server->commands.contains(QStringLiteral("DATA")));
 }
 
@@ -257,11 +268,12 @@ void SmtpTest::silentServer()
 {
     QCOMPARE(Smtp::waitLimit, 30000);
     Smtp::waitLimit = 1500;
-    server->replies[QStringLiteral("MAIL")] = QByteArray();   // stops answering after HELO
+    server->replies[QStringLiteral("MAIL")] = QByteArray(); // stops answering after HELO
     prompt->answerMessage(0);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Hi"), QStringLiteral("x")),
+    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Hi"),
+                  QStringLiteral("x")),
              2);
     QVERIFY(clock.elapsed() >= 1400);
     QVERIFY(clock.elapsed() < 10000);
@@ -275,23 +287,26 @@ void SmtpTest::closedConnection()
     prompt->answerMessage(0);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Hi"), QStringLiteral("x")),
+    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Hi"),
+                  QStringLiteral("x")),
              2);
-    QVERIFY(clock.elapsed() < 10000);   // at once, not at the end of the wait
+    QVERIFY(clock.elapsed() < 10000); // at once, not at the end of the wait
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Email Error"));
 }
 
 void SmtpTest::unreachableServer()
 {
     const quint16 port = server->port();
-    server.reset();   // nobody listens there any more
+    server.reset(); // nobody listens there any more
     prompt->answerMessage(0);
-    Smtp smtp(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Hi"), QStringLiteral("x"));
+    Smtp smtp(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Hi"),
+              QStringLiteral("x"));
     QCOMPARE(smtp.status(), 2);
     QCOMPARE(prompt->shown().size(), 1);
     QCOMPARE(prompt->shown().first().icon, Prompt::Critical);
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Email Error"));
-    QCOMPARE(prompt->lastText(), QStringLiteral("Could not contact SMTP server 127.0.0.1 or Port %1").arg(port));
+    QCOMPARE(prompt->lastText(),
+             QStringLiteral("Could not contact SMTP server 127.0.0.1 or Port %1").arg(port));
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -300,10 +315,18 @@ void SmtpTest::unsafeHeaders_data()
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("subject");
-    QTest::newRow("recipient with a command") << "a@b.c" << "d@e.f>\r\nRCPT TO: <x@y.z" << "Hi";
-    QTest::newRow("recipient in brackets") << "a@b.c" << "<d@e.f>" << "Hi";
-    QTest::newRow("sender with a line feed") << "a@b.c\nBcc: x@y.z" << "d@e.f" << "Hi";
-    QTest::newRow("subject with a header") << "a@b.c" << "d@e.f" << "Hi\r\nBcc: x@y.z";
+    QTest::newRow("recipient with a command") << "a@b.c"
+                                              << "d@e.f>\r\nRCPT TO: <x@y.z"
+                                              << "Hi";
+    QTest::newRow("recipient in brackets") << "a@b.c"
+                                           << "<d@e.f>"
+                                           << "Hi";
+    QTest::newRow("sender with a line feed") << "a@b.c\nBcc: x@y.z"
+                                             << "d@e.f"
+                                             << "Hi";
+    QTest::newRow("subject with a header") << "a@b.c"
+                                           << "d@e.f"
+                                           << "Hi\r\nBcc: x@y.z";
 }
 
 void SmtpTest::unsafeHeaders()
@@ -321,7 +344,8 @@ void SmtpTest::unsafeHeaders()
 
 void SmtpTest::emptySender()
 {
-    QCOMPARE(send(QString(), QStringLiteral("d@e.f"), QStringLiteral("Hi"), QStringLiteral("x")), 1);
+    QCOMPARE(send(QString(), QStringLiteral("d@e.f"), QStringLiteral("Hi"), QStringLiteral("x")),
+             1);
     QCOMPARE(server->commands.at(1), QStringLiteral("MAIL FROM: <>"));
 }
 

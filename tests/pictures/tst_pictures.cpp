@@ -145,18 +145,24 @@ void UtilityTest::roundTrip()
     for (char c : text)
         QVERIFY(c != '\'' && c != '"' && c != '\n' && c != '\r' && c != '\0' && uchar(c) < 0x80);
 
-    QSqlQuery q = literal ? Db::exec(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES ('A1', 'Apple', '") +
-                                     QString::fromLatin1(text) + QStringLiteral("')"))
-                          : Db::exec(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?, ?, ?)"),
-                                     {QStringLiteral("A1"), QStringLiteral("Apple"), QString::fromLatin1(text)});
+    QSqlQuery q =
+        literal
+            ? Db::exec(QStringLiteral(
+                           "INSERT INTO Images (Code, Label, Image) VALUES ('A1', 'Apple', '") +
+                       QString::fromLatin1(text) + QStringLiteral("')"))
+            : Db::exec(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?, ?, ?)"),
+                       {QStringLiteral("A1"), QStringLiteral("Apple"), QString::fromLatin1(text)});
     QVERIFY2(!u->showDBError(q), "insert");
-    const QByteArray stored = Db::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='A1'")).toString().toLatin1();
+    const QByteArray stored = Db::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='A1'"))
+                                  .toString()
+                                  .toLatin1();
     QVERIFY(!stored.isEmpty());
     // MySQL reads the escape pairs of a literal as one backslash.
     const bool readAsLiteral = literal && TestDb::engineUnderTest() == Db::Engine::MySql;
     QCOMPARE(stored == text, !readAsLiteral);
     QCOMPARE(Utility::pictureBytes(stored.constData(), int(stored.size())), pngBytes);
-    const QImage back = u->decodeImage(stored.constData(), int(stored.size()), QStringLiteral("Apple"), 0, 0);
+    const QImage back =
+        u->decodeImage(stored.constData(), int(stored.size()), QStringLiteral("Apple"), 0, 0);
     QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), picture);
 }
 
@@ -208,8 +214,8 @@ void UtilityTest::scaling()
     QFETCH(QSize, button);
     QFETCH(QSize, shown);
     const QByteArray text = u->encodeImage(noise(100, 50), 32);
-    const QImage img = u->decodeImage(text.constData(), int(text.size()), QStringLiteral("X"), button.width(),
-                                      button.height());
+    const QImage img = u->decodeImage(text.constData(), int(text.size()), QStringLiteral("X"),
+                                      button.width(), button.height());
     QCOMPARE(img.size(), shown);
 }
 

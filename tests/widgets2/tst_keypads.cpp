@@ -37,13 +37,11 @@ private slots:
     void noteResults();
 
 private:
-    template <class Pad>
-    static void press(Pad& pad, const QString& keys);
+    template <class Pad> static void press(Pad& pad, const QString& keys);
     static void showActive(QWidget& w);
 };
 
-template <class Pad>
-void TstKeypads::press(Pad& pad, const QString& keys)
+template <class Pad> void TstKeypads::press(Pad& pad, const QString& keys)
 {
     for (QChar k : keys) {
         QPushButton* key = nullptr;
@@ -144,7 +142,7 @@ void TstKeypads::numKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
     QTRY_COMPARE(pad.getValue(), QStringLiteral("42"));
     QTest::qWait(200);
-    QCOMPARE(pad.getValue(), QStringLiteral("42"));   // each digit once
+    QCOMPARE(pad.getValue(), QStringLiteral("42")); // each digit once
     QVERIFY(pad.isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTRY_VERIFY(!pad.isVisible());
@@ -161,7 +159,7 @@ void TstKeypads::numRunThroughPrompt()
     prompt.answerDialog([](QDialog& d) {
         auto& p = static_cast<NumEntry&>(d);
         QTest::keyClicks(p.lineEdit1, QStringLiteral("12a"));
-        return int(QDialog::Rejected);   // Escape or the close box
+        return int(QDialog::Rejected); // Escape or the close box
     });
     QCOMPARE(Prompt::run(pad), int(QDialog::Rejected));
     QCOMPARE(prompt.shown().first().dialogClass, QStringLiteral("NumEntry"));
@@ -204,11 +202,16 @@ void TstKeypads::padPoint_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("value");
-    QTest::newRow("first point") << "." << ".";
-    QTest::newRow("point twice") << "1.." << "1.";
-    QTest::newRow("point between digits") << "12.5.0" << "12.50";
-    QTest::newRow("any number of decimals") << "1.2345" << "1.2345";
-    QTest::newRow("cleared") << "9.9C0" << "0";
+    QTest::newRow("first point") << "."
+                                 << ".";
+    QTest::newRow("point twice") << "1.."
+                                 << "1.";
+    QTest::newRow("point between digits") << "12.5.0"
+                                          << "12.50";
+    QTest::newRow("any number of decimals") << "1.2345"
+                                            << "1.2345";
+    QTest::newRow("cleared") << "9.9C0"
+                             << "0";
 }
 
 void TstKeypads::padPoint()
@@ -278,9 +281,10 @@ void TstKeypads::noteHelpAndEnter()
     QTRY_COMPARE(prompt.shown().size(), 1);
     QCOMPARE(prompt.lastCaption(), QStringLiteral("Help"));
     QCOMPARE(prompt.lastText(),
-             QStringLiteral("<h3>Invoice Info</h3>\t\t You may add information here that is to appear on "
-                            "an Invoice.\t\t For example a customer name on cash sales, or perhaps "
-                            "delivery \t\t instructions.\t\t"));
+             QStringLiteral(
+                 "<h3>Invoice Info</h3>\t\t You may add information here that is to appear on "
+                 "an Invoice.\t\t For example a customer name on cash sales, or perhaps "
+                 "delivery \t\t instructions.\t\t"));
     QVERIFY(note.isVisible());
 }
 

@@ -72,7 +72,8 @@ void TstListItem::colours()
         row->setAltVisual(code);
     QCOMPARE(row->getAltVisual(), code < 0 ? 0 : code);
     const QVariant f = row->data(0, Qt::ForegroundRole);
-    QCOMPARE((f.isValid() ? f.value<QBrush>().color() : tree.palette().color(QPalette::Text)).rgb(), fore.rgb());
+    QCOMPARE((f.isValid() ? f.value<QBrush>().color() : tree.palette().color(QPalette::Text)).rgb(),
+             fore.rgb());
 
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree));
@@ -83,8 +84,8 @@ void TstListItem::colours()
     const QColor gray(160, 160, 164);
     QCOMPARE(shot.pixelColor(cell.left() + 60, cell.top()).rgb(), gray.rgb());
     QCOMPARE(shot.pixelColor(cell.left(), cell.center().y()).rgb(), gray.rgb());
-    QCOMPARE(shot.pixelColor(119, cell.center().y()).rgb(), gray.rgb());   // right edge of column 0
-    QCOMPARE(shot.pixelColor(180, cell.bottom()).rgb(), gray.rgb());        // second column framed too
+    QCOMPARE(shot.pixelColor(119, cell.center().y()).rgb(), gray.rgb()); // right edge of column 0
+    QCOMPARE(shot.pixelColor(180, cell.bottom()).rgb(), gray.rgb());     // second column framed too
 }
 
 void TstListItem::placementAndLines()
@@ -93,7 +94,7 @@ void TstListItem::placementAndLines()
     tree.setColumnCount(1);
     auto* first = new HkListItem(&tree);
     first->setText(0, QStringLiteral("first"));
-    auto* head = new HkListItem(&tree);   // goes to the head
+    auto* head = new HkListItem(&tree); // goes to the head
     head->setText(0, QStringLiteral("one\ntwo"));
     auto* after = new HkListItem(&tree, head);
     after->setText(0, QStringLiteral("three\nfour"));
@@ -144,12 +145,12 @@ void TstListItem::sorting_data()
 {
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QStringList>("ascending");
-    QTest::newRow("amounts by value") << QStringList{"100.00", "20.00", "3.50"}
-                                      << QStringList{"3.50", "20.00", "100.00"};
-    QTest::newRow("texts by text") << QStringList{"pear", "Apple", "fig"}
-                                   << QStringList{"Apple", "fig", "pear"};
-    QTest::newRow("amounts before texts") << QStringList{"9", "1a", "abc", "10"}
-                                          << QStringList{"9", "10", "1a", "abc"};
+    QTest::newRow("amounts by value")
+        << QStringList{"100.00", "20.00", "3.50"} << QStringList{"3.50", "20.00", "100.00"};
+    QTest::newRow("texts by text")
+        << QStringList{"pear", "Apple", "fig"} << QStringList{"Apple", "fig", "pear"};
+    QTest::newRow("amounts before texts")
+        << QStringList{"9", "1a", "abc", "10"} << QStringList{"9", "10", "1a", "abc"};
 }
 
 void TstListItem::sorting()
