@@ -88,17 +88,14 @@ bool Utility::validateLoginId()
             s.finish(); // an open statement would hold SQLite's read lock
             if (rowHost != host)
                 return runningElsewhere(rowName, rowHost);
-            const int answer =
-                Prompt::question(QApplication::focusWidget(), QStringLiteral("Corvane"),
-                                 tr("<font color=\"red\"><b>%1 is currently shown as running on "
-                                    "this terminal.</b></font>"
-                                    "<p>It is possible you have experienced a vivav failure or "
-                                    "system crash. You can "
-                                    "recover from this, but be warned ...<br><font color=\"red\" "
-                                    "size=+1>Any running "
-                                    "session will terminate</font><p>Would you like to recover ?")
-                                     .arg(rowName),
-                                 1, -1);
+            const QString question =
+                tr("<font color=\"red\"><b>%1 is currently shown as running on this terminal.</b>"
+                   "</font><p>It is possible you have experienced a vivav failure or system crash. "
+                   "You can recover from this, but be warned ...<br><font color=\"red\" size=+1>"
+                   "Any running session will terminate</font><p>Would you like to recover ?")
+                    .arg(rowName);
+            const int answer = Prompt::question(QApplication::focusWidget(),
+                                                QStringLiteral("Corvane"), question, 1, -1);
             if (answer != 0)
                 return false;
             QSqlQuery del = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"),
@@ -128,8 +125,12 @@ bool Utility::validateLoginId()
             // Another till that won the race for this user holds the row now.
             QSqlQuery again =
                 Db::exec(QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
-            if (again.isActive() && again.next())
-                return runningElsewhere(again.value(0).toString(), again.value(1).toString());
+            if (again.isActive() && again.next()) {
+                const QString rowName = again.value(0).toString();
+                const QString rowHost = again.value(1).toString();
+                again.finish();
+                return runningElsewhere(rowName, rowHost);
+            }
             showDBError(in);
             loginName = QStringLiteral("noone");
             return false;

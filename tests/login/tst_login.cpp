@@ -223,7 +223,12 @@ void UtilityTest::gate()
             s.text.contains(QLatin1String("is currently shown as running on this terminal"));
         got << s.caption + QLatin1Char('|') + (recovery ? QStringLiteral("recover") : s.text);
         if (recovery) {
-            QVERIFY(s.text.startsWith(QLatin1String("<font color=\"red\"><b>Jo is currently")));
+            QCOMPARE(s.text, QStringLiteral(
+                                 "<font color=\"red\"><b>Jo is currently shown as running on this "
+                                 "terminal.</b></font><p>It is possible you have experienced a "
+                                 "vivav failure or system crash. You can recover from this, but "
+                                 "be warned ...<br><font color=\"red\" size=+1>Any running "
+                                 "session will terminate</font><p>Would you like to recover ?"));
             QCOMPARE(s.buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
         }
     }
