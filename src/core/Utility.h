@@ -6,6 +6,7 @@
 #include <QString>
 
 class DocPrint;
+class QImage;
 class QSerialPort;
 class QSqlQuery;
 
@@ -70,8 +71,20 @@ public:
     static QString serialDevice(const QString& port);
 
     // Pictures in the database (UtilityPictures.cpp)
+    // The picture text of an image: its PNG bytes with the escapes that let it
+    // stand in a text column (bind it as QString::fromLatin1).
+    QByteArray encodeImage(QImage img, int depth);
+    // The image of a stored picture text, scaled to fit a button of width x
+    // (height - 20); without a picture, the caption drawn as the image.
+    QImage decodeImage(const char* data, int len, QString fallBack, int width, int height);
+    static QByteArray pictureText(const QByteArray& png);
+    // The bytes of a picture text, in any engine's form of the escapes.
+    static QByteArray pictureBytes(const char* data, int len);
 
     // Login gate (UtilityLogin.cpp)
+    // Asks for a login code and opens the user's session; false when nobody
+    // was accepted (the caller asks again).
+    bool validateLoginId();
 
     // Work tables and table locks (UtilityWorkTables.cpp)
 

@@ -84,6 +84,9 @@ public:
 private slots:
     void nameInvalid(const QString& text);
 
+    // Database backup (SalesBackup.cpp)
+    void backup();
+
 private:
     void checkPriceTiers();
 

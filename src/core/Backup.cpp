@@ -1,0 +1,290 @@
+#include "Backup.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "Globals.h"
+#include "Prompt.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlIndex>
+#include <QSqlRecord>
+#include <QTime>
+
+namespace {
+// Rows of one statement in the optimised form.
+constexpr int rowsPerStatement = 999;
+} // namespace
+
+Backup::Backup(QWidget* parent, std::function<void(const QString&)> status,
+               const QRegularExpression& nl, const QSqlDatabase& db)
+    : parent(parent), status(std::move(status)), NL(nl), db(db)
+{
+}
+
+QString Backup::withExtension(const QString& chosen)
+{
+    return chosen.contains(QLatin1String(".cbk")) ? chosen : chosen + QStringLiteral(".cbk");
+}
+
+bool Backup::skipped(const QString& table) const
+{
+    if (table == QLatin1String("Login") || table.startsWith(QLatin1String("TEMP")) ||
+        table.startsWith(QLatin1String("temp")))
+        return true;
+    switch (Db::engine(db)) {
+    case Db::Engine::Postgres:
+        // PostgreSQL folds the unquoted names of the schema to lower case.
+        return table == QLatin1String("login");
+    case Db::Engine::Sqlite:
+        // The engine's own bookkeeping, which a restore writes by itself.
+        return table.startsWith(QLatin1String("sqlite_"));
+    case Db::Engine::MySql:
+        break;
+    }
+    return false;
+}
+
+QString Backup::valueText(const QVariant& value) const
+{
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        text = Db::dateTimeText(value.toDateTime());
+        break;
+    case QMetaType::QDate:
+        text = Db::dateText(value.toDate());
+        break;
+    case QMetaType::QTime:
+        text = value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        break;
+    default:
+        text = value.toString();
+        break;
+    }
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    const Db::Engine engine = Db::engine(db);
+    if (engine == Db::Engine::Sqlite)
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    text.replace(NL, QStringLiteral("\\n"));
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    // PostgreSQL reads backslash escapes only in an escape string.
+    if (engine == Db::Engine::Postgres && text.contains(QLatin1Char('\\')))
+        return QStringLiteral("E'") + text + QLatin1Char('\'');
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// The key columns that PostgreSQL numbers from a sequence: after a restore
+// each sequence has to continue above the restored keys.
+QStringList Backup::serialColumns(const QString& table) const
+{
+    QStringList found;
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT column_name, pg_get_serial_sequence(?, column_name) "
+                                "FROM information_schema.columns WHERE table_schema = "
+                                "current_schema() AND table_name = ? ORDER BY ordinal_position"),
+                 {table, table}, db);
+    while (q.next()) {
+        if (!q.value(1).isNull())
+            found << q.value(0).toString() << q.value(1).toString();
+    }
+    return found;
+}
+
+bool Backup::put(QFile& file, const QString& text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    return file.write(bytes) == bytes.size() && file.error() == QFile::NoError;
+}
+
+Backup::Result Backup::writeTables(QFile& file, Form form)
+{
+    const Db::Engine engine = Db::engine(db);
+    const QStringList tables = db.tables();
+    for (const QString& table : tables) {
+        status(tr("Processing %1").arg(table));
+        if (skipped(table))
+            continue;
+        const QSqlRecord record = db.record(table);
+        QStringList columns;
+        for (int i = 0; i < record.count(); ++i)
+            columns << record.fieldName(i);
+        const QString columnList = columns.join(QLatin1Char(','));
+
+        // The engine's form of "insert or replace the row with this key",
+        // split around its values.
+        QStringList keys;
+        const QSqlIndex primary = db.primaryIndex(table);
+        for (int i = 0; i < primary.count(); ++i)
+            keys << primary.fieldName(i);
+        QString head = QStringLiteral("REPLACE INTO ") + table + QStringLiteral(" (") + columnList +
+                       QStringLiteral(") VALUES (");
+        QString tail;
+        if (engine == Db::Engine::Postgres) {
+            head.replace(0, 7, QStringLiteral("INSERT"));
+            if (!keys.isEmpty()) {
+                QStringList marks;
+                for (qsizetype i = 0; i < columns.size(); ++i)
+                    marks << QStringLiteral("?");
+                const QString pattern =
+                    QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+                const QString replace = Db::replaceInto(table, columns, keys, engine);
+                tail = replace.mid(replace.indexOf(pattern) + pattern.size());
+            }
+        }
+
+        // Rows come one by one (PostgreSQL: single-row mode), so no other
+        // statement may run on the connection until they are all read.
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + table)) {
+            failed = q;
+            return SelectFailed;
+        }
+        const bool packed = form == MySqlOptimised && table != QLatin1String("Images");
+        int count = 0;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < columns.size(); ++i)
+                values << valueText(q.value(i));
+            const QString row = values.join(QLatin1Char(','));
+            QString text;
+            if (!packed)
+                text = head + row + QLatin1Char(')') + tail + QStringLiteral(";\n");
+            else if (count % rowsPerStatement == 0)
+                text = (count ? QStringLiteral(";\n") : QString()) + head + row + QLatin1Char(')');
+            else
+                text = QStringLiteral(",(") + row + QLatin1Char(')');
+            ++count;
+            if (!put(file, text))
+                return WriteFailed;
+        }
+        QString end = packed && count ? QStringLiteral(";\n") : QString();
+        if (engine == Db::Engine::Postgres) {
+            const QStringList serials = serialColumns(table);
+            for (qsizetype i = 0; i + 1 < serials.size(); i += 2)
+                end +=
+                    QStringLiteral(
+                        "SELECT setval('%1', COALESCE((SELECT MAX(%2) FROM %3), 0) + 1, false);\n")
+                        .arg(serials[i + 1], serials[i], table);
+        }
+        if (!put(file, end + QLatin1Char('\n')))
+            return WriteFailed;
+    }
+    return Written;
+}
+
+QStringList Backup::mediaCommand(const QString& setting, const QString& path)
+{
+    QStringList words = QProcess::splitCommand(setting);
+    if (words.isEmpty())
+        return words;
+    bool placed = false;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (words[i].contains(QLatin1String("%1"))) {
+            words[i].replace(QLatin1String("%1"), path);
+            placed = true;
+        }
+    }
+    if (!placed)
+        words << path;
+    return words;
+}
+
+bool Backup::writeToMedia(const QString& setting, const QString& path)
+{
+    QStringList args = mediaCommand(setting, path);
+    if (args.isEmpty())
+        return false;
+    const QString program = args.takeFirst();
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForStarted(-1))
+        return false;
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void Backup::run()
+{
+    const QString action = tr("Backup");
+    utils->logAction(action, QString(), QString(), '0');
+
+    QString name = Prompt::current()->saveFileName(parent, tr("Choose a destination backup"),
+                                                   QString(), tr("Corvane Backup (*.cbk)"));
+    auto abandon = [&](const QString& text) {
+        QApplication::beep();
+        status(text);
+        utils->logAction(action, text, QString(), '0');
+    };
+    if (name.isEmpty()) {
+        abandon(tr("Backup aborted, no destination choosen"));
+        return;
+    }
+    name = withExtension(name);
+    QFile file(name);
+    // The backup holds every client and user: for its owner's eyes only.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) {
+        abandon(tr("Backup aborted, can't create %1").arg(name));
+        return;
+    }
+    file.setPermissions(ownerOnly);
+
+    Form form = Plain;
+    if (Db::engine(db) == Db::Engine::MySql &&
+        Prompt::question(mainWidget(), tr("Backup"),
+                         tr("Do you want to create a MySQL optimized backup"), 0, -1) == 0)
+        form = MySqlOptimised;
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const Result result = writeTables(file, form);
+    if (result == SelectFailed) {
+        file.close();
+        utils->showDBError(failed);
+        return;
+    }
+    if (result == WriteFailed || !file.flush() || file.error() != QFile::NoError) {
+        QApplication::beep();
+        Prompt::warning(mainWidget(), tr("Corvane Backup"),
+                        tr("Backup aborted, %1").arg(file.errorString()));
+        file.close();
+        file.remove();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    file.close();
+
+    const QString command = settings->readEntry(QStringLiteral("/Global/BackupCmd"));
+    if (command.trimmed().isEmpty()) {
+        utils->logAction(action, tr("No Backup Media App"), tr("Skiping Writing Backup to media"),
+                         '2');
+        status(tr("Backup complete"));
+        QApplication::beep();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    const QString writing = tr("Writing Backup to media ...");
+    status(writing);
+    utils->logAction(action, writing, QString(), '0');
+    if (!writeToMedia(command, QFileInfo(file).absoluteFilePath())) {
+        utils->logAction(action, writing, tr("Failed"), '2');
+        status(tr("Backup created, but writing to media failed."));
+    } else {
+        utils->logAction(action, writing, tr("Complete"), '3');
+        status(tr("Backup complete"));
+    }
+    QApplication::beep();
+    QApplication::restoreOverrideCursor();
+}

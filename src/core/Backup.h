@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFile;
+class QWidget;
+
+// The database backup: every table of the connection (but the session
+// table and the work tables) as one file of statements that the engine's
+// own client runs to put the rows back, then handed to the media command
+// (/Global/BackupCmd).
+class Backup
+{
+    Q_DECLARE_TR_FUNCTIONS(Backup)
+
+public:
+    enum Form { Plain, MySqlOptimised };
+    enum Result { Written, SelectFailed, WriteFailed };
+
+    // status shows the progress and outcome texts (the till's status bar);
+    // nl is the pattern of an escaped line feed in stored text.
+    Backup(QWidget* parent, std::function<void(const QString&)> status,
+           const QRegularExpression& nl, const QSqlDatabase& db = QSqlDatabase::database());
+
+    // The whole backup as the menu runs it: file choice, file, media.
+    void run();
+
+    // Writes the statements of every table into an open file. On
+    // SelectFailed the query is in failedQuery(), on WriteFailed the file
+    // holds the error.
+    Result writeTables(QFile& file, Form form);
+    const QSqlQuery& failedQuery() const { return failed; }
+
+    // The chosen name with ".cbk" added unless it holds that already.
+    static QString withExtension(const QString& chosen);
+    // Program and arguments of the media command for a backup file: the
+    // setting split into words (quotes group words); the path, always one
+    // argument, stands in place of "%1" where the setting has one, else last.
+    static QStringList mediaCommand(const QString& setting, const QString& path);
+    // Runs the media command and waits for it; false when it could not be
+    // started or did not end with exit status 0.
+    static bool writeToMedia(const QString& setting, const QString& path);
+
+private:
+    bool skipped(const QString& table) const;
+    QString valueText(const QVariant& value) const;
+    QStringList serialColumns(const QString& table) const;
+    bool put(QFile& file, const QString& text);
+
+    QWidget* parent;
+    std::function<void(const QString&)> status;
+    QRegularExpression NL;
+    QSqlDatabase db;
+    QSqlQuery failed;
+};

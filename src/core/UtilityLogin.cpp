@@ -1,0 +1,145 @@
+#include "Utility.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "Globals.h"
+#include "LoginCode.h"
+#include "NumEntry.h"
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+
+namespace {
+
+const QLatin1String admin("Admin");
+
+struct User
+{
+    QString name;
+    QString initials;
+    int cashAcc = 0;
+};
+
+// The work-table name of a user: the prefix and the name without blanks,
+// "." as "_", upper case, identifier characters only.
+QString workTable(const QString& prefix, const QString& user)
+{
+    QString name = prefix + user;
+    name.remove(QLatin1Char(' '));
+    name.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return Db::safeIdentifier(name.toUpper());
+}
+
+} // namespace
+
+bool Utility::validateLoginId()
+{
+    tempTable = QStringLiteral("temp");
+    loginName = QStringLiteral("noone");
+
+    NumEntry pad(nullptr);
+    pad.clear();
+    pad.setMode(0);
+    Prompt::run(pad);
+    const QString code = pad.getValue();
+
+    if (code.isEmpty()) {
+        logAction(tr("Login"), tr("Cancel or blank ID"), tr("Failed"), '2');
+        return false;
+    }
+
+    // The codes are stored hashed: every user's code is checked, so the time
+    // taken does not tell where a match was found.
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Name, SP, CashAcc, Code FROM Personel ORDER BY Name"));
+    if (!q.isActive())
+        return false;
+    User user;
+    bool found = false;
+    const QString typed = code.toUpper();
+    while (q.next()) {
+        const bool match = LoginCode::matches(typed, q.value(3).toString());
+        if (match && !found) {
+            found = true;
+            user = {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()};
+        }
+    }
+    if (!found) {
+        // The code tried is never written anywhere.
+        logAction(tr("Login"), tr("Tried login"), tr("Failed"), '2');
+        return false;
+    }
+
+    const QString host = HostName;
+    auto runningElsewhere = [&](const QString& name, const QString& where) {
+        const QString text = tr("%1 currently running on to %2").arg(name, where);
+        Prompt::warning(mainWidget(), tr("Corvane Error"), text);
+        logAction(tr("Login"), text, tr("Failed"), '2');
+        return false;
+    };
+
+    if (user.name != admin) {
+        QSqlQuery s =
+            Db::exec(QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
+        if (s.isActive() && s.next()) {
+            const QString rowName = s.value(0).toString();
+            const QString rowHost = s.value(1).toString();
+            s.finish(); // an open statement would hold SQLite's read lock
+            if (rowHost != host)
+                return runningElsewhere(rowName, rowHost);
+            const QString question =
+                tr("<font color=\"red\"><b>%1 is currently shown as running on this terminal.</b>"
+                   "</font><p>It is possible you have experienced a vivav failure or system crash. "
+                   "You can recover from this, but be warned ...<br><font color=\"red\" size=+1>"
+                   "Any running session will terminate</font><p>Would you like to recover ?")
+                    .arg(rowName);
+            const int answer = Prompt::question(QApplication::focusWidget(),
+                                                QStringLiteral("Corvane"), question, 1, -1);
+            if (answer != 0)
+                return false;
+            QSqlQuery del = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"),
+                                     {user.name, host});
+            if (showDBError(del)) {
+                loginName = QStringLiteral("noone");
+                return false;
+            }
+            Prompt::information(QApplication::focusWidget(), QStringLiteral("Corvane"),
+                                tr("Old session for %1 cleared").arg(rowName));
+            initClass(true);
+        }
+
+        settings->writeEntry(QStringLiteral("/Volatile/Initials"), user.initials);
+        QSqlQuery c = Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"),
+                               {user.cashAcc});
+        if (!c.isActive())
+            return false;
+        if (c.next())
+            settings->writeEntry(QStringLiteral("/Personal/CashAcc/") + user.name,
+                                 c.value(0).toString());
+        c.finish();
+
+        QSqlQuery in = Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES (?, ?)"),
+                                {user.name, host});
+        if (!in.isActive()) {
+            // Another till that won the race for this user holds the row now.
+            QSqlQuery again =
+                Db::exec(QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
+            if (again.isActive() && again.next()) {
+                const QString rowName = again.value(0).toString();
+                const QString rowHost = again.value(1).toString();
+                again.finish();
+                return runningElsewhere(rowName, rowHost);
+            }
+            showDBError(in);
+            loginName = QStringLiteral("noone");
+            return false;
+        }
+    }
+
+    tempTable = workTable(QStringLiteral("temp_"), user.name);
+    tempJTable = workTable(QStringLiteral("tempj_"), user.name);
+    loginName = user.name;
+    logAction(tr("Login"), QString(), QString(), '0');
+    return true;
+}

@@ -1,0 +1,194 @@
+#include "Smtp.h"
+
+#include "Config.h"
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+
+int Smtp::waitLimit = 30000;
+
+namespace {
+const QLatin1String boundary("------------090904000900050707080002");
+}
+
+Smtp::Smtp(const QString& from, const QString& to, const QString& subject, const QString& body)
+    : from(from), rcpt(to)
+{
+    socket = new QTcpSocket(this);
+    connect(socket, &QTcpSocket::readyRead, this, &Smtp::readyRead);
+    watchdog = new QTimer(this);
+    watchdog->setSingleShot(true);
+    watchdog->setInterval(waitLimit);
+    connect(watchdog, &QTimer::timeout, this, &Smtp::failDialogue);
+
+    // An address or subject must not add lines or commands of its own.
+    if (!headerSafe(from) || !headerSafe(to) || !headerSafe(subject)) {
+        Prompt::warning(QApplication::activeWindow(), tr("Email Error"),
+                        tr("The e-mail address or subject holds a line break or angle brackets; "
+                           "nothing was sent."));
+        rval = 2;
+        state = Close;
+        return;
+    }
+    message = compose(from, to, subject, body);
+    state = Init;
+    connectToServer();
+}
+
+Smtp::~Smtp()
+{
+    // Closing the connection here is no failure of the dialogue.
+    socket->disconnect(this);
+    delete socket;
+}
+
+bool Smtp::headerSafe(const QString& text)
+{
+    for (QChar c : text) {
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('<') ||
+            c == QLatin1Char('>'))
+            return false;
+    }
+    return true;
+}
+
+QString Smtp::compose(const QString& from, const QString& to, const QString& subject,
+                      const QString& body)
+{
+    QString m =
+        QStringLiteral("From: ") + from + QLatin1Char('\n') + QStringLiteral("To: ") + to +
+        QLatin1Char('\n') + QStringLiteral("Subject: ") + subject + QLatin1Char('\n') +
+        QStringLiteral("MIME-Version: 1.0\n") +
+        QStringLiteral("Content-Type: multipart/related;\n") + QStringLiteral(" boundary=\"") +
+        boundary + QStringLiteral("\"\n") + QStringLiteral("Content-Transfer-Encoding: 7bit\n") +
+        QStringLiteral("X-Mailer: Helmark\n") + QLatin1Char('\n') + body + QLatin1Char('\n');
+    // Every line ends with CR LF, whatever ends the caller's lines.
+    m.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    // A line that begins with a period gets a second one, so that no line of
+    // the message can end the data early.
+    if (m.startsWith(QLatin1Char('.')))
+        m.prepend(QLatin1Char('.'));
+    m.replace(QLatin1String("\r\n."), QLatin1String("\r\n.."));
+    return m;
+}
+
+void Smtp::connectToServer()
+{
+    const int port = settings->readNumEntry(QStringLiteral("/Global/SmtpPort"));
+    const QString server = settings->readEntry(QStringLiteral("/Global/SmtpServer"));
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QEventLoop wait;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+    connect(socket, &QTcpSocket::stateChanged, &wait, [&wait](QAbstractSocket::SocketState s) {
+        if (s == QAbstractSocket::ConnectedState || s == QAbstractSocket::UnconnectedState)
+            wait.quit();
+    });
+    socket->connectToHost(server, quint16(port));
+    if (socket->state() != QAbstractSocket::ConnectedState &&
+        socket->state() != QAbstractSocket::UnconnectedState) {
+        limit.start(waitLimit);
+        wait.exec();
+    }
+    disconnect(socket, &QTcpSocket::stateChanged, &wait, nullptr);
+    QGuiApplication::restoreOverrideCursor();
+
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        socket->abort();
+        state = Close;
+        rval = 2;
+        Prompt::critical(QApplication::activeWindow(), tr("Email Error"),
+                         tr("Could not contact SMTP server %1 or Port %2").arg(server).arg(port));
+        return;
+    }
+    connect(socket, &QTcpSocket::disconnected, this, &Smtp::lostConnection);
+    watchdog->start();
+    // A greeting that came while connecting has not been read yet.
+    if (socket->canReadLine())
+        QTimer::singleShot(0, this, &Smtp::readyRead);
+}
+
+void Smtp::readyRead()
+{
+    while (state != Close && socket->canReadLine()) {
+        QString last;
+        bool complete = false;
+        while (socket->canReadLine()) {
+            last = QString::fromLocal8Bit(socket->readLine());
+            response += last;
+            // "250-..." continues a reply; any other line ends it.
+            if (last.size() < 4 || last.at(3) != QLatin1Char('-')) {
+                complete = true;
+                break;
+            }
+        }
+        // The rest of a reply of several lines is still on its way.
+        if (!complete)
+            return;
+        step(last);
+    }
+}
+
+void Smtp::step(const QString& lastLine)
+{
+    const QChar digit = lastLine.isEmpty() ? QChar() : lastLine.at(0);
+    const bool positive = digit == QLatin1Char('2');
+    if (state == Init && positive) {
+        send(QStringLiteral("HELO there\r\n"));
+        state = Mail;
+    } else if (state == Mail && positive) {
+        send(QStringLiteral("MAIL FROM: <") + from + QStringLiteral(">\r\n"));
+        state = Rcpt;
+    } else if (state == Rcpt && positive) {
+        send(QStringLiteral("RCPT TO: <") + rcpt + QStringLiteral(">\r\n"));
+        state = Data;
+    } else if (state == Data && positive) {
+        send(QStringLiteral("DATA\r\n"));
+        state = Body;
+    } else if (state == Body && digit == QLatin1Char('3')) {
+        send(message + QStringLiteral(".\r\n"));
+        state = Quit;
+    } else if (state == Quit && positive) {
+        send(QStringLiteral("QUIT\r\n"));
+        state = Close;
+        watchdog->stop();
+        rval = 1;
+        return;
+    } else {
+        failDialogue();
+        return;
+    }
+    response.clear();
+    watchdog->start();
+}
+
+void Smtp::send(const QString& text)
+{
+    socket->write(text.toLocal8Bit());
+    socket->flush();
+}
+
+void Smtp::failDialogue()
+{
+    if (rval != 0)
+        return;
+    watchdog->stop();
+    state = Close;
+    rval = 2;
+    Prompt::warning(QApplication::activeWindow(), tr("Email Error"),
+                    tr("Error SMTP server:") + QStringLiteral("\n\n") + response);
+}
+
+void Smtp::lostConnection()
+{
+    // Whatever arrived before the connection closed is answered first.
+    readyRead();
+    failDialogue();
+}

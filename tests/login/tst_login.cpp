@@ -1,0 +1,309 @@
+#include "Config.h"
+#include "Db.h"
+#include "FakeEnv.h"
+#include "LoginCode.h"
+#include "NumEntry.h"
+#include "ScriptedPrompt.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// A machine on which another till logs the same user in while this one
+// re-reads its store details.
+class RacingEnv : public FakeEnv
+{
+public:
+    QString hostName() const override
+    {
+        if (rival)
+            std::exchange(const_cast<RacingEnv*>(this)->rival, nullptr)();
+        return FakeEnv::hostName();
+    }
+    std::function<void()> rival;
+};
+
+struct LogRow
+{
+    QString action, who, info, status;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<int>)
+
+// The login gate over a shop database with the users Jo (1111, cash account
+// 1), Sam (2222, a cash account that does not exist) and Admin (9999).
+class UtilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void gate_data();
+    void gate();
+    void raceForTheSameUser();
+    void keypadIsTheLoginPad();
+
+private:
+    void typeCode(const QString& code);
+    LogRow lastLog();
+    QStringList loginRows();
+
+    TestDb db;
+    TestSettings* store = nullptr;
+    ScriptedPrompt* prompt = nullptr;
+    RacingEnv* env = nullptr;
+    Utility* u = nullptr;
+};
+
+void UtilityTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    store = new TestSettings;
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    prompt = new ScriptedPrompt;
+    env = new RacingEnv;
+    u = new Utility;
+    QVERIFY(u->initClass(true));
+
+    QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
+                           {LoginCode::hash(QStringLiteral("9999"))});
+    QVERIFY(!u->showDBError(q));
+    const struct
+    {
+        const char* name;
+        const char* code;
+        const char* sp;
+        int acc;
+    } users[] = {{"Jo", "1111", "JJ", 1}, {"Sam", "2222", "SM", 77}};
+    for (const auto& user : users) {
+        q = Db::exec(
+            QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES (?, ?, ?, ?)"),
+            {QString::fromLatin1(user.name), LoginCode::hash(QString::fromLatin1(user.code)),
+             QString::fromLatin1(user.sp), user.acc});
+        QVERIFY(!u->showDBError(q));
+    }
+}
+
+void UtilityTest::cleanup()
+{
+    delete u;
+    delete env;
+    delete prompt;
+    delete store;
+    db.drop();
+}
+
+void UtilityTest::typeCode(const QString& code)
+{
+    prompt->answerDialog([code](QDialog& d) {
+        auto& pad = static_cast<NumEntry&>(d);
+        for (QChar c : code)
+            pad.findChild<QPushButton*>(c == QLatin1Char('0')
+                                            ? QStringLiteral("pushButton10")
+                                            : QStringLiteral("pushButton%1").arg(c))
+                ->click();
+        // Closed with Escape: the code typed is tried all the same.
+        return int(QDialog::Rejected);
+    });
+}
+
+LogRow UtilityTest::lastLog()
+{
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Action, Who, Info, Status FROM Actions ORDER BY id DESC"));
+    if (!q.next())
+        return {};
+    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+            q.value(3).toString()};
+}
+
+QStringList UtilityTest::loginRows()
+{
+    QStringList rows;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT Name, Host FROM Login ORDER BY Name"));
+    while (q.next())
+        rows << q.value(0).toString() + QLatin1Char('@') + q.value(1).toString();
+    return rows;
+}
+
+void UtilityTest::gate_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("sessionHost"); // a Login row of Jo before the login
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("shown"); // caption|text of each message
+    QTest::addColumn<QStringList>("log");   // the new last entry: action, who, info, status
+
+    QTest::newRow("blank") << ""
+                           << "" << QList<int>{} << false << "noone" << QStringList{}
+                           << QStringList{}
+                           << QStringList{"LOGIN", "FAILED", "CANCEL OR BLANK ID", "2"};
+    QTest::newRow("unknown code") << "4321"
+                                  << "" << QList<int>{} << false << "noone" << QStringList{}
+                                  << QStringList{}
+                                  << QStringList{"LOGIN", "FAILED", "TRIED LOGIN", "2"};
+    QTest::newRow("session on another host")
+        << "1111"
+        << "till9" << QList<int>{0} << false << "noone" << QStringList{"Jo@till9"}
+        << QStringList{"Corvane Error|Jo currently running on to till9"}
+        << QStringList{"LOGIN", "FAILED", "JO CURRENTLY RUNNING ON TO TILL9", "2"};
+    QTest::newRow("session on this host, No")
+        << "1111"
+        << "till1" << QList<int>{1} << false << "noone" << QStringList{"Jo@till1"}
+        << QStringList{"Corvane|recover"} << QStringList{};
+    QTest::newRow("session on this host, Yes")
+        << "1111"
+        << "till1" << QList<int>{0, 0} << true << "Jo" << QStringList{"Jo@till1"}
+        << QStringList{"Corvane|recover", "Corvane|Old session for Jo cleared"}
+        << QStringList{"LOGIN", "JO", "", "0"};
+    QTest::newRow("user") << "1111"
+                          << "" << QList<int>{} << true << "Jo" << QStringList{"Jo@till1"}
+                          << QStringList{} << QStringList{"LOGIN", "JO", "", "0"};
+    QTest::newRow("admin") << "9999"
+                           << "" << QList<int>{} << true << "Admin" << QStringList{}
+                           << QStringList{} << QStringList{"LOGIN", "ADMIN", "", "0"};
+    QTest::newRow("missing cash account")
+        << "2222"
+        << "" << QList<int>{} << true << "Sam" << QStringList{"Sam@till1"} << QStringList{}
+        << QStringList{"LOGIN", "SAM", "", "0"};
+}
+
+void UtilityTest::gate()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, sessionHost);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, accepted);
+    QFETCH(QString, login);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, log);
+
+    if (!sessionHost.isEmpty())
+        Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES ('Jo', ?)"), {sessionHost});
+    const int logged = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt();
+    settings->writeEntry(QStringLiteral("/Personal/CashAcc/Sam"), QStringLiteral("OLD"));
+    Db::exec(QStringLiteral("UPDATE SysInfo SET ALINE1='Renamed Shop'"));
+    typeCode(code);
+    for (int a : answers)
+        prompt->answerMessage(a);
+
+    QCOMPARE(u->validateLoginId(), accepted);
+    QCOMPARE(u->getLogin(), login);
+    QCOMPARE(loginRows(), rows);
+    QCOMPARE(prompt->pending(), 0);
+    // Only a cleared session reads the store details again.
+    const bool recovered = answers == QList<int>{0, 0};
+    QCOMPARE(u->getCompanyName(),
+             recovered ? QStringLiteral("Renamed Shop") : QStringLiteral("My Shop"));
+
+    QStringList got;
+    for (const auto& s : prompt->shown()) {
+        if (s.kind != ScriptedPrompt::Message)
+            continue;
+        const bool recovery =
+            s.text.contains(QLatin1String("is currently shown as running on this terminal"));
+        got << s.caption + QLatin1Char('|') + (recovery ? QStringLiteral("recover") : s.text);
+        if (recovery) {
+            QCOMPARE(s.text, QStringLiteral(
+                                 "<font color=\"red\"><b>Jo is currently shown as running on this "
+                                 "terminal.</b></font><p>It is possible you have experienced a "
+                                 "vivav failure or system crash. You can recover from this, but "
+                                 "be warned ...<br><font color=\"red\" size=+1>Any running "
+                                 "session will terminate</font><p>Would you like to recover ?"));
+            QCOMPARE(s.buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
+        }
+    }
+    QCOMPARE(got, shown);
+
+    if (log.isEmpty()) {
+        QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), logged);
+    } else {
+        const LogRow last = lastLog();
+        QCOMPARE(QStringList({last.action, last.who, last.info, last.status}), log);
+    }
+    // The code typed is written nowhere.
+    if (!code.isEmpty())
+        QCOMPARE(Db::scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info LIKE ? OR Who LIKE ?"),
+                     {QStringLiteral("%") + code + QStringLiteral("%"),
+                      QStringLiteral("%") + code + QStringLiteral("%")})
+                     .toInt(),
+                 0);
+
+    if (login == QLatin1String("Admin")) {
+        QCOMPARE(u->tempTable, QStringLiteral("TEMP_ADMIN"));
+        QCOMPARE(u->tempJTable, QStringLiteral("TEMPJ_ADMIN"));
+        QCOMPARE(settings->readEntry(QStringLiteral("/Volatile/Initials")), QString());
+    } else if (login == QLatin1String("Jo")) {
+        QCOMPARE(u->tempTable, QStringLiteral("TEMP_JO"));
+        QCOMPARE(u->tempJTable, QStringLiteral("TEMPJ_JO"));
+        QCOMPARE(settings->readEntry(QStringLiteral("/Volatile/Initials")), QStringLiteral("JJ"));
+        QCOMPARE(settings->readEntry(QStringLiteral("/Personal/CashAcc/Jo")),
+                 QStringLiteral("CASH"));
+    } else if (login == QLatin1String("Sam")) {
+        QCOMPARE(settings->readEntry(QStringLiteral("/Volatile/Initials")), QStringLiteral("SM"));
+        QCOMPARE(settings->readEntry(QStringLiteral("/Personal/CashAcc/Sam")),
+                 QStringLiteral("OLD"));
+    } else {
+        QCOMPARE(u->tempTable, QStringLiteral("temp"));
+    }
+}
+
+void UtilityTest::raceForTheSameUser()
+{
+    // Jo's old session on this till is cleared; while the store details are
+    // read again, till2 logs Jo in: the key on Login.Name refuses this till.
+    Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES ('Jo', 'till1')"));
+    QSqlDatabase second = db.openSecond();
+    env->rival = [second] {
+        Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES ('Jo', 'till2')"), {},
+                 second);
+    };
+    typeCode(QStringLiteral("1111"));
+    prompt->answerMessage(0);
+    prompt->answerMessage(0);
+    prompt->answerMessage(0);
+    QVERIFY(!u->validateLoginId());
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane Error"));
+    QCOMPARE(prompt->lastText(), QStringLiteral("Jo currently running on to till2"));
+    QCOMPARE(loginRows(), QStringList{QStringLiteral("Jo@till2")});
+    QCOMPARE(u->getLogin(), QStringLiteral("noone"));
+    QCOMPARE(lastLog().who, QStringLiteral("FAILED"));
+}
+
+void UtilityTest::keypadIsTheLoginPad()
+{
+    prompt->answerDialog([](QDialog& d) {
+        auto& pad = static_cast<NumEntry&>(d);
+        [&] {
+            QVERIFY(d.parent() == nullptr);
+            QCOMPARE(pad.textLabel1->text(), QStringLiteral("Login Code"));
+            QCOMPARE(pad.lineEdit1->echoMode(), QLineEdit::Password);
+            QCOMPARE(pad.getValue(), QString());
+        }();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!u->validateLoginId());
+}
+
+QTEST_MAIN(UtilityTest)
+#include "tst_login.moc"
