@@ -1,22 +1,24 @@
 #include "HkListView.h"
 
+#include "HkListItem.h"
+
 #include <QHeaderView>
-#include <QStyledItemDelegate>
 
 namespace {
 
-class ColumnAlignDelegate : public QStyledItemDelegate
+// Framed cells as every list row has, aligned per column.
+class ColumnAlignDelegate : public HkListDelegate
 {
 public:
     ColumnAlignDelegate(const HkListView* view, QObject* parent)
-        : QStyledItemDelegate(parent), view(view)
+        : HkListDelegate(parent), view(view)
     {
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        HkListDelegate::initStyleOption(option, index);
         option->displayAlignment = view->columnAlignment(index.column());
     }
 

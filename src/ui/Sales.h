@@ -84,9 +84,6 @@ public:
 private slots:
     void nameInvalid(const QString& text);
 
-    // Database backup (SalesBackup.cpp)
-    void backup();
-
 private:
     void checkPriceTiers();
 
@@ -110,4 +107,6 @@ private:
     // Menu commands and function keys (SalesMenu.cpp)
 
     // Database backup (SalesBackup.cpp)
+public slots:
+    void backup() override;
 };
