@@ -93,6 +93,9 @@ public:
     // for markKitchenPrinted once the docket was issued.
     QString buildKitchen(int invNo, QList<int>* lines = nullptr);
     void markKitchenPrinted(int invNo, const QList<int>& lines);
+    // The given columns of an invoice's row; false after a database error
+    // (shown) or when there is no such invoice (noted on the diagnostic output).
+    bool readInvoiceRow(int invNo, const QString& columns, QVariantList* row);
     // The given columns of an invoice's lines, in line order, read through
     // the work table; false after a database error (shown).
     bool readInvoiceLines(int invNo, bool includeArchive, const QString& columns,

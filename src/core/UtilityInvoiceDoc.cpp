@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <vector>
 
@@ -52,6 +53,24 @@ int stampedSequence(int invNo)
 
 } // namespace
 
+bool Utility::readInvoiceRow(int invNo, const QString& columns, QVariantList* row)
+{
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT ") + columns +
+                               QStringLiteral(" FROM Invoice WHERE MyNumber=?"),
+                           {invNo});
+    if (showDBError(q))
+        return false;
+    if (!q.next()) {
+        qWarning("I Can't locate Invoice # %d", invNo);
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    row->clear();
+    for (int i = 0; i < q.record().count(); ++i)
+        *row << q.value(i);
+    return true;
+}
+
 bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& columns,
                                QList<QVariantList>* rows)
 {
@@ -82,25 +101,17 @@ bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& co
 QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChange,
                               double* retTotal, double* retTax1, double* retTax2)
 {
-    QSqlQuery inv =
-        Db::exec(QStringLiteral("SELECT MyDate,Tax1,Tax2,AccountNumber,LOWER(Email),Info "
-                                "FROM Invoice WHERE MyNumber=?"),
-                 {invNo});
-    if (showDBError(inv))
+    QVariantList inv;
+    if (!readInvoiceRow(invNo, QStringLiteral("MyDate,Tax1,Tax2,AccountNumber,LOWER(Email),Info"),
+                        &inv))
         return {};
-    if (!inv.next()) {
-        qWarning("I Can't locate Invoice # %d", invNo);
-        QApplication::restoreOverrideCursor();
-        return {};
-    }
-    const QDateTime when = Db::toDateTime(inv.value(0));
-    const double rate1 = inv.value(1).toDouble();
-    const double rate2 = inv.value(2).toDouble();
-    const QVariant accValue = inv.value(3);
+    const QDateTime when = Db::toDateTime(inv[0]);
+    const double rate1 = inv[1].toDouble();
+    const double rate2 = inv[2].toDouble();
+    const QVariant accValue = inv[3];
     const QString acc = accValue.toString();
-    const QString invoiceEmail = inv.value(4).toString();
-    const QString info = inv.value(5).toString();
-    inv.finish(); // SQLite drops no table while a statement is open
+    const QString invoiceEmail = inv[4].toString();
+    const QString info = inv[5].toString();
 
     const int seq = includeArchive ? stampedSequence(invNo) : nextSequence(invNo);
 

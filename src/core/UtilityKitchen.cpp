@@ -5,7 +5,6 @@
 #include "DocMarkup.h"
 #include "Env.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 
 #include <vector>
@@ -28,20 +27,12 @@ QString Utility::buildKitchen(int invNo, QList<int>* lines)
 {
     if (lines)
         lines->clear();
-    QSqlQuery inv = Db::exec(
-        QStringLiteral("SELECT MyDate,SequenceNo,AccountNumber FROM Invoice WHERE MyNumber=?"),
-        {invNo});
-    if (showDBError(inv))
+    QVariantList inv;
+    if (!readInvoiceRow(invNo, QStringLiteral("MyDate,SequenceNo,AccountNumber"), &inv))
         return {};
-    if (!inv.next()) {
-        qWarning("I Can't locate Invoice # %d", invNo);
-        QApplication::restoreOverrideCursor();
-        return {};
-    }
-    const QDateTime when = Db::toDateTime(inv.value(0));
-    const int seq = inv.value(1).toInt();
-    const QVariant acc = inv.value(2);
-    inv.finish(); // SQLite drops no table while a statement is open
+    const QDateTime when = Db::toDateTime(inv[0]);
+    const int seq = inv[1].toInt();
+    const QVariant acc = inv[2];
 
     QSqlQuery client =
         Db::exec(QStringLiteral("SELECT Name FROM Clients where AccountNumber=?"), {acc});
