@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QString>
+#include <QVariant>
 
 class DocPrint;
 class QImage;
@@ -87,13 +88,37 @@ public:
     bool validateLoginId();
 
     // Work tables and table locks (UtilityWorkTables.cpp)
+    // "temp_" and "tempj_" + the user's name, upper case, letters, digits and "_" only.
+    void setWorkTableNames(const QString& user);
+    // `where` follows the FROM clause of both copies; its "?" take `values`.
+    void makeTempInvoiceItemTable(const QString& where, bool includeArchive,
+                                  const QVariantList& values = {});
+    void makeTempJournalTable(const QString& where, bool includeArchive,
+                              const QVariantList& values = {});
+    void dropTempTables();
+    void lockTable(const QString& table);
+    void unlockTable(const QString& table);
 
     // Invoice, kitchen and receipt documents and their processing (UtilityInvoice*.cpp, UtilityReceipt*.cpp)
+    QString buildInvoice(int invNo, bool includeArchive, double takeOutChange, double* retTotal,
+                         double* retTax1, double* retTax2);
+    // The docket of the lines not yet sent; `lines` receives their numbers
+    // for markKitchenPrinted once the docket was issued.
+    QString buildKitchen(int invNo, QList<int>* lines = nullptr);
+    void markKitchenPrinted(int invNo, const QList<int>& lines);
+    // The given columns of an invoice's row; false after a database error
+    // (shown) or when there is no such invoice (noted on the diagnostic output).
+    bool readInvoiceRow(int invNo, const QString& columns, QVariantList* row);
+    // The given columns of an invoice's lines, in line order, read through
+    // the work table; false after a database error (shown).
+    bool readInvoiceLines(int invNo, bool includeArchive, const QString& columns,
+                          QList<QVariantList>* rows);
 
     // Voids (UtilityVoids.cpp)
 
     // Pole display, cash drawer and online item update (UtilityTill.cpp)
     bool hasCashDraw() const;
+    void poleDisplay(const QString& line1, const QString& line2);
 
 private:
     friend class UtilityTest;

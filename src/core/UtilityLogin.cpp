@@ -21,21 +21,12 @@ struct User
     int cashAcc = 0;
 };
 
-// The work-table name of a user: the prefix and the name without blanks,
-// "." as "_", upper case, identifier characters only.
-QString workTable(const QString& prefix, const QString& user)
-{
-    QString name = prefix + user;
-    name.remove(QLatin1Char(' '));
-    name.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return Db::safeIdentifier(name.toUpper());
-}
-
 } // namespace
 
 bool Utility::validateLoginId()
 {
     tempTable = QStringLiteral("temp");
+    poleDisplay(tr("Till Closed"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
     loginName = QStringLiteral("noone");
 
     NumEntry pad(nullptr);
@@ -137,8 +128,7 @@ bool Utility::validateLoginId()
         }
     }
 
-    tempTable = workTable(QStringLiteral("temp_"), user.name);
-    tempJTable = workTable(QStringLiteral("tempj_"), user.name);
+    setWorkTableNames(user.name);
     loginName = user.name;
     logAction(tr("Login"), QString(), QString(), '0');
     return true;

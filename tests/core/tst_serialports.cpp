@@ -29,6 +29,8 @@ private slots:
     void speeds_data();
     void speeds();
     void flowControl();
+    void poleDisplay_data();
+    void poleDisplay();
 
 private:
     QString device(int n) const { return dir.filePath(QStringLiteral("tty%1").arg(n)); }
@@ -166,6 +168,47 @@ void UtilityTest::flowControl()
     settings->writeEntry(QStringLiteral("/Global/DisplayDSR"), QStringLiteral("Yes"));
     QVERIFY(u->initClass(false));
     QCOMPARE(u->ttyPole->flowControl(), QSerialPort::HardwareControl);
+}
+
+void UtilityTest::poleDisplay_data()
+{
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<QString>("line2");
+    QTest::addColumn<char>("brightness");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("till closed") << "Till Closed" << "Corvane 3.1" << char(1)
+                                 << QByteArray("         Till Closed         Corvane 3.1");
+    QTest::newRow("blank lines") << "" << "" << char(4) << QByteArray(40, ' ');
+    QTest::newRow("line 1 runs over") << "ABCDEFGHIJKLMNOPQRSTUVWX" << "12.50" << char(4)
+                                      << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWX           12.50");
+    QTest::newRow("overflow dropped") << "ABCDEFGHIJKLMNOPQRSTUVWXY" << "12345678901234567890" << char(4)
+                                      << QByteArray("ABCDEFGHIJKLMNOPQRST12345678901234567890");
+    QTest::newRow("line 2 cut") << "Total Due" << "123456789012345678901234567890" << char(4)
+                                << QByteArray("           Total Due12345678901234567890");
+}
+
+// The display's select, clear, cursor and brightness commands, then two
+// lines of exactly 20 characters.
+void UtilityTest::poleDisplay()
+{
+    QFETCH(QString, line1);
+    QFETCH(QString, line2);
+    QFETCH(char, brightness);
+    QFETCH(QByteArray, shown);
+    u->poleDisplay(line1, line2);   // no display configured: nothing happens
+    settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
+    QVERIFY(u->initClass(false));
+    QSerialPort peer(device(2));
+    QVERIFY(peer.open(QIODevice::ReadOnly));
+    peer.clear();
+    u->poleDisplay(line1, line2);
+    const QByteArray expected = QByteArray("\x1b=\x00\x1b=\x02\x0c\x1f" "C\x00\x1fX", 12) + brightness + shown;
+    QByteArray got;
+    for (int i = 0; i < 50 && got.size() < expected.size(); ++i) {
+        peer.waitForReadyRead(100);
+        got += peer.readAll();
+    }
+    QCOMPARE(got, expected);
 }
 
 QTEST_MAIN(UtilityTest)

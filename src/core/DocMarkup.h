@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Writes a document in the markup the document engine reads: the root, then
+// elements (head, item, tail) with one attribute on a line each.
+class DocMarkup
+{
+public:
+    DocMarkup();
+
+    void begin(const char* element);
+    void attr(const char* name, const QString& value);
+    void attr(const char* name, qlonglong value) { attr(name, QString::number(value)); }
+    // An attribute written at the start of its line, without indentation.
+    void bareAttr(const char* name, const QString& value);
+    // date, datetime, shortdate and time of a moment; datetime in the text
+    // form or the system's local form.
+    void dates(const QDateTime& when, bool localDateTime);
+    void end();
+    // The complete text, closed with the root's end tag.
+    QString finish();
+
+    // The date forms of the documents.
+    static QString textDate(const QDateTime& when);
+    static QString textDateTime(const QDateTime& when);
+    static QString localDateTime(const QDateTime& when);
+    static QString shortDate(const QDate& day);
+    static QString time(const QTime& at);
+    // The whole part of a quantity, cut toward zero; empty when it is 0.
+    static QString wholePart(double quantity);
+
+private:
+    QString text;
+};

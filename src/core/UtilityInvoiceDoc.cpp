@@ -1,0 +1,315 @@
+#include "Utility.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "DocMarkup.h"
+#include "Env.h"
+#include "Transaction.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <vector>
+
+namespace {
+
+struct Line
+{
+    double quantity;
+    QString description;
+    double price;
+    QString category;
+    double discount;
+    QString tax1;
+    QString tax2;
+    QString serialNo;
+    QDateTime when;
+    QString uom;
+    QString department;
+    QString returnable;
+};
+
+// The next store sequence number, stamped on the invoice. The counter is
+// raised before it is read, in one transaction, so two tills never get the
+// same number.
+int nextSequence(int invNo)
+{
+    Db::Transaction t;
+    Db::exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1"));
+    const QVariant last = Db::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
+    const int seq = last.isValid() ? last.toInt() : 1;
+    Db::exec(QStringLiteral("UPDATE Invoice SET SequenceNo=? WHERE MyNumber=?"), {seq, invNo});
+    t.commit();
+    return seq;
+}
+
+int stampedSequence(int invNo)
+{
+    const QVariant stamped =
+        Db::scalar(QStringLiteral("SELECT SequenceNo FROM Invoice WHERE MyNumber=?"), {invNo});
+    return stamped.isValid() ? stamped.toInt() : 1;
+}
+
+} // namespace
+
+bool Utility::readInvoiceRow(int invNo, const QString& columns, QVariantList* row)
+{
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT ") + columns +
+                               QStringLiteral(" FROM Invoice WHERE MyNumber=?"),
+                           {invNo});
+    if (showDBError(q))
+        return false;
+    if (!q.next()) {
+        qWarning("I Can't locate Invoice # %d", invNo);
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    row->clear();
+    for (int i = 0; i < q.record().count(); ++i)
+        *row << q.value(i);
+    return true;
+}
+
+bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& columns,
+                               QList<QVariantList>* rows)
+{
+    makeTempInvoiceItemTable(QStringLiteral("WHERE InvoiceNumber=? ORDER BY MyNumber"),
+                             includeArchive, {invNo});
+    QSqlQuery sel =
+        Db::exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + tempTable +
+                     QStringLiteral(" WHERE InvoiceNumber=?  ORDER BY MyNumber"),
+                 {invNo});
+    // A failed selection leaves the table: the next build waits for it.
+    if (showDBError(sel))
+        return false;
+    // Every row is read before the drop: SQLite drops no table while a
+    // statement is open.
+    rows->clear();
+    const int count = int(columns.count(QLatin1Char(','))) + 1;
+    while (sel.next()) {
+        QVariantList row;
+        for (int i = 0; i < count; ++i)
+            row << sel.value(i);
+        rows->append(row);
+    }
+    sel.finish();
+    Db::exec(QStringLiteral("DROP TABLE ") + tempTable);
+    return true;
+}
+
+QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChange,
+                              double* retTotal, double* retTax1, double* retTax2)
+{
+    QVariantList inv;
+    if (!readInvoiceRow(invNo, QStringLiteral("MyDate,Tax1,Tax2,AccountNumber,LOWER(Email),Info"),
+                        &inv))
+        return {};
+    const QDateTime when = Db::toDateTime(inv[0]);
+    const double rate1 = inv[1].toDouble();
+    const double rate2 = inv[2].toDouble();
+    const QVariant accValue = inv[3];
+    const QString acc = accValue.toString();
+    const QString invoiceEmail = inv[4].toString();
+    const QString info = inv[5].toString();
+
+    const int seq = includeArchive ? stampedSequence(invNo) : nextSequence(invNo);
+
+    QSqlQuery client =
+        Db::exec(QStringLiteral("SELECT Name,PostalAddr,ShippingAddr,Phone,Cell,LOWER(Email),VatNo "
+                                "FROM Clients where AccountNumber=?"),
+                 {accValue});
+    if (showDBError(client))
+        return {};
+    const bool found = client.next();
+    auto clientText = [&](int i) { return found ? client.value(i).toString() : QString(); };
+    const QString name = clientText(0);
+    const QString vatNo = clientText(6);
+    const QString postal = clientText(1);
+    const QString shipping = clientText(2);
+    const QString phone = clientText(3);
+    const QString cell = clientText(4);
+    const QString clientEmail = clientText(5);
+    client.finish();
+
+    const double balBF = getBalBF(acc.toInt(), true);
+
+    QString type;
+    switch (salesMode) {
+    case 0:
+        type = name.startsWith(QLatin1String("TABLE")) ? QStringLiteral("InvoiceTable")
+                                                       : QStringLiteral("Invoice");
+        break;
+    case 1:
+        type = QStringLiteral("Quote");
+        break;
+    case 2:
+        type = QStringLiteral("Return");
+        break;
+    default:
+        break;
+    }
+    if (TaxMode != Inclusive)
+        type += QLatin1String("exc");
+
+    auto esc = [this](const QString& s) { return escapeXML(s, false); };
+    auto money = [this](double v) { return numStr(v, 2, true); };
+    const QDateTime printed = Env::current()->now();
+
+    DocMarkup doc;
+    doc.begin("head");
+    doc.attr("type", type);
+    doc.attr("printer", QStringLiteral("Invoice"));
+    if (settings->readEntry(QStringLiteral("/InvoicePrinter/Mode")) == QLatin1String("logo"))
+        doc.attr("logo", QStringLiteral("&lt;img src=PrintLogo&gt;"));
+    doc.attr("number", invNo);
+    doc.dates(when, false);
+    doc.attr("acc", acc);
+    // The label and the number are escaped as one text so the blank between them stays.
+    doc.attr("client",
+             esc(name) + (vatNo.isEmpty() ? QString()
+                                          : QStringLiteral("\\n") + esc(tr("VAT No. ") + vatNo)));
+    doc.attr("postal", esc(postal));
+    doc.attr("info", esc(info));
+    doc.attr("shipping", esc(shipping));
+    doc.attr("phone", esc(phone));
+    doc.attr("cell", esc(cell));
+    doc.attr("email", esc(includeArchive ? invoiceEmail : clientEmail));
+    const QString* lines[] = {&ALINE1, &ALINE2, &ALINE3, &ALINE4, &ALINE5, &ALINE6, &ALINE7};
+    static const char* const lineNames[] = {"aline1", "aline2", "aline3", "aline4",
+                                            "aline5", "aline6", "aline7"};
+    for (int i = 0; i < 7; ++i)
+        doc.attr(lineNames[i], esc(*lines[i]));
+    doc.attr("printtime", DocMarkup::time(printed.time()));
+    doc.attr("printdate", DocMarkup::shortDate(printed.date()));
+    doc.attr("sequence", seq);
+    if (!includeArchive &&
+        settings->readEntry(QStringLiteral("/InvoicePrinter/Preview")) != QLatin1String("ON"))
+        doc.attr("auto", QStringLiteral("print"));
+    doc.end();
+
+    QList<QVariantList> stored;
+    if (!readInvoiceLines(
+            invNo, includeArchive,
+            QStringLiteral("Quantity,UPPER(Description),Price,Category,Discount,Tax1,"
+                           "Tax2,SerialNo,MyDate,UnitOfMeasure,Department,Returnable"),
+            &stored))
+        return {};
+    std::vector<Line> rows;
+    for (const QVariantList& v : std::as_const(stored)) {
+        rows.push_back({v[0].toDouble(), v[1].toString(), v[2].toDouble(), v[3].toString(),
+                        v[4].toDouble(), v[5].toString(), v[6].toString(), v[7].toString(),
+                        Db::toDateTime(v[8]), v[9].toString(), v[10].toString(), v[11].toString()});
+    }
+
+    double total = 0;
+    double tax1Total = 0;
+    double tax2Total = 0;
+    for (const Line& l : rows) {
+        if (l.category == QLatin1String("Notes"))
+            continue;
+        const bool remarks = l.category == QLatin1String("Remarks");
+        const bool priced = !remarks && l.price != 0;
+        const bool counted = priced || l.returnable == QLatin1String("Y");
+        const bool taxed1 = l.tax1 == QLatin1String("Y");
+        const bool taxed2 = l.tax2 == QLatin1String("Y");
+
+        double divisor = 1;
+        if (TaxMode == Inclusive) {
+            if (taxed1)
+                divisor += rate1;
+            if (taxed2)
+                divisor += rate2;
+        }
+        const double net = TaxMode == Inclusive ? l.price / divisor : l.price;
+        const double lineTax1 = taxed1 ? net * rate1 : 0;
+        const double lineTax2 = taxed2 ? net * rate2 : 0;
+
+        QString description = esc(l.description);
+        if (!l.serialNo.isEmpty())
+            description += QStringLiteral("\\nSerial No: ") + esc(l.serialNo);
+        QString taxFlags;
+        QString itaxFlags;
+        if (rate1 > 0 && l.tax1 == QLatin1String("N"))
+            taxFlags += QLatin1Char('*');
+        if (rate2 > 0 && l.tax2 == QLatin1String("N"))
+            taxFlags += QLatin1Char('#');
+        if (rate1 > 0 && taxed1)
+            itaxFlags += QLatin1Char('*');
+        if (rate2 > 0 && taxed2)
+            itaxFlags += QLatin1Char('#');
+
+        doc.begin("item");
+        doc.attr("quantity", counted ? numStr(l.quantity, 3, true) : QString());
+        doc.attr("iquantity", counted ? DocMarkup::wholePart(l.quantity) : QString());
+        doc.attr("uom", remarks ? QString() : esc(l.uom));
+        doc.attr("department", priced ? esc(l.department) : QString());
+        doc.attr("description", description);
+        doc.dates(l.when, true);
+        doc.attr("price", priced ? money(l.price) : QString());
+        // A priced line without a quantity has no unit price.
+        doc.attr("unitprice", priced && l.quantity != 0 ? money(l.price / l.quantity) : QString());
+        doc.attr("category", esc(l.category));
+        doc.attr("discount", priced ? money(l.discount) : QString());
+        doc.attr("tax1", money(lineTax1));
+        doc.attr("tax2", money(lineTax2));
+        doc.attr("taxflags", taxFlags);
+        doc.attr("itaxflags", itaxFlags);
+        doc.end();
+
+        total += l.price;
+        tax1Total += lineTax1;
+        tax2Total += lineTax2;
+    }
+
+    const double subtotal = total;
+    if (TaxMode == Exclusive)
+        total += tax1Total + tax2Total;
+    const double rounding = getRounding(&total);
+    const double due = total - rounding;
+    const double out = includeArchive ? balBF : balBF + due;
+
+    doc.begin("tail");
+    doc.attr("tax1", money(rate1 * 100));
+    doc.attr("tax1name", esc(Tax1Name));
+    doc.attr("tax2", money(rate2 * 100));
+    doc.attr("tax2name", esc(Tax2Name));
+    doc.attr("tax1total", money(tax1Total));
+    doc.attr("tax2total", money(tax2Total));
+    doc.attr("rounding", money(0 - rounding));
+    doc.attr("subtotal", money(subtotal));
+    doc.attr("total", money(total));
+    doc.attr("outstanding", money(out));
+    doc.attr("due", money(due));
+    doc.attr("exctotal", money(total - (tax1Total + tax2Total)));
+    doc.attr("exc1total", money(total - tax1Total));
+    doc.attr("exc2total", money(total - tax2Total));
+    doc.attr("invfoot1", esc(InvFooter1));
+    doc.attr("invfoot2", esc(InvFooter2));
+    doc.attr("cashier", esc(loginName));
+    doc.dates(when, true);
+    doc.attr("sequence", seq);
+    doc.attr("number", invNo);
+    doc.attr("acc", acc);
+    doc.attr("client", esc(name));
+    if (salesMode == 0 || salesMode == 3)
+        doc.bareAttr(
+            "snapinfo",
+            QStringLiteral("amount=%1&id=%2&strict=true").arg(qRound64(due * 100)).arg(invNo));
+    if (takeOutChange > 0) {
+        doc.bareAttr("takeOutTendered", tr("Change for ") + money(takeOutChange));
+        doc.bareAttr("takeOutChange", tr("Change Amt ") + money(takeOutChange - due));
+    }
+    doc.end();
+
+    if (salesMode == 0)
+        poleDisplay(tr("Total Due"), money(total));
+
+    if (retTotal)
+        *retTotal = total;
+    if (retTax1)
+        *retTax1 = tax1Total;
+    if (retTax2)
+        *retTax2 = tax2Total;
+    return doc.finish();
+}

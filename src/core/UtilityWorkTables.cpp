@@ -1,0 +1,205 @@
+#include "Utility.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "Env.h"
+#include "Globals.h"
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+struct Column
+{
+    const char* name;
+    const char* type;
+};
+
+// A work table's columns, in the order of its copies. "DATETIME" is the one
+// type that is spelled differently on an engine (see columnType).
+const Column lineColumns[] = {
+    {"MyNumber", "INTEGER"},
+    {"MyDate", "DATETIME"},
+    {"InvoiceNumber", "INTEGER"},
+    {"Quantity", "DECIMAL(10,3)"},
+    {"Category", "VARCHAR(64)"},
+    {"Department", "VARCHAR(25)"},
+    {"Code", "VARCHAR(13)"},
+    {"UnitOfMeasure", "TEXT"},
+    {"Cost", "DECIMAL(10,2)"},
+    {"Price", "DECIMAL(10,2)"},
+    {"Discount", "DECIMAL(10,2)"},
+    {"Tax1", "VARCHAR(1)"},
+    {"Tax2", "VARCHAR(1)"},
+    {"SerialNo", "VARCHAR(255)"},
+    {"Description", "TEXT"},
+    {"Returnable", "VARCHAR(1)"},
+    {"DTR", "INTEGER"},
+    {"Printed", "INTEGER"},
+};
+
+const Column journalColumns[] = {
+    {"AccountNumber", "INTEGER"}, {"Description", "VARCHAR(2)"}, {"MyDate", "DATE"},
+    {"Amount", "DECIMAL(12,2)"},  {"MyNumber", "INTEGER"},       {"Rounding", "DECIMAL(10,2)"},
+    {"Status", "VARCHAR(1)"},     {"CrossRef", "INTEGER"},
+};
+
+struct WorkTable
+{
+    const Column* columns;
+    int count;
+    const char* live;
+    const char* archive;
+    QString question;
+};
+
+// The engine differences of the work tables' DDL live here only.
+QString columnType(const char* type, Db::Engine e)
+{
+    const QString t = QString::fromLatin1(type);
+    if (e == Db::Engine::Postgres && t == QLatin1String("DATETIME"))
+        return QStringLiteral("TIMESTAMP");
+    return t;
+}
+
+QString columnList(const WorkTable& table)
+{
+    QStringList names;
+    for (int i = 0; i < table.count; ++i)
+        names << QString::fromLatin1(table.columns[i].name);
+    return names.join(QLatin1Char(','));
+}
+
+QString createStatement(const QString& name, const WorkTable& table)
+{
+    const Db::Engine e = Db::engine();
+    QStringList columns;
+    for (int i = 0; i < table.count; ++i)
+        columns << QString::fromLatin1(table.columns[i].name) + QLatin1Char(' ') +
+                       columnType(table.columns[i].type, e);
+    return QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") +
+           columns.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+// A work table is in use while it exists.
+bool present(const QString& name)
+{
+    return !Db::exec(QStringLiteral("SELECT COUNT(*)FROM ") + name).lastError().isValid();
+}
+
+void dropQuietly(const QString& name)
+{
+    Db::exec(QStringLiteral("DROP TABLE ") + name);
+}
+
+// Waits until the work table is free (asking whether to force it after a
+// while), creates it and copies the selected rows of the live table and,
+// when asked, its archive into it.
+void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, const QString& where,
+                   bool includeArchive, const QVariantList& values)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int delay = 0;
+    while (present(name)) {
+        Env::current()->sleepSecond();
+        if (delay == 15) {
+            const int answer = Prompt::current()->message(
+                mainWidget(), Prompt::Information, QStringLiteral("Corvane"), table.question,
+                {Utility::tr("Force"), Utility::tr("Wait")}, 0, 1);
+            if (answer == 0) {
+                // The error display gives back the wait cursor; the wait goes on.
+                if (u.showDBError(Db::exec(QStringLiteral("DROP TABLE ") + name)))
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                delay = 10;
+            } else {
+                delay = 0;
+            }
+        }
+        ++delay;
+    }
+
+    if (u.showDBError(Db::exec(createStatement(name, table))))
+        return;
+    const QString columns = columnList(table);
+    QStringList sources{QString::fromLatin1(table.live)};
+    if (includeArchive)
+        sources << QString::fromLatin1(table.archive);
+    for (const QString& source : std::as_const(sources)) {
+        const QString copy =
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ").arg(name, columns, source) +
+            where;
+        if (u.showDBError(Db::exec(copy, values))) {
+            dropQuietly(name);
+            return;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+void Utility::setWorkTableNames(const QString& user)
+{
+    QString base = user;
+    base.remove(QLatin1Char(' '));
+    base.replace(QLatin1Char('.'), QLatin1Char('_'));
+    // The name goes into DDL as it stands: nothing but letters, digits and "_".
+    tempTable = Db::safeIdentifier(QStringLiteral("TEMP_") + base.toUpper());
+    tempJTable = Db::safeIdentifier(QStringLiteral("TEMPJ_") + base.toUpper());
+}
+
+void Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive,
+                                       const QVariantList& values)
+{
+    const WorkTable table{
+        lineColumns, int(std::size(lineColumns)), "InvoiceItem", "InvoiceItemArchive",
+        tr("Corvane has been waiting quite a long time for<br>a temporary system resource.<p>"
+           "Should I <b>Force</b> its use or <b>Wait</b> longer ?\n\n"
+           "You should only use Force if you know\nthere was an application crash and no\n"
+           "other stations are busy !")};
+    makeWorkTable(*this, tempTable, table, where, includeArchive, values);
+}
+
+void Utility::makeTempJournalTable(const QString& where, bool includeArchive,
+                                   const QVariantList& values)
+{
+    const WorkTable table{
+        journalColumns, int(std::size(journalColumns)), "Journal", "JournalArchive",
+        tr("Corvane has been waiting quite a long time for\na temporary system resource.\n\n"
+           "Should I force its use or wait longer ?\n\n"
+           "You should only use Force if you know\nthere was an application crash and no\n"
+           "other stations are busy !")};
+    makeWorkTable(*this, tempJTable, table, where, includeArchive, values);
+}
+
+void Utility::dropTempTables()
+{
+    dropQuietly(tempTable);
+    dropQuietly(tempJTable);
+}
+
+void Utility::lockTable(const QString& table)
+{
+    const QString driver = settings->readEntry(QStringLiteral("/Global/DBDriver"));
+    const QString name = Db::safeIdentifier(table);
+    if (driver == QLatin1String("QMYSQL3")) {
+        showDBError(Db::exec(QStringLiteral("LOCK TABLES ") + name + QStringLiteral(" WRITE")));
+    } else if (driver == QLatin1String("QPSQL7")) {
+        Db::exec(QStringLiteral("BEGIN"));
+        showDBError(Db::exec(QStringLiteral("LOCK TABLE ") + name +
+                             QStringLiteral(" IN ACCESS EXCLUSIVE MODE")));
+    }
+}
+
+void Utility::unlockTable(const QString&)
+{
+    const QString driver = settings->readEntry(QStringLiteral("/Global/DBDriver"));
+    if (driver == QLatin1String("QMYSQL3"))
+        showDBError(Db::exec(QStringLiteral("UNLOCK TABLES")));
+    else if (driver == QLatin1String("QPSQL7"))
+        showDBError(Db::exec(QStringLiteral("END")));
+}

@@ -1,0 +1,181 @@
+#include "Globals.h"
+#include "Limit.h"
+#include "TestSettings.h"
+#include "Utility.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+// The money validator in the separators of the workstation's locale, and
+// the limit validator.
+class UtilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void validate_data();
+    void validate();
+    void fixup_data();
+    void fixup();
+    void typing();
+    void limit_data();
+    void limit();
+
+private:
+    void locale(const QString& name, int unit);
+
+    TestSettings* store = nullptr;
+    Utility* u = nullptr;
+    QWidget* owner = nullptr;
+};
+
+void UtilityTest::init()
+{
+    store = new TestSettings;
+    u = new Utility;
+    utils = u;
+    owner = new QWidget;
+}
+
+void UtilityTest::cleanup()
+{
+    delete owner;
+    utils = nullptr;
+    delete u;
+    delete store;
+}
+
+void UtilityTest::locale(const QString& name, int unit)
+{
+    u->setLocale(name);
+    u->Rounding = unit;
+}
+
+void UtilityTest::validate_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<bool>("acceptable");
+    // "123,456,789.12"
+    QTest::newRow("point: empty") << "English" << 0 << "" << 0 << true;
+    QTest::newRow("point: two decimals") << "English" << 0 << "12.34" << 5 << true;
+    QTest::newRow("point: third decimal") << "English" << 0 << "12.345" << 6 << false;
+    QTest::newRow("point: second point") << "English" << 0 << "12.3." << 5 << false;
+    QTest::newRow("point: groups anywhere") << "English" << 0 << "1,2,3" << 5 << true;
+    QTest::newRow("point: minus") << "English" << 0 << "-" << 1 << false;
+    QTest::newRow("point: letter") << "English" << 0 << "12a" << 3 << false;
+    QTest::newRow("point: comma is a group") << "English" << 0 << "1,00" << 4 << true;
+    QTest::newRow("point: negative placed") << "English" << 0 << "-12.5" << 5 << false;
+    QTest::newRow("point: cursor at start") << "English" << 0 << "x" << 0 << true;
+    // "123.456.789,12"
+    QTest::newRow("comma: two decimals") << "de_DE" << 0 << "12,34" << 5 << true;
+    QTest::newRow("comma: third decimal") << "de_DE" << 0 << "12,345" << 6 << false;
+    QTest::newRow("comma: second comma") << "de_DE" << 0 << "1,2," << 4 << false;
+    QTest::newRow("comma: points are groups") << "de_DE" << 0 << "1.234.567,8" << 11 << true;
+    QTest::newRow("comma: three after a point") << "de_DE" << 0 << "12.345" << 6 << true;
+    QTest::newRow("comma: letter") << "de_DE" << 0 << "1e" << 2 << false;
+    // Whole units: the sample does not match, "." and "," apply.
+    QTest::newRow("whole units: point") << "de_DE" << 100 << "12.34" << 5 << true;
+    QTest::newRow("whole units: third decimal") << "de_DE" << 100 << "12.345" << 6 << false;
+}
+
+void UtilityTest::validate()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, unit);
+    QFETCH(QString, text);
+    QFETCH(int, pos);
+    QFETCH(bool, acceptable);
+    this->locale(locale, unit);
+    MoneyValidator v(owner, "money");
+    QString input = text;
+    int cursor = pos;
+    QCOMPARE(v.validate(input, cursor), acceptable ? QValidator::Acceptable : QValidator::Invalid);
+    QCOMPARE(input, text); // never changed
+    QCOMPARE(cursor, pos);
+}
+
+void UtilityTest::fixup_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fixed");
+    QTest::newRow("point: negative") << "English"
+                                     << "-12.5"
+                                     << "12.50";
+    QTest::newRow("point: many decimals") << "English"
+                                          << "1.23456"
+                                          << "1.23";
+    QTest::newRow("point: grouped") << "English"
+                                    << "1,234"
+                                    << "1,234.00";
+    QTest::newRow("point: plain number") << "English"
+                                         << "1234"
+                                         << "1234";
+    QTest::newRow("point: six digits") << "English"
+                                       << "1234567"
+                                       << "1.23457e+06";
+    QTest::newRow("comma: negative") << "de_DE"
+                                     << "-12,5"
+                                     << "12,50";
+    QTest::newRow("comma: grouped") << "de_DE"
+                                    << "1.234,5"
+                                    << "1.234,50";
+}
+
+void UtilityTest::fixup()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, fixed);
+    this->locale(locale, 0);
+    MoneyValidator v(owner);
+    QString input = text;
+    v.fixup(input);
+    QCOMPARE(input, fixed);
+}
+
+// The validator on a field: refused keys are undone, Return fixes the text.
+void UtilityTest::typing()
+{
+    locale(QStringLiteral("English"), 0);
+    QLineEdit edit;
+    edit.setValidator(new MoneyValidator(&edit));
+    QTest::keyClicks(&edit, QStringLiteral("12.345x-"));
+    QCOMPARE(edit.text(), QStringLiteral("12.34"));
+    edit.setText(QStringLiteral("-7.5"));
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(edit.text(), QStringLiteral("7.50"));
+}
+
+void UtilityTest::limit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("acceptable");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("upper-cased") << "ab1" << true << "AB1";
+    QTest::newRow("at the limit") << "abcde" << true << "ABCDE";
+    QTest::newRow("too long") << "abcdef" << false << "ABCDEF";
+    QTest::newRow("leading blank") << " a" << false << " A";
+    QTest::newRow("inner blank") << "a b" << true << "A B";
+}
+
+void UtilityTest::limit()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, acceptable);
+    QFETCH(QString, shown);
+    LimitValidator v(owner, "limit", 5);
+    QString input = text;
+    int pos = int(text.size());
+    QCOMPARE(v.validate(input, pos), acceptable ? QValidator::Acceptable : QValidator::Invalid);
+    QCOMPARE(input, shown);
+}
+
+QTEST_MAIN(UtilityTest)
+#include "tst_limit.moc"
