@@ -99,7 +99,7 @@ int DocPrint::exec(bool limit)
     }
 
     const int issued = autoClose ? 0 : 1;
-    if (issuable && Auto == QLatin1String("print")) {
+    if (issuable && Auto == QLatin1String("print") && autoPrinted) {
         done(issued);
         return 1;
     }

@@ -17,7 +17,9 @@ class QPrinter;
 // role. Its members are spread over files by concern: DocPrint.cpp
 // (construction, printer roles, the preview's result), DocPrintMarkup.cpp
 // (reading a document, the SnapScan QR picture), DocPrintPage.cpp (page
-// templates) and DocPrintSlip.cpp (slip output).
+// templates), DocPrintSlip.cpp (slip templates and preview), DocPrintCodes.cpp
+// (slip printer codes and the QR bit image), DocPrintPrint.cpp (printing)
+// and DocPrintDrawer.cpp (the drawer kick).
 class DocPrint : public DocPrintGui
 {
     Q_OBJECT
@@ -35,8 +37,12 @@ public:
     // Renders the document as a page from the template set named by prefix
     // (the base name with an optional "alt/").
     void processDocument(QString prefix, QDomElement root);
-    // Renders the document for a slip printer.
+    // Renders the document for a slip printer: the preview and the printer
+    // bytes.
     void processSlip(QString prefix, QDomElement root);
+    // How many characters longer the entity texts in src are than the
+    // characters they print as.
+    static int escapedCodeSize(const QString& src);
     // Shows the preview, for viewing only when limit is set. Returns 1 when
     // the document was issued (printed, processed or e-mailed), else 0.
     int exec(bool limit);
@@ -44,11 +50,15 @@ public:
     void setZoom(int z);
     // The address the document went to, or its head's address.
     QString getEmail() const { return email; }
+    // Kicks the cash drawer behind the receipt slip printer, when the receipt
+    // role prints slips; a failure is shown to the cashier.
+    void openDrawer();
 
 public slots:
     void mode_activated(int m) override;
 
 protected slots:
+    void printPage() override;
     void processPage() override;
     void closePage() override;
 
@@ -71,6 +81,25 @@ private:
     // Writes a debug copy for the owner only, never through a link.
     static bool writeDebugCopy(const QString& path, const QString& text);
 
+    // Slip output (DocPrintSlip.cpp, DocPrintCodes.cpp)
+    // Append one filled template to slipBody; false when it cannot be read.
+    bool fillSlipPart(const QString& path, const QDomElement& element);
+    bool fillSlipItem(const QString& path, const QDomElement& element);
+    QString slipPreview(bool doSnapScan) const;
+    // Turns the filled slip text into the printer text and its bytes.
+    void applySlipCodes(bool doSnapScan);
+    // The QR symbol as a printer bit image with its title.
+    QString bitImageBlock() const;
+    // A code of the slip-code settings as its bytes.
+    static QByteArray slipCode(const QString& key);
+
+    // Printing (DocPrintPrint.cpp); each shows its own failure and returns
+    // false, leaving the preview open.
+    bool printDocument();
+    bool printSlipToFile(const QString& fileName);
+    bool printPages();
+    bool sendRaw(const QByteArray& printer, const QByteArray& bytes);
+
     QString App;
     QRcode* snapQR = nullptr;
     QPixmap QRPix;
@@ -78,6 +107,10 @@ private:
     bool slip = false;
     bool slip40 = false;
     QByteArray slipPrn;
+    QString slipBody;
+    QByteArray slipRaw;
+    // The slip's preview text as the view was given it.
+    QString slipShown;
     QPixmap pix;
     double printMargin = 0.6;
     QString email;
@@ -101,4 +134,6 @@ private:
     QDomDocument markup;
     // The held document passed the root check.
     bool validDoc = false;
+    // The automatic print of the held document went out.
+    bool autoPrinted = false;
 };

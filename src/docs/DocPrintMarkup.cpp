@@ -22,6 +22,7 @@ void DocPrint::resetDocument()
     subject.clear();
     docType.clear();
     validDoc = false;
+    autoPrinted = false;
     pushButton4->setEnabled(true);
 }
 
@@ -108,10 +109,12 @@ void DocPrint::parseXml(const QString& xml)
 
     render();
 
+    // A failed automatic print leaves the preview to the cashier.
     const int issued = autoClose ? 0 : 1;
     if (Auto == QLatin1String("print")) {
-        printPage();
-        done(issued);
+        autoPrinted = printDocument();
+        if (autoPrinted)
+            done(issued);
     } else if (!slip && !slip40 && Auto == QLatin1String("email") && !email.isEmpty()) {
         emailPage();
         done(issued);

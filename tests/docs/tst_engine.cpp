@@ -29,6 +29,9 @@ void DocPrintTest::init()
 {
     station = new DocStation;
     station->writeSet(QStringLiteral("X"), QStringLiteral("<p>page <!--$number--></p>"));
+    station->writeTemplate(QStringLiteral("XHead.slip"), QStringLiteral("slip <!--$number-->"));
+    station->writeTemplate(QStringLiteral("XHead.slip40"),
+                           QStringLiteral("slip40 <!--$number-->"));
 }
 
 void DocPrintTest::cleanup()
@@ -46,37 +49,43 @@ void DocPrintTest::execResult_data()
     QTest::addColumn<bool>("issueButtons"); // Print, Process and Email enabled
     QTest::addColumn<bool>("closeButton");
     QTest::addColumn<int>("result");
+    QTest::addColumn<int>("messages"); // failures shown before the preview
 
     const QString none;
     QTest::newRow("automatic print")
-        << QStringLiteral("auto=\"print\"") << none << false << none << true << true << 1;
+        << QStringLiteral("auto=\"print\"") << none << false << none << true << true << 1 << 0;
     QTest::newRow("automatic print, autoclose")
         << QStringLiteral("auto=\"print\" autoclose=\"true\"") << none << false << none << true
-        << true << 1;
-    QTest::newRow("automatic print on a slip")
-        << QStringLiteral("auto=\"print\"") << QStringLiteral("slip") << false << none << true
-        << true << 1;
+        << true << 1 << 0;
+    // No slip printer is set up: the cashier is told and decides in the preview.
+    QTest::newRow("failed automatic print on a slip")
+        << QStringLiteral("auto=\"print\"") << QStringLiteral("slip") << false
+        << QStringLiteral("process") << true << true << 1 << 1;
+    QTest::newRow("failed automatic print, closed")
+        << QStringLiteral("auto=\"print\"") << QStringLiteral("slip") << false
+        << QStringLiteral("close") << true << true << 0 << 1;
     QTest::newRow("automatic e-mail") << QStringLiteral("auto=\"email\" email=\"a@b.example\"")
-                                      << none << false << none << true << true << 1;
+                                      << none << false << none << true << true << 1 << 0;
     QTest::newRow("automatic e-mail without address")
         << QStringLiteral("auto=\"email\"") << none << false << QStringLiteral("close") << true
-        << true << 0;
+        << true << 0 << 0;
     QTest::newRow("automatic e-mail on a slip is previewed")
         << QStringLiteral("auto=\"email\" email=\"a@b.example\"") << QStringLiteral("slip40")
-        << false << QStringLiteral("process") << true << true << 1;
+        << false << QStringLiteral("process") << true << true << 1 << 0;
     QTest::newRow("process") << QStringLiteral("auto=\"no\"") << none << false
-                             << QStringLiteral("process") << true << true << 1;
+                             << QStringLiteral("process") << true << true << 1 << 0;
     QTest::newRow("process, autoclose") << QStringLiteral("autoclose=\"true\"") << none << false
-                                        << QStringLiteral("process") << true << true << 0;
-    QTest::newRow("close") << none << none << false << QStringLiteral("close") << true << true << 0;
+                                        << QStringLiteral("process") << true << true << 0 << 0;
+    QTest::newRow("close") << none << none << false << QStringLiteral("close") << true << true
+                           << 0 << 0;
     QTest::newRow("escape") << none << none << false << QStringLiteral("escape") << true << true
-                            << 0;
+                            << 0 << 0;
     QTest::newRow("nocancel, escape") << QStringLiteral("auto=\"nocancel\"") << none << false
-                                      << QStringLiteral("escape") << true << false << 0;
+                                      << QStringLiteral("escape") << true << false << 0 << 0;
     QTest::newRow("nocancel, process") << QStringLiteral("auto=\"nocancel\"") << none << false
-                                       << QStringLiteral("process") << true << false << 1;
+                                       << QStringLiteral("process") << true << false << 1 << 0;
     QTest::newRow("viewing only") << QStringLiteral("auto=\"print\"") << none << true
-                                  << QStringLiteral("process") << false << true << 0;
+                                  << QStringLiteral("process") << false << true << 0 << 0;
 }
 
 void DocPrintTest::execResult()
@@ -88,9 +97,15 @@ void DocPrintTest::execResult()
     QFETCH(bool, issueButtons);
     QFETCH(bool, closeButton);
     QFETCH(int, result);
+    QFETCH(int, messages);
 
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), mode);
     DocPrint& e = station->engine();
+    // Page prints go to a file.
+    QTemporaryDir out;
+    e.invPrt->setOutputFileName(out.filePath(QStringLiteral("page.pdf")));
+    for (int i = 0; i < messages; ++i)
+        station->prompt.answerMessage(0);
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" %1/></helmark>").arg(head));
 
     bool buttons = false;
@@ -116,7 +131,7 @@ void DocPrintTest::execResult()
     }
     QCOMPARE(e.exec(limit), result);
     QCOMPARE(station->prompt.pending(), 0);
-    QCOMPARE(station->prompt.shown().size(), user.isEmpty() ? 0 : 1);
+    QCOMPARE(station->prompt.shown().size(), messages + (user.isEmpty() ? 0 : 1));
     QCOMPARE(buttons, issueButtons);
     QCOMPARE(close, closeButton);
 }
@@ -129,7 +144,7 @@ void DocPrintTest::modeChoice()
     DocPrint& e = station->engine();
     e.parseXml(
         QStringLiteral("<helmark><head type=\"x\" printer=\"Receipt\" number=\"5\"/></helmark>"));
-    QCOMPARE(previewText(e), QString());
+    QCOMPARE(previewText(e), QStringLiteral("slip 5"));
 
     const struct
     {
@@ -138,9 +153,9 @@ void DocPrintTest::modeChoice()
         bool slip40;
         const char* shown;
     } steps[] = {{3, false, false, "page 5"},
-                 {2, false, true, "page 5"},
-                 {0, true, false, "page 5"},
-                 {1, true, false, "page 5"},
+                 {2, false, true, "slip40 5"},
+                 {0, true, false, "slip 5"},
+                 {1, true, false, "slip 5"},
                  {3, false, false, "page 5"}};
     for (const auto& step : steps) {
         e.view->clear();
@@ -148,9 +163,7 @@ void DocPrintTest::modeChoice()
         emit e.comboBox1->activated(step.entry);
         QCOMPARE(e.slip, step.slip);
         QCOMPARE(e.slip40, step.slip40);
-        // Only the page output renders into the preview so far.
-        QCOMPARE(previewText(e),
-                 step.slip || step.slip40 ? QString() : QString::fromLatin1(step.shown));
+        QCOMPARE(previewText(e), QString::fromLatin1(step.shown));
         QCOMPARE(e.prt, e.recPrt);
     }
 

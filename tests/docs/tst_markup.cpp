@@ -41,6 +41,8 @@ void DocPrintTest::init()
     for (const char* base : {"X", "Invoice", "alt/Invoice"})
         station->writeSet(QLatin1String(base), QStringLiteral("<p>[<!--$aline1-->]</p>"),
                           QStringLiteral("<p>item <!--$n--></p>"), QStringLiteral("<!--$t-->"));
+    for (const char* head : {"XHead.slip", "XHead.slip40"})
+        station->writeTemplate(QLatin1String(head), QStringLiteral("[<!--$aline1-->]"));
 }
 
 void DocPrintTest::cleanup()
@@ -103,12 +105,13 @@ void DocPrintTest::markup_data()
                                 << false;
     QTest::newRow("kitchen slip40")
         << QStringLiteral("<helmark><head type=\"x\" printer=\"Kitchen\"/></helmark>")
-        << QStringList{QStringLiteral("/KitchenPrinter/Mode=slip40")} << true << QString()
+        << QStringList{QStringLiteral("/KitchenPrinter/Mode=slip40")} << true
+        << QStringLiteral("[]")
         << QStringLiteral("x - ") << QStringLiteral("Corvane_x") << QStringLiteral("X")
         << QStringLiteral("Kitchen") << false << true;
     QTest::newRow("receipt slip80")
         << QStringLiteral("<helmark><head type=\"x\" printer=\"Receipt\"/></helmark>")
-        << QStringList{QStringLiteral("/ReceiptPrinter/Mode=slip")} << true << QString()
+        << QStringList{QStringLiteral("/ReceiptPrinter/Mode=slip")} << true << QStringLiteral("[]")
         << QStringLiteral("x - ") << QStringLiteral("Corvane_x") << QStringLiteral("X")
         << QStringLiteral("Receipt") << true << false;
     QTest::newRow("lower-case mail is the invoice role")
@@ -200,6 +203,8 @@ void DocPrintTest::failedDocumentForgetsPreviousHead()
 {
     QFETCH(QString, next);
     DocPrint& e = station->engine();
+    // No printer is set up: the automatic print fails and says so.
+    station->prompt.answerMessage(0);
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" auto=\"print\" autoclose=\"true\" "
                               "email=\"a@shop.example\"/></helmark>"));
     QCOMPARE(e.getEmail(), QStringLiteral("a@shop.example"));
@@ -286,10 +291,7 @@ void DocPrintTest::snapScanQrDecodes()
     const QString file = dir.filePath(QStringLiteral("qr.png"));
     QVERIFY(page.save(file));
 
-    QProcess scan;
-    scan.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-    QVERIFY(scan.waitForFinished(30000));
-    QCOMPARE(QString::fromLatin1(scan.readAllStandardOutput()).trimmed(),
+    QCOMPARE(scanQrCode(zbarimg, file),
              QStringLiteral("https://pos.snapscan.io/qr/CorvaneDemo?amount=1235&id=7&strict=true"));
 }
 

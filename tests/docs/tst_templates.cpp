@@ -192,7 +192,8 @@ void DocPrintTest::shippedInvoice()
     settings->writeEntry(QStringLiteral("/Global/SnapScan/Enabled"), true);
     DocPrint& e = station.engine();
     e.resize(760, 1000);
-    e.parseXml(fixture(QStringLiteral("invoice.xml")));
+    // Previewed, not printed: no printer is set up.
+    e.parseXml(fixture(QStringLiteral("invoice.xml")).remove(QStringLiteral("auto=\"print\"")));
 
     const QString text = previewText(e);
     for (const char* expected :
@@ -209,49 +210,7 @@ void DocPrintTest::shippedInvoice()
 
 void DocPrintTest::shippedSets_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<double>("tax1");
-    QTest::addColumn<double>("tax2");
-    QTest::addColumn<QStringList>("expected");
-
-    const std::pair<double, double> taxes[] = {{0, 0}, {0.15, 0}, {0.15, 0.02}};
-    for (const auto& [tax1, tax2] : taxes) {
-        const QString folder = tax2   ? QStringLiteral("TAX2")
-                               : tax1 ? QStringLiteral("TAX1")
-                                      : QStringLiteral("base");
-        QStringList taxLines;
-        if (tax1)
-            taxLines << QStringLiteral("VAT @ 15.00%");
-        if (tax2)
-            taxLines << QStringLiteral("LEVY @ 2.00%");
-        const std::pair<const char*, const char*> invoices[] = {{"Invoice", "INVOICE"},
-                                                                {"InvoiceTable", "INVOICE"},
-                                                                {"Quote", "QUOTATION"},
-                                                                {"Return", "CREDIT NOTE"}};
-        for (const auto& [word, title] : invoices) {
-            for (const char* mode : {"", "exc"}) {
-                const QString type = QLatin1String(word) + QLatin1String(mode);
-                QTest::addRow("%s %s", qPrintable(folder), qPrintable(type))
-                    << QStringLiteral("invoice.xml") << type << tax1 << tax2
-                    << (QStringList{QLatin1String(title), QStringLiteral("SOURDOUGH LOAF"),
-                                    QStringLiteral("322.30")}
-                        << taxLines);
-            }
-        }
-        QTest::addRow("%s kitchen", qPrintable(folder))
-            << QStringLiteral("kitchen.xml") << QStringLiteral("Kitchen") << tax1 << tax2
-            << QStringList{QStringLiteral("KITCHEN ORDER"), QStringLiteral("TABLE 12"),
-                           QStringLiteral("CAPPUCCINO")};
-        QTest::addRow("%s receipt", qPrintable(folder))
-            << QStringLiteral("receipt.xml") << QStringLiteral("receipt") << tax1 << tax2
-            << QStringList{QStringLiteral("RECEIPT"), QStringLiteral("C/Card Payment - Thank you"),
-                           QStringLiteral("122.30"), QStringLiteral("27.70")};
-        QTest::addRow("%s refund", qPrintable(folder))
-            << QStringLiteral("receipt.xml") << QStringLiteral("refund") << tax1 << tax2
-            << QStringList{QStringLiteral("REFUND"), QStringLiteral("Paid out"),
-                           QStringLiteral("350.00")};
-    }
+    addShippedDocuments();
 }
 
 // Every document type finds a complete template set in every tax folder.
@@ -265,12 +224,13 @@ void DocPrintTest::shippedSets()
 
     DocStation station(qEnvironmentVariable("CORVANE_DATA_DIR"));
     station.setTaxes(tax1, tax2);
-    QString xml = fixture(file);
-    xml.replace(QRegularExpression(QStringLiteral("type=\"[^\"]*\"")),
-                QStringLiteral("type=\"%1\"").arg(type));
-    xml.replace(QStringLiteral("tax2=\"0.00\"\n    tax2name=\"\""),
-                QStringLiteral("tax2=\"2.00\"\n    tax2name=\"LEVY\""));
-    station.engine().parseXml(xml);
+    station.engine().parseXml(shippedMarkup(file, type, tax2));
+    if (file == QLatin1String("invoice.xml")) {
+        if (tax1)
+            expected << QStringLiteral("VAT @ 15.00%");
+        if (tax2)
+            expected << QStringLiteral("LEVY @ 2.00%");
+    }
 
     const QString text = previewText(station.engine());
     for (const QString& e : expected)
@@ -278,7 +238,8 @@ void DocPrintTest::shippedSets()
     QCOMPARE(station.prompt.shown().size(), 0);
 }
 
-// The installed templates place only attributes that their documents carry.
+// The installed page and slip templates place only attributes that their
+// documents carry.
 void DocPrintTest::shippedPlaceholders()
 {
     const QStringList dates = {QStringLiteral("date"), QStringLiteral("datetime"),
@@ -318,12 +279,15 @@ void DocPrintTest::shippedPlaceholders()
         dates + words("tender change outstanding firstprint recfoot cashier");
 
     static const QRegularExpression name(
-        QStringLiteral("^(.*/)?([A-Za-z]+?)(Head|Item|Tail)\\.html$"));
+        QStringLiteral("^(.*/)?([A-Za-z]+?)(Head|Item|Tail)\\.(html|slip|slip40)$"));
     static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
     const QString root =
         qEnvironmentVariable("CORVANE_DATA_DIR") + QStringLiteral("/share/Corvane/English");
     int files = 0;
-    for (QDirIterator it(root, {QStringLiteral("*.html")}, QDir::Files,
+    for (QDirIterator it(root,
+                         {QStringLiteral("*.html"), QStringLiteral("*.slip"),
+                          QStringLiteral("*.slip40")},
+                         QDir::Files,
                          QDirIterator::Subdirectories);
          it.hasNext();) {
         const QString path = it.next();
