@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -36,9 +37,10 @@ bool DocPrint::printDocument()
         if ((slip || slip40) && !prt->outputFileName().isEmpty())
             return printSlipToFile(prt->outputFileName());
     } else if (!slip && !slip40 && prt->outputFileName().isEmpty() &&
-               (slipPrn.isEmpty() || prt->printerName().toLocal8Bit() != slipPrn)) {
-        // No printer is set up for the role, or the print system does not
-        // know it and kept another one.
+               (slipPrn.isEmpty() ? QPrinterInfo::defaultPrinter().isNull()
+                                  : prt->printerName().toLocal8Bit() != slipPrn)) {
+        // The role names a printer the print system does not know (it kept
+        // another one), or names none and there is no default printer.
         Prompt::critical(this, tr("%1 Error").arg(App),
                          tr("Error openeing printer %1").arg(QString::fromLocal8Bit(slipPrn)));
         return false;
