@@ -168,6 +168,10 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     timer->start(1000);
 
     tw = ItemComboBox->lineEdit();
+    // What is typed or scanned stays as it is: no completion from the hits.
+    ItemComboBox->setCompleter(nullptr);
+    connect(tw, &QLineEdit::returnPressed, this, &Sales::itemReturnPressed);
+    connect(tw, &QLineEdit::textChanged, this, &Sales::itemCleanup);
     connect(CashAmountEdit, &QLineEdit::returnPressed, this, &Sales::processReceipt);
     connect(NameComboBox->lineEdit(), &QLineEdit::textChanged, this, &Sales::nameInvalid);
 

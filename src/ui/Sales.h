@@ -10,9 +10,11 @@
 class QLCDNumber;
 class QLineEdit;
 class QProcess;
+class QSqlQuery;
 class QStatusBar;
 class QTcpSocket;
 class QTimer;
+class QTreeWidgetItem;
 class Reporter;
 class VendTable;
 
@@ -87,7 +89,66 @@ private slots:
 private:
     void checkPriceTiers();
 
-    // Item lookup and sold lines (SalesItems.cpp)
+    // Item lookup and sold lines (SalesItems.cpp, SalesLines.cpp, SalesNotes.cpp)
+public:
+    // The fields of a sold line: the texts of one row of the sale list, in
+    // the order of the InvoiceItem columns they are stored in.
+    struct LineField
+    {
+        enum : int {
+            Quantity,
+            Description,
+            Discount,
+            Price,
+            Category,
+            Code,
+            UnitOfMeasure,
+            MyDate,
+            Tax1,
+            Tax2,
+            SerialNo,
+            SP,
+            Department,
+            Cost,
+            Returnable,
+            DTR,
+            Deposit,
+            Count
+        };
+    };
+    // The banner shown above the sale while no line is on display.
+    static QString productBanner();
+    // The stored name of the line category shown ("Inventory", "Remarks",
+    // "Pvt. Notes"); empty when the category list has no entry.
+    QString lineCategory() const;
+
+public slots:
+    void itemCleanup(const QString& text);
+
+protected slots:
+    void itemSelected(const QString& text) override;
+    void vendItemChanged(const QString& text) override;
+    void categoryChanged(int index) override;
+    void vendAddItem() override;
+    void vendRemoveItem() override;
+
+private slots:
+    bool addComposition(QString comp);
+    void itemReturnPressed();
+    void scannerDetect();
+
+private:
+    QString storedCategory(const QString& shown) const;
+    bool noteCategory() const;
+    bool depositMode() const;
+    QString currentCode() const;
+    QString bandDiscount(const QString& allowedBands) const;
+    void loadItem(const QSqlQuery& row, bool haveRow, bool chosen);
+    QTreeWidgetItem* newSaleRow();
+    void showLine(QTreeWidgetItem* row);
+    void showRunningTotal();
+    void addEditorContents();
+    void removeIntoEditor();
 
     // Recording and invoice kinds (SalesInvoice.cpp)
 
