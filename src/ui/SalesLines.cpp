@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "Env.h"
 #include "Globals.h"
+#include "HkListItem.h"
 #include "HkListView.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -25,10 +26,8 @@ QTreeWidgetItem* Sales::newSaleRow()
 {
     QTreeWidgetItem* current = VendListView->currentItem();
     if (current)
-        return new QTreeWidgetItem(VendListView, current);
-    auto* row = new QTreeWidgetItem;
-    VendListView->insertTopLevelItem(0, row);
-    return row;
+        return new HkListItem(VendListView, current);
+    return new HkListItem(VendListView);
 }
 
 void Sales::showLine(QTreeWidgetItem* row)
@@ -145,8 +144,8 @@ void Sales::vendAddItem()
                  QLatin1Char(')');
     invoicedItemLabel->setText(shown + QStringLiteral("</html>"));
 
-    // The pole display shows the line here: the description (after the
-    // quantity and a blank when it is not 1) over the line amount.
+    utils->poleDisplay(quantity == 1 ? description : quantityText + QLatin1Char(' ') + description,
+                       amountText);
 
     if (!validated)
         utils->logAction(QStringLiteral("Unvalidated Item"),
@@ -310,7 +309,7 @@ void Sales::vendRemoveItem()
     if (next) {
         showLine(next);
         invoicedItemLabel->clear();
-        // The pole display is cleared here (two empty lines).
+        utils->poleDisplay(QString(), QString());
     }
 
     // The listed lines alone; the next addition shows the full total again.
@@ -319,5 +318,5 @@ void Sales::vendRemoveItem()
         sum += utils->strNum(VendListView->topLevelItem(i)->text(LineField::Price), true);
     const double rounding = utils->getRounding(&sum);
     TotalLCD->setText(utils->numStr(sum - rounding, 2, true));
-    // The pole display shows this total here, on its second line.
+    utils->poleDisplay(QString(), utils->numStr(sum - rounding, 2, true));
 }
