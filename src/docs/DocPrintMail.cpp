@@ -43,7 +43,7 @@ void DocPrint::emailPage()
         mailBody(HkBase64().encode(png), mailHtml(slip || slip40 ? slipShown : pageText));
 
     setEnabled(false);
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     setWindowTitle(email);
 
     Smtp smtp(settings->readEntry(QStringLiteral("/Global/FromEmail")), email, subject, body);
