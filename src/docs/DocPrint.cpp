@@ -92,7 +92,7 @@ int DocPrint::exec(bool limit)
     const bool issuable = !limit && validDoc;
     pushButton1->setEnabled(issuable);
     pushButton2->setEnabled(issuable);
-    pushButton3->setEnabled(issuable);
+    pushButton3->setEnabled(issuable && !mailFailed);
     if (utils) {
         pushButton1->setPalette(utils->lightGreenPal);
         pushButton4->setPalette(utils->redPal);

@@ -18,8 +18,8 @@ class QPrinter;
 // (construction, printer roles, the preview's result), DocPrintMarkup.cpp
 // (reading a document, the SnapScan QR picture), DocPrintPage.cpp (page
 // templates), DocPrintSlip.cpp (slip templates and preview), DocPrintCodes.cpp
-// (slip printer codes and the QR bit image), DocPrintPrint.cpp (printing)
-// and DocPrintDrawer.cpp (the drawer kick).
+// (slip printer codes and the QR bit image), DocPrintPrint.cpp (printing),
+// DocPrintMail.cpp (e-mail) and DocPrintDrawer.cpp (the drawer kick).
 class DocPrint : public DocPrintGui
 {
     Q_OBJECT
@@ -59,6 +59,7 @@ public slots:
 
 protected slots:
     void printPage() override;
+    void emailPage() override;
     void processPage() override;
     void closePage() override;
 
@@ -100,6 +101,15 @@ private:
     bool printPages();
     bool sendRaw(const QByteArray& printer, const QByteArray& bytes);
 
+    // E-mail (DocPrintMail.cpp)
+    // Asks for the recipient and remembers a new one; false when cancelled.
+    bool askRecipient();
+    // The document's HTML as the message carries it: pure ASCII, the logo
+    // referring to the inline part.
+    static QString mailHtml(const QString& html);
+    // The multipart body: the logo part, then the HTML part.
+    static QString mailBody(const QString& logoBase64, const QString& html);
+
     QString App;
     QRcode* snapQR = nullptr;
     QPixmap QRPix;
@@ -136,4 +146,6 @@ private:
     bool validDoc = false;
     // The automatic print of the held document went out.
     bool autoPrinted = false;
+    // Sending the held document failed: it cannot be e-mailed again.
+    bool mailFailed = false;
 };

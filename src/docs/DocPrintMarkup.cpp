@@ -23,6 +23,7 @@ void DocPrint::resetDocument()
     docType.clear();
     validDoc = false;
     autoPrinted = false;
+    mailFailed = false;
     pushButton4->setEnabled(true);
 }
 
@@ -116,8 +117,8 @@ void DocPrint::parseXml(const QString& xml)
         if (autoPrinted)
             done(issued);
     } else if (!slip && !slip40 && Auto == QLatin1String("email") && !email.isEmpty()) {
+        // Ends the dialog itself once sent; a failure leaves the preview.
         emailPage();
-        done(issued);
     }
 }
 

@@ -64,8 +64,11 @@ void DocPrintTest::execResult_data()
     QTest::newRow("failed automatic print, closed")
         << QStringLiteral("auto=\"print\"") << QStringLiteral("slip") << false
         << QStringLiteral("close") << true << true << 0 << 1;
-    QTest::newRow("automatic e-mail") << QStringLiteral("auto=\"email\" email=\"a@b.example\"")
-                                      << none << false << none << true << true << 1 << 0;
+    // No mail server is set up: the cashier is told and the preview stays,
+    // without its Email button (tests/mail sends for real).
+    QTest::newRow("failed automatic e-mail")
+        << QStringLiteral("auto=\"email\" email=\"a@b.example\"") << none << false
+        << QStringLiteral("process") << false << true << 1 << 1;
     QTest::newRow("automatic e-mail without address")
         << QStringLiteral("auto=\"email\"") << none << false << QStringLiteral("close") << true
         << true << 0 << 0;

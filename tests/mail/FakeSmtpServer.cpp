@@ -71,3 +71,12 @@ void FakeSmtpServer::answer(QTcpSocket* peer, const QString& key)
     peer->write(reply);
     peer->flush();
 }
+
+QByteArray FakeSmtpServer::message() const
+{
+    QByteArray m = data;
+    if (m.startsWith(".."))
+        m.remove(0, 1);
+    m.replace("\r\n..", "\r\n.");
+    return m;
+}

@@ -21,6 +21,8 @@ public:
     FakeSmtpServer();
 
     quint16 port() const { return serverPort(); }
+    // The message as sent, its stuffed periods undone.
+    QByteArray message() const;
 
     QHash<QString, QByteArray> replies;
     QList<QByteArray> greetingPieces; // used instead of the greeting reply when set

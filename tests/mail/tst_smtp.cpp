@@ -1,19 +1,16 @@
 #include "Config.h"
 #include "FakeSmtpServer.h"
 #include "HkBase64.h"
+#include "MimeCheck.h"
 #include "ScriptedPrompt.h"
 #include "Smtp.h"
 #include "TestSettings.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -45,8 +42,6 @@ private:
     int send(const QString& from, const QString& to, const QString& subject, const QString& body);
     static QByteArray logoPng();
     static QString pageBody(const QByteArray& png, const QString& html);
-    // The message as the server received it, end mark and stuffed dots undone.
-    QByteArray receivedMessage() const;
 
     TestSettings* store = nullptr;
     ScriptedPrompt* prompt = nullptr;
@@ -119,15 +114,6 @@ QString SmtpTest::pageBody(const QByteArray& png, const QString& html)
     return body;
 }
 
-QByteArray SmtpTest::receivedMessage() const
-{
-    QByteArray m = server->data;
-    if (m.startsWith(".."))
-        m.remove(0, 1);
-    m.replace("\r\n..", "\r\n.");
-    return m;
-}
-
 void SmtpTest::base64_data()
 {
     QTest::addColumn<int>("size");
@@ -172,7 +158,7 @@ void SmtpTest::pageMessage()
                                             QStringLiteral("RCPT TO: <client@example.com>"),
                                             QStringLiteral("DATA"), QStringLiteral("QUIT")}));
 
-    const QByteArray message = receivedMessage();
+    const QByteArray message = server->message();
     const QList<QByteArray> lines = message.split('\n');
     const QByteArray header =
         "From: shop@example.com\r\nTo: client@example.com\r\nSubject: Invoice - My Shop\r\n"
@@ -187,42 +173,13 @@ void SmtpTest::pageMessage()
     QCOMPARE(lines.at(first).size(), 77);
 
     // A real MIME parser finds the HTML part and the picture.
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("python3 is needed for the MIME check");
-        QSKIP("python3 not found: MIME check skipped");
-    }
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("message.eml")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(message);
-    file.close();
-    const QString script =
-        QStringLiteral("import email, sys\n"
-                       "m = email.message_from_bytes(open(sys.argv[1], 'rb').read())\n"
-                       "assert m.get_content_type() == 'multipart/related', m.get_content_type()\n"
-                       "parts = m.get_payload()\n"
-                       "print(' '.join(p.get_content_type() for p in parts))\n"
-                       "for p in parts:\n"
-                       "    if p.get_content_type() == 'image/png':\n"
-                       "        assert p['Content-ID'] == '<Logo>'\n"
-                       "        open(sys.argv[2], 'wb').write(p.get_payload(decode=True))\n"
-                       "    if p.get_content_type() == 'text/html':\n"
-                       "        open(sys.argv[3], 'wb').write(p.get_payload(decode=True))\n");
-    QProcess py;
-    py.start(python,
-             {QStringLiteral("-c"), script, file.fileName(),
-              dir.filePath(QStringLiteral("logo.png")), dir.filePath(QStringLiteral("page.html"))});
-    QVERIFY(py.waitForFinished(30000));
-    QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
-    QCOMPARE(py.readAllStandardOutput().trimmed(), QByteArray("image/png text/html"));
-    QFile logo(dir.filePath(QStringLiteral("logo.png")));
-    QVERIFY(logo.open(QIODevice::ReadOnly));
-    QCOMPARE(logo.readAll(), png);
-    QFile page(dir.filePath(QStringLiteral("page.html")));
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    QVERIFY(page.readAll().contains("<img src=\"cid:Logo\">"));
+    MimeParts parts;
+    CORVANE_PARSE_MIME(message, parts);
+    QCOMPARE(parts.type, QStringLiteral("multipart/related"));
+    QCOMPARE(parts.types, QStringList({QStringLiteral("image/png"), QStringLiteral("text/html")}));
+    QCOMPARE(parts.pngId, QStringLiteral("<Logo>"));
+    QCOMPARE(parts.png, png);
+    QVERIFY(parts.html.contains("<img src=\"cid:Logo\">"));
 }
 
 void SmtpTest::dotsAndLineEnds()
@@ -234,7 +191,7 @@ void SmtpTest::dotsAndLineEnds()
     // Every line ends with CR LF: no bare line feed or carriage return.
     QCOMPARE(server->raw.count('\n'), server->raw.count("\r\n"));
     QCOMPARE(server->raw.count('\r'), server->raw.count("\r\n"));
-    QVERIFY(receivedMessage().endsWith("\r\n.\r\n.\r\nA line\r\n..two\r\n.lead\r\nlast\r\n"));
+    QVERIFY(server->message().endsWith("\r\n.\r\n.\r\nA line\r\n..two\r\n.lead\r\nlast\r\n"));
 }
 
 void SmtpTest::splitGreetingAnsweredOnce()
