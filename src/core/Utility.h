@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+class DocMarkup;
 class DocPrint;
 class QImage;
 class QSerialPort;
@@ -113,6 +114,11 @@ public:
     // the work table; false after a database error (shown).
     bool readInvoiceLines(int invNo, bool includeArchive, const QString& columns,
                           QList<QVariantList>* rows);
+    // Name, PostalAddr, ShippingAddr, Phone, Cell, Email and VatNo of an
+    // account, empty without a row; false after a database error (shown).
+    bool readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details);
+    // The store lines aline1 to aline7, escaped.
+    void writeStoreLines(DocMarkup& doc);
     // Issues an invoice, quote, refund or order (the sales mode set by the
     // caller) and posts it on its first completion; 1 when it was issued and
     // completed. A kitchen docket goes first for orders and take-aways. With

@@ -33,30 +33,34 @@ bool completeInvoice(Utility* u, int invNo, double amount)
         // The status changes only on the first completion: two tills issuing
         // the same invoice cannot both post it.
         QSqlQuery done = batch.exec(
-            QStringLiteral("UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=? AND Status<>'C'"),
+            QStringLiteral(
+                "UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=? AND Status<>'C'"),
             {email, invNo});
         first = batch.ok() && done.numRowsAffected() > 0;
         if (batch.ok() && !first)
-            batch.exec(QStringLiteral("UPDATE Invoice SET Email=? WHERE MyNumber=?"), {email, invNo});
+            batch.exec(QStringLiteral("UPDATE Invoice SET Email=? WHERE MyNumber=?"),
+                       {email, invNo});
 
         if (first) {
-            QSqlQuery account =
-                batch.exec(QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invNo});
+            QSqlQuery account = batch.exec(
+                QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invNo});
             if (batch.ok())
                 acc = account.next() ? account.value(0).toInt() : -1;
             account.finish();
 
             const double rounding = u->getRounding(&amount);
             const char* code = salesMode == 1 ? "Q" : salesMode == 2 ? "RF" : "I";
-            batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
-                                      "Rounding, MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {acc, QString::fromLatin1(code), Db::dateTimeText(now), cents(amount),
-                        cents(rounding), invNo});
+            batch.exec(
+                QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                               "Rounding, MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
+                {acc, QString::fromLatin1(code), Db::dateTimeText(now), cents(amount),
+                 cents(rounding), invNo});
 
             if (salesMode == 0) {
                 QSqlQuery renewal = batch.exec(
-                    QStringLiteral("SELECT MyNumber,Code,DTR FROM InvoiceItem WHERE InvoiceNumber=? "
-                                   "AND DTR<>0 ORDER BY MyNumber"),
+                    QStringLiteral(
+                        "SELECT MyNumber,Code,DTR FROM InvoiceItem WHERE InvoiceNumber=? "
+                        "AND DTR<>0 ORDER BY MyNumber"),
                     {invNo});
                 if (batch.ok() && renewal.next()) {
                     const QVariant line = renewal.value(0);
@@ -74,11 +78,10 @@ bool completeInvoice(Utility* u, int invNo, double amount)
     }
 
     if (first && salesMode == 2)
-        u->logAction(QCoreApplication::translate("Utility", "Refund"),
-                     QCoreApplication::translate("Utility", "Account No %1, Doc No. %2")
-                         .arg(acc)
-                         .arg(invNo),
-                     QString(), '2');
+        u->logAction(
+            QCoreApplication::translate("Utility", "Refund"),
+            QCoreApplication::translate("Utility", "Account No %1, Doc No. %2").arg(acc).arg(invNo),
+            QString(), '2');
     return true;
 }
 
@@ -97,7 +100,8 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     double docTotal = 0;
     double docTax1 = 0;
     double docTax2 = 0;
-    const QString doc = buildInvoice(invNo, includeArchive, tendered, &docTotal, &docTax1, &docTax2);
+    const QString doc =
+        buildInvoice(invNo, includeArchive, tendered, &docTotal, &docTax1, &docTax2);
     if (doc.isEmpty())
         return 0;
     if (total)
@@ -130,4 +134,3 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
         return 0;
     return completeInvoice(this, invNo, docTotal) ? 1 : 0;
 }
-

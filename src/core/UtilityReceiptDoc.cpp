@@ -11,13 +11,12 @@
 QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double change,
                               bool autoPrint)
 {
-    QSqlQuery rec =
-        Db::exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,CardAmount,"
-                                "ChequeAmount,CouponAmount,EFTAmount,"
-                                "BadDebtAmount,PayRef,"
-                                "Tendered,ChangeDue,Balance,Email"
-                                " FROM Receipt WHERE MyNumber=?"),
-                 {recNo});
+    QSqlQuery rec = Db::exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,CardAmount,"
+                                            "ChequeAmount,CouponAmount,EFTAmount,"
+                                            "BadDebtAmount,PayRef,"
+                                            "Tendered,ChangeDue,Balance,Email"
+                                            " FROM Receipt WHERE MyNumber=?"),
+                             {recNo});
     if (showDBError(rec))
         return {};
     if (!rec.next()) {
@@ -28,36 +27,24 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
     }
     const QDateTime when = Db::toDateTime(rec.value(0));
     const int acc = rec.value(1).toInt();
-    const double cash = rec.value(2).toDouble();
-    const double card = rec.value(3).toDouble();
-    const double cheque = rec.value(4).toDouble();
-    const double coupon = rec.value(5).toDouble();
-    const double eft = rec.value(6).toDouble();
-    const double badDebt = rec.value(7).toDouble();
+    // Cash, card, cheque, coupon, EFT and bad debt.
+    double amounts[6];
+    double paid = 0;
+    for (int i = 0; i < 6; ++i)
+        paid += amounts[i] = rec.value(2 + i).toDouble();
+    const double cash = amounts[0];
     const QString payRef = rec.value(8).toString();
     const double storedTendered = rec.value(9).toDouble();
     const double storedChange = rec.value(10).toDouble();
     const double storedBalance = rec.value(11).toDouble();
     const QString storedEmail = rec.value(12).toString();
     rec.finish();
-    const double paid = cash + card + cheque + coupon + eft + badDebt;
 
-    QSqlQuery client =
-        Db::exec(QStringLiteral("SELECT Name, PostalAddr, ShippingAddr, Phone, Cell,Email,VatNo "
-                                "FROM Clients where AccountNumber=?"),
-                 {acc});
-    if (showDBError(client))
+    QStringList client;
+    if (!readClientDetails(acc, false, &client))
         return {};
-    const bool found = client.next();
-    auto clientText = [&](int i) { return found ? client.value(i).toString() : QString(); };
-    const QString name = clientText(0);
-    const QString postal = clientText(1);
-    const QString shipping = clientText(2);
-    const QString phone = clientText(3);
-    const QString cell = clientText(4);
-    const QString clientEmail = clientText(5);
-    const QString vatNo = clientText(6);
-    client.finish();
+    const QString name = client[0];
+    const QString vatNo = client[6];
 
     double outstanding = firstprint ? getBalBF(acc, true) - paid : storedBalance;
     if (acc == 1 || acc == getCashAccountNumber())
@@ -80,16 +67,12 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
     doc.attr("client", esc(name) + (vatNo.isEmpty() ? QString()
                                                     : QStringLiteral("\\n") + esc(tr("VAT No. ")) +
                                                           esc(vatNo)));
-    doc.attr("postal", esc(postal));
-    doc.attr("shipping", esc(shipping));
-    doc.attr("phone", esc(phone));
-    doc.attr("cell", esc(cell));
-    doc.attr("email", esc(firstprint ? clientEmail : storedEmail));
-    const QString* lines[] = {&ALINE1, &ALINE2, &ALINE3, &ALINE4, &ALINE5, &ALINE6, &ALINE7};
-    static const char* const lineNames[] = {"aline1", "aline2", "aline3", "aline4",
-                                            "aline5", "aline6", "aline7"};
-    for (int i = 0; i < 7; ++i)
-        doc.attr(lineNames[i], esc(*lines[i]));
+    doc.attr("postal", esc(client[1]));
+    doc.attr("shipping", esc(client[2]));
+    doc.attr("phone", esc(client[3]));
+    doc.attr("cell", esc(client[4]));
+    doc.attr("email", esc(firstprint ? client[5] : storedEmail));
+    writeStoreLines(doc);
     doc.attr("printtime", DocMarkup::time(printed.time()));
     doc.attr("printdate", DocMarkup::shortDate(printed.date()));
     if (firstprint && autoPrint &&
@@ -105,22 +88,17 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
     };
     if (paid < 0)
         item(tr("Refund"), money(paid));
-    if (cash > 0)
-        item(tr("Payment - Thank you"), money(cash));
-    if (card > 0)
-        item(tr("C/Card Payment - Thank you"), money(card));
-    if (cheque > 0)
-        item(tr("Cheque Payment - Thank you"), money(cheque));
-    if (coupon > 0)
-        item(tr("Coupon Payment - Thank you"), money(coupon));
-    if (eft > 0)
-        item(settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"))
-                 ? tr("On Account - Thank you")
-                 : tr("EFT Payment - Thank you"),
-             money(eft));
-    // Escaped, so that the templates print it bold.
-    if (badDebt > 0)
-        item(esc(tr("<b>Bad Debt Write Off</b>")), money(badDebt));
+    const QString kinds[] = {tr("Payment - Thank you"), tr("C/Card Payment - Thank you"),
+                             tr("Cheque Payment - Thank you"), tr("Coupon Payment - Thank you"),
+                             settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"))
+                                 ? tr("On Account - Thank you")
+                                 : tr("EFT Payment - Thank you"),
+                             // Escaped, so that the templates print it bold.
+                             esc(tr("<b>Bad Debt Write Off</b>"))};
+    for (int i = 0; i < 6; ++i) {
+        if (amounts[i] > 0)
+            item(kinds[i], money(amounts[i]));
+    }
     if (!payRef.isEmpty())
         item(tr("Ref: %1").arg(esc(payRef)), QString());
 

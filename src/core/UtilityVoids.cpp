@@ -10,87 +10,99 @@
 
 namespace {
 
-// Asks until a reason is given; false when the user cancelled (told so).
-bool askReason(const QString& caption, const QString& label, const QString& emptyMessage,
-               QString* reason)
+QString tr(const char* text)
 {
+    return QCoreApplication::translate("Utility", text);
+}
+
+// Asks until a reason is given and logs the void; false when the user
+// cancelled (told so, nothing logged).
+bool startVoid(Utility* u, const char* caption, const char* label, const char* emptyMessage,
+               const char* who, int number, QString* reason)
+{
+    const QString title = tr(caption);
     for (;;) {
         bool ok = false;
-        *reason = Prompt::current()->text(mainWidget(), caption, label, QString(), &ok);
+        *reason =
+            Prompt::current()->text(mainWidget(), title, tr(label).arg(number), QString(), &ok);
         if (!ok) {
-            Prompt::information(mainWidget(), caption,
-                                QCoreApplication::translate("Utility", "Operation cancelled"));
+            Prompt::information(mainWidget(), title, tr("Operation cancelled"));
             return false;
         }
         if (!reason->isEmpty())
-            return true;
-        Prompt::information(mainWidget(), caption, emptyMessage);
+            break;
+        Prompt::information(mainWidget(), title, tr(emptyMessage));
     }
+    u->logAction(title, tr("Acc: %1").arg(u->getAccountNumber()),
+                 tr(who).arg(QString::number(number), *reason), '0');
+    return true;
 }
 
-void recordVoid(WriteBatch& batch, const QString& reason, const char* docType, int number,
-                const QString& who)
+// The document's posting, live or archived, no longer counts.
+void recode(WriteBatch& batch, const char* from, const char* to, int number)
+{
+    for (const char* table : {"Journal", "JournalArchive"})
+        batch.exec(QStringLiteral("UPDATE %1 SET Description=? WHERE MyNumber=? AND Description=?")
+                       .arg(QLatin1String(table)),
+                   {QString::fromLatin1(to), number, QString::fromLatin1(from)});
+}
+
+// The writes of a void end with its record; all or nothing.
+void finishVoid(Utility* u, WriteBatch& batch, const QString& reason, const char* docType,
+                int number)
 {
     batch.exec(QStringLiteral("INSERT INTO Voids (Reason,DocType,Number,MyDate,Who) "
                               "VALUES (?, ?, ?, ?, ?)"),
                {Db::storedText(reason, true), QString::fromLatin1(docType), number,
-                Db::dateText(Env::current()->now().date()), Db::storedText(who, true)});
+                Db::dateText(Env::current()->now().date()), Db::storedText(u->getLogin(), true)});
+    batch.finish(u);
 }
 
 } // namespace
 
 void Utility::voidInvoice(int invNo)
 {
-    const QString caption = tr("Void Invoice");
     QString reason;
-    if (!askReason(caption, tr("Enter the reason why you will void invoice number %1").arg(invNo),
-                   tr("You must give a reason you are trying to void this Invoice"), &reason))
+    if (!startVoid(
+            this, QT_TRANSLATE_NOOP("Utility", "Void Invoice"),
+            QT_TRANSLATE_NOOP("Utility", "Enter the reason why you will void invoice number %1"),
+            QT_TRANSLATE_NOOP("Utility",
+                              "You must give a reason you are trying to void this Invoice"),
+            QT_TRANSLATE_NOOP("Utility", "Inv #: %1 - %2"), invNo, &reason))
         return;
-    logAction(caption, tr("Acc: %1").arg(accNo),
-              tr("Inv #: %1 - %2").arg(QString::number(invNo), reason), '0');
 
     WriteBatch batch;
-    batch.exec(QStringLiteral("UPDATE Journal SET Description='VI' WHERE MyNumber=? AND Description='I'"),
-               {invNo});
-    batch.exec(
-        QStringLiteral("UPDATE JournalArchive SET Description='VI' WHERE MyNumber=? AND Description='I'"),
-        {invNo});
+    recode(batch, "I", "VI", invNo);
     // Every line's quantity goes back, archived lines first, two lines of
     // one code both; returned goods ("RET:" lines) stay out.
     const QString returned = tr("RET:") + QLatin1Char('%');
     for (const char* lines : {"InvoiceItemArchive", "InvoiceItem"}) {
-        const QString table = QLatin1String(lines);
         batch.exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity+"
                                   "(SELECT SUM(l.Quantity) FROM %1 l WHERE l.Code=Inventory.Code "
                                   "AND l.InvoiceNumber=? AND l.Description NOT LIKE ?) "
                                   "WHERE Code IN (SELECT Code FROM %1 WHERE InvoiceNumber=? "
                                   "AND Description NOT LIKE ?)")
-                       .arg(table),
+                       .arg(QLatin1String(lines)),
                    {invNo, returned, invNo, returned});
     }
-    recordVoid(batch, reason, "I", invNo, loginName);
-    batch.finish(this);
+    finishVoid(this, batch, reason, "I", invNo);
 }
 
 void Utility::voidReceipt(int recNo)
 {
-    const QString caption = tr("Void Receipt");
     QString reason;
-    if (!askReason(caption, tr("Enter the reason why you will void receipt number %1").arg(recNo),
-                   tr("You must give a reason you are trying to void this Receipt"), &reason))
+    if (!startVoid(
+            this, QT_TRANSLATE_NOOP("Utility", "Void Receipt"),
+            QT_TRANSLATE_NOOP("Utility", "Enter the reason why you will void receipt number %1"),
+            QT_TRANSLATE_NOOP("Utility",
+                              "You must give a reason you are trying to void this Receipt"),
+            QT_TRANSLATE_NOOP("Utility", "Rec #: %1 - %2"), recNo, &reason))
         return;
-    logAction(caption, tr("Acc: %1").arg(accNo),
-              tr("Rec #: %1 - %2").arg(QString::number(recNo), reason), '0');
 
     WriteBatch batch;
-    batch.exec(QStringLiteral("UPDATE Journal SET Description='VR' WHERE MyNumber=? AND Description='R'"),
-               {recNo});
-    batch.exec(
-        QStringLiteral("UPDATE JournalArchive SET Description='VR' WHERE MyNumber=? AND Description='R'"),
-        {recNo});
+    recode(batch, "R", "VR", recNo);
     // The invoices it settled are open again.
     batch.exec(QStringLiteral("UPDATE Journal SET CrossRef=0 WHERE CrossRef=? AND Description='I'"),
                {recNo});
-    recordVoid(batch, reason, "R", recNo, loginName);
-    batch.finish(this);
+    finishVoid(this, batch, reason, "R", recNo);
 }

@@ -112,6 +112,7 @@ private slots:
 
     void voidInvoice();
     void voidReceipt();
+    void voidFailsWritesNothing();
     void voidCancelled_data();
     void voidCancelled();
 
@@ -119,7 +120,8 @@ private:
     void store(const char* taxMode, double rate, int unit);
     void slipPrinters();
     void answerPreview(int code);
-    int client(const QString& name, const QString& email = QString(), const QString& vat = QString());
+    int client(const QString& name, const QString& email = QString(),
+               const QString& vat = QString());
     int invoice(int acc, double rate, const QString& info = QString(), const char* status = "P");
     int line(int inv, const Line& l, const char* table = "InvoiceItem");
     int receipt(int acc, const Payment& p, int number = -1);
@@ -148,7 +150,8 @@ void UtilityTest::init()
     env = new FakeEnv;
     cups = new TestCups;
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     nextAccount = 300;
     nextInvoice = 7001;
@@ -212,19 +215,20 @@ void UtilityTest::answerPreview(int code)
 int UtilityTest::client(const QString& name, const QString& email, const QString& vat)
 {
     const int acc = nextAccount++;
-    check(Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, PostalAddr, Phone, "
-                                  "Email, VatNo) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {acc, name, QStringLiteral("PO Box 12"), QStringLiteral("021 555 0101"), email,
-                    vat}));
+    check(Db::exec(
+        QStringLiteral("INSERT INTO Clients (AccountNumber, Name, PostalAddr, Phone, "
+                       "Email, VatNo) VALUES (?, ?, ?, ?, ?, ?)"),
+        {acc, name, QStringLiteral("PO Box 12"), QStringLiteral("021 555 0101"), email, vat}));
     return acc;
 }
 
 int UtilityTest::invoice(int acc, double rate, const QString& info, const char* status)
 {
     const int inv = nextInvoice++;
-    check(Db::exec(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
-                                  "Tax1, Tax2, Info, SequenceNo) VALUES (?, ?, ?, ?, ?, 0, ?, 17)"),
-                   {inv, Db::dateTimeText(storedTime), acc, QString::fromLatin1(status), rate, info}));
+    check(Db::exec(
+        QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
+                       "Tax1, Tax2, Info, SequenceNo) VALUES (?, ?, ?, ?, ?, 0, ?, 17)"),
+        {inv, Db::dateTimeText(storedTime), acc, QString::fromLatin1(status), rate, info}));
     return inv;
 }
 
@@ -233,16 +237,23 @@ int UtilityTest::line(int inv, const Line& l, const char* table)
     const bool archived = QLatin1String(table) == QLatin1String("InvoiceItemArchive");
     const QString columns = QStringLiteral(
         "InvoiceNumber, MyDate, Quantity, Category, Code, Price, Tax1, Tax2, Description, DTR");
-    QVariantList values = {inv,       Db::dateTimeText(storedTime), l.quantity,
-                           QStringLiteral("Inventory"), QString::fromLatin1(l.code), l.price,
-                           QString::fromLatin1(l.tax1), QStringLiteral("N"),
-                           QString::fromLatin1(l.description), l.dtr};
+    QVariantList values = {inv,
+                           Db::dateTimeText(storedTime),
+                           l.quantity,
+                           QStringLiteral("Inventory"),
+                           QString::fromLatin1(l.code),
+                           l.price,
+                           QString::fromLatin1(l.tax1),
+                           QStringLiteral("N"),
+                           QString::fromLatin1(l.description),
+                           l.dtr};
     if (archived)
         values.prepend(nextArchivedLine);
-    check(Db::exec(QStringLiteral("INSERT INTO %1 (%2%3) VALUES (?%4)")
-                       .arg(QLatin1String(table), archived ? QStringLiteral("MyNumber, ") : QString(),
-                            columns, QStringLiteral(", ?").repeated(values.size() - 1)),
-                   values));
+    check(
+        Db::exec(QStringLiteral("INSERT INTO %1 (%2%3) VALUES (?%4)")
+                     .arg(QLatin1String(table), archived ? QStringLiteral("MyNumber, ") : QString(),
+                          columns, QStringLiteral(", ?").repeated(values.size() - 1)),
+                 values));
     return archived ? nextArchivedLine++ : int(Db::lastInsertId(QStringLiteral("invoiceitem_seq")));
 }
 
@@ -252,9 +263,19 @@ int UtilityTest::receipt(int acc, const Payment& p, int number)
     QString columns = QStringLiteral(
         "MyDate, AccountNumber, CashAmount, CardAmount, ChequeAmount, CouponAmount, EFTAmount, "
         "BadDebtAmount, PayRef, Tendered, ChangeDue, Balance, Email");
-    QVariantList values = {Db::dateTimeText(receiptTime), acc, p.cash, p.card, p.cheque, p.coupon,
-                           p.eft, p.badDebt, QString::fromLatin1(p.payRef), p.tendered, p.change,
-                           p.balance, QString::fromLatin1(p.email)};
+    QVariantList values = {Db::dateTimeText(receiptTime),
+                           acc,
+                           p.cash,
+                           p.card,
+                           p.cheque,
+                           p.coupon,
+                           p.eft,
+                           p.badDebt,
+                           QString::fromLatin1(p.payRef),
+                           p.tendered,
+                           p.change,
+                           p.balance,
+                           QString::fromLatin1(p.email)};
     if (number > 0) {
         columns.prepend(QStringLiteral("MyNumber, "));
         values.prepend(number);
@@ -314,7 +335,8 @@ void UtilityTest::saleIssuedAndPosted()
     CORVANE_START_CUPS(*cups);
     slipPrinters();
     store("I", 0.15, 5);
-    const int acc = client(QStringLiteral("Pat O'Brien"), QStringLiteral("Pat.O'Brien@Example.com"));
+    const int acc =
+        client(QStringLiteral("Pat O'Brien"), QStringLiteral("Pat.O'Brien@Example.com"));
     const int inv = invoice(acc, 0.15);
     const int renewed = line(inv, {.code = "SUB1", .price = 10.00, .dtr = 365});
     line(inv, {.code = "SUB2", .price = 2.37, .dtr = 30});
@@ -334,8 +356,7 @@ void UtilityTest::saleIssuedAndPosted()
         QCOMPARE(Db::scalar(QStringLiteral("SELECT Email FROM Invoice WHERE MyNumber=?"), {inv})
                      .toString(),
                  u->getDocPrint()->getEmail());
-        QCOMPARE(journal(inv),
-                 QStringLiteral("I 12.37 0.02 2026-03-14 10:30:00 acc %1").arg(acc));
+        QCOMPARE(journal(inv), QStringLiteral("I 12.37 0.02 2026-03-14 10:30:00 acc %1").arg(acc));
         QSqlQuery dtr = Db::exec(QStringLiteral(
             "SELECT AccountNumber, Code, InvoiceItemNumber, DateDue, Sent FROM DTRHistory"));
         QVERIFY(dtr.next());
@@ -384,12 +405,13 @@ void UtilityTest::kinds()
     QCOMPARE(u->processInvoice(inv, false, nullptr, nullptr, nullptr, false), 1);
     QCOMPARE(journal(inv).section(QLatin1Char(' '), 0, 1), posted);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DTRHistory")), mode == 0 ? 1 : 0);
-    QSqlQuery log = Db::exec(QStringLiteral(
-        "SELECT Who, Info, Status FROM Actions WHERE Action='REFUND'"));
+    QSqlQuery log =
+        Db::exec(QStringLiteral("SELECT Who, Info, Status FROM Actions WHERE Action='REFUND'"));
     QCOMPARE(log.next(), refundLogs == 1);
     if (refundLogs) {
         QCOMPARE(log.value(0).toString(), QStringLiteral("JO ANN"));
-        QCOMPARE(log.value(1).toString(), QStringLiteral("ACCOUNT NO %1, DOC NO. %2").arg(acc).arg(inv));
+        QCOMPARE(log.value(1).toString(),
+                 QStringLiteral("ACCOUNT NO %1, DOC NO. %2").arg(acc).arg(inv));
         QCOMPARE(log.value(2).toString(), QStringLiteral("2"));
     }
 }
@@ -406,11 +428,12 @@ void UtilityTest::kitchen_data()
     const QString invoice = QStringLiteral("INVOICE");
     QTest::newRow("order: the docket only") << 3 << QString() << "slip" << QStringList{docket} << 0;
     QTest::newRow("order, kitchen off: nothing") << 3 << QString() << "off" << QStringList() << 0;
-    QTest::newRow("take-away: docket, then invoice")
-        << 0 << "TAKE AWAY" << "slip" << QStringList{docket, invoice} << 1;
-    QTest::newRow("take-away, kitchen off")
-        << 0 << "TAKE AWAY" << "off" << QStringList{invoice} << 1;
-    QTest::newRow("sale") << 0 << "EAT IN" << "slip" << QStringList{invoice} << 1;
+    QTest::newRow("take-away: docket, then invoice") << 0 << "TAKE AWAY"
+                                                     << "slip" << QStringList{docket, invoice} << 1;
+    QTest::newRow("take-away, kitchen off") << 0 << "TAKE AWAY"
+                                            << "off" << QStringList{invoice} << 1;
+    QTest::newRow("sale") << 0 << "EAT IN"
+                          << "slip" << QStringList{invoice} << 1;
 }
 
 void UtilityTest::kitchen()
@@ -435,8 +458,9 @@ void UtilityTest::kitchen()
     QCOMPARE(cups->jobs().size(), jobs.size());
     for (qsizetype i = 0; i < jobs.size(); ++i)
         QVERIFY2(cups->jobs().at(i).contains(jobs.at(i).toLatin1()), qPrintable(jobs.at(i)));
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {inv}).toString(),
-             result ? QStringLiteral("C") : QStringLiteral("P"));
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {inv}).toString(),
+        result ? QStringLiteral("C") : QStringLiteral("P"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), result);
     const bool docketOut = jobs.contains(QStringLiteral("KITCHEN ORDER"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=1")),
@@ -454,7 +478,7 @@ void UtilityTest::kitchen()
 void UtilityTest::notIssued_data()
 {
     QTest::addColumn<bool>("tendered");
-    QTest::addColumn<int>("sequence");   // SysInfo's afterwards
+    QTest::addColumn<int>("sequence"); // SysInfo's afterwards
     QTest::newRow("preview closed") << false << 42;
     QTest::newRow("tendered amount cancelled: nothing built") << true << 41;
 }
@@ -477,8 +501,9 @@ void UtilityTest::notIssued()
     }
 
     QCOMPARE(u->processInvoice(inv, false, nullptr, nullptr, nullptr, false), 0);
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {inv}).toString(),
-             QStringLiteral("P"));
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {inv}).toString(),
+        QStringLiteral("P"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DTRHistory")), 0);
     QCOMPARE(count(QStringLiteral("SELECT SequenceNo FROM SysInfo")), sequence);
@@ -553,7 +578,8 @@ void UtilityTest::journalInsertFails()
     QCOMPARE(prompt->shown().last().icon, Prompt::Warning);
     QVERIFY2(prompt->lastText().contains(QLatin1String("INSERT INTO Journal")),
              qPrintable(prompt->lastText()));
-    QSqlQuery row = Db::exec(QStringLiteral("SELECT Status, Email FROM Invoice WHERE MyNumber=?"), {inv});
+    QSqlQuery row =
+        Db::exec(QStringLiteral("SELECT Status, Email FROM Invoice WHERE MyNumber=?"), {inv});
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toString(), QStringLiteral("P"));
     QCOMPARE(row.value(1).toString(), QString());
@@ -596,10 +622,13 @@ void UtilityTest::receiptItems()
     QFETCH(QStringList, items);
     settings->writeEntry(QStringLiteral("/Global/Zeruza/Enabled"), zeruza);
     const QByteArray ref = payRef.toUtf8();
-    const int rec = receipt(client(QStringLiteral("Sam")),
-                            {.cash = amounts[0], .card = amounts[1], .cheque = amounts[2],
-                             .coupon = amounts[3], .eft = amounts[4], .badDebt = amounts[5],
-                             .payRef = ref.constData()});
+    const int rec = receipt(client(QStringLiteral("Sam")), {.cash = amounts[0],
+                                                            .card = amounts[1],
+                                                            .cheque = amounts[2],
+                                                            .coupon = amounts[3],
+                                                            .eft = amounts[4],
+                                                            .badDebt = amounts[5],
+                                                            .payRef = ref.constData()});
     const QString doc = u->buildReceipt(rec, true, 0, 0);
     QCOMPARE(attributes(doc).value(QStringLiteral("head.type")), type);
     QCOMPARE(paymentLines(doc), items);
@@ -608,11 +637,15 @@ void UtilityTest::receiptItems()
 // What differs between the first print and a reprint.
 void UtilityTest::receiptFirstPrintAndReprint()
 {
-    const int acc = client(QStringLiteral("A&B"), QStringLiteral("Now@Example.com"),
-                           QStringLiteral("4001"));
+    const int acc =
+        client(QStringLiteral("A&B"), QStringLiteral("Now@Example.com"), QStringLiteral("4001"));
     post("Journal", acc, "I", 150.00, 7001);
-    const int rec = receipt(acc, {.cash = 100, .card = 20, .tendered = 140, .change = 20,
-                                  .balance = 44.44, .email = "then@example.com"});
+    const int rec = receipt(acc, {.cash = 100,
+                                  .card = 20,
+                                  .tendered = 140,
+                                  .change = 20,
+                                  .balance = 44.44,
+                                  .email = "then@example.com"});
 
     QMap<QString, QString> first = attributes(u->buildReceipt(rec, true, 140, 20));
     QCOMPARE(first.value(QStringLiteral("head.client")), QStringLiteral("A&amp;B\\nVAT No.4001"));
@@ -639,8 +672,9 @@ void UtilityTest::receiptFirstPrintAndReprint()
     // The cash account owes nothing, whatever its journal says.
     post("Journal", 1, "I", 75.00, 7002);
     const int cash = receipt(1, {.cash = 10});
-    QCOMPARE(attributes(u->buildReceipt(cash, true, 10, 0)).value(QStringLiteral("tail.outstanding")),
-             QStringLiteral("0.00"));
+    QCOMPARE(
+        attributes(u->buildReceipt(cash, true, 10, 0)).value(QStringLiteral("tail.outstanding")),
+        QStringLiteral("0.00"));
     QCOMPARE(u->buildReceipt(9999, true, 0, 0), QString());
 }
 
@@ -657,8 +691,9 @@ void UtilityTest::receiptPosted()
     QVERIFY(cups->jobs().at(0).contains("Payment - Thank you"));
     QCOMPARE(journal(rec), QStringLiteral("R -120.00 0.00 2026-03-13 16:45:10 acc %1").arg(acc));
     QVERIFY(u->getDocPrint()->getEmail().startsWith(QLatin1String("pat.o&")));
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT Email FROM Receipt WHERE MyNumber=?"), {rec}).toString(),
-             u->getDocPrint()->getEmail());
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT Email FROM Receipt WHERE MyNumber=?"), {rec}).toString(),
+        u->getDocPrint()->getEmail());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
@@ -685,14 +720,16 @@ void UtilityTest::receiptNotIssuedFreesNumber()
 
 void UtilityTest::receiptReprintWritesNothing()
 {
-    const int rec = receipt(client(QStringLiteral("Pat")), {.cash = 10, .email = "was@example.com"});
+    const int rec =
+        receipt(client(QStringLiteral("Pat")), {.cash = 10, .email = "was@example.com"});
     for (int code : {1, 0}) {
         prompt->answerDialog([code](QDialog&) { return code; });
         QCOMPARE(u->processReceipt(rec, false, 0, 0, false), 0);
     }
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Receipt")), 1);
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT Email FROM Receipt WHERE MyNumber=?"), {rec}).toString(),
-             QStringLiteral("was@example.com"));
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT Email FROM Receipt WHERE MyNumber=?"), {rec}).toString(),
+        QStringLiteral("was@example.com"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
 }
 
@@ -740,20 +777,24 @@ void UtilityTest::voidInvoice()
              QStringLiteral("Enter the reason why you will void invoice number %1").arg(inv));
     QCOMPARE(prompt->shown().at(1).text,
              QStringLiteral("You must give a reason you are trying to void this Invoice"));
-    QSqlQuery stock = Db::exec(QStringLiteral("SELECT Code, Quantity FROM Inventory ORDER BY Code"));
+    QSqlQuery stock =
+        Db::exec(QStringLiteral("SELECT Code, Quantity FROM Inventory ORDER BY Code"));
     QStringList levels;
     while (stock.next())
         levels << stock.value(0).toString() + QLatin1Char('=') +
                       QString::number(stock.value(1).toDouble());
     QCOMPARE(levels, (QStringList{"A=15", "B=10", "C=14", "D=10"}));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='VI'")), 1);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE Description='VI'")), 1);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND MyNumber=?"),
-                   {inv + 1}),
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE Description='VI'")),
              1);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND MyNumber=?"),
+              {inv + 1}),
+        1);
     QCOMPARE(u->getBalBF(acc, true), 60.0);
 
-    QSqlQuery v = Db::exec(QStringLiteral("SELECT Reason, DocType, Number, MyDate, Who FROM Voids"));
+    QSqlQuery v =
+        Db::exec(QStringLiteral("SELECT Reason, DocType, Number, MyDate, Who FROM Voids"));
     QVERIFY(v.next());
     QCOMPARE(v.value(0).toString(), QStringLiteral("WRONG PRICE"));
     QCOMPARE(v.value(1).toString(), QStringLiteral("I"));
@@ -787,16 +828,35 @@ void UtilityTest::voidReceipt()
                                           "ORDER BY MyNumber"));
     QStringList rows;
     while (j.next())
-        rows << QStringLiteral("%1 %2 %3").arg(j.value(0).toString(), j.value(1).toString(),
-                                               j.value(2).toString());
+        rows << QStringLiteral("%1 %2 %3")
+                    .arg(j.value(0).toString(), j.value(1).toString(), j.value(2).toString());
     QCOMPARE(rows, (QStringList{"55 VR 0", "7001 I 0", "7002 I 77", "7003 RF 55"}));
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE Description='VR'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE Description='VR'")),
+             1);
     QCOMPARE(u->getBalBF(acc, true), 130.0);
     QSqlQuery v = Db::exec(QStringLiteral("SELECT Reason, DocType, Number FROM Voids"));
     QVERIFY(v.next());
     QCOMPARE(v.value(0).toString(), QStringLiteral("KEYED TWICE"));
     QCOMPARE(v.value(1).toString(), QStringLiteral("R"));
     QCOMPARE(v.value(2).toInt(), rec);
+}
+
+// A void whose record cannot be written leaves the posting and the stock as
+// they were.
+void UtilityTest::voidFailsWritesNothing()
+{
+    check(Db::exec(QStringLiteral("INSERT INTO Inventory (Code, Quantity) VALUES ('A', 10)")));
+    const int inv = invoice(client(QStringLiteral("Sam")), 0.15, QString(), "C");
+    line(inv, {.code = "A", .quantity = 2, .price = 20});
+    post("Journal", 300, "I", 20, inv);
+    check(Db::exec(QStringLiteral("ALTER TABLE Voids RENAME COLUMN Reason TO Why")));
+    prompt->answerText(QStringLiteral("typo"));
+    prompt->answerMessage(0);
+    u->voidInvoice(inv);
+
+    QVERIFY(prompt->lastText().contains(QLatin1String("INSERT INTO Voids")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='A'")), 10);
 }
 
 void UtilityTest::voidCancelled_data()
@@ -816,9 +876,11 @@ void UtilityTest::voidCancelled()
         u->voidInvoice(12);
     else
         u->voidReceipt(12);
-    QCOMPARE(prompt->lastCaption(), invoice ? QStringLiteral("Void Invoice") : QStringLiteral("Void Receipt"));
+    QCOMPARE(prompt->lastCaption(),
+             invoice ? QStringLiteral("Void Invoice") : QStringLiteral("Void Receipt"));
     QCOMPARE(prompt->lastText(), QStringLiteral("Operation cancelled"));
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description IN ('I','R')")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description IN ('I','R')")),
+             1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Voids")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions")), 0);
 }
