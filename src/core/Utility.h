@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+class DocMarkup;
 class DocPrint;
 class QImage;
 class QSerialPort;
@@ -113,8 +114,32 @@ public:
     // the work table; false after a database error (shown).
     bool readInvoiceLines(int invNo, bool includeArchive, const QString& columns,
                           QList<QVariantList>* rows);
+    // Name, PostalAddr, ShippingAddr, Phone, Cell, Email and VatNo of an
+    // account, empty without a row; false after a database error (shown).
+    bool readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details);
+    // The store lines aline1 to aline7, escaped.
+    void writeStoreLines(DocMarkup& doc);
+    // Issues an invoice, quote, refund or order (the sales mode set by the
+    // caller) and posts it on its first completion; 1 when it was issued and
+    // completed. A kitchen docket goes first for orders and take-aways. With
+    // silent set it only fills the totals: pass includeArchive true for an
+    // issued invoice, so that nothing is stamped or asked. Never call it
+    // inside a transaction.
+    int processInvoice(int invNo, bool includeArchive, double* total = nullptr,
+                       double* tax1 = nullptr, double* tax2 = nullptr, bool silent = false);
+    // The receipt document; autoPrint false leaves out the automatic print.
+    QString buildReceipt(int recNo, bool firstprint, double tender, double change,
+                         bool autoPrint = true);
+    // Issues a receipt; for a new one (addToJournal) posts it and returns 1,
+    // or deletes its row when it was not issued or posted and returns 0, so
+    // that its number is free for the next receipt. silent: counted as issued
+    // without being shown or printed. Never call it inside a transaction.
+    int processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent);
 
     // Voids (UtilityVoids.cpp)
+    // Each asks for a reason, then re-codes the posting and records the void.
+    void voidInvoice(int invNo);
+    void voidReceipt(int recNo);
 
     // Pole display, cash drawer and online item update (UtilityTill.cpp)
     bool hasCashDraw() const;

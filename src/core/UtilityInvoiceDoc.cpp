@@ -98,6 +98,31 @@ bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& co
     return true;
 }
 
+bool Utility::readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details)
+{
+    QSqlQuery client = Db::exec(
+        QStringLiteral("SELECT Name,PostalAddr,ShippingAddr,Phone,Cell,%1,VatNo "
+                       "FROM Clients where AccountNumber=?")
+            .arg(lowerEmail ? QStringLiteral("LOWER(Email)") : QStringLiteral("Email")),
+        {acc});
+    if (showDBError(client))
+        return false;
+    const bool found = client.next();
+    details->clear();
+    for (int i = 0; i < 7; ++i)
+        details->append(found ? client.value(i).toString() : QString());
+    return true;
+}
+
+void Utility::writeStoreLines(DocMarkup& doc)
+{
+    const QString* lines[] = {&ALINE1, &ALINE2, &ALINE3, &ALINE4, &ALINE5, &ALINE6, &ALINE7};
+    static const char* const lineNames[] = {"aline1", "aline2", "aline3", "aline4",
+                                            "aline5", "aline6", "aline7"};
+    for (int i = 0; i < 7; ++i)
+        doc.attr(lineNames[i], escapeXML(*lines[i], false));
+}
+
 QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChange,
                               double* retTotal, double* retTax1, double* retTax2)
 {
@@ -115,22 +140,16 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
 
     const int seq = includeArchive ? stampedSequence(invNo) : nextSequence(invNo);
 
-    QSqlQuery client =
-        Db::exec(QStringLiteral("SELECT Name,PostalAddr,ShippingAddr,Phone,Cell,LOWER(Email),VatNo "
-                                "FROM Clients where AccountNumber=?"),
-                 {accValue});
-    if (showDBError(client))
+    QStringList client;
+    if (!readClientDetails(accValue, true, &client))
         return {};
-    const bool found = client.next();
-    auto clientText = [&](int i) { return found ? client.value(i).toString() : QString(); };
-    const QString name = clientText(0);
-    const QString vatNo = clientText(6);
-    const QString postal = clientText(1);
-    const QString shipping = clientText(2);
-    const QString phone = clientText(3);
-    const QString cell = clientText(4);
-    const QString clientEmail = clientText(5);
-    client.finish();
+    const QString name = client[0];
+    const QString vatNo = client[6];
+    const QString postal = client[1];
+    const QString shipping = client[2];
+    const QString phone = client[3];
+    const QString cell = client[4];
+    const QString clientEmail = client[5];
 
     const double balBF = getBalBF(acc.toInt(), true);
 
@@ -175,11 +194,7 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     doc.attr("phone", esc(phone));
     doc.attr("cell", esc(cell));
     doc.attr("email", esc(includeArchive ? invoiceEmail : clientEmail));
-    const QString* lines[] = {&ALINE1, &ALINE2, &ALINE3, &ALINE4, &ALINE5, &ALINE6, &ALINE7};
-    static const char* const lineNames[] = {"aline1", "aline2", "aline3", "aline4",
-                                            "aline5", "aline6", "aline7"};
-    for (int i = 0; i < 7; ++i)
-        doc.attr(lineNames[i], esc(*lines[i]));
+    writeStoreLines(doc);
     doc.attr("printtime", DocMarkup::time(printed.time()));
     doc.attr("printdate", DocMarkup::shortDate(printed.date()));
     doc.attr("sequence", seq);

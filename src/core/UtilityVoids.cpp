@@ -1,0 +1,108 @@
+#include "Utility.h"
+
+#include "Db.h"
+#include "Env.h"
+#include "Globals.h"
+#include "Prompt.h"
+#include "WriteBatch.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Utility", text);
+}
+
+// Asks until a reason is given and logs the void; false when the user
+// cancelled (told so, nothing logged).
+bool startVoid(Utility* u, const char* caption, const char* label, const char* emptyMessage,
+               const char* who, int number, QString* reason)
+{
+    const QString title = tr(caption);
+    for (;;) {
+        bool ok = false;
+        *reason =
+            Prompt::current()->text(mainWidget(), title, tr(label).arg(number), QString(), &ok);
+        if (!ok) {
+            Prompt::information(mainWidget(), title, tr("Operation cancelled"));
+            return false;
+        }
+        if (!reason->isEmpty())
+            break;
+        Prompt::information(mainWidget(), title, tr(emptyMessage));
+    }
+    u->logAction(title, tr("Acc: %1").arg(u->getAccountNumber()),
+                 tr(who).arg(QString::number(number), *reason), '0');
+    return true;
+}
+
+// The document's posting, live or archived, no longer counts.
+void recode(WriteBatch& batch, const char* from, const char* to, int number)
+{
+    for (const char* table : {"Journal", "JournalArchive"})
+        batch.exec(QStringLiteral("UPDATE %1 SET Description=? WHERE MyNumber=? AND Description=?")
+                       .arg(QLatin1String(table)),
+                   {QString::fromLatin1(to), number, QString::fromLatin1(from)});
+}
+
+// The writes of a void end with its record; all or nothing.
+void finishVoid(Utility* u, WriteBatch& batch, const QString& reason, const char* docType,
+                int number)
+{
+    batch.exec(QStringLiteral("INSERT INTO Voids (Reason,DocType,Number,MyDate,Who) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {Db::storedText(reason, true), QString::fromLatin1(docType), number,
+                Db::dateText(Env::current()->now().date()), Db::storedText(u->getLogin(), true)});
+    batch.finish(u);
+}
+
+} // namespace
+
+void Utility::voidInvoice(int invNo)
+{
+    QString reason;
+    if (!startVoid(
+            this, QT_TRANSLATE_NOOP("Utility", "Void Invoice"),
+            QT_TRANSLATE_NOOP("Utility", "Enter the reason why you will void invoice number %1"),
+            QT_TRANSLATE_NOOP("Utility",
+                              "You must give a reason you are trying to void this Invoice"),
+            QT_TRANSLATE_NOOP("Utility", "Inv #: %1 - %2"), invNo, &reason))
+        return;
+
+    WriteBatch batch;
+    recode(batch, "I", "VI", invNo);
+    // Every line's quantity goes back, archived lines first, two lines of
+    // one code both; returned goods ("RET:" lines) stay out.
+    const QString returned = tr("RET:") + QLatin1Char('%');
+    for (const char* lines : {"InvoiceItemArchive", "InvoiceItem"}) {
+        batch.exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity+"
+                                  "(SELECT SUM(l.Quantity) FROM %1 l WHERE l.Code=Inventory.Code "
+                                  "AND l.InvoiceNumber=? AND l.Description NOT LIKE ?) "
+                                  "WHERE Code IN (SELECT Code FROM %1 WHERE InvoiceNumber=? "
+                                  "AND Description NOT LIKE ?)")
+                       .arg(QLatin1String(lines)),
+                   {invNo, returned, invNo, returned});
+    }
+    finishVoid(this, batch, reason, "I", invNo);
+}
+
+void Utility::voidReceipt(int recNo)
+{
+    QString reason;
+    if (!startVoid(
+            this, QT_TRANSLATE_NOOP("Utility", "Void Receipt"),
+            QT_TRANSLATE_NOOP("Utility", "Enter the reason why you will void receipt number %1"),
+            QT_TRANSLATE_NOOP("Utility",
+                              "You must give a reason you are trying to void this Receipt"),
+            QT_TRANSLATE_NOOP("Utility", "Rec #: %1 - %2"), recNo, &reason))
+        return;
+
+    WriteBatch batch;
+    recode(batch, "R", "VR", recNo);
+    // The invoices it settled are open again.
+    batch.exec(QStringLiteral("UPDATE Journal SET CrossRef=0 WHERE CrossRef=? AND Description='I'"),
+               {recNo});
+    finishVoid(this, batch, reason, "R", recNo);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Transaction.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+class Utility;
+
+// The writes that belong together after a document went out, in one
+// transaction. The first statement that fails ends the batch; finish() then
+// rolls back and only afterwards shows the error, so no message box opens
+// while the transaction holds its locks.
+class WriteBatch
+{
+public:
+    // Runs a statement unless an earlier one failed; the query, executed.
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    bool ok() const { return !failed; }
+    // Ends the batch without an error to show (a row that is not there).
+    void abandon() { failed = true; }
+    // Commits; after a failure rolls back, shows the error and returns false.
+    bool finish(Utility* u);
+
+private:
+    Db::Transaction transaction;
+    bool failed = false;
+    // Every statement run stays prepared until the transaction has ended:
+    // PostgreSQL frees no statement inside a failed transaction.
+    QList<QSqlQuery> ran;
+};
