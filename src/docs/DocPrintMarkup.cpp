@@ -59,7 +59,11 @@ void DocPrint::parseXml(const QString& xml)
     validDoc = true;
 
     const QDomElement head = firstElement(docElem, QStringLiteral("head"));
-    email = head.attribute(QStringLiteral("email"));
+    // The repair leaves escaped apostrophes and quotes as entity texts: an
+    // address is used as the characters it stands for.
+    email = head.attribute(QStringLiteral("email"))
+                .replace(QLatin1String("&apos;"), QLatin1String("'"))
+                .replace(QLatin1String("&quot;"), QLatin1String("\""));
     if (email.isEmpty() && utils)
         pushButton3->setPalette(utils->redPal);
     else

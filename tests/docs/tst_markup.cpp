@@ -23,6 +23,7 @@ private slots:
     void markup();
     void failedDocumentForgetsPreviousHead_data();
     void failedDocumentForgetsPreviousHead();
+    void escapedAddress();
     void snapScan_data();
     void snapScan();
     void snapScanQrDecodes();
@@ -195,6 +196,14 @@ void DocPrintTest::failedDocumentForgetsPreviousHead_data()
     QTest::newRow("wrong root") << QStringLiteral("<invoice><head type=\"x\"/></invoice>");
     QTest::newRow("empty") << QString();
     QTest::newRow("not markup") << QStringLiteral("total 12.00");
+}
+
+// The address the engine reports is the one the builder escaped, as characters.
+void DocPrintTest::escapedAddress()
+{
+    DocPrint& e = station->engine();
+    e.parseXml(QStringLiteral("<helmark><head type=\"x\" email=\"pat.o&apos;brien@shop.example\"/></helmark>"));
+    QCOMPARE(e.getEmail(), QStringLiteral("pat.o'brien@shop.example"));
 }
 
 // A document that fails the root check keeps nothing of the one before: it

@@ -352,7 +352,7 @@ void UtilityTest::saleIssuedAndPosted()
                      .toString(),
                  QStringLiteral("C"));
         // Stored as the engine reports it, apostrophe and all.
-        QVERIFY(u->getDocPrint()->getEmail().startsWith(QLatin1String("pat.o&")));
+        QCOMPARE(u->getDocPrint()->getEmail(), QStringLiteral("pat.o'brien@example.com"));
         QCOMPARE(Db::scalar(QStringLiteral("SELECT Email FROM Invoice WHERE MyNumber=?"), {inv})
                      .toString(),
                  u->getDocPrint()->getEmail());
@@ -690,7 +690,7 @@ void UtilityTest::receiptPosted()
     QVERIFY(cups->waitForJobs(1));
     QVERIFY(cups->jobs().at(0).contains("Payment - Thank you"));
     QCOMPARE(journal(rec), QStringLiteral("R -120.00 0.00 2026-03-13 16:45:10 acc %1").arg(acc));
-    QVERIFY(u->getDocPrint()->getEmail().startsWith(QLatin1String("pat.o&")));
+    QCOMPARE(u->getDocPrint()->getEmail(), QStringLiteral("pat.o'brien@example.com"));
     QCOMPARE(
         Db::scalar(QStringLiteral("SELECT Email FROM Receipt WHERE MyNumber=?"), {rec}).toString(),
         u->getDocPrint()->getEmail());
