@@ -36,6 +36,7 @@ QString workTable(const QString& prefix, const QString& user)
 bool Utility::validateLoginId()
 {
     tempTable = QStringLiteral("temp");
+    poleDisplay(tr("Till Closed"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
     loginName = QStringLiteral("noone");
 
     NumEntry pad(nullptr);
