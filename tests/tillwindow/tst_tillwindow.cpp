@@ -3,6 +3,7 @@
 #include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "LoginCode.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLCDNumber>
@@ -366,33 +368,56 @@ void TillWindowTest::pictures()
     QCOMPARE(prompt->shown().size(), 0);
 }
 
-// The closed till over the demo shop, rendered off screen. Set
-// CORVANE_SCREENSHOT to a file name to keep the picture.
+// The closed till over the demo shop, rendered off screen while the login
+// keypad waits; then Jo logs in. Set CORVANE_SCREENSHOT to a file name to
+// keep the pictures.
 void TillWindowTest::closedTillOverDemo()
 {
     const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Jo'"),
+                           {LoginCode::hash(QStringLiteral("1111"))});
+    QVERIFY(!utils->showDBError(q));
     newUtility();
-    Sales till(nullptr, "sales");
+    // Clearing the sale is not this test's business.
+    struct Till : Sales
+    {
+        Till() : Sales(nullptr, "sales") {}
+        void clear() override {}
+    } till;
     QCOMPARE(till.PriceComboBox->itemText(1), QStringLiteral("Trade"));
     QCOMPARE(till.PriceComboBox->itemText(2), QStringLiteral("Wholesale"));
-    till.logout();
-    QCOMPARE(till.windowTitle(), QStringLiteral("Corvane - Waiting for login"));
-    QVERIFY(till.invoicedItemLabel->text().contains(
-        QStringLiteral("Corvane Demo Bakery and Deli - Till Closed")));
     till.show();
     QVERIFY(QTest::qWaitForWindowExposed(&till));
-    const QImage shot = till.grab().toImage();
-    QCOMPARE(shot.size(), till.size());
     const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
+    QString closedTitle, closedLabel;
+    QImage shot;
+    QSize closedSize;
+    prompt->answerDialog([&](QDialog& pad) {
+        closedTitle = till.windowTitle();
+        closedLabel = till.invoicedItemLabel->text();
+        shot = till.grab().toImage();
+        closedSize = till.size();
+        if (!keep.isEmpty()) {
+            // The other pages beside it.
+            for (int page = 1; page < till.TabWidget2->count(); ++page) {
+                till.TabWidget2->setCurrentIndex(page);
+                till.grab().save(QStringLiteral("%1.page%2.png").arg(keep).arg(page));
+            }
+            till.TabWidget2->setCurrentIndex(0);
+        }
+        for (const char* digit : {"pushButton1", "pushButton1", "pushButton1", "pushButton1"})
+            pad.findChild<QPushButton*>(QLatin1String(digit))->click();
+        return int(QDialog::Accepted);
+    });
+    till.logout();
+    QCOMPARE(closedTitle, QStringLiteral("Corvane - Waiting for login"));
+    QVERIFY(closedLabel.contains(QStringLiteral("Corvane Demo Bakery and Deli - Till Closed")));
+    QCOMPARE(shot.size(), closedSize);
+    QVERIFY(till.windowTitle().startsWith(QStringLiteral("Corvane - Jo Logged in at ")));
     if (!keep.isEmpty()) {
         QVERIFY(shot.save(keep));
-        // The other pages beside it, and the item page as a cashier sees it.
-        for (int page = 1; page < till.TabWidget2->count(); ++page) {
-            till.TabWidget2->setCurrentIndex(page);
-            QVERIFY(till.grab().save(QStringLiteral("%1.page%2.png").arg(keep).arg(page)));
-        }
-        till.TabWidget2->setCurrentIndex(0);
+        // The item page as a cashier sees it.
         till.tab->setEnabled(true);
         till.GroupBox1->setEnabled(true);
         till.GroupBox1->show();
