@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -210,6 +211,9 @@ void Sales::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    // Once the session row is gone a tick of the check would end the
+    // program before the shut-down.
+    timer->stop();
     doSizeChanges(5, 0, 0);
     saveLayout(nobody, false);
     QSqlQuery q = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {utils->getLogin()});

@@ -2,6 +2,7 @@
 #include "FakeEnv.h"
 #include "Globals.h"
 #include "LoginCode.h"
+#include "PtyPairs.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
@@ -10,13 +11,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -29,7 +26,6 @@ class PoleTest : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -43,14 +39,13 @@ private slots:
     void closedTillOnTheDisplay();
 
 private:
-    QString device(int n) const { return dir.filePath(QStringLiteral("tty%1").arg(n)); }
+    QString device(int n) const { return ptys.device(n); }
     void openUtility(const QString& pole, const QString& drawer);
     // What reached the far end of a port within a short wait.
     QByteArray received(int com, int expected);
     static QByteArray update(char brightness, const QByteArray& l1, const QByteArray& l2);
 
-    QTemporaryDir dir;
-    QList<QProcess*> socats;
+    PtyPairs ptys;
     QSerialPort* peers[2] = {};
     TestDb db;
     TestSettings* store = nullptr;
@@ -60,32 +55,10 @@ private:
 
 void PoleTest::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("socat is missing");
-        QSKIP("socat is missing");
-    }
-    for (int pair = 0; pair < 2; ++pair) {
-        auto* p = new QProcess(this);
-        p->start(QStringLiteral("socat"),
-                 {QStringLiteral("pty,raw,echo=0,link=%1").arg(device(pair * 2 + 1)),
-                  QStringLiteral("pty,raw,echo=0,link=%1").arg(device(pair * 2 + 2))});
-        socats << p;
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(device(2)) && QFile::exists(device(4)), 5000);
+    CORVANE_START_PTYS(ptys, 2);
     for (int com = 0; com < 2; ++com) {
         peers[com] = new QSerialPort(device(com * 2 + 2), this);
         QVERIFY(peers[com]->open(QIODevice::ReadOnly));
-    }
-}
-
-void PoleTest::cleanupTestCase()
-{
-    for (QSerialPort* p : peers)
-        delete p;
-    for (QProcess* p : std::as_const(socats)) {
-        p->terminate();
-        p->waitForFinished();
     }
 }
 
@@ -274,7 +247,7 @@ void PoleTest::drawer()
     QFETCH(QByteArray, com1);
     QFETCH(QByteArray, com2);
     if (portMissing)
-        settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM2"), dir.filePath(QStringLiteral("gone")));
+        settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM2"), store->folder() + QStringLiteral("/gone"));
     openUtility(pole, drawer);
     QCOMPARE(utils->hasCashDraw(), configured);
     utils->openDrawer();

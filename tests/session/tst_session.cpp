@@ -3,6 +3,7 @@
 #include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "LcdCheck.h"
 #include "LoginCode.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
@@ -433,24 +434,12 @@ void SessionTest::clockAtWholeMinute()
 {
     env->clock = QDateTime(QDate(2026, 7, 9), QTime(16, 45, 31));
     Till till;
-    auto shows = [&till](const QString& text) {
-        const QImage face = till.timeLcd->grab().toImage();
-        QLCDNumber reference;
-        reference.setDigitCount(17);
-        reference.setSegmentStyle(QLCDNumber::Flat);
-        reference.setFrameShape(QFrame::NoFrame);
-        reference.setPalette(till.timeLcd->palette());
-        reference.setAutoFillBackground(true);
-        reference.resize(face.size());
-        reference.display(text);
-        return reference.grab().toImage() == face;
-    };
     env->clock = QDateTime(QDate(2026, 7, 9), QTime(16, 46, 1));
     till.tick();
-    QVERIFY(shows(QStringLiteral("2026-07-09  16:45")));
+    QVERIFY(lcdShows(*till.timeLcd, QStringLiteral("2026-07-09  16:45")));
     env->clock = QDateTime(QDate(2026, 7, 9), QTime(16, 47, 0));
     till.tick();
-    QVERIFY(shows(QStringLiteral("2026-07-09  16:47")));
+    QVERIFY(lcdShows(*till.timeLcd, QStringLiteral("2026-07-09  16:47")));
 }
 
 void SessionTest::loginLoop_data()
@@ -619,8 +608,10 @@ void SessionTest::closing()
     QVERIFY(QTest::qWaitForWindowExposed(&till));
     till.VendListView->setColumnWidth(1, 5);
     till.VendListView->setColumnWidth(3, 77);
+    till.timer->start(1000);
     prompt->answerMessage(answer);
     QCOMPARE(till.close(), answer == 0);
+    QCOMPARE(till.timer->isActive(), answer != 0);
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane"));
     QCOMPARE(prompt->lastText(),
              QStringLiteral("Have you done your cash up ?\nAre you sure you wish to quit ?"));

@@ -3,6 +3,7 @@
 #include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "LcdCheck.h"
 #include "LoginCode.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
@@ -246,22 +247,9 @@ void TillWindowTest::clock()
     QCOMPARE(till.timeLcd->segmentStyle(), QLCDNumber::Flat);
     QCOMPARE(till.timeLcd->palette().color(QPalette::WindowText), QColor(15, 56, 128));
     QCOMPARE(till.timeLcd->palette().color(QPalette::Window), QColor(185, 185, 164));
-    const QImage clockFace = till.timeLcd->grab().toImage();
-
-    auto shown = [&till, &clockFace](const QString& text) {
-        QLCDNumber reference;
-        reference.setDigitCount(17);
-        reference.setSegmentStyle(QLCDNumber::Flat);
-        reference.setFrameShape(QFrame::NoFrame);
-        reference.setPalette(till.timeLcd->palette());
-        reference.setAutoFillBackground(true);
-        reference.resize(till.timeLcd->size());
-        reference.display(text);
-        return reference.grab().toImage() == clockFace;
-    };
-    QVERIFY(shown(QStringLiteral("2026-07-09  16:45")));
-    QVERIFY(!shown(QStringLiteral("2026-07-09  16:46")));
-    QVERIFY(!shown(QStringLiteral("2026-07-09 16:45")));
+    QVERIFY(lcdShows(*till.timeLcd, QStringLiteral("2026-07-09  16:45")));
+    QVERIFY(!lcdShows(*till.timeLcd, QStringLiteral("2026-07-09  16:46")));
+    QVERIFY(!lcdShows(*till.timeLcd, QStringLiteral("2026-07-09 16:45")));
 }
 
 void TillWindowTest::drawerButton_data()
