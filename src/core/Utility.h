@@ -143,7 +143,10 @@ public:
 
     // Pole display, cash drawer and online item update (UtilityTill.cpp)
     bool hasCashDraw() const;
+    // Clears the customer pole display and shows two lines of 20 characters.
     void poleDisplay(const QString& line1, const QString& line2);
+    // Opens the cash drawer, or does nothing when none is configured.
+    void openDrawer();
 
 private:
     friend class UtilityTest;

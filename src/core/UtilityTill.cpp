@@ -1,44 +1,92 @@
 #include "Utility.h"
 
 #include "Config.h"
+#include "DocPrint.h"
 
+#include <QDebug>
 #include <QSerialPort>
+
+namespace {
+
+const int poleWidth = 20;
+
+// A drawer hanging behind the receipt slip printer, which kicks it.
+bool drawerBehindSlip()
+{
+    const QString draw = settings->readEntry(QStringLiteral("/Global/CashDraw"));
+    return draw == QLatin1String("SLIP40") || draw == QLatin1String("SLIP80");
+}
+
+// A port that did not open swallows its output without a word.
+void send(QSerialPort* tty, std::initializer_list<char> bytes)
+{
+    if (!tty->isOpen())
+        return;
+    for (char b : bytes)
+        tty->putChar(b);
+}
+
+void send(QSerialPort* tty, const QString& text)
+{
+    if (tty->isOpen())
+        tty->write(text.toLatin1());
+}
+
+void finish(QSerialPort* tty)
+{
+    if (tty->isOpen())
+        tty->flush();
+}
+
+} // namespace
 
 // A drawer on a serial port of its own or shared with the display, or one
 // behind the receipt slip printer.
 bool Utility::hasCashDraw() const
 {
-    if (ttyDraw)
-        return true;
-    const QString draw = settings->readEntry(QStringLiteral("/Global/CashDraw"));
-    return draw == QLatin1String("SLIP40") || draw == QLatin1String("SLIP80");
+    return ttyDraw || drawerBehindSlip();
 }
 
+// Clears the customer display and shows two right-justified lines of 20
+// characters. What line 1 has beyond 20 characters takes the left of line 2,
+// up to two characters before line 2's last blank.
 void Utility::poleDisplay(const QString& line1, const QString& line2)
 {
     if (!ttyPole)
         return;
     const char brightness = line1 == tr("Till Closed") ? 1 : 4;
-    // Select the display, clear it, hide the cursor, set the brightness.
-    const char commands[] = {27, 61, 0, 27, 61, 2, 12, 31, 67, 0, 31, 88, brightness};
+    send(ttyPole, {27, 61, 0,      // no peripheral device
+                   27, 61, 2,      // the customer display
+                   12,             // clear, cursor home
+                   31, 67, 0,      // cursor off
+                   31, 88, brightness});
 
-    const QString l1 = line1.rightJustified(20, QLatin1Char(' '), true);
-    QString l2 = line2.rightJustified(20, QLatin1Char(' '), true);
-    // What line 1 does not hold goes to the left of line 2, before its last word.
-    if (line1.size() > 20) {
-        const int pos = int(l2.lastIndexOf(QLatin1Char(' '))) - 2;
+    const QString L1 = line1.rightJustified(poleWidth, QLatin1Char(' '), true);
+    QString L2 = line2.rightJustified(poleWidth, QLatin1Char(' '), true);
+    if (line1.size() > poleWidth) {
+        const int pos = int(L2.lastIndexOf(QLatin1Char(' '))) - 2;
         if (pos > 0)
-            l2.replace(0, pos, line1.mid(20, pos).leftJustified(pos, QLatin1Char(' ')));
+            L2.replace(0, pos, line1.mid(poleWidth, pos).leftJustified(pos, QLatin1Char(' ')));
     }
     if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON")) {
-        qDebug("POLE1 >%s<", qPrintable(l1));
-        qDebug("POLE2 >%s<", qPrintable(l2));
+        qDebug("POLE1 >%s<", qPrintable(L1));
+        qDebug("POLE2 >%s<", qPrintable(L2));
     }
-    // A port that did not open loses the text without a message.
-    if (!ttyPole->isOpen())
-        return;
-    ttyPole->write(commands, sizeof commands);
-    ttyPole->write(l1.toLatin1());
-    ttyPole->write(l2.toLatin1());
-    ttyPole->flush();
+    send(ttyPole, L1);
+    send(ttyPole, L2);
+    finish(ttyPole);
+}
+
+void Utility::openDrawer()
+{
+    if (ttyDraw) {
+        // On the display's port the drawer is the device behind the display;
+        // the next display update selects the display again.
+        if (ttyDraw == ttyPole)
+            send(ttyPole, {27, 61, 0, 27, 61, 1});
+        send(ttyDraw, {13, 13, 13, 13, 13, 13});
+        finish(ttyDraw);
+    } else if (drawerBehindSlip()) {
+        docPrint->openDrawer();
+    }
 }

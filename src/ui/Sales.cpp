@@ -126,8 +126,10 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     tabWidget3->setCurrentIndex(1);
 
-    // The pole display's greeting comes here, then the catalogue editor
-    // (vendEdit) and the report viewer (reporter), as each is added.
+    utils->poleDisplay(tr("Point Of Sale"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
+
+    // The catalogue editor (vendEdit) and the report viewer (reporter) are
+    // created here, as each is added.
 
     if (utils->hasCashDraw())
         pushButton23->show();
@@ -152,14 +154,17 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     statBar->addPermanentWidget(timeLcd, 0);
     showClock();
 
-    // The layout keeper connects the sale list header's resizes here, and
-    // the stored layout (applySizes()) follows the list font below.
+    // The sale list header's resizes save the layout only once a user's
+    // layout is in place (logout() lets them through).
+    followHeader(false);
 
     QFont listFont(settings->readEntry(QStringLiteral("/Global/ListFont")),
                    settings->readNumEntry(QStringLiteral("/Global/ListFontSize")),
                    fontWeight(settings->readNumEntry(QStringLiteral("/Global/ListFontWeight"))),
                    false);
     VendListView->setFont(listFont);
+
+    applySizes();
 
     // Money fields get their validators here.
 

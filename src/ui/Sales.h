@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QCloseEvent;
 class QLCDNumber;
 class QLineEdit;
 class QProcess;
@@ -154,13 +155,30 @@ private:
 
     // Receipt page and payments (SalesReceipt.cpp)
 
-    // Rights, session check, layout, language (SalesSession.cpp)
+    // Rights, session check, layout, language (SalesSession.cpp, SalesLayout.cpp)
 public:
     void logout() override;
+    // The about box's fixed lines; up to the first "<" they are the product banner.
+    static QString aboutText();
+    // Ends the program at once with status 0; only the settings are written first.
+    [[noreturn]] static void endAtOnce();
+protected:
+    void closeEvent(QCloseEvent* e) override;
+protected slots:
+    void helpAbout() override;
 private slots:
     void checkGuiPerms();
+    void doSizeChanges(int col, int old, int now);
 
 private:
+    void applyRights(const QSqlQuery& rights);
+    void applySizes();
+    void i18nInit();
+    // Writes the layout (geometry, sale-list widths, splitter) under a login name.
+    void saveLayout(const QString& who, bool narrowAsHidden);
+    // While off, a column resize in the sale list saves nothing.
+    void followHeader(bool on);
+
     int tic = 5; // ticks until the next rights read; each window counts afresh
 
     // Touch buttons (SalesTouch.cpp)

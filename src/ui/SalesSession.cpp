@@ -1,19 +1,223 @@
 #include "Sales.h"
 
+#include "Config.h"
+#include "Db.h"
+#include "Env.h"
 #include "Globals.h"
+#include "Prompt.h"
 #include "Utility.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTranslator>
 
-// Until the login gate is in place the till only shows that it is closed.
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QLatin1String admin("Admin");
+const QLatin1String nobody("noone");
+
+// The 32 rights in the order the rights read selects them.
+const char* const rightColumns =
+    "MailStatement,EmailRuns,Backup,CashUp,MonthEnd,ReceiveStock,PurgeClient,MergeClient,"
+    "Inventory,Departments,Suppliers,Stock,Reports,AuditTrail,JornalTrail,ViewStatement,"
+    "Discount,Preferences,TaxControl,PriceOveride,AllowUnValidated,ViewActions,CashOnlyLock,"
+    "Refunds,CashDate,ModifyClient,ViewDocuments,StockPriceAdjust,StockPriceView,StickyCash,"
+    "VoidReceipt,VoidInvoice";
+
+QString closedTillLine2()
+{
+    return QStringLiteral("Corvane ") + QLatin1String(RELEASE);
+}
+
+} // namespace
+
+void Sales::endAtOnce()
+{
+    if (settings)
+        settings->sync();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+// The login gate: closes the till for the user logged in, if any, and
+// returns only once somebody has logged in and the till is set up for them.
 void Sales::logout()
 {
+    const QString leaving = utils->getLogin();
+    const bool someone = leaving != nobody;
+    if (someone)
+        doSizeChanges(0, 0, 0);
+    QApplication::setStyle(defStyle);
+    if (someone) {
+        // Loading nothing leaves the translator empty.
+        if (nls)
+            (void)nls->load(QString());
+        utils->logAction(tr("Logout"), QString(), QString(), '1');
+        QSqlQuery q = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {leaving});
+        utils->showDBError(q);
+    }
+
     setWindowTitle(QStringLiteral("Corvane - Waiting for login"));
     invoicedItemLabel->setText(QStringLiteral("<center>") + utils->getCompanyName() +
                                QStringLiteral(" - ") + tr("Till Closed") +
                                QStringLiteral("</center>"));
+    GroupBox1->hide();
+    logoLabel->show();
+
+    while (!utils->validateLoginId())
+        setWindowTitle(tr("Corvane - Bad login attempt at ") +
+                       Env::current()->now().toString(Qt::TextDate));
+    setWindowTitle(QStringLiteral("Corvane - ") + utils->getLogin() + tr(" Logged in at ") +
+                   Env::current()->now().toString(Qt::TextDate));
+
+    applySizes();
+    // One of five checks reads the rights, whatever the tick count.
+    for (int i = 0; i < 5; ++i) {
+        checkGuiPerms();
+        QApplication::processEvents();
+    }
+    followHeader(true);
+    clear();
+    tabWidget3->setCurrentIndex(settings->readBoolEntry(QStringLiteral("/Global/VendPage")) ? 1
+                                                                                            : 0);
+    QApplication::processEvents();
 }
 
-// Run by the window's timer once a second. The session rule, full screen,
-// the clock and, every fifth tick (tic), the rights are applied here.
-void Sales::checkGuiPerms() {}
+// Run by the window's timer once a second: the one-session rule, full
+// screen and the clock; every fifth tick (tic) the user's rights.
+void Sales::checkGuiPerms()
+{
+    const QString who = utils->getLogin();
+    if (who != admin && who != nobody) {
+        // The row gone or held by another host: the administrator ended
+        // this session, or another till took it over.
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT Host FROM Login WHERE Name=?"), {who});
+        if (!q.isActive() || !q.next() || q.value(0).toString() != utils->getHostName())
+            endAtOnce();
+    }
+
+    const bool full = settings->readBoolEntry(QStringLiteral("/Global/FullScreen"));
+    if (full && !isFullScreen())
+        showFullScreen();
+    else if (!full && isFullScreen())
+        showNormal();
+
+    if (Env::current()->now().time().second() == 0)
+        showClock();
+
+    if (--tic != 0)
+        return;
+    tic = 5;
+    if (who == nobody)
+        return;
+
+    QSqlQuery rights =
+        Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(QLatin1String(rightColumns)),
+                 {who});
+    if (!rights.isActive() || !rights.next())
+        endAtOnce();
+    applyRights(rights);
+    rights.finish();
+
+    QSqlQuery taxes = Db::exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo"));
+    const bool row = taxes.isActive() && taxes.next();
+    if (!row || taxes.value(0).toString().isEmpty())
+        tax1_tb->hide();
+    if (!row || taxes.value(1).toString().isEmpty())
+        tax2_tb->hide();
+    taxes.finish();
+
+    QPushButton* const notes[] = {bankNoteButton1, bankNoteButton2, bankNoteButton3,
+                                  bankNoteButton4, bankNoteButton5, bankNoteButton6};
+    for (int n = 0; n < 6; ++n) {
+        const QString file = settings->readEntry(QStringLiteral("/Global/BankNote%1Logo").arg(n + 1));
+        if (file.isEmpty()) {
+            notes[n]->hide();
+            continue;
+        }
+        // A picture that does not load gives a button of no size.
+        const QPixmap picture(file);
+        notes[n]->setFixedSize(picture.size());
+        notes[n]->setIconSize(picture.size());
+        notes[n]->setIcon(picture);
+        notes[n]->show();
+    }
+
+    if (who == admin)
+        editPreferencesAction->setEnabled(true);
+    qtyCheck = settings->readBoolEntry(QStringLiteral("/Global/QtyCheck"));
+}
+
+// Only the exact text "Y" grants a right.
+void Sales::applyRights(const QSqlQuery& rights)
+{
+    auto granted = [&rights](int column) { return rights.value(column).toString() == QLatin1String("Y"); };
+
+    QAction* const actions[] = {fileMailStatementsAction, fileMailEmailAction,
+                                fileBackupAction,         fileCashUpAction,
+                                fileMonthEndAction,       fileReceiveStockAction,
+                                editClientPurgeAction,    editClientMergeAction,
+                                editInventoryAction,      editManageGroupDepartmentsAction,
+                                editManageGroupSuppliersAction, editManageGroupOrdersAction};
+    for (int i = 0; i < 12; ++i)
+        actions[i]->setEnabled(granted(i));
+    ViewReportsActionGroup->setEnabled(granted(12));
+    viewAuditAction->setEnabled(granted(13));
+    viewJournalAction->setEnabled(granted(14));
+    viewStatementAction->setEnabled(granted(15));
+    LessEdit->setEnabled(granted(16));
+    setDiscountComboBox->setEnabled(granted(16));
+    editPreferencesAction->setEnabled(granted(17));
+    tax1_tb->setEnabled(granted(18));
+    tax2_tb->setEnabled(granted(18));
+    PriceEdit->setEnabled(granted(19));
+    AllowUnValidated = granted(20);
+    ViewReportsGroupActionsAction->setEnabled(granted(21));
+    cashOnlyLock = granted(22);
+    RefundButton->setVisible(granted(23));
+    fileAdminGroupCash_DateAction->setEnabled(granted(24));
+    TabWidget2->setTabEnabled(3, granted(25));
+    TabWidget2->setTabEnabled(2, granted(26));
+    stockPriceAdjust = granted(27);
+    viewStockPrice = granted(28);
+    stickyCash = granted(29);
+    pushButton28->setEnabled(granted(30));
+    pushButton29->setEnabled(granted(31));
+}
+
+// Closing asks first; then the user's and the closed till's layouts are
+// kept, the session row goes and the display shows the closed till.
+void Sales::closeEvent(QCloseEvent* e)
+{
+    const int answer =
+        Prompt::question(this, QStringLiteral("Corvane"),
+                         tr("Have you done your cash up ?\nAre you sure you wish to quit ?"), 1, -1);
+    if (answer != 0) {
+        e->ignore();
+        return;
+    }
+    // Once the session row is gone a tick of the check would end the
+    // program before the shut-down.
+    timer->stop();
+    doSizeChanges(5, 0, 0);
+    saveLayout(nobody, false);
+    QSqlQuery q = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {utils->getLogin()});
+    utils->showDBError(q);
+    utils->poleDisplay(tr("Till Closed"), closedTillLine2());
+    e->accept();
+}

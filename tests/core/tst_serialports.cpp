@@ -1,15 +1,12 @@
 #include "Config.h"
 #include "FakeEnv.h"
+#include "PtyPairs.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestSettings.h"
 #include "Utility.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QSerialPort>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The pole-display and cash-drawer ports, opened on pty pairs made by socat.
@@ -19,7 +16,6 @@ class UtilityTest : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -33,10 +29,9 @@ private slots:
     void poleDisplay();
 
 private:
-    QString device(int n) const { return dir.filePath(QStringLiteral("tty%1").arg(n)); }
+    QString device(int n) const { return ptys.device(n); }
 
-    QTemporaryDir dir;
-    QList<QProcess*> socats;
+    PtyPairs ptys;
     TestDb db;
     TestSettings* store = nullptr;
     ScriptedPrompt* prompt = nullptr;
@@ -44,30 +39,10 @@ private:
     Utility* u = nullptr;
 };
 
+// Two pty pairs: COM1 is tty1 (peer tty2), COM2 is tty3 (peer tty4).
 void UtilityTest::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            QFAIL("socat is missing");
-        QSKIP("socat is missing");
-    }
-    // Two pty pairs: COM1 is tty1 (peer tty2), COM2 is tty3 (peer tty4).
-    for (int pair = 0; pair < 2; ++pair) {
-        auto* p = new QProcess(this);
-        p->start(QStringLiteral("socat"),
-                 {QStringLiteral("pty,raw,echo=0,link=%1").arg(device(pair * 2 + 1)),
-                  QStringLiteral("pty,raw,echo=0,link=%1").arg(device(pair * 2 + 2))});
-        socats << p;
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(device(2)) && QFile::exists(device(4)), 5000);
-}
-
-void UtilityTest::cleanupTestCase()
-{
-    for (QProcess* p : std::as_const(socats)) {
-        p->terminate();
-        p->waitForFinished();
-    }
+    CORVANE_START_PTYS(ptys, 2);
 }
 
 void UtilityTest::init()

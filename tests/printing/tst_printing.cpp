@@ -33,6 +33,7 @@ private slots:
     void drawer_data();
     void drawer();
     void drawerFailure();
+    void tillDrawerBehindSlipPrinter();
 
 private:
     // A slip document on the receipt role, printed on the test queue.
@@ -451,6 +452,24 @@ void DocPrintTest::drawerFailure()
     QCOMPARE(e.result(), -1);
     QCOMPARE(station->prompt.lastCaption(), QStringLiteral("Corvane Error"));
     QCOMPARE(station->prompt.lastText(), QStringLiteral("Error openeing printer Till Printer"));
+}
+
+// The till's drawer button with the drawer wired to the receipt slip printer.
+void DocPrintTest::tillDrawerBehindSlipPrinter()
+{
+    CORVANE_START_CUPS(*cups);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups->queue());
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("None"));
+    utils->openDrawer();
+    QTest::qWait(300);
+    QCOMPARE(cups->jobs().size(), 0);
+
+    settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("SLIP80"));
+    QVERIFY(utils->hasCashDraw());
+    utils->openDrawer();
+    QVERIFY(cups->waitForJobs(1));
+    QCOMPARE(cups->jobs().at(0), QByteArray::fromHex("1b70303779"));
 }
 
 QTEST_MAIN(DocPrintTest)

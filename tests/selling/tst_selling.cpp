@@ -538,7 +538,7 @@ void SellingTest::priceTierAndBandDiscount()
 // it with a comma.
 void SellingTest::bandDiscountInOtherLanguage()
 {
-    utils->setLocale(QStringLiteral("de_DE"));
+    settings->writeEntry(QStringLiteral("/Global/i18n"), QStringLiteral("de_DE"));
     auto till = openTill();
     till->discountComboBox->setCurrentIndex(2);
     till->qtyCheck = true;

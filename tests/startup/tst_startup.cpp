@@ -1,10 +1,12 @@
 #include "Config.h"
 #include "Db.h"
 #include "Globals.h"
+#include "LoginCode.h"
 #include "Prompt.h"
 #include "Startup.h"
 #include "TestDb.h"
 #include "TestSettings.h"
+#include "TillChild.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -15,46 +17,14 @@
 
 #include <cstdio>
 
-// Start-up and shut-down of the till, run as a process of its own: this test
-// program started again with "--child" runs the till's start-up, answering
-// every prompt with its default button and reporting it on stderr.
+// Start-up and shut-down of the till, run as a process of its own (TillChild):
+// prompts are answered with their default button, the administrator logs in.
 namespace {
 
-class ReportingPrompt : public Prompt
-{
-public:
-    int message(QWidget*, Icon, const QString& caption, const QString& text, const QStringList&,
-                int defaultButton, int) override
-    {
-        std::fprintf(stderr, "PROMPT|%s|%s\n", qPrintable(caption), qPrintable(text));
-        return defaultButton;
-    }
-    int exec(QDialog&) override { return 0; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString text(QWidget*, const QString&, const QString&, const QString&, bool* ok) override
-    {
-        *ok = false;
-        return {};
-    }
-    QString item(QWidget*, const QString&, const QString&, const QStringList&, int, bool* ok) override
-    {
-        *ok = false;
-        return {};
-    }
-};
+const QString adminCode = QStringLiteral("9999");
 
-int runChild(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    ReportingPrompt prompt;
-    Prompt::install(&prompt);
-    // End the event loop as soon as it runs.
-    QTimer quitter;
-    QObject::connect(&quitter, &QTimer::timeout, &app, &QCoreApplication::quit);
-    quitter.start(200);
-    return runCorvane(app);
-}
+// Until clearing the sale is built, the login's clear reports itself.
+const QString clearNotBuilt = QStringLiteral("Corvane Sales|clear() Not Implemented");
 
 struct Run
 {
@@ -81,24 +51,15 @@ private:
 
 Run TstStartup::runTill(const QString& configFolder)
 {
+    if (QSqlDatabase::database().isOpen()) {
+        QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
+                               {LoginCode::hash(adminCode)});
+        if (!q.isActive())
+            return {-997, Db::errorText(q)};
+    }
     settings->sync();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
-    if (!child.waitForFinished(60000)) {
-        child.kill();
-        return {-999, QString()};
-    }
-    QStringList prompts;
-    const QStringList lines = QString::fromLocal8Bit(child.readAllStandardError()).split(QLatin1Char('\n'));
-    for (const QString& l : lines) {
-        if (l.startsWith(QLatin1String("PROMPT|")))
-            prompts << l.mid(7);
-    }
-    return {child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -998, prompts.join(QLatin1Char('\n'))};
+    const TillChild::Run run = TillChild::run(configFolder, adminCode);
+    return {run.exitCode, run.prompts.join(QLatin1Char('\n'))};
 }
 
 void TstStartup::missingDriver()
@@ -135,7 +96,7 @@ void TstStartup::startAndStopAreLogged()
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     const Run run = runTill(s.folder());
-    QCOMPARE(run.prompts, QString());
+    QCOMPARE(run.prompts, clearNotBuilt);
     QCOMPARE(run.exitCode, 0);
     QSqlQuery q(QStringLiteral("SELECT Action, Who, Info, Status FROM Actions ORDER BY id"));
     const QString who = QStringLiteral("HOST ") + QSysInfo::machineHostName().toUpper();
@@ -144,6 +105,9 @@ void TstStartup::startAndStopAreLogged()
     QCOMPARE(q.value(1).toString(), who);
     QCOMPARE(q.value(2).toString(), QString());
     QCOMPARE(q.value(3).toString(), QStringLiteral("3"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("LOGIN"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("ADMIN"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("SHUT DOWN"));
     QCOMPARE(q.value(1).toString(), who);
@@ -159,7 +123,7 @@ void TstStartup::emptyStoreRowDoesNotStop()
     db.writeConnectionSettings();
     const Run run = runTill(s.folder());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.prompts, QString());
+    QCOMPARE(run.prompts, clearNotBuilt);
 }
 
 void TstStartup::docPath()
@@ -174,8 +138,8 @@ void TstStartup::docPath()
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv);
+    if (TillChild::isChild(argc, argv))
+        return TillChild::runChild(argc, argv);
     QApplication app(argc, argv);
     TstStartup test;
     return QTest::qExec(&test, argc, argv);

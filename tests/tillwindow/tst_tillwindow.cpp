@@ -3,6 +3,8 @@
 #include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "LcdCheck.h"
+#include "LoginCode.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLCDNumber>
@@ -244,22 +247,9 @@ void TillWindowTest::clock()
     QCOMPARE(till.timeLcd->segmentStyle(), QLCDNumber::Flat);
     QCOMPARE(till.timeLcd->palette().color(QPalette::WindowText), QColor(15, 56, 128));
     QCOMPARE(till.timeLcd->palette().color(QPalette::Window), QColor(185, 185, 164));
-    const QImage clockFace = till.timeLcd->grab().toImage();
-
-    auto shown = [&till, &clockFace](const QString& text) {
-        QLCDNumber reference;
-        reference.setDigitCount(17);
-        reference.setSegmentStyle(QLCDNumber::Flat);
-        reference.setFrameShape(QFrame::NoFrame);
-        reference.setPalette(till.timeLcd->palette());
-        reference.setAutoFillBackground(true);
-        reference.resize(till.timeLcd->size());
-        reference.display(text);
-        return reference.grab().toImage() == clockFace;
-    };
-    QVERIFY(shown(QStringLiteral("2026-07-09  16:45")));
-    QVERIFY(!shown(QStringLiteral("2026-07-09  16:46")));
-    QVERIFY(!shown(QStringLiteral("2026-07-09 16:45")));
+    QVERIFY(lcdShows(*till.timeLcd, QStringLiteral("2026-07-09  16:45")));
+    QVERIFY(!lcdShows(*till.timeLcd, QStringLiteral("2026-07-09  16:46")));
+    QVERIFY(!lcdShows(*till.timeLcd, QStringLiteral("2026-07-09 16:45")));
 }
 
 void TillWindowTest::drawerButton_data()
@@ -366,33 +356,56 @@ void TillWindowTest::pictures()
     QCOMPARE(prompt->shown().size(), 0);
 }
 
-// The closed till over the demo shop, rendered off screen. Set
-// CORVANE_SCREENSHOT to a file name to keep the picture.
+// The closed till over the demo shop, rendered off screen while the login
+// keypad waits; then Jo logs in. Set CORVANE_SCREENSHOT to a file name to
+// keep the pictures.
 void TillWindowTest::closedTillOverDemo()
 {
     const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
+    QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Jo'"),
+                           {LoginCode::hash(QStringLiteral("1111"))});
+    QVERIFY(!utils->showDBError(q));
     newUtility();
-    Sales till(nullptr, "sales");
+    // Clearing the sale is not this test's business.
+    struct Till : Sales
+    {
+        Till() : Sales(nullptr, "sales") {}
+        void clear() override {}
+    } till;
     QCOMPARE(till.PriceComboBox->itemText(1), QStringLiteral("Trade"));
     QCOMPARE(till.PriceComboBox->itemText(2), QStringLiteral("Wholesale"));
-    till.logout();
-    QCOMPARE(till.windowTitle(), QStringLiteral("Corvane - Waiting for login"));
-    QVERIFY(till.invoicedItemLabel->text().contains(
-        QStringLiteral("Corvane Demo Bakery and Deli - Till Closed")));
     till.show();
     QVERIFY(QTest::qWaitForWindowExposed(&till));
-    const QImage shot = till.grab().toImage();
-    QCOMPARE(shot.size(), till.size());
     const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
+    QString closedTitle, closedLabel;
+    QImage shot;
+    QSize closedSize;
+    prompt->answerDialog([&](QDialog& pad) {
+        closedTitle = till.windowTitle();
+        closedLabel = till.invoicedItemLabel->text();
+        shot = till.grab().toImage();
+        closedSize = till.size();
+        if (!keep.isEmpty()) {
+            // The other pages beside it.
+            for (int page = 1; page < till.TabWidget2->count(); ++page) {
+                till.TabWidget2->setCurrentIndex(page);
+                till.grab().save(QStringLiteral("%1.page%2.png").arg(keep).arg(page));
+            }
+            till.TabWidget2->setCurrentIndex(0);
+        }
+        for (const char* digit : {"pushButton1", "pushButton1", "pushButton1", "pushButton1"})
+            pad.findChild<QPushButton*>(QLatin1String(digit))->click();
+        return int(QDialog::Accepted);
+    });
+    till.logout();
+    QCOMPARE(closedTitle, QStringLiteral("Corvane - Waiting for login"));
+    QVERIFY(closedLabel.contains(QStringLiteral("Corvane Demo Bakery and Deli - Till Closed")));
+    QCOMPARE(shot.size(), closedSize);
+    QVERIFY(till.windowTitle().startsWith(QStringLiteral("Corvane - Jo Logged in at ")));
     if (!keep.isEmpty()) {
         QVERIFY(shot.save(keep));
-        // The other pages beside it, and the item page as a cashier sees it.
-        for (int page = 1; page < till.TabWidget2->count(); ++page) {
-            till.TabWidget2->setCurrentIndex(page);
-            QVERIFY(till.grab().save(QStringLiteral("%1.page%2.png").arg(keep).arg(page)));
-        }
-        till.TabWidget2->setCurrentIndex(0);
+        // The item page as a cashier sees it.
         till.tab->setEnabled(true);
         till.GroupBox1->setEnabled(true);
         till.GroupBox1->show();

@@ -1,0 +1,151 @@
+#include "Sales.h"
+
+#include "Config.h"
+#include "Globals.h"
+#include "HkListView.h"
+#include "Prompt.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTranslator>
+
+namespace {
+
+// The sale list's four shown columns, in order.
+const char* const widthKeys[] = {"QtyWidth", "DescriptionWidth", "DiscWidth", "AmountWidth"};
+
+// A per-user layout key: "/Personal/" + key + "/" + login name.
+QString personal(const char* key, const QString& who)
+{
+    return QStringLiteral("/Personal/") + QLatin1String(key) + QLatin1Char('/') + who;
+}
+
+// A splitter pane's key: the pane's index straight after the login name.
+QString splitKey(const QString& who, int pane)
+{
+    return QStringLiteral("/Personal/split/") + who + QString::number(pane);
+}
+
+} // namespace
+
+QString Sales::aboutText()
+{
+    return QStringLiteral("Corvane Ver ") + QLatin1String(RELEASE) +
+           QStringLiteral("<br>Point of sale and small-business accounts"
+                          "<br>Helmark<br>Support through your Helmark dealer");
+}
+
+// Restores the layout of the current login (at construction the closed
+// till's, "noone") and loads the workstation's language.
+void Sales::applySizes()
+{
+    const QString who = utils->getLogin();
+    const QString style = settings->readEntry(personal("GUIStyle", who));
+    if (style != QLatin1String("Default"))
+        QApplication::setStyle(style);
+    followHeader(false);
+    i18nInit();
+
+    for (int column = 0; column < 4; ++column)
+        VendListView->setColumnWidth(column, settings->readNumEntry(personal(widthKeys[column], who)));
+
+    const int height = settings->readNumEntry(personal("height", who));
+    const int width = settings->readNumEntry(personal("width", who));
+    const int top = settings->readNumEntry(personal("top", who));
+    const int left = settings->readNumEntry(personal("left", who));
+    setGeometry(left, top, width, height);
+
+    // Panes are read up to the first one not stored.
+    QList<int> panes;
+    for (;;) {
+        const int size = settings->readNumEntry(splitKey(who, int(panes.size())));
+        if (size == -1)
+            break;
+        panes << size;
+    }
+    if (!panes.isEmpty())
+        splitter1->setSizes(panes);
+}
+
+// Slot of the sale list header's column resizes, also called at logout and
+// close: saves the whole layout of the current login; the arguments are not used.
+void Sales::doSizeChanges(int, int, int)
+{
+    saveLayout(utils->getLogin(), true);
+}
+
+// The per-user save keeps a column of 9 pixels or less as hidden (0); the
+// closed till's layout keeps the widths as they are.
+void Sales::saveLayout(const QString& who, bool narrowAsHidden)
+{
+    const QRect g = geometry();
+    settings->writeEntry(personal("left", who), g.x());
+    settings->writeEntry(personal("top", who), g.y());
+    settings->writeEntry(personal("width", who), g.width());
+    settings->writeEntry(personal("height", who), g.height());
+    for (int column = 0; column < 4; ++column) {
+        int w = VendListView->columnWidth(column);
+        if (narrowAsHidden && w <= 9)
+            w = 0;
+        settings->writeEntry(personal(widthKeys[column], who), w);
+    }
+    const QList<int> panes = splitter1->sizes();
+    for (int pane = 0; pane < panes.size(); ++pane)
+        settings->writeEntry(splitKey(who, pane), panes[pane]);
+}
+
+// Connecting and disconnecting rather than blocking the header's signals:
+// a blocked header would stop the list itself following its column resizes.
+void Sales::followHeader(bool on)
+{
+    QHeaderView* header = VendListView->header();
+    if (on)
+        connect(header, &QHeaderView::sectionResized, this, &Sales::doSizeChanges,
+                Qt::UniqueConnection);
+    else
+        disconnect(header, &QHeaderView::sectionResized, this, &Sales::doSizeChanges);
+}
+
+// The workstation's language: its number locale and translation file, the
+// line categories keyed by their shown captions, the EFT assist caption.
+void Sales::i18nInit()
+{
+    const QString code = settings->readEntry(QStringLiteral("/Global/i18n"));
+    if (!code.isEmpty()) {
+        const QString dir = settings->readEntry(QStringLiteral("/Global/InstallDir"));
+        utils->setLocale(code);
+        // A missing file leaves the texts as written.
+        if (nls)
+            (void)nls->load(code + QStringLiteral(".qm"), dir + QStringLiteral("/i18n/Corvane/"));
+    }
+
+    categories.clear();
+    for (const char* category : {"Inventory", "Remarks", "Pvt. Notes"})
+        categories.insert(QCoreApplication::translate("SalesGui", category), QLatin1String(category));
+
+    EFTAssistPushButton->setText(settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"))
+                                     ? tr("On Acc")
+                                     : tr("EFT"));
+}
+
+void Sales::helpAbout()
+{
+    const QString who = utils->getLogin();
+    const QString cash = settings->readEntry(personal("CashAcc", who));
+    const QString text =
+        QStringLiteral("<h3>") + tr("Corvane - Point Of Sale System") + QStringLiteral("</h3>") +
+        aboutText() + QStringLiteral("<P>") + tr("You are <b><em>") + who.toHtmlEscaped() +
+        QStringLiteral("</em></b>") + tr(" on <b><em>") + utils->getHostName().toHtmlEscaped() +
+        QStringLiteral("</em></b><br>") + tr("Your Cash account is <b><em>") +
+        cash.toHtmlEscaped() + QStringLiteral("</em></b>");
+
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::RichText);
+    box.setIconPixmap(image1);
+    box.setDefaultButton(QMessageBox::Ok);
+    Prompt::run(box);
+}

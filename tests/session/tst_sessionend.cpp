@@ -1,0 +1,140 @@
+#include "Config.h"
+#include "Db.h"
+#include "LoginCode.h"
+#include "Sales.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "TillChild.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTest>
+
+// The session check ending a running till (TillChild): the user's Login row
+// deleted or taken by another host, or the user's Personel row gone.
+class SessionEndTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sessionEnds_data();
+    void sessionEnds();
+    void settingsWrittenFirst();
+
+private:
+    TestDb db;
+    TestSettings* store = nullptr;
+};
+
+void SessionEndTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    store = new TestSettings;
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    settings->sync();
+    QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
+                           {LoginCode::hash(QStringLiteral("9999"))});
+    QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
+    q = Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP) VALUES (?, ?, 'JJ')"),
+                 {QStringLiteral("Jo"), LoginCode::hash(QStringLiteral("1111"))});
+    QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
+}
+
+void SessionEndTest::cleanup()
+{
+    delete store;
+    db.drop();
+}
+
+void SessionEndTest::sessionEnds_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<int>("within");
+    QTest::newRow("Login row deleted") << "1111" << "Jo" << "DELETE FROM Login WHERE Name=?" << true << 2500;
+    QTest::newRow("Login row taken by another host")
+        << "1111" << "Jo" << "UPDATE Login SET Host='till9' WHERE Name=?" << true << 2500;
+    QTest::newRow("Personel row deleted") << "1111" << "Jo" << "DELETE FROM Personel WHERE Name=?"
+                                          << true << 6500;
+    QTest::newRow("Admin has no session row") << "9999" << "Admin" << "DELETE FROM Login WHERE Name<>?"
+                                              << false << 0;
+    QTest::newRow("Admin's Personel row deleted")
+        << "9999" << "Admin" << "DELETE FROM Personel WHERE Name=?" << true << 6500;
+}
+
+// An ended session stops the program at once, with status 0 and none of
+// the shut-down; the administrator's till runs on until it is closed.
+void SessionEndTest::sessionEnds()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, user);
+    QFETCH(QString, change);
+    QFETCH(bool, ends);
+    QFETCH(int, within);
+
+    QProcess child;
+    // A till that keeps running ends its event loop after a while.
+    TillChild::start(child, store->folder(), code, ends ? 60000 : 6000);
+    auto loggedIn = [] {
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'")).toInt() > 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(loggedIn(), 30000);
+    QCOMPARE(child.state(), QProcess::Running);
+
+    QSqlQuery q = Db::exec(change, {user});
+    QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
+    q.finish();
+    QElapsedTimer clock;
+    clock.start();
+    const TillChild::Run run = TillChild::finish(child, 20000);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.done, !ends);
+    const int shutDowns =
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='SHUT DOWN'")).toInt();
+    QCOMPARE(shutDowns, ends ? 0 : 1);
+    if (ends)
+        QVERIFY2(clock.elapsed() < within, qPrintable(QString::number(clock.elapsed())));
+    else
+        QVERIFY(clock.elapsed() > 2000);
+}
+
+// What was written to the settings reaches the file before the end.
+void SessionEndTest::settingsWrittenFirst()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), store->folder());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--end-at-once")});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(Config(store->folder()).readEntry(QStringLiteral("/Volatile/Initials")),
+             QStringLiteral("WRITTEN"));
+}
+
+int main(int argc, char** argv)
+{
+    if (TillChild::isChild(argc, argv))
+        return TillChild::runChild(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--end-at-once") == 0) {
+        QCoreApplication app(argc, argv);
+        settings = new Config;
+        settings->writeEntry(QStringLiteral("/Volatile/Initials"), QStringLiteral("WRITTEN"));
+        Sales::endAtOnce();
+    }
+    QApplication app(argc, argv);
+    SessionEndTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_sessionend.moc"

@@ -1,0 +1,123 @@
+#include "TillChild.h"
+
+#include "NumEntry.h"
+#include "Prompt.h"
+#include "Startup.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class ReportingPrompt : public Prompt
+{
+public:
+    int message(QWidget*, Icon, const QString& caption, const QString& text, const QStringList&,
+                int defaultButton, int) override
+    {
+        std::fprintf(stderr, "PROMPT|%s|%s\n", qPrintable(caption),
+                     qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n"))));
+        return defaultButton;
+    }
+    // Types the login code on the keypad; a till that keeps refusing it
+    // would ask for ever, so the child gives up after a few attempts.
+    int exec(QDialog& dialog) override
+    {
+        auto* pad = qobject_cast<NumEntry*>(&dialog);
+        if (!pad)
+            return 0;
+        if (++attempts > 3) {
+            std::fprintf(stderr, "CHILD|LOGIN REFUSED\n");
+            std::_Exit(97);
+        }
+        const QString code = qEnvironmentVariable("CORVANE_CHILD_LOGIN");
+        for (QChar c : code)
+            pad->findChild<QPushButton*>(c == QLatin1Char('0') ? QStringLiteral("pushButton10")
+                                                               : QStringLiteral("pushButton%1").arg(c))
+                ->click();
+        return QDialog::Accepted;
+    }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString text(QWidget*, const QString&, const QString&, const QString&, bool* ok) override
+    {
+        *ok = false;
+        return {};
+    }
+    QString item(QWidget*, const QString&, const QString&, const QStringList&, int, bool* ok) override
+    {
+        *ok = false;
+        return {};
+    }
+
+private:
+    int attempts = 0;
+};
+
+} // namespace
+
+namespace TillChild {
+
+bool isChild(int argc, char** argv)
+{
+    return argc > 1 && qstrcmp(argv[1], "--child") == 0;
+}
+
+int runChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ReportingPrompt prompt;
+    Prompt::install(&prompt);
+    // Ends the event loop once it runs (exit, not quit: quit would close
+    // the window, which asks first).
+    QTimer quitter;
+    QObject::connect(&quitter, &QTimer::timeout, &app, [] { QCoreApplication::exit(0); });
+    quitter.start(qEnvironmentVariableIntValue("CORVANE_CHILD_QUIT_MS"));
+    const int code = runCorvane(app);
+    std::fprintf(stderr, "CHILD|DONE\n");
+    return code;
+}
+
+void start(QProcess& child, const QString& configFolder, const QString& loginCode, int quitAfterMs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("CORVANE_CHILD_LOGIN"), loginCode);
+    env.insert(QStringLiteral("CORVANE_CHILD_QUIT_MS"), QString::number(quitAfterMs));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
+}
+
+Run finish(QProcess& child, int timeoutMs)
+{
+    Run run;
+    if (!child.waitForFinished(timeoutMs)) {
+        child.kill();
+        child.waitForFinished();
+        return run;
+    }
+    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -998;
+    const QStringList lines =
+        QString::fromLocal8Bit(child.readAllStandardError()).split(QLatin1Char('\n'));
+    for (const QString& l : lines) {
+        if (l.startsWith(QLatin1String("PROMPT|")))
+            run.prompts << l.mid(7);
+        else if (l == QLatin1String("CHILD|DONE"))
+            run.done = true;
+    }
+    return run;
+}
+
+Run run(const QString& configFolder, const QString& loginCode, int quitAfterMs)
+{
+    QProcess child;
+    start(child, configFolder, loginCode, quitAfterMs);
+    return finish(child);
+}
+
+} // namespace TillChild

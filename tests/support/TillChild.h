@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The till run as a process of its own. The test program, started again
+// with "--child", runs the till's start-up with a prompt that answers every
+// message with its default button and reports it on stderr, and types the
+// code of CORVANE_CHILD_LOGIN on the login keypad. The child quits its event
+// loop CORVANE_CHILD_QUIT_MS after it starts (200 by default) and reports a
+// normal end with the line "CHILD|DONE".
+namespace TillChild {
+
+// In main: the child's side, when the arguments say so.
+bool isChild(int argc, char** argv);
+int runChild(int argc, char** argv);
+
+struct Run
+{
+    int exitCode = -999;      // -998: crashed, -999: did not end in time
+    QStringList prompts;      // "caption|text" of each message shown
+    bool done = false;        // ended through the normal shut-down
+};
+
+// Starts the child on the settings stored in configFolder (sync them first).
+void start(QProcess& child, const QString& configFolder, const QString& loginCode = QString(),
+           int quitAfterMs = 200);
+// Waits for the child's end and collects what it reported.
+Run finish(QProcess& child, int timeoutMs = 60000);
+// start() and finish() in one.
+Run run(const QString& configFolder, const QString& loginCode = QString(), int quitAfterMs = 200);
+
+} // namespace TillChild
