@@ -75,6 +75,8 @@ const QList<KeyDefault>& keyTable()
             {QStringLiteral("/Global/Zeruza/Host"), QStringLiteral("127.0.0.1")},
             {QStringLiteral("/Global/Zeruza/Port"), 1600},
             {QStringLiteral("/Global/Zeruza/Term"), QStringLiteral("0101")},
+            // Port of the shop's web host for the online item update
+            {QStringLiteral("/Global/OnlinePort"), 80},
             // Label dialog
             {QStringLiteral("/Global/LabelPageSize"), QStringLiteral("0")},
             {QStringLiteral("/Global/LabelPriceShow"), QStringLiteral("0")},

@@ -8,6 +8,7 @@
 
 class DocMarkup;
 class DocPrint;
+class OnlinePoster;
 class QImage;
 class QSerialPort;
 class QSqlQuery;
@@ -147,6 +148,10 @@ public:
     void poleDisplay(const QString& line1, const QString& line2);
     // Opens the cash drawer, or does nothing when none is configured.
     void openDrawer();
+    // Posts an item's catalogue row to the shop's web host (UtilityOnline.cpp):
+    // as a new item with insert, else as a changed one. Queued and sent in the
+    // background; the answer is never read and a failure goes unnoticed.
+    void onlineUpdate(QString code, bool insert);
 
 private:
     friend class UtilityTest;
@@ -180,6 +185,7 @@ private:
     QString RedBg, BlueBg, DarkBlueBg;
     QSerialPort* ttyPole = nullptr;
     QSerialPort* ttyDraw = nullptr;
+    OnlinePoster* onlinePoster = nullptr; // created at the first online update
 
 public:
     // Work-table names, "temp" and "tempj" until a login names them.
