@@ -70,9 +70,9 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     NL = QRegularExpression(QStringLiteral("\\\\[nN]"));
 
-    // The help browser: the assistant program of the install folder.
+    // The help browser, with the program and arguments of the help command.
     helper = new QProcess(this);
-    helper->setProgram(installDir + QStringLiteral("/assistant"));
+    helper->setProgram(helpProgram());
 
     // A missing picture leaves its button without one.
     const std::pair<QToolButton*, const char*> icons[] = {{toolButton1, "dep.png"},
@@ -86,8 +86,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     tabWidget3->setTabIcon(0, QIcon(QPixmap(pictures + QStringLiteral("keyboard.png"))));
     tabWidget3->setTabText(0, tr("F2"));
 
-    helper->setArguments(
-        {QStringLiteral("-profile"), installDir + QStringLiteral("/help/Corvane/contents.dcf")});
+    helper->setArguments(helpArguments());
 
     for (HkListView* list : {InvoiceListView, ReceiptListView, QuoteListView, RefundListView}) {
         list->setColumnAlignment(2, Qt::AlignRight | Qt::AlignVCenter);

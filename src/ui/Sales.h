@@ -182,8 +182,29 @@ private:
     int tic = 5; // ticks until the next rights read; each window counts afresh
 
     // Touch buttons (SalesTouch.cpp)
+public slots:
+    void touchButton(int id) override;
+public:
+    // Draws the touch buttons again as the database has them now: the
+    // departments' page, or the open department's; an open keypad stays.
+    // For the department and composition editors once they close.
+    void touchRedraw();
+private:
+    QSize touchPictureSize() const;
+    void listDepartments();
+    void listItems();
+    void openKeypad();
+    void keypadKey(int id);
+    void sellFromButton(int id);
+    void deleteInDepartment();
 
     // Menu commands and function keys (SalesMenu.cpp)
+protected slots:
+    void helpContents() override;
+    void resetSequence() override;
+private:
+    QString helpProgram() const;
+    QStringList helpArguments() const;
 
     // Database backup (SalesBackup.cpp)
 public slots:

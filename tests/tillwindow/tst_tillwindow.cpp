@@ -121,10 +121,8 @@ void TillWindowTest::construction()
     QVERIFY(!till.timer->isSingleShot());
     QCOMPARE(till.timer->parent(), &till);
 
-    QCOMPARE(till.helper->program(), till.installDir + QStringLiteral("/assistant"));
-    QCOMPARE(till.helper->arguments(),
-             QStringList({QStringLiteral("-profile"),
-                          till.installDir + QStringLiteral("/help/Corvane/contents.dcf")}));
+    // The help browser's program and arguments: tests/menus.
+    QCOMPARE(till.helper->parent(), &till);
     QCOMPARE(till.helper->state(), QProcess::NotRunning);
     QVERIFY(till.mySocket);
     QCOMPARE(till.mySocket->parent(), &till);

@@ -1,0 +1,171 @@
+#include "Config.h"
+#include "Db.h"
+#include "FakeEnv.h"
+#include "Globals.h"
+#include "Sales.h"
+#include "ScriptedPrompt.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "Utility.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The till's menu commands that run in the till itself: the help browser,
+// the sequence reset, and a command whose dialog the program lacks.
+class MenusTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void helpBrowserStartsOnce();
+    void resetSequence_data();
+    void resetSequence();
+    void commandsWithoutTheirDialog_data();
+    void commandsWithoutTheirDialog();
+
+private:
+    std::unique_ptr<Sales> openTill();
+    static void call(Sales& till, const char* slot);
+
+    TestDb db;
+    TestSettings* store = nullptr;
+    ScriptedPrompt* prompt = nullptr;
+    FakeEnv* env = nullptr;
+};
+
+void MenusTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    store = new TestSettings;
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    prompt = new ScriptedPrompt;
+    env = new FakeEnv;
+    utils = new Utility;
+    QVERIFY(utils->initClass(false));
+}
+
+void MenusTest::cleanup()
+{
+    QCOMPARE(prompt->unexpected(), 0);
+    QCOMPARE(prompt->pending(), 0);
+    delete utils;
+    utils = nullptr;
+    delete env;
+    delete prompt;
+    delete store;
+    db.drop();
+}
+
+std::unique_ptr<Sales> MenusTest::openTill()
+{
+    return std::make_unique<Sales>(nullptr, "sales");
+}
+
+void MenusTest::call(Sales& till, const char* slot)
+{
+    QVERIFY(QMetaObject::invokeMethod(&till, slot));
+}
+
+// A help browser in the install folder that writes down its arguments and
+// stays open until it is told to go.
+void MenusTest::helpBrowserStartsOnce()
+{
+    QTemporaryDir install;
+    const QString calls = install.filePath(QStringLiteral("calls"));
+    const QString go = install.filePath(QStringLiteral("go"));
+    QFile stub(install.filePath(QStringLiteral("assistant")));
+    QVERIFY(stub.open(QIODevice::WriteOnly));
+    stub.write(QStringLiteral("#!/bin/sh\n"
+                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '%1'\n"
+                              "echo --- >> '%1'\n"
+                              "while [ ! -e '%2' ]; do sleep 0.05; done\n")
+                   .arg(calls, go)
+                   .toUtf8());
+    stub.close();
+    stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), install.path());
+    auto till = openTill();
+
+    auto recorded = [&] {
+        QFile f(calls);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString once = QStringLiteral("-collectionFile\n") + install.path() +
+                         QStringLiteral("/help/Corvane/contents.qhc\n"
+                                        "-showUrl\nqthelp://helmark.corvane/doc/index.html\n---\n");
+
+    call(*till, "helpContents");
+    QTRY_COMPARE(recorded(), once);
+    // Open already: nothing more.
+    call(*till, "helpContents");
+    QTest::qWait(200);
+    QCOMPARE(recorded(), once);
+
+    QFile(go).open(QIODevice::WriteOnly);
+    QTRY_COMPARE(till->helper->state(), QProcess::NotRunning);
+    QFile::remove(go);
+    call(*till, "helpContents");
+    QTRY_COMPARE(recorded(), once + once);
+    QFile(go).open(QIODevice::WriteOnly);
+    QTRY_COMPARE(till->helper->state(), QProcess::NotRunning);
+}
+
+void MenusTest::resetSequence_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::newRow("a running sequence") << 57;
+    QTest::newRow("already 1") << 1;
+}
+
+void MenusTest::resetSequence()
+{
+    QFETCH(int, before);
+    QSqlQuery q = Db::exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=?"), {before});
+    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    auto till = openTill();
+    till->fileAdminGroupReset_SequenceAction->trigger();
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo")).toInt(), 1);
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+// The e-mail run never had a body; the others wait for their dialogs.
+void MenusTest::commandsWithoutTheirDialog_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("e-mail run") << "fileMailEmailAction"
+                                << "emailRun() Not Implemented";
+    QTest::newRow("preferences") << "editPreferencesAction"
+                                 << "preferences() Not Implemented";
+    QTest::newRow("cash up") << "fileCashUpAction"
+                             << "cashUp() Not Implemented";
+}
+
+void MenusTest::commandsWithoutTheirDialog()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    auto till = openTill();
+    auto* command = till->findChild<QAction*>(action);
+    QVERIFY(command);
+    command->setEnabled(true);
+    prompt->answerMessage(0);
+    command->trigger();
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane Sales"));
+    QCOMPARE(prompt->lastText(), text);
+}
+
+QTEST_MAIN(MenusTest)
+#include "tst_menus.moc"
