@@ -4,6 +4,7 @@
 #include "Env.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "Limit.h"
 #include "Utility.h"
 
 #include <QComboBox>
@@ -120,8 +121,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     statBar = statusBar();
 
-    // The sale is cleared here (clear()) once clearing the sale is in place:
-    // it may rely only on the members above and the status bar.
+    // Relies only on the members above and the status bar.
+    clear();
 
     tabWidget3->setCurrentIndex(1);
 
@@ -165,7 +166,9 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     applySizes();
 
-    // Money fields get their validators here.
+    for (QLineEdit* money : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit,
+                             EFTAmountEdit, BadDebtAmountEdit, TotalEdit, PriceEdit})
+        money->setValidator(new MoneyValidator(this));
 
     checkPriceTiers();
 

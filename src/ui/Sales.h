@@ -151,9 +151,51 @@ private:
     void addEditorContents();
     void removeIntoEditor();
 
-    // Recording and invoice kinds (SalesInvoice.cpp)
+    // Recording and invoice kinds (SalesInvoice.cpp; pending invoices
+    // SalesPending.cpp; clearing the sale SalesClear.cpp)
+public slots:
+    void clearInvoice() override;
+    void orderInvoice() override;
+protected slots:
+    void clear() override;
+    void quoteInvoice() override;
+    void processInvoice() override;
+    void refundInvoice() override;
+    void editInvoice() override;
+
+private:
+    // Records the sale list as a document of the current account, has it
+    // issued and, when it was, takes the stock off (doStock) and opens the
+    // receipt page. The sales mode of utils says which kind it is.
+    void doInvoice(bool doStock);
+    void orderInvoice(bool clr);
+    // Makes the lines of the wrong sign fit the kind: negative ones positive,
+    // or positive ones negative.
+    void turnLines(bool makeNegative);
+    // The pending marker and the total display for the current account's
+    // pending invoice; returns its price total, t1 and t2 its taxes.
+    double checkPending(double* t1, double* t2);
+    void setPending(bool pending);
+    // The highest pending invoice of an account; 0 for none, -1 after a
+    // database error (shown only when told).
+    static int pendingInvoice(int account, bool showError);
+    // Takes a pending invoice back into the sale list and holds its number.
+    void reopenInvoice(int invNo);
+    void clearReceiptGui();
+    void clearInvoiceGui();
+    void clearClientGui();
+
+    bool recording = false; // doInvoice is running: the kinds do nothing
 
     // Receipt page and payments (SalesReceipt.cpp)
+
+    // Receipt page: tendered amounts (SalesTender.cpp)
+public slots:
+    void cashPad() override;
+    void cardPad() override;
+protected slots:
+    void amountTenderedChanged(const QString& s) override;
+    void amountTenderedChanged() override;
 
     // Rights, session check, layout, language (SalesSession.cpp, SalesLayout.cpp)
 public:

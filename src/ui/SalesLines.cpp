@@ -40,9 +40,8 @@ void Sales::showLine(QTreeWidgetItem* row)
 // when prices exclude tax, the taxes of both; less the cash rounding.
 void Sales::showRunningTotal()
 {
-    // The account's pending invoice (checkPending) gives its net amount and
-    // taxes here once pending invoices are in place.
-    const double pendingNet = 0, pendingTax1 = 0, pendingTax2 = 0;
+    double pendingTax1 = 0, pendingTax2 = 0;
+    const double pendingNet = checkPending(&pendingTax1, &pendingTax2);
 
     double sum = 0, taxed1 = 0, taxed2 = 0;
     for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {

@@ -270,7 +270,12 @@ void PoleTest::closedTillOnTheDisplay()
         void clear() override {}
     } till;
     const QByteArray closed = update(1, "         Till Closed", "         Corvane 3.1");
-    QCOMPARE(received(1, 53), update(4, "       Point Of Sale", "         Corvane 3.1"));
+    // Building the window clears the sale (blank lines, the greeting), then
+    // shows the banner.
+    const QByteArray built = update(4, QByteArray(20, ' '), QByteArray(20, ' ')) +
+                             update(4, "       Next Customer", "              Please") +
+                             update(4, "       Point Of Sale", "         Corvane 3.1");
+    QCOMPARE(received(1, int(built.size())), built);
 
     prompt->answerDialog([](QDialog& pad) {
         for (int i = 0; i < 4; ++i)

@@ -23,9 +23,6 @@ namespace {
 
 const QString adminCode = QStringLiteral("9999");
 
-// Until clearing the sale is built, the login's clear reports itself.
-const QString clearNotBuilt = QStringLiteral("Corvane Sales|clear() Not Implemented");
-
 struct Run
 {
     int exitCode;
@@ -96,10 +93,13 @@ void TstStartup::startAndStopAreLogged()
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     const Run run = runTill(s.folder());
-    QCOMPARE(run.prompts, clearNotBuilt);
+    QCOMPARE(run.prompts, QString());
     QCOMPARE(run.exitCode, 0);
     QSqlQuery q(QStringLiteral("SELECT Action, Who, Info, Status FROM Actions ORDER BY id"));
     const QString who = QStringLiteral("HOST ") + QSysInfo::machineHostName().toUpper();
+    // The window clears the sale as it is built, before the start is logged.
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("CLEAR INVOICE"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("START UP"));
     QCOMPARE(q.value(1).toString(), who);
@@ -107,6 +107,10 @@ void TstStartup::startAndStopAreLogged()
     QCOMPARE(q.value(3).toString(), QStringLiteral("3"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("LOGIN"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("ADMIN"));
+    // The login clears the sale for the user.
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("CLEAR INVOICE"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("ADMIN"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("SHUT DOWN"));
@@ -123,7 +127,7 @@ void TstStartup::emptyStoreRowDoesNotStop()
     db.writeConnectionSettings();
     const Run run = runTill(s.folder());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.prompts, clearNotBuilt);
+    QCOMPARE(run.prompts, QString());
 }
 
 void TstStartup::docPath()

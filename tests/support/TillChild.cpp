@@ -1,11 +1,17 @@
 #include "TillChild.h"
 
+#include "Globals.h"
 #include "NumEntry.h"
 #include "Prompt.h"
+#include "Sales.h"
 #include "Startup.h"
+#include "Utility.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -58,6 +64,25 @@ private:
     int attempts = 0;
 };
 
+// A cashier at the open till: the scan, the quantity, F8.
+void sell(const QString& scanned)
+{
+    shop->activateWindow();
+    if (!QTest::qWaitForWindowActive(shop))
+        std::fprintf(stderr, "CHILD|NOT ACTIVE\n");
+    QTest::keyClick(shop, Qt::Key_F2);
+    QTest::keyClicks(shop->tw, scanned);
+    QTest::keyClick(shop->tw, Qt::Key_Return);
+    if (shop->QuantityEdit->hasFocus())
+        QTest::keyClick(shop->QuantityEdit, Qt::Key_Return);
+    QTest::keyClick(shop, Qt::Key_F8);
+    // The key presses the button after its press animation; the sale runs
+    // inside the wait.
+    QTest::qWait(500);
+    std::fprintf(stderr, "CHILD|SOLD\n");
+    QCoreApplication::exit(0);
+}
+
 } // namespace
 
 namespace TillChild {
@@ -77,6 +102,19 @@ int runChild(int argc, char** argv)
     QTimer quitter;
     QObject::connect(&quitter, &QTimer::timeout, &app, [] { QCoreApplication::exit(0); });
     quitter.start(qEnvironmentVariableIntValue("CORVANE_CHILD_QUIT_MS"));
+    QTimer cashier;
+    const QString scanned = qEnvironmentVariable("CORVANE_CHILD_SCAN");
+    if (!scanned.isEmpty()) {
+        QObject::connect(&cashier, &QTimer::timeout, &app, [&cashier, scanned] {
+            // In the program's event loop: the login gate is through.
+            if (QThread::currentThread()->loopLevel() > 0 && shop &&
+                utils->getLogin() != QLatin1String("noone")) {
+                cashier.stop();
+                sell(scanned);
+            }
+        });
+        cashier.start(50);
+    }
     const int code = runCorvane(app);
     std::fprintf(stderr, "CHILD|DONE\n");
     return code;
@@ -96,7 +134,10 @@ void start(QProcess& child, const QString& configFolder, const QString& loginCod
 Run finish(QProcess& child, int timeoutMs)
 {
     Run run;
-    if (!child.waitForFinished(timeoutMs)) {
+    // A child that ended while the caller processed events is done already.
+    if (child.state() != QProcess::NotRunning && !child.waitForFinished(timeoutMs)) {
+        if (qEnvironmentVariableIsSet("CORVANE_CHILD_DEBUG"))
+            std::fprintf(stderr, "child: %s\n", child.readAllStandardError().constData());
         child.kill();
         child.waitForFinished();
         return run;
@@ -105,10 +146,14 @@ Run finish(QProcess& child, int timeoutMs)
     const QStringList lines =
         QString::fromLocal8Bit(child.readAllStandardError()).split(QLatin1Char('\n'));
     for (const QString& l : lines) {
+        if (qEnvironmentVariableIsSet("CORVANE_CHILD_DEBUG"))
+            std::fprintf(stderr, "child: %s\n", qPrintable(l));
         if (l.startsWith(QLatin1String("PROMPT|")))
             run.prompts << l.mid(7);
         else if (l == QLatin1String("CHILD|DONE"))
             run.done = true;
+        else if (l == QLatin1String("CHILD|SOLD"))
+            run.sold = true;
     }
     return run;
 }

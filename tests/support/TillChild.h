@@ -10,6 +10,12 @@
 // code of CORVANE_CHILD_LOGIN on the login keypad. The child quits its event
 // loop CORVANE_CHILD_QUIT_MS after it starts (200 by default) and reports a
 // normal end with the line "CHILD|DONE".
+//
+// With CORVANE_CHILD_SCAN set, the child sells once the login has opened the
+// till: it types that text into the item field with Return, confirms the
+// quantity with Return when the till asks for it, presses F8, reports
+// "CHILD|SOLD" and ends the event loop. CORVANE_CHILD_DEBUG set in the
+// test's environment copies the child's whole report to stderr.
 namespace TillChild {
 
 // In main: the child's side, when the arguments say so.
@@ -21,6 +27,7 @@ struct Run
     int exitCode = -999;      // -998: crashed, -999: did not end in time
     QStringList prompts;      // "caption|text" of each message shown
     bool done = false;        // ended through the normal shut-down
+    bool sold = false;        // the scripted sale ran (CORVANE_CHILD_SCAN)
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

@@ -101,10 +101,15 @@ void TillWindowTest::construction()
 
     QCOMPARE(till.TotalLCD->text(), utils->numStr(0, 2, true));
     QVERIFY(!till.TotalLCD->text().isEmpty());
-    QVERIFY(!till.tab->isEnabled());
     QVERIFY(!till.haveDetails);
     QCOMPARE(utils->getAccountNumber(), -1);
-    QVERIFY(!till.logoLabel->isHidden());
+    // The sale was cleared on the way: the next customer is greeted, the
+    // client box is up (no rights yet) and the sales page can be chosen.
+    QCOMPARE(till.invoicedItemLabel->text(), QStringLiteral("Next Customer - Please"));
+    QVERIFY(!till.GroupBox1->isHidden());
+    QVERIFY(till.GroupBox1->isEnabled());
+    QVERIFY(till.logoLabel->isHidden());
+    QVERIFY(till.tab->isEnabled());
     QCOMPARE(till.tabWidget3->currentIndex(), 1);
     QCOMPARE(till.tabWidget3->tabText(0), QStringLiteral("F2"));
     QCOMPARE(till.editInvoiceNumber, -1);

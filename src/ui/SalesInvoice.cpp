@@ -1,0 +1,266 @@
+#include "Sales.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "Env.h"
+#include "Globals.h"
+#include "HkListView.h"
+#include "NoteEd.h"
+#include "Prompt.h"
+#include "Utility.h"
+#include "WriteBatch.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+namespace {
+
+double cents(double value)
+{
+    return double(qRound64(value * 100)) / 100;
+}
+
+} // namespace
+
+// F8: the sale list as a sale, after the optional question.
+void Sales::processInvoice()
+{
+    if (recording)
+        return;
+    if (settings->readBoolEntry(QStringLiteral("/Global/PreProcessMessage"))) {
+        const QString question = settings->readEntry(QStringLiteral("/Global/PreProcessString"),
+                                                     tr("Pre Process No Configured"));
+        if (Prompt::question(this, QStringLiteral("Corvane"), question) != 0)
+            return;
+    }
+    utils->setQuoteMode(false);
+    doInvoice(true);
+}
+
+// F6: a quote moves no stock; the sale is emptied whatever the recording did.
+void Sales::quoteInvoice()
+{
+    if (recording)
+        return;
+    turnLines(false);
+    utils->setQuoteMode(true);
+    doInvoice(false);
+    utils->setQuoteMode(false);
+    clearInvoice();
+    clearInvoiceGui();
+}
+
+// F7: on the user's own cash account an order is a sale; a client's name
+// with "TABLE" in it makes a table order, which clears the till afterwards.
+void Sales::orderInvoice()
+{
+    if (recording)
+        return;
+    if (utils->getCashAccountNumber() == utils->getAccountNumber()) {
+        processInvoice();
+        return;
+    }
+    orderInvoice(NameComboBox->currentText().contains(QLatin1String("TABLE")));
+}
+
+void Sales::orderInvoice(bool clr)
+{
+    if (!haveDetails) {
+        Prompt::critical(this, tr("Corvane - Order"),
+                         tr("You have not selected a valid Table or Client for this order"));
+        NameComboBox->setFocus();
+        return;
+    }
+    turnLines(false);
+    utils->setOrderMode(true);
+    doInvoice(true);
+    utils->setOrderMode(false);
+    if (clr)
+        clear();
+}
+
+// Return Goods: after the question, every line negative; the stock comes back.
+void Sales::refundInvoice()
+{
+    if (recording)
+        return;
+    if (Prompt::question(this, QStringLiteral("Corvane"),
+                         tr("Are you sure you wish to return these items ?")) != 0)
+        return;
+    turnLines(true);
+    utils->setRefundMode(true);
+    doInvoice(true);
+    utils->setRefundMode(false);
+}
+
+void Sales::turnLines(bool makeNegative)
+{
+    for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = VendListView->topLevelItem(i);
+        const double quantity = utils->strNum(row->text(LineField::Quantity), true);
+        if (makeNegative ? quantity <= 0 : quantity >= 0)
+            continue;
+        row->setText(LineField::Quantity, utils->numStr(-quantity, 3, true));
+        for (int field : {LineField::Price, LineField::Cost})
+            row->setText(field, utils->numStr(-utils->strNum(row->text(field), true), 2, true));
+    }
+}
+
+// Writes the sale (or adds it to the account's pending invoice), has it
+// issued and, when it was, takes the stock off and opens the receipt page.
+// The Invoice, InvoiceItem and Returns rows of one recording are written in
+// one transaction, committed before the document goes out: a failure leaves
+// nothing behind and a held number still held.
+void Sales::doInvoice(bool doStock)
+{
+    // A second F8 reaching the till while this one runs does nothing.
+    if (recording)
+        return;
+    recording = true;
+    const auto done = qScopeGuard([this] { recording = false; });
+
+    if (utils->getAccountNumber() == -1) {
+        const int answer = Prompt::current()->message(
+            this, Prompt::Warning, tr("Corvane - Sales"),
+            tr("You have not selected a client for this Invoice.\nDo you want to process it as a "
+               "CASH sale ?\n\n"),
+            {tr("&Yes"), tr("&No")}, 0, 1);
+        if (answer != 0)
+            return;
+        utils->setDetails(0);
+    }
+    const int account = utils->getAccountNumber();
+    const bool cashSale = utils->getCashAccountNumber() == account;
+
+    const int pending = pendingInvoice(account, true);
+    if (pending < 0)
+        return;
+    if (pending == 0 && VendListView->topLevelItemCount() == 0) {
+        Prompt::warning(this, tr("Process"), tr("There are no Items to process"));
+        return;
+    }
+    const QDateTime now = Env::current()->now();
+
+    QString info;
+    if (pending == 0 && settings->readBoolEntry(QStringLiteral("/Global/InvoiceInfo"))) {
+        NoteEd editor(mainWidget());
+        editor.setText(invInfo);
+        if (Prompt::run(editor) == QDialog::Accepted) {
+            info = editor.getText();
+            invInfo = info;
+        }
+    }
+
+    const bool held = pending == 0 && editInvoiceNumber != -1;
+    int invNo = pending;
+    {
+        WriteBatch batch;
+        if (pending == 0) {
+            // The rates in force, as precise as the column keeps them.
+            const QVariantList values = {Db::dateTimeText(now), account,
+                                         double(qRound64(utils->getTax1() * 10000)) / 10000,
+                                         double(qRound64(utils->getTax2() * 10000)) / 10000,
+                                         Db::storedText(info, true)};
+            if (held) {
+                batch.exec(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,"
+                                          "Status,Tax1,Tax2,Info) VALUES (?,?,?,'P',?,?,?)"),
+                           QVariantList{editInvoiceNumber} + values);
+                invNo = editInvoiceNumber;
+            } else {
+                batch.exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,"
+                                          "Tax2,Info) VALUES (?,?,'P',?,?,?)"),
+                           values);
+                if (batch.ok())
+                    invNo = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+            }
+        }
+
+        for (int i = 0; batch.ok() && i < VendListView->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = VendListView->topLevelItem(i);
+            auto text = [row](int field) { return row->text(field); };
+            auto stored = [row](int field) { return Db::storedText(row->text(field), true); };
+            auto number = [row](int field) { return cents(utils->strNum(row->text(field), true)); };
+            batch.exec(
+                QStringLiteral(
+                    "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
+                    "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,Tax2,"
+                    "SerialNo,Returnable,DTR,Deposit) "
+                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {text(LineField::MyDate), invNo, stored(LineField::SP),
+                 number(LineField::Quantity), text(LineField::Category),
+                 stored(LineField::Department), stored(LineField::Code),
+                 stored(LineField::UnitOfMeasure), number(LineField::Price),
+                 number(LineField::Cost), number(LineField::Discount),
+                 stored(LineField::Description), text(LineField::Tax1), text(LineField::Tax2),
+                 stored(LineField::SerialNo), text(LineField::Returnable),
+                 // A note line has no days to renewal: 0, never an empty text.
+                 text(LineField::DTR).toInt(), number(LineField::Deposit)});
+            if (!batch.ok())
+                break;
+            const qlonglong line = Db::lastInsertId(QStringLiteral("invoiceitem_seq"));
+            if (line <= 0) {
+                qDebug("Internal error #1");
+                batch.abandon();
+                break;
+            }
+            if (text(LineField::Returnable) == QLatin1String("Y"))
+                batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
+                                          "DateDone,Status) VALUES (?,?,?,'O')"),
+                           {invNo, line, text(LineField::MyDate)});
+        }
+        if (!batch.finish(utils))
+            return;
+    }
+    if (held)
+        editInvoiceNumber = -1;
+
+    const bool issued = utils->processInvoice(invNo, false, nullptr, nullptr, nullptr, false) == 1;
+
+    if (issued && doStock) {
+        const QString returned = tr("RET:");
+        for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = VendListView->topLevelItem(i);
+            const QString code = row->text(LineField::Code);
+            const bool mustEmit = row->text(LineField::Category) == QLatin1String("Inventory") &&
+                                  !code.isEmpty() &&
+                                  !row->text(LineField::Description).startsWith(returned);
+            if (!mustEmit)
+                continue;
+            // The quantity is bound: a refund's negative one raises the stock.
+            QSqlQuery q = Db::exec(
+                QStringLiteral(
+                    "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
+                {cents(utils->strNum(row->text(LineField::Quantity), true)), code});
+            if (utils->showDBError(q))
+                return;
+            // The online item update of the code (Utility::onlineUpdate(code, false)) goes here.
+        }
+    }
+
+    clearInvoice();
+    if (issued) {
+        for (QLineEdit* amount : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit,
+                                  CouponAmountEdit, EFTAmountEdit, BadDebtAmountEdit})
+            amount->clear();
+        refreshReceipt();
+        TabWidget2->setCurrentIndex(1);
+    } else if (cashSale) {
+        // Never left pending: back into the sale with its number held. By
+        // its own number: the cash account's highest pending invoice may be
+        // another till's.
+        checkPending(nullptr, nullptr);
+        reopenInvoice(invNo);
+    } else {
+        checkPending(nullptr, nullptr);
+    }
+    comboBox5->setCurrentIndex(0);
+    historyPeriod(0);
+    if (issued) {
+        CashAmountEdit->setFocus();
+        invInfo.clear();
+    }
+}

@@ -1,0 +1,161 @@
+#include "Sales.h"
+
+#include "Db.h"
+#include "Globals.h"
+#include "HkListItem.h"
+#include "HkListView.h"
+#include "Prompt.h"
+#include "Utility.h"
+#include "WriteBatch.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+
+#include <array>
+
+int Sales::pendingInvoice(int account, bool showError)
+{
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? AND Status='P'"),
+        {account});
+    if (showError ? utils->showDBError(q) : !q.isActive())
+        return -1;
+    // No pending invoice gives a null maximum.
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// The marker and the total display follow the current account's pending
+// invoice; a failed statement counts as none.
+double Sales::checkPending(double* t1, double* t2)
+{
+    const int invNo = qMax(pendingInvoice(utils->getAccountNumber(), false), 0);
+    setPending(invNo != 0);
+
+    double tot = 0, ta1 = 0, ta2 = 0;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"),
+                           {invNo});
+    while (q.next()) {
+        const double price = q.value(0).toDouble();
+        tot += price;
+        // Each line's tax in whole cents before it is added.
+        if (q.value(1).toString() == QLatin1String("Y"))
+            ta1 += utils->calcTax(price, utils->getTax1());
+        if (q.value(2).toString() == QLatin1String("Y"))
+            ta2 += utils->calcTax(price, utils->getTax2());
+    }
+    const double rtot = tot;
+    if (utils->getTaxMode() == Utility::Exclusive)
+        tot = ta1 + ta2 + tot;
+    if (t1)
+        *t1 = ta1;
+    if (t2)
+        *t2 = ta2;
+    const double rnd = utils->getRounding(&tot);
+    TotalLCD->setText(utils->numStr(tot - rnd, 2, true));
+    return rtot;
+}
+
+void Sales::setPending(bool pending)
+{
+    PendingLabel->setPixmap(pending ? image4 : QPixmap());
+    EditPushButton->setVisible(pending);
+    if (pending)
+        statBar->showMessage(tr("Items Pending in Invoice"));
+    else
+        statBar->clearMessage();
+}
+
+// The edit button: the current account's pending invoice back into the sale.
+void Sales::editInvoice()
+{
+    invoicedItemLabel->setText(productBanner());
+    utils->poleDisplay(QString(), QString());
+    const int invNo = qMax(pendingInvoice(utils->getAccountNumber(), false), 0);
+    if (invNo == 0) {
+        Prompt::warning(this, tr("Edit"), tr("There are no Items pending"));
+        return;
+    }
+    reopenInvoice(invNo);
+}
+
+// The invoice's lines go back into the sale list above any lines there,
+// its rows are deleted and its number is held for the next recording. The
+// rows are read first and deleted in one transaction: a failure leaves the
+// invoice stored and the sale as it was, so its lines never come twice.
+void Sales::reopenInvoice(int invNo)
+{
+    utils->logAction(QStringLiteral("Edit Invoice"), QStringLiteral("#%1").arg(invNo), QString(),
+                     '0');
+
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMEasure,"
+                       "MyDate,Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Deposit "
+                       "FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
+        {invNo});
+    if (utils->showDBError(q))
+        return;
+    using Fields = std::array<QString, LineField::Count>;
+    QList<Fields> lines;
+    while (q.next()) {
+        Fields f;
+        for (int i = 0; i < LineField::Count; ++i)
+            f[i] = q.value(i).toString();
+        for (int money : {LineField::Quantity, LineField::Discount, LineField::Price,
+                          LineField::Cost, LineField::Deposit})
+            f[money] = utils->numStr(q.value(money).toDouble(), 2, true);
+        f[LineField::MyDate] = Db::dateTimeText(Db::toDateTime(q.value(LineField::MyDate)));
+        if (f[LineField::Returnable] != QLatin1String("Y"))
+            f[LineField::Deposit] = QStringLiteral("0");
+        lines.append(f);
+    }
+    q.finish();
+
+    q = Db::exec(QStringLiteral("SELECT Info FROM Invoice WHERE MyNumber=?"), {invNo});
+    if (utils->showDBError(q))
+        return;
+    const bool haveInfo = q.next();
+    const QString info = haveInfo ? q.value(0).toString() : QString();
+    q.finish();
+
+    {
+        WriteBatch batch;
+        batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=?"), {invNo});
+        batch.exec(QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=?"), {invNo});
+        batch.exec(QStringLiteral("DELETE FROM Invoice WHERE MyNumber=?"), {invNo});
+        if (!batch.finish(utils))
+            return;
+    }
+
+    editInvoiceNumber = invNo;
+    if (haveInfo)
+        invInfo = info;
+    // Newest line first, each to the top: they stand in their written order.
+    for (const Fields& f : std::as_const(lines)) {
+        auto* row = new HkListItem(VendListView, nullptr);
+        for (int i = 0; i < LineField::Count; ++i)
+            row->setText(i, f[i]);
+        utils->logAction(QStringLiteral("Remove Item"),
+                         QStringLiteral("%1 x %2").arg(f[LineField::Quantity], f[LineField::Description]),
+                         QString(), '0');
+    }
+
+    checkPending(nullptr, nullptr);
+
+    double sum = 0;
+    for (int i = 0; i < VendListView->topLevelItemCount(); ++i)
+        sum += utils->strNum(VendListView->topLevelItem(i)->text(LineField::Price), true);
+    const double rounding = utils->getRounding(&sum);
+    TotalLCD->setText(utils->numStr(sum - rounding, 2, true));
+
+    if (const int count = VendListView->topLevelItemCount())
+        showLine(VendListView->topLevelItem(count - 1));
+    ItemComboBox->clear();
+    ItemComboBox->clearEditText();
+    Codes.clear();
+    QuantityEdit->setText(QStringLiteral("1"));
+    QtyLabel->setText(QStringLiteral("1"));
+}

@@ -1,0 +1,1156 @@
+#include "Config.h"
+#include "Db.h"
+#include "DocPrint.h"
+#include "FakeEnv.h"
+#include "Globals.h"
+#include "HkListItem.h"
+#include "HkListView.h"
+#include "NoteEd.h"
+#include "PadEntry.h"
+#include "Sales.h"
+#include "ScriptedPrompt.h"
+#include "TestCups.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// The till as the tests drive it; the once-a-second check stays off.
+struct Till : Sales
+{
+    Till() : Sales(nullptr, "sales") { timer->stop(); }
+};
+
+QString money(double v)
+{
+    return utils->numStr(v, 2, true);
+}
+
+} // namespace
+
+// Recording a sale over a small catalogue, with Jo (cash account 5) logged in
+// and invoices printed as slips on a test queue: the invoice tables, pending
+// invoices, the invoice kinds, clearing the sale and the tendered amounts.
+// Named for the access to the login name.
+class UtilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void cashSaleIssued();
+    void kinds_data();
+    void kinds();
+    void refundedReturnedDeposit();
+    void closedPreviewComesBack();
+    void cashSaleReopenedByItsOwnNumber();
+    void clientInvoiceStaysPending();
+    void pendingInvoiceProcessedAlone();
+    void orderOnOwnCashAccountIsASale();
+    void tableOrders_data();
+    void tableOrders();
+    void orderWithoutClient();
+    void refusals_data();
+    void refusals();
+    void invoiceInfo_data();
+    void invoiceInfo();
+    void failureLeavesNothing();
+    void heldNumberSurvivesFailure();
+    void twoTillsAtOnce();
+
+    void pendingTotal_data();
+    void pendingTotal();
+    void reopening();
+
+    void clearAll_data();
+    void clearAll();
+    void clearInvoiceKeepsPending();
+
+    void tendered_data();
+    void tendered();
+    void keypads();
+
+private:
+    std::unique_ptr<Till> openTill();
+    void sql(const QString& statement, const QVariantList& values = {});
+    int count(const QString& statement, const QVariantList& values = {});
+    QVariant value(const QString& statement, const QVariantList& values = {});
+    double stock(const char* code);
+    static void call(Sales& till, const char* slot);
+    static void sell(Sales& till, const QString& code, const QString& quantity = QStringLiteral("1"));
+    static void note(Sales& till, int category, const QString& text);
+    static void selectClient(Sales& till, int account, const QString& name);
+    static QStringList column(const Sales& till, int field);
+    void answerPreview(int code);
+    QStringList lines(int invNo);
+
+    TestDb db;
+    TestSettings* store = nullptr;
+    ScriptedPrompt* prompt = nullptr;
+    FakeEnv* env = nullptr;
+    TestCups* cups = nullptr;
+};
+
+void UtilityTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    store = new TestSettings;
+    prompt = new ScriptedPrompt;
+    env = new FakeEnv;
+    cups = new TestCups;
+    CORVANE_START_CUPS(*cups);
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups->queue());
+    settings->writeEntry(QStringLiteral("/KitchenPrinter/Mode"), QStringLiteral("off"));
+    settings->writeEntry(QStringLiteral("/Volatile/Initials"), QStringLiteral("JJ"));
+
+    struct Item
+    {
+        const char* code;
+        const char* description;
+        double price, cost, quantity, toQuantity;
+        const char* returnable;
+        double deposit;
+    };
+    const Item items[] = {
+        {"BREAD", "WHITE BREAD", 10, 6, 10, 1, "N", 0},
+        {"SERVICE", "DELIVERY", 20, 0, 5, 0, "N", 0},
+        {"BOTTLE", "SODA BOTTLE", 15, 9, 10, 1, "Y", 2},
+    };
+    for (const Item& i : items)
+        sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                           "Price, Cost, Quantity, ToQuantity, Tax1, Returnable, Deposit) "
+                           "VALUES (?, 'SHOP', ?, 'EACH', ?, ?, ?, ?, 'Y', ?, ?)"),
+            {QString::fromLatin1(i.code), QString::fromLatin1(i.description), i.price, i.cost,
+             i.quantity, i.toQuantity, QString::fromLatin1(i.returnable), i.deposit});
+    const std::pair<int, const char*> clients[] = {
+        {5, "JO'S CASH"}, {300, "ACME"}, {301, "TABLE 12"}, {302, "Table 12"}};
+    for (const auto& [acc, name] : clients)
+        sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Status) VALUES (?, ?, 'E')"),
+            {acc, QString::fromLatin1(name)});
+    sql(QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES ('Jo', '', 'JJ', 5)"));
+
+    utils = new Utility;
+    QVERIFY(utils->initClass(false));
+    utils->setLocale(QStringLiteral("English"));
+    utils->loginName = QStringLiteral("Jo");
+    utils->setWorkTableNames(utils->loginName);
+}
+
+void UtilityTest::cleanup()
+{
+    QCOMPARE(prompt->unexpected(), 0);
+    QCOMPARE(prompt->pending(), 0);
+    delete utils;
+    utils = nullptr;
+    delete cups;
+    delete env;
+    delete prompt;
+    delete store;
+    QLocale::setDefault(QLocale::c());
+    db.drop();
+}
+
+std::unique_ptr<Till> UtilityTest::openTill()
+{
+    auto till = std::make_unique<Till>();
+    till->TabWidget2->setCurrentIndex(0);
+    till->tabWidget3->setCurrentIndex(0);
+    return till;
+}
+
+void UtilityTest::sql(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery q = Db::exec(statement, values);
+    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+}
+
+int UtilityTest::count(const QString& statement, const QVariantList& values)
+{
+    return value(statement, values).toInt();
+}
+
+QVariant UtilityTest::value(const QString& statement, const QVariantList& values)
+{
+    QSqlQuery q = Db::exec(statement, values);
+    if (q.lastError().isValid())
+        qWarning("%s", qPrintable(Db::errorText(q)));
+    return q.next() ? q.value(0) : QVariant();
+}
+
+double UtilityTest::stock(const char* code)
+{
+    return value(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"),
+                 {QString::fromLatin1(code)})
+        .toDouble();
+}
+
+void UtilityTest::call(Sales& till, const char* slot)
+{
+    QVERIFY2(QMetaObject::invokeMethod(&till, slot), slot);
+}
+
+// Found by its code and added with the quantity.
+void UtilityTest::sell(Sales& till, const QString& code, const QString& quantity)
+{
+    till.qtyCheck = true;
+    till.tw->setText(code);
+    call(till, "itemReturnPressed");
+    till.QuantityEdit->setText(quantity);
+    call(till, "vendAddItem");
+}
+
+void UtilityTest::note(Sales& till, int category, const QString& text)
+{
+    till.TypeComboBox->setCurrentIndex(category);
+    QVERIFY(QMetaObject::invokeMethod(&till, "categoryChanged", Q_ARG(int, category)));
+    till.NotesEdit->setPlainText(text);
+    call(till, "vendAddItem");
+    till.TypeComboBox->setCurrentIndex(0);
+    QVERIFY(QMetaObject::invokeMethod(&till, "categoryChanged", Q_ARG(int, 0)));
+}
+
+// As the client search leaves it: the name shown, the account current.
+void UtilityTest::selectClient(Sales& till, int account, const QString& name)
+{
+    till.NameComboBox->setEditText(name);
+    till.AccEdit->setText(QString::number(account));
+    till.haveDetails = true;
+    utils->setDetails(account);
+    till.tab->setEnabled(true);
+}
+
+QStringList UtilityTest::column(const Sales& till, int field)
+{
+    QStringList texts;
+    for (int i = 0; i < till.VendListView->topLevelItemCount(); ++i)
+        texts << till.VendListView->topLevelItem(i)->text(field);
+    return texts;
+}
+
+// The next invoice is previewed and ended with code (1 Process, 0 Close).
+void UtilityTest::answerPreview(int code)
+{
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    prompt->answerDialog([code](QDialog& d) {
+        if (!qobject_cast<DocPrint*>(&d))
+            QTest::qFail("not the preview", __FILE__, __LINE__);
+        return code;
+    });
+}
+
+// An invoice's lines as "quantity description price", in line order.
+QStringList UtilityTest::lines(int invNo)
+{
+    QStringList out;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT Quantity, Description, Price FROM InvoiceItem "
+                                          "WHERE InvoiceNumber=? ORDER BY MyNumber"),
+                           {invNo});
+    while (q.next())
+        out << QStringLiteral("%1 %2 %3")
+                   .arg(money(q.value(0).toDouble()), q.value(1).toString(),
+                        money(q.value(2).toDouble()));
+    return out;
+}
+
+// ---------------------------------------------------------------- recording
+
+// Every kind of line, processed with no client chosen: the cash question,
+// the tables, the stock of the stock-controlled items only, the slip.
+void UtilityTest::cashSaleIssued()
+{
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
+    sell(*till, QStringLiteral("SERVICE"));
+    sell(*till, QStringLiteral("BOTTLE"));
+    till->depositCheckBox->setChecked(true);
+    sell(*till, QStringLiteral("BOTTLE"));
+    note(*till, 1, QStringLiteral("Deliver after 5\nback door"));
+    note(*till, 2, QStringLiteral("Paid by the neighbour"));
+    QCOMPARE(till->VendListView->topLevelItemCount(), 7);
+
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QCOMPARE(prompt->shown().size(), 1);
+    QCOMPARE(prompt->shown().at(0).caption, QStringLiteral("Corvane - Sales"));
+    QCOMPARE(prompt->shown().at(0).buttons, QStringList({"&Yes", "&No"}));
+
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 1);
+    const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QSqlQuery inv = Db::exec(
+        QStringLiteral("SELECT AccountNumber, Status, Tax1, Tax2, Info FROM Invoice WHERE MyNumber=?"),
+        {invNo});
+    QVERIFY(inv.next());
+    QCOMPARE(inv.value(0).toInt(), 5);
+    QCOMPARE(inv.value(1).toString(), QStringLiteral("C"));
+    QCOMPARE(inv.value(2).toDouble(), 0.15);
+    QCOMPARE(inv.value(3).toDouble(), 0.0);
+    QCOMPARE(inv.value(4).toString(), QString());
+    inv.finish();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'"),
+                   {invNo}),
+             1);
+
+    const bool sqlite = TestDb::engineUnderTest() == Db::Engine::Sqlite;
+    const QString remark = sqlite ? QStringLiteral("DELIVER AFTER 5\\nBACK DOOR")
+                                  : QStringLiteral("DELIVER AFTER 5\nBACK DOOR");
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT Quantity, Description, Price, Category, Code, Cost, Returnable, DTR, "
+                       "Deposit, SP, Department, UnitOfMeasure, Tax1, MyNumber, MyDate "
+                       "FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber"),
+        {invNo});
+    QStringList stored;
+    QList<int> returnable;
+    while (q.next()) {
+        stored << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                      .arg(money(q.value(0).toDouble()), q.value(1).toString(),
+                           money(q.value(2).toDouble()), q.value(3).toString(),
+                           q.value(4).toString(), money(q.value(5).toDouble()),
+                           q.value(6).toString(), q.value(7).toString(),
+                           money(q.value(8).toDouble()))
+               << q.value(9).toString() + q.value(10).toString() + q.value(11).toString() +
+                      q.value(12).toString();
+        QCOMPARE(Db::toDateTime(q.value(14)), env->clock);
+        if (q.value(6).toString() == QLatin1String("Y"))
+            returnable << q.value(13).toInt();
+    }
+    const QStringList expected = {
+        "2.00|WHITE BREAD|20.00|Inventory|BREAD|12.00|N|0|0.00", "JJSHOPEACHY",
+        "1.00|DELIVERY|20.00|Inventory|SERVICE|0.00|N|0|0.00", "JJSHOPEACHY",
+        "1.00|SODA BOTTLE|15.00|Inventory|BOTTLE|9.00|Y|0|2.00", "JJSHOPEACHY",
+        "1.00|DEP:SODA BOTTLE|2.00|||0.00|N|0|0.00", "JJSHOPY",
+        "1.00|RET:SODA BOTTLE|-2.00|Inventory|BOTTLE|9.00|Y|0|2.00", "JJSHOPEACHY",
+        "0.00|" + remark + "|0.00|Remarks||0.00||0|0.00", "",
+        "0.00|PAID BY THE NEIGHBOUR|0.00|Notes||0.00||0|0.00", ""};
+    QCOMPARE(stored, expected);
+
+    // One outstanding return per returnable line, dated as the line.
+    QSqlQuery r = Db::exec(QStringLiteral("SELECT InvoiceNumber, InvoiceItemNumber, Status, DateDone "
+                                          "FROM Returns ORDER BY InvoiceItemNumber"));
+    QList<int> returned;
+    while (r.next()) {
+        QCOMPARE(r.value(0).toInt(), invNo);
+        QCOMPARE(r.value(2).toString(), QStringLiteral("O"));
+        QCOMPARE(Db::toDateTime(r.value(3)), env->clock);
+        returned << r.value(1).toInt();
+    }
+    QCOMPARE(returned, returnable);
+
+    QCOMPARE(stock("BREAD"), 8.0);
+    QCOMPARE(stock("SERVICE"), 5.0);
+    QCOMPARE(stock("BOTTLE"), 9.0);
+
+    QVERIFY(cups->waitForJobs(1));
+    QVERIFY(cups->jobs().at(0).contains("WHITE BREAD"));
+    QVERIFY(cups->jobs().at(0).contains(QByteArray::number(invNo)));
+
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(till->TabWidget2->currentIndex(), 1);
+    QCOMPARE(till->editInvoiceNumber, -1);
+    QCOMPARE(utils->getAccountNumber(), 5);
+    QCOMPARE(utils->getSalesMode(), 0);
+}
+
+// The four kinds over the same list: a line of 3 breads and one left
+// negative by an abandoned refund.
+void UtilityTest::kinds_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QStringList>("recorded");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("posting");
+    QTest::addColumn<double>("bread");
+    QTest::addColumn<int>("jobs");
+
+    QTest::newRow("sale") << "processInvoice"
+                          << QStringList{"3.00 WHITE BREAD 30.00", "-1.00 WHITE BREAD -10.00"}
+                          << "C"
+                          << "I" << 8.0 << 1;
+    QTest::newRow("quote: no stock, every line positive")
+        << "quoteInvoice" << QStringList{"3.00 WHITE BREAD 30.00", "1.00 WHITE BREAD 10.00"}
+        << "C"
+        << "Q" << 10.0 << 1;
+    QTest::newRow("refund: every line negative, stock back")
+        << "refundInvoice" << QStringList{"-3.00 WHITE BREAD -30.00", "-1.00 WHITE BREAD -10.00"}
+        << "C"
+        << "RF" << 14.0 << 1;
+    QTest::newRow("order: pending, no document, no stock")
+        << "orderInvoice" << QStringList{"3.00 WHITE BREAD 30.00", "1.00 WHITE BREAD 10.00"}
+        << "P"
+        << "" << 10.0 << 0;
+}
+
+void UtilityTest::kinds()
+{
+    QFETCH(QString, slot);
+    QFETCH(QStringList, recorded);
+    QFETCH(QString, status);
+    QFETCH(QString, posting);
+    QFETCH(double, bread);
+    QFETCH(int, jobs);
+
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("3"));
+    sell(*till, QStringLiteral("BREAD"));
+    QTreeWidgetItem* abandoned = till->VendListView->topLevelItem(1);
+    abandoned->setText(Sales::LineField::Quantity, QStringLiteral("-1.000"));
+    abandoned->setText(Sales::LineField::Price, QStringLiteral("-10.00"));
+    abandoned->setText(Sales::LineField::Cost, QStringLiteral("-6.00"));
+    if (slot == QLatin1String("refundInvoice"))
+        prompt->answerMessage(0);
+
+    call(*till, slot.toLatin1().constData());
+
+    const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QCOMPARE(lines(invNo), recorded);
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invNo}).toString(),
+             status);
+    QCOMPARE(value(QStringLiteral("SELECT Description FROM Journal WHERE MyNumber=?"), {invNo})
+                 .toString(),
+             posting);
+    QCOMPARE(stock("BREAD"), bread);
+    if (jobs)
+        QVERIFY(cups->waitForJobs(jobs));
+    QCOMPARE(cups->jobs().size(), jobs);
+    QCOMPARE(utils->getSalesMode(), 0);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    // An order stays pending: the marker shows.
+    QCOMPARE(!till->EditPushButton->isHidden(), status == QLatin1String("P"));
+}
+
+// A returned deposit refunded: its quantity negative, its amount positive.
+void UtilityTest::refundedReturnedDeposit()
+{
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    till->depositCheckBox->setChecked(true);
+    sell(*till, QStringLiteral("BOTTLE"), QStringLiteral("2"));
+    QCOMPARE(column(*till, Sales::LineField::Price), QStringList{"-4.00"});
+    prompt->answerMessage(0);
+    call(*till, "refundInvoice");
+    const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QCOMPARE(lines(invNo), QStringList{"-2.00 RET:SODA BOTTLE 4.00"});
+    QCOMPARE(stock("BOTTLE"), 10.0);
+}
+
+// A cash sale whose preview was closed comes straight back with its number
+// held; processing it again writes the same number once.
+void UtilityTest::closedPreviewComesBack()
+{
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
+    sell(*till, QStringLiteral("BOTTLE"));
+    note(*till, 1, QStringLiteral("Gift"));
+    const QStringList before = column(*till, Sales::LineField::Description);
+
+    prompt->answerMessage(0);
+    answerPreview(0);
+    call(*till, "processInvoice");
+    const int held = till->editInvoiceNumber;
+    QVERIFY(held > 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns")), 0);
+    // As stored: upper-cased.
+    QCOMPARE(column(*till, Sales::LineField::Description).join('|'), before.join('|').toUpper());
+    QVERIFY(till->EditPushButton->isHidden());
+    QCOMPARE(stock("BREAD"), 10.0);
+
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    call(*till, "processInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt(), held);
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("C"));
+    QCOMPARE(lines(held), QStringList({"2.00 WHITE BREAD 20.00", "1.00 SODA BOTTLE 15.00",
+                                       "1.00 DEP:SODA BOTTLE 2.00", "0.00 GIFT 0.00"}));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns WHERE InvoiceNumber=?"), {held}), 1);
+    QCOMPARE(till->editInvoiceNumber, -1);
+    QCOMPARE(stock("BREAD"), 8.0);
+}
+
+// While the preview is open another till (a second connection) writes a
+// pending sale on the same cash account: closing the preview takes back
+// this till's own invoice, never the other one.
+void UtilityTest::cashSaleReopenedByItsOwnNumber()
+{
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0);
+    QSqlDatabase other = db.openSecond();
+    int theirs = 0;
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    prompt->answerDialog([&](QDialog&) {
+        QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) "
+                                              "VALUES ('2026-03-14 10:31:00', 5, 'P')"),
+                               {}, other);
+        theirs = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"), other));
+        Db::exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, "
+                                "Category) VALUES (?, 1, 'THEIRS', 'Inventory')"),
+                 {theirs}, other);
+        return 0;
+    });
+    call(*till, "processInvoice");
+    const int mine = till->editInvoiceNumber;
+    QVERIFY(mine > 0);
+    QVERIFY(theirs > mine);
+    QCOMPARE(column(*till, Sales::LineField::Description), QStringList{"WHITE BREAD"});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?"), {mine}), 0);
+    QCOMPARE(lines(theirs), QStringList{"1.00 THEIRS 0.00"});
+}
+
+// A client's invoice whose preview was closed stays pending with its
+// marker; the edit button takes it back, and processing it again keeps
+// its number.
+void UtilityTest::clientInvoiceStaysPending()
+{
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("3"));
+    answerPreview(0);
+    call(*till, "processInvoice");
+    const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("P"));
+    QCOMPARE(lines(invNo), QStringList{"3.00 WHITE BREAD 30.00"});
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QVERIFY(!till->EditPushButton->isHidden());
+    QVERIFY(!till->PendingLabel->pixmap().isNull());
+    QCOMPARE(till->statBar->currentMessage(), QStringLiteral("Items Pending in Invoice"));
+    QCOMPARE(till->TotalLCD->text(), QStringLiteral("30.00"));
+    QCOMPARE(till->editInvoiceNumber, -1);
+    QCOMPARE(stock("BREAD"), 10.0);
+
+    // Another line goes to the same pending invoice.
+    sell(*till, QStringLiteral("SERVICE"));
+    QCOMPARE(till->TotalLCD->text(), QStringLiteral("50.00"));
+    answerPreview(0);
+    call(*till, "processInvoice");
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 1);
+    QCOMPARE(lines(invNo), QStringList({"3.00 WHITE BREAD 30.00", "1.00 DELIVERY 20.00"}));
+
+    call(*till, "editInvoice");
+    QCOMPARE(column(*till, Sales::LineField::Description), QStringList({"WHITE BREAD", "DELIVERY"}));
+    QCOMPARE(till->editInvoiceNumber, invNo);
+    QVERIFY(till->EditPushButton->isHidden());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
+
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    call(*till, "processInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt(), invNo);
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("C"));
+    QCOMPARE(stock("BREAD"), 7.0);
+    QCOMPARE(stock("SERVICE"), 5.0);
+}
+
+// An empty sale list with a pending invoice processes that invoice as it
+// stands; its lines were not in the list, so no stock moves.
+void UtilityTest::pendingInvoiceProcessedAlone()
+{
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("3"));
+    answerPreview(0);
+    call(*till, "processInvoice");
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+
+    call(*till, "processInvoice");
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
+    QCOMPARE(stock("BREAD"), 10.0);
+    QVERIFY(till->EditPushButton->isHidden());
+    QCOMPARE(till->TabWidget2->currentIndex(), 1);
+}
+
+// F7 on the user's own cash account processes a sale, question included.
+void UtilityTest::orderOnOwnCashAccountIsASale()
+{
+    settings->writeEntry(QStringLiteral("/Global/PreProcessMessage"), true);
+    auto till = openTill();
+    utils->setDetails(0);
+    QCOMPARE(utils->getAccountNumber(), 5);
+    sell(*till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0);
+    call(*till, "orderInvoice");
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane"));
+    QCOMPARE(prompt->lastText(), QStringLiteral("Pre Process No Configured"));
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("C"));
+    QCOMPARE(value(QStringLiteral("SELECT Description FROM Journal")).toString(), QStringLiteral("I"));
+    QCOMPARE(stock("BREAD"), 9.0);
+}
+
+void UtilityTest::tableOrders_data()
+{
+    QTest::addColumn<int>("account");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("TABLE 12 clears") << 301 << "TABLE 12" << true;
+    QTest::newRow("Table 12 does not") << 302 << "Table 12" << false;
+}
+
+void UtilityTest::tableOrders()
+{
+    QFETCH(int, account);
+    QFETCH(QString, name);
+    QFETCH(bool, cleared);
+    auto till = openTill();
+    selectClient(*till, account, name);
+    sell(*till, QStringLiteral("BREAD"));
+    call(*till, "orderInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT AccountNumber FROM Invoice WHERE Status='P'")).toInt(),
+             account);
+    QCOMPARE(till->NameComboBox->currentText().isEmpty(), cleared);
+    QCOMPARE(utils->getAccountNumber(), cleared ? -1 : account);
+    QCOMPARE(till->invoicedItemLabel->text() == QLatin1String("Next Customer - Please"), cleared);
+}
+
+// Without a client's details an order says so and changes nothing.
+void UtilityTest::orderWithoutClient()
+{
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"));
+    till->VendListView->topLevelItem(0)->setText(Sales::LineField::Quantity, QStringLiteral("-1.000"));
+    prompt->answerMessage(0);
+    call(*till, "orderInvoice");
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane - Order"));
+    QCOMPARE(prompt->lastText(),
+             QStringLiteral("You have not selected a valid Table or Client for this order"));
+    QCOMPARE(column(*till, Sales::LineField::Quantity), QStringList{"-1.000"});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+}
+
+// Refused or impossible recordings write nothing and keep the list.
+void UtilityTest::refusals_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<bool>("withLine");
+    QTest::addColumn<bool>("preProcess");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QString>("lastText");
+    QTest::addColumn<QString>("firstQuantity");
+
+    QTest::newRow("cash sale declined")
+        << "processInvoice" << true << false << QList<int>{1}
+        << "You have not selected a client for this Invoice.\nDo you want to process it as a "
+           "CASH sale ?\n\n"
+        << "1";
+    QTest::newRow("nothing to process") << "processInvoice" << false << false << QList<int>{0, 0}
+                                        << "There are no Items to process"
+                                        << "";
+    QTest::newRow("pre-process question declined")
+        << "processInvoice" << true << true << QList<int>{1} << "Pre Process No Configured"
+        << "1";
+    QTest::newRow("refund declined") << "refundInvoice" << true << false << QList<int>{1}
+                                     << "Are you sure you wish to return these items ?"
+                                     << "1";
+    // The signs were already changed when the cash question came.
+    QTest::newRow("refund abandoned at the cash question")
+        << "refundInvoice" << true << false << QList<int>{0, 1}
+        << "You have not selected a client for this Invoice.\nDo you want to process it as a "
+           "CASH sale ?\n\n"
+        << "-1.000";
+}
+
+void UtilityTest::refusals()
+{
+    QFETCH(QString, slot);
+    QFETCH(bool, withLine);
+    QFETCH(bool, preProcess);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, lastText);
+    QFETCH(QString, firstQuantity);
+    settings->writeEntry(QStringLiteral("/Global/PreProcessMessage"), preProcess);
+    auto till = openTill();
+    if (withLine)
+        sell(*till, QStringLiteral("BREAD"));
+    for (int a : answers)
+        prompt->answerMessage(a);
+    call(*till, slot.toLatin1().constData());
+    QCOMPARE(prompt->lastText(), lastText);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
+    QCOMPARE(column(*till, Sales::LineField::Quantity),
+             firstQuantity.isEmpty() ? QStringList() : QStringList{firstQuantity});
+    QCOMPARE(utils->getSalesMode(), 0);
+}
+
+// The extra information is asked for a new invoice only, and stored
+// upper-cased; without the switch a held text is not written.
+void UtilityTest::invoiceInfo_data()
+{
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("asked for a new invoice") << true << false << "LEAVE AT GATE";
+    QTest::newRow("not asked for a pending one") << true << true << "FIRST";
+    QTest::newRow("switched off") << false << false << "";
+}
+
+void UtilityTest::invoiceInfo()
+{
+    QFETCH(bool, ask);
+    QFETCH(bool, pending);
+    QFETCH(QString, stored);
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    if (pending) {
+        sql(QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status, Info) "
+                           "VALUES ('2026-03-14 09:00:00', 300, 'P', 'FIRST')"));
+    }
+    till->invInfo = QStringLiteral("from a pulled quote");
+    settings->writeEntry(QStringLiteral("/Global/InvoiceInfo"), ask);
+    QString offered;
+    if (ask && !pending)
+        prompt->answerDialog([&offered](QDialog& d) {
+            auto* editor = qobject_cast<NoteEd*>(&d);
+            offered = editor->getText();
+            editor->setText(QStringLiteral("Leave at gate"));
+            return int(QDialog::Accepted);
+        });
+    answerPreview(0);
+    sell(*till, QStringLiteral("BREAD"));
+    call(*till, "processInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT Info FROM Invoice")).toString(), stored);
+    if (ask && !pending) {
+        QCOMPARE(offered, QStringLiteral("from a pulled quote"));
+        QCOMPARE(till->invInfo, QStringLiteral("Leave at gate"));
+    }
+}
+
+// A statement that fails part-way leaves no row of the recording behind;
+// the list keeps its lines and the retry writes each line once.
+void UtilityTest::failureLeavesNothing()
+{
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("BREAD"));
+    sell(*till, QStringLiteral("BOTTLE"));
+    sql(QStringLiteral("ALTER TABLE Returns RENAME TO ReturnsAway"));
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QVERIFY(prompt->lastText().contains(QLatin1String("INSERT INTO Returns")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 3);
+    QCOMPARE(cups->jobs().size(), 0);
+
+    sql(QStringLiteral("ALTER TABLE ReturnsAway RENAME TO Returns"));
+    call(*till, "processInvoice");
+    const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QCOMPARE(lines(invNo), QStringList({"1.00 WHITE BREAD 10.00", "1.00 SODA BOTTLE 15.00",
+                                        "1.00 DEP:SODA BOTTLE 2.00"}));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns")), 1);
+    QCOMPARE(stock("BREAD"), 9.0);
+}
+
+// A number taken back stays held through a failed recording.
+void UtilityTest::heldNumberSurvivesFailure()
+{
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("BOTTLE"));
+    answerPreview(0);
+    call(*till, "processInvoice");
+    call(*till, "editInvoice");
+    const int held = till->editInvoiceNumber;
+    QVERIFY(held > 0);
+
+    sql(QStringLiteral("ALTER TABLE Returns RENAME TO ReturnsAway"));
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QCOMPARE(till->editInvoiceNumber, held);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+
+    sql(QStringLiteral("ALTER TABLE ReturnsAway RENAME TO Returns"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    call(*till, "processInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt(), held);
+    QCOMPARE(till->editInvoiceNumber, -1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 2);
+}
+
+// Another till (its own connection, in a thread) writes invoices, lines
+// and returns without pause while this till records orders: every line
+// and every return lands on its own till's invoice.
+void UtilityTest::twoTillsAtOnce()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("one writer at a time on SQLite");
+    std::atomic<bool> stop = false;
+    std::atomic<int> theirs = 0;
+    QString failure;
+    QThread* other = QThread::create([&] {
+        {
+            QSqlDatabase conn = db.openSecond(QStringLiteral("other till"));
+            while (!stop) {
+                QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, "
+                                                      "Status) VALUES ('2026-03-14 10:00:00', 400, 'P')"),
+                                       {}, conn);
+                const qlonglong inv = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"), conn);
+                q = Db::exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, "
+                                            "Description, Returnable) VALUES (?, 1, 'THEIRS', 'Y')"),
+                             {inv}, conn);
+                const qlonglong line = Db::lastInsertId(QStringLiteral("invoiceitem_seq"), conn);
+                q = Db::exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber, InvoiceItemNumber) "
+                                            "VALUES (?, ?)"),
+                             {inv, line}, conn);
+                if (q.lastError().isValid()) {
+                    failure = Db::errorText(q);
+                    break;
+                }
+                ++theirs;
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other till"));
+    });
+    other->start();
+
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    for (int i = 0; i < 15; ++i) {
+        sell(*till, QStringLiteral("BOTTLE"));
+        sell(*till, QStringLiteral("BREAD"));
+        call(*till, "orderInvoice");
+        // Completed, so that the next order is a new invoice.
+        sql(QStringLiteral("UPDATE Invoice SET Status='C' WHERE AccountNumber=300"));
+    }
+    stop = true;
+    other->wait();
+    delete other;
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(theirs > 0);
+
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=300")), 15);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem i, Invoice v "
+                                  "WHERE i.InvoiceNumber=v.MyNumber AND v.AccountNumber=300")),
+             45);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem i, Invoice v "
+                                  "WHERE i.InvoiceNumber=v.MyNumber AND v.AccountNumber=300 "
+                                  "AND i.Description='THEIRS'")),
+             0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem i, Invoice v "
+                                  "WHERE i.InvoiceNumber=v.MyNumber AND v.AccountNumber=400 "
+                                  "AND i.Description<>'THEIRS'")),
+             0);
+    // Each return names a line of its own invoice.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns r, InvoiceItem i "
+                                  "WHERE r.InvoiceItemNumber=i.MyNumber "
+                                  "AND r.InvoiceNumber=i.InvoiceNumber")),
+             count(QStringLiteral("SELECT COUNT(*) FROM Returns")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns r, Invoice v "
+                                  "WHERE r.InvoiceNumber=v.MyNumber AND v.AccountNumber=300")),
+             15);
+}
+
+// ---------------------------------------------------------------- pending
+
+// The amount due of a pending invoice: 100.00 taxed at 15 % and 12.34
+// untaxed, rounded to 10 cents.
+void UtilityTest::pendingTotal_data()
+{
+    QTest::addColumn<QString>("taxMode");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("prices exclude tax") << "E" << "127.30";
+    QTest::newRow("prices include tax") << "I" << "112.30";
+}
+
+void UtilityTest::pendingTotal()
+{
+    QFETCH(QString, taxMode);
+    QFETCH(QString, shown);
+    sql(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Rounding=10"), {taxMode});
+    QVERIFY(utils->initClass(false));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status) "
+                       "VALUES (70, '2026-03-14 09:00:00', 300, 'P')"));
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Price, Tax1, Category) "
+                       "VALUES (70, 1, 100, 'Y', 'Inventory'), (70, 1, 12.34, 'N', 'Inventory')"));
+    auto till = openTill();
+    QVERIFY(till->EditPushButton->isHidden());
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    call(*till, "clearInvoice");
+    QCOMPARE(till->TotalLCD->text(), shown);
+    QVERIFY(!till->EditPushButton->isHidden());
+
+    utils->setDetails(-1);
+    call(*till, "clearInvoice");
+    QCOMPARE(till->TotalLCD->text(), QStringLiteral("0.00"));
+    QVERIFY(till->EditPushButton->isHidden());
+    QVERIFY(till->PendingLabel->pixmap().isNull());
+    prompt->answerMessage(0);
+    call(*till, "editInvoice");
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Edit"));
+    QCOMPARE(prompt->lastText(), QStringLiteral("There are no Items pending"));
+}
+
+// Reopening puts the stored lines above those in the list, in their written
+// order, shows the list's total without taxes, deletes the returns, keeps
+// a non-returnable line's deposit out and the next pending invoice marked.
+void UtilityTest::reopening()
+{
+    sql(QStringLiteral("UPDATE SysInfo SET TaxMode='E'"));
+    QVERIFY(utils->initClass(false));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Info) VALUES "
+                       "(70, '2026-03-14 09:00:00', 300, 'P', 'OLDER'), "
+                       "(71, '2026-03-14 09:10:00', 300, 'P', 'AT THE GATE')"));
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Description, "
+                       "Price, Category, Code, Tax1, Returnable, Deposit, DTR) VALUES "
+                       "(71, '2026-03-13 08:00:00', 2, 'SODA BOTTLE', 30, 'Inventory', 'BOTTLE', "
+                       "'Y', 'Y', 2, 0), "
+                       "(71, '2026-03-13 08:00:00', 1, 'WHITE BREAD', 10, 'Inventory', 'BREAD', "
+                       "'Y', 'N', 5, 0)"));
+    sql(QStringLiteral("INSERT INTO Returns (InvoiceNumber, InvoiceItemNumber) VALUES (71, 1)"));
+
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("SERVICE"));
+    call(*till, "editInvoice");
+
+    QCOMPARE(column(*till, Sales::LineField::Description),
+             QStringList({"SODA BOTTLE", "WHITE BREAD", "DELIVERY"}));
+    QCOMPARE(column(*till, Sales::LineField::Quantity).mid(0, 2), QStringList({"2.00", "1.00"}));
+    QCOMPARE(column(*till, Sales::LineField::Deposit).mid(0, 2), QStringList({"2.00", "0"}));
+    QCOMPARE(column(*till, Sales::LineField::MyDate).at(0), QStringLiteral("2026-03-13 08:00:00"));
+    QCOMPARE(till->TotalLCD->text(), QStringLiteral("60.00"));
+    QCOMPARE(till->VendListView->currentItem(), till->VendListView->topLevelItem(2));
+    QCOMPARE(till->editInvoiceNumber, 71);
+    QCOMPARE(till->invInfo, QStringLiteral("AT THE GATE"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=71")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns")), 0);
+    // Invoice 70 is still pending.
+    QVERIFY(!till->EditPushButton->isHidden());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='EDIT INVOICE' "
+                                  "AND Info='#71'")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='REMOVE ITEM'")), 2);
+}
+
+// ---------------------------------------------------------------- clearing
+
+void UtilityTest::clearAll_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("rights");   // StickyCash, CashOnlyLock
+    QTest::addColumn<int>("answer");       // to the question; -1 none asked
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<QString>("greeting");
+    QTest::addColumn<int>("account");
+    QTest::addColumn<bool>("clientBox");
+
+    QTest::newRow("empty sale: no question") << "Jo" << "NN" << -1 << true << "Next Customer - Please"
+                                             << -1 << true;
+    QTest::newRow("lines: Yes clears") << "Jo" << "NN" << 0 << true << "Next Customer - Please"
+                                       << -1 << true;
+    QTest::newRow("lines: No keeps everything") << "Jo" << "NN" << 1 << false << "" << 300 << true;
+    QTest::newRow("administrator") << "Admin" << "NN" << -1 << true << "Admin Mode - Till Closed"
+                                   << -1 << true;
+    QTest::newRow("sticky cash") << "Jo" << "YN" << -1 << true << "Next Customer - Please" << 5
+                                 << true;
+    QTest::newRow("cash only") << "Jo" << "NY" << -1 << true << "Next Customer - Please" << 5
+                               << false;
+}
+
+void UtilityTest::clearAll()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, rights);
+    QFETCH(int, answer);
+    QFETCH(bool, cleared);
+    QFETCH(QString, greeting);
+    QFETCH(int, account);
+    QFETCH(bool, clientBox);
+
+    auto till = openTill();
+    utils->loginName = user;
+    till->stickyCash = rights.at(0) == QLatin1Char('Y');
+    till->cashOnlyLock = rights.at(1) == QLatin1Char('Y');
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    till->SetNameEdit->setText(QStringLiteral("ACME"));
+    till->CashAmountEdit->setText(QStringLiteral("12"));
+    till->TabWidget2->setCurrentIndex(2);
+    if (answer >= 0) {
+        sell(*till, QStringLiteral("BREAD"));
+        prompt->answerMessage(answer);
+    }
+    call(*till, "clear");
+
+    if (answer >= 0) {
+        const ScriptedPrompt::Shown& asked = prompt->shown().last();
+        QCOMPARE(asked.caption, QStringLiteral("Sales"));
+        QCOMPARE(asked.buttons, QStringList({"Yes", "No"}));
+    } else {
+        QCOMPARE(prompt->shown().size(), 0);
+    }
+    QCOMPARE(utils->getAccountNumber(), account);
+    QCOMPARE(till->VendListView->topLevelItemCount(), cleared ? 0 : 1);
+    QCOMPARE(till->SetNameEdit->text().isEmpty(), cleared);
+    QCOMPARE(till->CashAmountEdit->text().isEmpty(), cleared);
+    // The sales page comes to the front; for the administrator, who may not
+    // choose it, the next page that can be chosen.
+    QCOMPARE(till->TabWidget2->currentIndex(), !cleared || user == QLatin1String("Admin") ? 2 : 0);
+    if (!cleared)
+        return;
+    QCOMPARE(till->invoicedItemLabel->text(), greeting);
+    QCOMPARE(till->NameComboBox->currentText(), QString());
+    QCOMPARE(till->AccEdit->text(), account > 0 ? QString::number(account) : QString());
+    QCOMPARE(!till->GroupBox1->isHidden(), clientBox);
+    QCOMPARE(till->GroupBox1->isEnabled(), clientBox);
+    QCOMPARE(till->logoLabel->isHidden(), clientBox);
+    const bool selling = user != QLatin1String("Admin");
+    QCOMPARE(till->TabWidget2->isTabEnabled(0), selling);
+    QCOMPARE(till->TabWidget2->isTabEnabled(1), selling);
+    QCOMPARE(till->TabWidget2->tabText(1), QStringLiteral("&Receipt"));
+    QCOMPARE(till->TabWidget2->tabText(3), QStringLiteral("&Client"));
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("0.00"));
+    QCOMPARE(till->CurBalEdit->palette().color(QPalette::Base), QColor(Qt::blue));
+}
+
+// F5 Clear drops the lines without a question and logs it; a pending invoice
+// of the account shows again; the tax boxes follow their enabled state.
+void UtilityTest::clearInvoiceKeepsPending()
+{
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status) "
+                       "VALUES (70, '2026-03-14 09:00:00', 300, 'P')"));
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Price, Tax1, Category) "
+                       "VALUES (70, 1, 40, 'Y', 'Inventory')"));
+    settings->writeEntry(QStringLiteral("/Volatile/Initials"), QStringLiteral("JJ"));
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("BREAD"));
+    QCOMPARE(till->TotalLCD->text(), QStringLiteral("50.00"));
+    till->tax1_tb->setEnabled(false);
+    till->tax2_tb->setEnabled(true);
+    till->SalesGuiPersonEdit->clear();
+    const int logged = count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CLEAR INVOICE'"));
+
+    call(*till, "clearInvoice");
+    QCOMPARE(prompt->shown().size(), 0);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(till->TotalLCD->text(), QStringLiteral("40.00"));
+    QVERIFY(!till->EditPushButton->isHidden());
+    QCOMPARE(till->invoicedItemLabel->text(), QStringLiteral("Corvane Ver 3.1"));
+    QCOMPARE(till->SalesGuiPersonEdit->text(), QStringLiteral("JJ"));
+    QVERIFY(!till->tax1_tb->isChecked());
+    QVERIFY(till->tax2_tb->isChecked());
+    QCOMPARE(till->QuantityEdit->text(), QStringLiteral("1"));
+    QCOMPARE(utils->getAccountNumber(), 300);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CLEAR INVOICE'")),
+             logged + 1);
+}
+
+// ---------------------------------------------------------------- tendered
+
+void UtilityTest::tendered_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<bool>("keepCredit");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("outstanding");
+    QTest::addColumn<bool>("changeShown");
+    QTest::addColumn<bool>("outstandingRed");
+    QTest::addColumn<bool>("balanceRed");
+
+    QTest::newRow("overpaid, change given") << "100.00" << "150.00" << "" << false << "50.00"
+                                            << "0.00" << true << false << true;
+    QTest::newRow("overpaid, credit kept") << "100.00" << "150.00" << "" << true << "0.00"
+                                           << "-50.00" << false << false << true;
+    QTest::newRow("underpaid") << "100.00" << "20.00" << "40.00" << false << "0.00"
+                               << "40.00" << true << true << true;
+    QTest::newRow("not a number counts 0") << "100.00" << "abc" << "" << false << "0.00"
+                                           << "100.00" << true << true << true;
+    QTest::newRow("in credit, paid out") << "-10.00" << "-10.00" << "" << false << "0.00"
+                               << "0.00" << true << false << false;
+    QTest::newRow("cents add up") << "0.30" << "0.10" << "0.20" << false << "0.00"
+                                  << "0.00" << true << false << true;
+}
+
+void UtilityTest::tendered()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(bool, keepCredit);
+    QFETCH(QString, change);
+    QFETCH(QString, outstanding);
+    QFETCH(bool, changeShown);
+    QFETCH(bool, outstandingRed);
+    QFETCH(bool, balanceRed);
+
+    auto till = openTill();
+    till->CurBalEdit->setText(balance);
+    till->checkBox4->setChecked(keepCredit);
+    call(*till, "amountTenderedChanged");
+    // Each keystroke in an amount field recomputes; so does the credit box.
+    till->CardAmountEdit->setText(card);
+    till->CashAmountEdit->setText(cash);
+    QCOMPARE(till->ChangeEdit->text(), change);
+    QCOMPARE(till->OutBalEdit->text(), outstanding);
+    QCOMPARE(!till->ChangeEdit->isHidden(), changeShown);
+    QCOMPARE(!till->ChangeDueLabel->isHidden(), changeShown);
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    QCOMPARE(till->OutBalEdit->palette().color(QPalette::Base), outstandingRed ? red : blue);
+    QCOMPARE(till->OutBalEdit->palette().color(QPalette::Text), QColor(Qt::white));
+    QCOMPARE(till->CurBalEdit->palette().color(QPalette::Base), balanceRed ? red : blue);
+
+    QTest::mouseClick(till->checkBox4, Qt::LeftButton);
+    QCOMPARE(till->ChangeEdit->isHidden(), !keepCredit);
+}
+
+// The cash and card keypads start empty and replace the field's amount.
+void UtilityTest::keypads()
+{
+    auto till = openTill();
+    till->CurBalEdit->setText(QStringLiteral("100.00"));
+    till->CashAmountEdit->setText(QStringLiteral("30"));
+    QCOMPARE(till->OutBalEdit->text(), QStringLiteral("70.00"));
+
+    int mode = -1;
+    prompt->answerDialog([&mode](QDialog& d) {
+        auto* pad = qobject_cast<PadEntry*>(&d);
+        mode = pad->textLabel1->text() == QLatin1String("C/Card Amount") ? 1 : 0;
+        if (!pad->getValue().isEmpty())
+            QTest::qFail("the keypad did not start empty", __FILE__, __LINE__);
+        for (QPushButton* key : {pad->pushButton1, pad->pushButton2, pad->pushButton13,
+                                 pad->pushButton5})
+            key->click();
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(till->pushButton33, Qt::LeftButton);
+    QCOMPARE(mode, 1);
+    QCOMPARE(till->CardAmountEdit->text(), QStringLiteral("12.5"));
+    QCOMPARE(till->OutBalEdit->text(), QStringLiteral("57.50"));
+
+    // Closed without a digit: the cash field is emptied and counts 0.
+    prompt->answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    QTest::mouseClick(till->pushButton32, Qt::LeftButton);
+    QCOMPARE(till->CashAmountEdit->text(), QString());
+    QCOMPARE(till->OutBalEdit->text(), QStringLiteral("87.50"));
+}
+
+QTEST_MAIN(UtilityTest)
+#include "tst_recording.moc"
