@@ -237,7 +237,7 @@ void Sales::doInvoice(bool doStock)
                 {cents(utils->strNum(row->text(LineField::Quantity), true)), code});
             if (utils->showDBError(q))
                 return;
-            // The online item update of the code (Utility::onlineUpdate(code, false)) goes here.
+            utils->onlineUpdate(code, false);
         }
     }
 

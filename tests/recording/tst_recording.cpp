@@ -2,6 +2,7 @@
 #include "Db.h"
 #include "DocPrint.h"
 #include "FakeEnv.h"
+#include "FakeHttpServer.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
@@ -61,6 +62,7 @@ private slots:
     void cleanup();
 
     void cashSaleIssued();
+    void saleUpdatesTheWebHost();
     void kinds_data();
     void kinds();
     void refundedReturnedDeposit();
@@ -374,6 +376,27 @@ void UtilityTest::cashSaleIssued()
     QCOMPARE(till->editInvoiceNumber, -1);
     QCOMPARE(utils->getAccountNumber(), 5);
     QCOMPARE(utils->getSalesMode(), 0);
+}
+
+// Each sold stock line is posted to the shop's web host, in the sale's order.
+void UtilityTest::saleUpdatesTheWebHost()
+{
+    FakeHttpServer web;
+    QVERIFY(web.listening());
+    sql(QStringLiteral("UPDATE SysInfo SET OnlineUrl=?"), {QStringLiteral("127.0.0.1")});
+    settings->writeEntry(QStringLiteral("/Global/OnlinePort"), int(web.port()));
+    utils->initClass(true);
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
+    sell(*till, QStringLiteral("SERVICE"));
+    note(*till, 1, QStringLiteral("No web update for a note"));
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("C"));
+    QTRY_COMPARE_WITH_TIMEOUT(web.requests().size(), 2, 10000);
+    QVERIFY(web.requests().at(0).line.startsWith("POST /dbupdate.php?action=update"));
+    QVERIFY(web.requests().at(0).line.contains("&code=BREAD"));
+    QVERIFY(web.requests().at(1).line.contains("&code=SERVICE"));
 }
 
 // The four kinds over the same list: a line of 3 breads and one left
