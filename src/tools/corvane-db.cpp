@@ -119,6 +119,11 @@ int main(int argc, char** argv)
         store.writeEntry(QStringLiteral("/Global/DBPport"), p.value(QStringLiteral("port")).toInt());
         if (qEnvironmentVariableIsSet("CORVANE_DB_PASSWORD"))
             store.writeEntry(QStringLiteral("/Global/DBPassword"), qEnvironmentVariable("CORVANE_DB_PASSWORD"));
+        // The demo till has no printers set up: its documents open in the preview.
+        if (p.isSet(QStringLiteral("demo"))) {
+            for (const char* role : {"/InvoicePrinter/Preview", "/ReceiptPrinter/Preview", "/KitchenPrinter/Preview"})
+                store.writeEntry(QLatin1String(role), QStringLiteral("ON"));
+        }
         if (p.isSet(QStringLiteral("install-dir")))
             store.writeEntry(QStringLiteral("/Global/InstallDir"), p.value(QStringLiteral("install-dir")));
         store.sync();
