@@ -49,6 +49,8 @@ public:
     double getTax1() const { return TAX1; }
     double getTax2() const { return TAX2; }
     double getRounding(double* val);
+    // An amount rounded half away from zero to whole cents, for storing.
+    static double roundCents(double amount);
 
     // Text escaping and the database error display (UtilityText.cpp)
     QString escapeSQL(QString str, bool ucase);

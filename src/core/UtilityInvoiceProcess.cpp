@@ -12,11 +12,6 @@
 
 namespace {
 
-double cents(double amount)
-{
-    return double(qRound64(amount * 100)) / 100;
-}
-
 // The invoice completed with the address it went to and, the first time
 // only, its journal posting and renewal reminder: all in one transaction, so
 // that a failure leaves the invoice pending with nothing posted. The amount
@@ -53,8 +48,8 @@ bool completeInvoice(Utility* u, int invNo, double amount)
             batch.exec(
                 QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
                                "Rounding, MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
-                {acc, QString::fromLatin1(code), Db::dateTimeText(now), cents(amount),
-                 cents(rounding), invNo});
+                {acc, QString::fromLatin1(code), Db::dateTimeText(now), Utility::roundCents(amount),
+                 Utility::roundCents(rounding), invNo});
 
             if (salesMode == 0) {
                 QSqlQuery renewal = batch.exec(

@@ -67,6 +67,11 @@ double Utility::lessTax(double price, double tax1, double tax2)
     return toCents(price / (1 + tax1 + tax2));
 }
 
+double Utility::roundCents(double amount)
+{
+    return double(qRound64(amount * 100)) / 100;
+}
+
 double Utility::getRounding(double* val)
 {
     if (*val == std::trunc(*val))

@@ -31,7 +31,7 @@ bool postReceipt(Utility* u, int recNo)
             rec.finish();
             batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
                                       "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
-                       {acc, when, double(qRound64(-paid * 100)) / 100, recNo});
+                       {acc, when, Utility::roundCents(-paid), recNo});
         } else {
             batch.abandon();
         }

@@ -17,15 +17,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
-namespace {
-
-double cents(double value)
-{
-    return double(qRound64(value * 100)) / 100;
-}
-
-} // namespace
-
 // F8: the sale list as a sale, after the optional question.
 void Sales::processInvoice()
 {
@@ -183,7 +174,7 @@ void Sales::doInvoice(bool doStock)
             const QTreeWidgetItem* row = VendListView->topLevelItem(i);
             auto text = [row](int field) { return row->text(field); };
             auto stored = [row](int field) { return Db::storedText(row->text(field), true); };
-            auto number = [row](int field) { return cents(utils->strNum(row->text(field), true)); };
+            auto number = [row](int field) { return Utility::roundCents(utils->strNum(row->text(field), true)); };
             batch.exec(
                 QStringLiteral(
                     "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
@@ -234,7 +225,7 @@ void Sales::doInvoice(bool doStock)
             QSqlQuery q = Db::exec(
                 QStringLiteral(
                     "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
-                {cents(utils->strNum(row->text(LineField::Quantity), true)), code});
+                {Utility::roundCents(utils->strNum(row->text(LineField::Quantity), true)), code});
             if (utils->showDBError(q))
                 return;
             utils->onlineUpdate(code, false);

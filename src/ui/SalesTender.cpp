@@ -64,8 +64,8 @@ void Sales::amountTenderedChanged()
         ChangeEdit->show();
     }
     // In whole cents, so that a sum like 0.1 + 0.2 leaves nothing outstanding.
-    bal = double(qRound64(bal * 100)) / 100 + 0.0;
-    change = double(qRound64(change * 100)) / 100 + 0.0;
+    bal = Utility::roundCents(bal) + 0.0;
+    change = Utility::roundCents(change) + 0.0;
     OutBalEdit->setText(utils->numStr(bal, 2, true));
     ChangeEdit->setText(utils->numStr(change, 2, true));
 
