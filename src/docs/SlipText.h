@@ -32,11 +32,6 @@ inline QChar release(QChar c)
     return c;
 }
 
-inline bool isProtected(QChar c)
-{
-    return release(c) != c;
-}
-
 inline QString protect(const QString& value)
 {
     QString text = value;
