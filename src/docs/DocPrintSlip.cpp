@@ -85,10 +85,7 @@ QString fitted(const QString& value, int n)
 // therefore acts on a slip: the receipt's bold bad-debt line.
 bool builderMarkup(const QString& value)
 {
-    const char* const text = "Bad Debt Write Off";
-    const QString bold = QStringLiteral("<b>%1</b>");
-    return value == bold.arg(QLatin1String(text)) ||
-           value == bold.arg(QCoreApplication::translate("Utility", text)) ||
+    return value == QLatin1String("<b>Bad Debt Write Off</b>") ||
            value == QCoreApplication::translate("Utility", "<b>Bad Debt Write Off</b>");
 }
 
