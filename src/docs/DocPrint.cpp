@@ -7,6 +7,7 @@
 #include "Utility.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QFile>
 #include <QPageSize>
 #include <QPrinter>
@@ -166,6 +167,13 @@ void DocPrint::setZoom(int z)
 QDomElement DocPrint::firstElement(const QDomElement& root, const QString& tag)
 {
     return root.elementsByTagName(tag).item(0).toElement();
+}
+
+void DocPrint::debugCopy(const QString& path, const QString& text, const char* failure)
+{
+    if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON") &&
+        !writeDebugCopy(path, text))
+        qDebug("%s", failure);
 }
 
 bool DocPrint::writeDebugCopy(const QString& path, const QString& text)

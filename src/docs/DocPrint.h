@@ -81,6 +81,9 @@ private:
     static QDomElement firstElement(const QDomElement& root, const QString& tag);
     // Writes a debug copy for the owner only, never through a link.
     static bool writeDebugCopy(const QString& path, const QString& text);
+    // The debug copy when /Dovi/Debug is "ON"; a failure goes to the debug
+    // output.
+    static void debugCopy(const QString& path, const QString& text, const char* failure);
 
     // Slip output (DocPrintSlip.cpp, DocPrintCodes.cpp)
     // Append one filled template to slipBody; false when it cannot be read.

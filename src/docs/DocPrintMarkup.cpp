@@ -6,7 +6,6 @@
 #include "Utility.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QImage>
 #include <QPrinter>
 #include <QPushButton>
@@ -40,9 +39,7 @@ void DocPrint::parseXml(const QString& xml)
     QString text = xml;
     text.replace(bareAmpersand, QStringLiteral("&amp;"));
 
-    if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON") &&
-        !writeDebugCopy(QStringLiteral("/tmp/helmark.xml"), text))
-        qDebug("Debug document parsing failed...");
+    debugCopy(QStringLiteral("/tmp/helmark.xml"), text, "Debug document parsing failed...");
 
     // Whatever was read before a syntax error is used: builders may leave
     // out the closing root tag.

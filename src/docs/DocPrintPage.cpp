@@ -5,7 +5,6 @@
 #include "Prompt.h"
 #include "Utility.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -85,9 +84,7 @@ void DocPrint::processDocument(QString prefix, QDomElement root)
     fillTemplate(prefix + QStringLiteral("Tail.html"), firstElement(root, QStringLiteral("tail")),
                  text);
 
-    if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON") &&
-        !writeDebugCopy(QStringLiteral("/tmp/helmark.html"), text))
-        qDebug("Debug document printing failed...");
+    debugCopy(QStringLiteral("/tmp/helmark.html"), text, "Debug document printing failed...");
 
     pageText = text;
     view->setHtml(pageText);

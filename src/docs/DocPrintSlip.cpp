@@ -5,7 +5,6 @@
 #include "SlipText.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -192,9 +191,7 @@ void DocPrint::processSlip(QString prefix, QDomElement root)
                  firstElement(root, QStringLiteral("tail")));
 
     slipShown = slipPreview(doSnapScan);
-    if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON") &&
-        !writeDebugCopy(QStringLiteral("/tmp/helmark.html"), slipShown))
-        qDebug("Debug document printing failed...");
+    debugCopy(QStringLiteral("/tmp/helmark.html"), slipShown, "Debug document printing failed...");
     view->setHtml(slipShown);
 
     applySlipCodes(doSnapScan);
