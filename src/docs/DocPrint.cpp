@@ -155,6 +155,11 @@ void DocPrint::closePage()
     done(0);
 }
 
+void DocPrint::showFailure(const QString& text)
+{
+    Prompt::critical(this, tr("%1 Error").arg(App), text);
+}
+
 void DocPrint::setZoom(int z)
 {
     if (z <= 0)

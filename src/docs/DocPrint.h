@@ -76,6 +76,9 @@ private:
     void render();
     // Forgets what the previous document's head set.
     void resetDocument();
+    // A failure of rendering or printing, shown over the preview under the
+    // caption "<App> Error".
+    void showFailure(const QString& text);
     // The first element of that tag anywhere below root; a null element
     // (whose attributes read as empty) when there is none.
     static QDomElement firstElement(const QDomElement& root, const QString& tag);

@@ -2,7 +2,6 @@
 
 #include "Config.h"
 #include "Globals.h"
-#include "Prompt.h"
 #include "Utility.h"
 
 #include <QFile>
@@ -74,8 +73,7 @@ void DocPrint::processDocument(QString prefix, QDomElement root)
     QString text;
     if (!fillTemplate(prefix + QStringLiteral("Head.html"),
                       firstElement(root, QStringLiteral("head")), text))
-        Prompt::critical(this, tr("%1 Error").arg(App),
-                         tr("Instalation Error: %1Head.html").arg(prefix));
+        showFailure(tr("Instalation Error: %1Head.html").arg(prefix));
 
     const QDomNodeList items = root.elementsByTagName(QStringLiteral("item"));
     for (int i = 0; i < items.count(); ++i)

@@ -41,8 +41,7 @@ bool DocPrint::printDocument()
                                   : prt->printerName().toLocal8Bit() != slipPrn)) {
         // The role names a printer the print system does not know (it kept
         // another one), or names none and there is no default printer.
-        Prompt::critical(this, tr("%1 Error").arg(App),
-                         tr("Error openeing printer %1").arg(QString::fromLocal8Bit(slipPrn)));
+        showFailure(tr("Error openeing printer %1").arg(QString::fromLocal8Bit(slipPrn)));
         return false;
     }
 
@@ -64,8 +63,7 @@ bool DocPrint::printSlipToFile(const QString& fileName)
                     file.write(slipRaw) == slipRaw.size() && file.flush();
     file.close();
     if (!ok || file.error() != QFileDevice::NoError) {
-        Prompt::critical(this, tr("%1 Error").arg(App),
-                         tr("Error creating slip printer file %1").arg(fileName));
+        showFailure(tr("Error creating slip printer file %1").arg(fileName));
         return false;
     }
     return true;
@@ -96,7 +94,7 @@ bool DocPrint::sendRaw(const QByteArray& printer, const QByteArray& bytes)
     }
     qWarning("Raw print on %s failed: %s", printer.constData(),
              qPrintable(RawSpooler::lastError()));
-    Prompt::critical(this, tr("%1 Error").arg(App), message);
+    showFailure(message);
     return false;
 }
 
@@ -121,7 +119,7 @@ bool DocPrint::printPages()
     if (!painter.begin(&printer)) {
         // The printer would stay busy and refuse the next role's settings.
         printer.abort();
-        Prompt::critical(this, tr("%1 Error").arg(App), tr("Error starting printout"));
+        showFailure(tr("Error starting printout"));
         return false;
     }
     const int m = int(printer.logicalDpiY() * printMargin);
@@ -167,7 +165,7 @@ bool DocPrint::printPages()
         ok = printer.newPage();
     }
     if (!painter.end() || !ok) {
-        Prompt::critical(this, tr("%1 Error").arg(App), tr("Error on end of printing"));
+        showFailure(tr("Error on end of printing"));
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 #include "DocPrint.h"
 
 #include "Config.h"
-#include "Prompt.h"
 #include "SlipText.h"
 
 #include <QCoreApplication>
@@ -182,8 +181,7 @@ void DocPrint::processSlip(QString prefix, QDomElement root)
         makeSnapScan();
 
     if (!fillSlipPart(prefix + headFile, firstElement(root, QStringLiteral("head"))))
-        Prompt::critical(this, tr("%1 Error").arg(App),
-                         tr("Instalation Error: %1").arg(prefix + headFile));
+        showFailure(tr("Instalation Error: %1").arg(prefix + headFile));
     const QDomNodeList items = root.elementsByTagName(QStringLiteral("item"));
     for (int i = 0; i < items.count(); ++i)
         fillSlipItem(prefix + QStringLiteral("Item.slip") + width, items.item(i).toElement());
