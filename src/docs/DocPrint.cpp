@@ -99,14 +99,13 @@ int DocPrint::exec(bool limit)
         pushButton4->setPalette(utils->redPal);
     }
 
-    const int issued = autoClose ? 0 : 1;
     if (issuable && Auto == QLatin1String("print") && autoPrinted) {
-        done(issued);
+        done(issuedCode());
         return 1;
     }
     // The reader e-mails page documents only; a slip document is previewed.
     if (issuable && Auto == QLatin1String("email") && !email.isEmpty() && !defSlip && !defSlip40) {
-        done(issued);
+        done(issuedCode());
         return 1;
     }
     const int code = Prompt::run(*this);
@@ -147,7 +146,7 @@ void DocPrint::render()
 
 void DocPrint::processPage()
 {
-    done(autoClose ? 0 : 1);
+    done(issuedCode());
 }
 
 void DocPrint::closePage()

@@ -76,6 +76,9 @@ private:
     void render();
     // Forgets what the previous document's head set.
     void resetDocument();
+    // The preview's result once the document went out: 0 when the head
+    // asked for autoclose "true", else 1.
+    int issuedCode() const { return autoClose ? 0 : 1; }
     // A failure of rendering or printing, shown over the preview under the
     // caption "<App> Error".
     void showFailure(const QString& text);

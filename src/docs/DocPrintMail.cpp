@@ -74,7 +74,7 @@ void DocPrint::emailPage()
         pushButton3->setEnabled(false);
         return;
     }
-    done(autoClose ? 0 : 1);
+    done(issuedCode());
 }
 
 bool DocPrint::askRecipient()

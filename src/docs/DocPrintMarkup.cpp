@@ -112,11 +112,10 @@ void DocPrint::parseXml(const QString& xml)
     render();
 
     // A failed automatic print leaves the preview to the cashier.
-    const int issued = autoClose ? 0 : 1;
     if (Auto == QLatin1String("print")) {
         autoPrinted = printDocument();
         if (autoPrinted)
-            done(issued);
+            done(issuedCode());
     } else if (!slip && !slip40 && Auto == QLatin1String("email") && !email.isEmpty()) {
         // Ends the dialog itself once sent; a failure leaves the preview.
         emailPage();

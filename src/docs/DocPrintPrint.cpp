@@ -23,7 +23,7 @@
 void DocPrint::printPage()
 {
     if (printDocument())
-        done(autoClose ? 0 : 1);
+        done(issuedCode());
 }
 
 bool DocPrint::printDocument()
