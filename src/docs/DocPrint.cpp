@@ -6,7 +6,6 @@
 #include "Prompt.h"
 #include "Utility.h"
 
-#include <QComboBox>
 #include <QDebug>
 #include <QFile>
 #include <QPageSize>

@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QImage>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
