@@ -52,23 +52,20 @@ RawSpooler::Status RawSpooler::send(const QByteArray& queue, const QByteArray& b
         httpClose(http);
         return failed(StartFailed, "create job");
     }
+    // The reason is taken before the job is dropped, which sets its own.
+    const auto giveUp = [&](Status status, const char* step) {
+        failed(status, step);
+        abandon(http, queue, job);
+        return status;
+    };
     if (cupsStartDocument(http, queue.constData(), job, jobName.constData(), CUPS_FORMAT_RAW, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        const Status status = failed(PageFailed, "start document");
-        abandon(http, queue, job);
-        return status;
-    }
-    if (!bytes.isEmpty() && cupsWriteRequestData(http, bytes.constData(), size_t(bytes.size())) !=
-                                HTTP_STATUS_CONTINUE) {
-        const Status status = failed(WriteFailed, "write");
-        abandon(http, queue, job);
-        return status;
-    }
-    if (cupsFinishDocument(http, queue.constData()) != IPP_STATUS_OK) {
-        const Status status = failed(EndFailed, "finish document");
-        abandon(http, queue, job);
-        return status;
-    }
+        HTTP_STATUS_CONTINUE)
+        return giveUp(PageFailed, "start document");
+    if (!bytes.isEmpty() &&
+        cupsWriteRequestData(http, bytes.constData(), size_t(bytes.size())) != HTTP_STATUS_CONTINUE)
+        return giveUp(WriteFailed, "write");
+    if (cupsFinishDocument(http, queue.constData()) != IPP_STATUS_OK)
+        return giveUp(EndFailed, "finish document");
     httpClose(http);
     return Done;
 }
