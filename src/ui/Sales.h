@@ -248,6 +248,10 @@ private:
     QString helpProgram() const;
     QStringList helpArguments() const;
 
+    // Preferences (SalesPrefs.cpp)
+protected slots:
+    void preferences() override;
+
     // Database backup (SalesBackup.cpp)
 public slots:
     void backup() override;
