@@ -43,7 +43,10 @@ Prefs::~Prefs() = default;
 
 void Prefs::colourUserButtons()
 {
-    pushButton17->setPalette(utils->redPal);
+    // Unlock keeps black text on the red palette.
+    QPalette unlock = utils->redPal;
+    unlock.setColor(QPalette::ButtonText, Qt::black);
+    pushButton17->setPalette(unlock);
     PushButton14->setPalette(utils->redPal);
     PushButton15->setPalette(utils->yellowPal);
     PushButton16->setPalette(utils->greenPal);

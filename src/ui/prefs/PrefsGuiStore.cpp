@@ -20,12 +20,21 @@ QLineEdit* field(QWidget* parent, QLayout* layout, const char* name)
     return e;
 }
 
-// A group of the left column: a fixed rectangle at the tab's left edge.
-QGroupBox* leftGroup(QWidget* tab, const char* name, int top, int height)
+// A group of the left column, one under the other.
+QGroupBox* leftGroup(QWidget* column, const char* name)
 {
-    auto* g = make<QGroupBox>(tab, name);
-    g->setGeometry(0, top, 602, height);
+    auto* g = make<QGroupBox>(column, name);
+    column->layout()->addWidget(g);
     return g;
+}
+
+// A group's fields close together.
+template <class L> L* tight(QWidget* group)
+{
+    auto* l = new L(group);
+    l->setContentsMargins(4, 2, 4, 2);
+    l->setSpacing(1);
+    return l;
 }
 
 QLabel* rightLabel(QWidget* parent, const char* name)
@@ -41,13 +50,20 @@ QLabel* rightLabel(QWidget* parent, const char* name)
 // categories on the right.
 void PrefsGui::buildStoreTab()
 {
-    groupBox20 = leftGroup(tab, "groupBox20", 1, 57);
-    auto* nameBox = new QVBoxLayout(groupBox20);
-    ALINE1 = field(groupBox20, nameBox, "ALINE1");
+    auto* columns = new QHBoxLayout(tab);
+    columns->setContentsMargins(2, 2, 2, 2);
+    auto* left = make<QWidget>(tab, "leftColumn");
+    left->setFixedWidth(602);
+    auto* lines = new QVBoxLayout(left);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    columns->addWidget(left, 0, Qt::AlignTop);
 
-    GroupBox5 = leftGroup(tab, "GroupBox5", 60, 146);
-    auto* address = new QVBoxLayout(GroupBox5);
-    address->setSpacing(0);
+    groupBox20 = leftGroup(left, "groupBox20");
+    ALINE1 = field(groupBox20, tight<QVBoxLayout>(groupBox20), "ALINE1");
+
+    GroupBox5 = leftGroup(left, "GroupBox5");
+    auto* address = tight<QVBoxLayout>(GroupBox5);
     ALINE2 = field(GroupBox5, address, "ALINE2");
     ALINE3 = field(GroupBox5, address, "ALINE3");
     ALINE4 = field(GroupBox5, address, "ALINE4");
@@ -55,27 +71,25 @@ void PrefsGui::buildStoreTab()
     ALINE6 = field(GroupBox5, address, "ALINE6");
     ALINE7 = field(GroupBox5, address, "ALINE7");
 
-    GroupBox7 = leftGroup(tab, "GroupBox7", 208, 58);
-    RecFooter = field(GroupBox7, new QVBoxLayout(GroupBox7), "RecFooter");
+    GroupBox7 = leftGroup(left, "GroupBox7");
+    RecFooter = field(GroupBox7, tight<QVBoxLayout>(GroupBox7), "RecFooter");
 
-    GroupBox8 = leftGroup(tab, "GroupBox8", 268, 62);
-    auto* invoice = new QVBoxLayout(GroupBox8);
-    invoice->setSpacing(0);
+    GroupBox8 = leftGroup(left, "GroupBox8");
+    auto* invoice = tight<QVBoxLayout>(GroupBox8);
     InvFooter1 = field(GroupBox8, invoice, "InvFooter1");
     InvFooter2 = field(GroupBox8, invoice, "InvFooter2");
 
-    GroupBox9 = leftGroup(tab, "GroupBox9", 332, 83);
-    auto* statement = new QVBoxLayout(GroupBox9);
-    statement->setSpacing(0);
+    GroupBox9 = leftGroup(left, "GroupBox9");
+    auto* statement = tight<QVBoxLayout>(GroupBox9);
     StatementFooter1 = field(GroupBox9, statement, "StatementFooter1");
     StatementFooter2 = field(GroupBox9, statement, "StatementFooter2");
     StatementFooter3 = field(GroupBox9, statement, "StatementFooter3");
 
-    groupBox14 = leftGroup(tab, "groupBox14", 417, 57);
-    HandOverFooter = field(groupBox14, new QVBoxLayout(groupBox14), "HandOverFooter");
+    groupBox14 = leftGroup(left, "groupBox14");
+    HandOverFooter = field(groupBox14, tight<QVBoxLayout>(groupBox14), "HandOverFooter");
 
-    groupBox26 = leftGroup(tab, "groupBox26", 476, 83);
-    auto* matrix = new QGridLayout(groupBox26);
+    groupBox26 = leftGroup(left, "groupBox26");
+    auto* matrix = tight<QGridLayout>(groupBox26);
     matrix->setSpacing(1);
     static const char* const suffixes[] = {"", "_2", "_3"};
     for (int tier = 0; tier < 3; ++tier) {
@@ -92,9 +106,11 @@ void PrefsGui::buildStoreTab()
     }
 
     auto* right = make<QWidget>(tab, "rightColumn");
-    right->setGeometry(606, 1, 203, 558);
+    right->setFixedWidth(203);
     auto* stack = new QVBoxLayout(right);
     stack->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(right, 0, Qt::AlignTop);
+    columns->addStretch(1);
 
     groupBox18_3 = make<QGroupBox>(right, "groupBox18_3");
     LangComboBox = make<QComboBox>(groupBox18_3, "LangComboBox");
