@@ -1,6 +1,7 @@
 #include "Config.h"
 #include "Db.h"
 #include "Globals.h"
+#include "LoginCode.h"
 #include "PrefsFixture.h"
 #include "Sales.h"
 #include "Utility.h"
@@ -36,6 +37,7 @@ private slots:
     void incompleteLoadDisablesOk_data();
     void incompleteLoadDisablesOk();
     void tillOpensPreferences();
+    void preferencesNeedTheRight();
 
 private:
     QVariant stored(const QString& column) const;
@@ -319,6 +321,25 @@ void PrefsStoreTest::tillOpensPreferences()
     });
     till.editPreferencesAction->trigger();
     QCOMPARE(stored(QStringLiteral("ALINE1")).toString(), QStringLiteral("Corner Cafe"));
+}
+
+// The right is checked when the command runs, not only by the menu.
+void PrefsStoreTest::preferencesNeedTheRight()
+{
+    fx.exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, Preferences) VALUES (?, ?, 'JJ', 'N')"),
+            {QStringLiteral("Jo"), LoginCode::hash(QStringLiteral("1111"))});
+    QVERIFY(fx.login(QStringLiteral("1111")));
+    Sales till(nullptr, "sales");
+    till.editPreferencesAction->setEnabled(true);
+    const qsizetype shown = fx.prompt->shown().size();
+    till.editPreferencesAction->trigger();
+    QCOMPARE(fx.prompt->shown().size(), shown);
+
+    fx.exec(QStringLiteral("UPDATE Personel SET Preferences='Y' WHERE Name='Jo'"));
+    fx.prompt->answerDialog([](QDialog& d) { return d.result(); });
+    till.editPreferencesAction->trigger();
+    QCOMPARE(fx.prompt->shown().size(), shown + 1);
+    QCOMPARE(fx.prompt->shown().last().dialogClass, QStringLiteral("Prefs"));
 }
 
 QTEST_MAIN(PrefsStoreTest)

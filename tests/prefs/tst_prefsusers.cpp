@@ -303,6 +303,9 @@ void PrefsUsersTest::deleteAndUnlock()
 {
     const int before = int(fx.actions().size());
     Prefs dlg;
+    // Update without a selected user does nothing.
+    dlg.PushButton15->click();
+    QCOMPARE(fx.prompt->shown().size(), 0);
     fx.prompt->answerMessage(0);
     dlg.PushButton14->click();
     QCOMPARE(fx.prompt->lastText(), QStringLiteral("You must have a user selected to perform a delete"));
@@ -324,6 +327,16 @@ void PrefsUsersTest::deleteAndUnlock()
              QStringLiteral("Confirm that you will remove user 'Jo' from the system"));
     QCOMPARE(fx.prompt->lastText(), QStringLiteral("Operation cancelled"));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel")).toInt(), 3);
+    QCOMPARE(logSince(before), QStringList());
+
+    // The sessions cannot be ended: the user stays too.
+    fx.exec(QStringLiteral("ALTER TABLE Login RENAME TO LoginAway"));
+    fx.prompt->answerMessage(0);
+    fx.prompt->answerMessage(0);
+    dlg.PushButton14->click();
+    fx.exec(QStringLiteral("ALTER TABLE LoginAway RENAME TO Login"));
+    QCOMPARE(fx.prompt->shown().last().kind, ScriptedPrompt::Message);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='Jo'")).toInt(), 1);
     QCOMPARE(logSince(before), QStringList());
 
     fx.prompt->answerMessage(0);
