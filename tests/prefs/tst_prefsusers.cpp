@@ -172,6 +172,8 @@ void PrefsUsersTest::newUser()
     // The code was asked with hidden echo, under the dialog's captions.
     QCOMPARE(fx.prompt->shown().size(), 3);
     QCOMPARE(fx.prompt->shown().at(2).caption, QStringLiteral("New User"));
+    QVERIFY(!fx.prompt->shown().at(1).hidden);
+    QVERIFY(fx.prompt->shown().at(2).hidden);
 }
 
 void PrefsUsersTest::newUserCancelled_data()
