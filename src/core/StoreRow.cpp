@@ -145,10 +145,8 @@ bool parse(const Column& c, const QString& text, QVariant* value)
     bool ok = true;
     switch (c.kind) {
     case Kind::Text:
-        *value = text;
-        return true;
     case Kind::UpperText:
-        *value = text.toUpper();
+        *value = Db::storedText(text, c.kind == Kind::UpperText);
         return true;
     case Kind::Mode:
         *value = text == QLatin1String("E") ? QStringLiteral("E") : QStringLiteral("I");

@@ -61,7 +61,7 @@ QString DocPrint::templatePrefix(QString base, const QString& headFile) const
                               QStringLiteral("/share/") + App + QLatin1Char('/');
     QString language = settings->readEntry(QStringLiteral("/Global/i18n"));
     // A language shipped without templates prints from the English ones.
-    if (!QFileInfo(templates + language).isDir())
+    if (language.isEmpty() || !QFileInfo(templates + language).isDir())
         language = QStringLiteral("English");
     const QString folder = templates + language + QLatin1Char('/');
     for (const QLatin1String part :
