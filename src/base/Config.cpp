@@ -97,14 +97,15 @@ void Config::write(const QString& key, const QVariant& value)
         for (qsizetype i = 1; i < found.size(); ++i)
             store->remove(found.at(i));
     } else {
-        QStringList parts = normal(documentedSpelling(QLatin1Char('/') + normal(key))).split(QLatin1Char('/'));
+        QStringList parts =
+            normal(documentedSpelling(QLatin1Char('/') + normal(key))).split(QLatin1Char('/'));
         const QStringList keys = store->allKeys();
         qsizetype best = 0;
         for (const QString& k : keys) {
             const QStringList have = k.split(QLatin1Char('/'));
             qsizetype same = 0;
-            while (same < parts.size() - 1 && same < have.size() - 1
-                   && have.at(same).compare(parts.at(same), Qt::CaseInsensitive) == 0)
+            while (same < parts.size() - 1 && same < have.size() - 1 &&
+                   have.at(same).compare(parts.at(same), Qt::CaseInsensitive) == 0)
                 ++same;
             if (same > best) {
                 best = same;

@@ -282,7 +282,8 @@ void Backup::run()
                            ? QFileInfo(program).isFile() && QFileInfo(program).isExecutable()
                            : !QStandardPaths::findExecutable(program).isEmpty();
     if (!found) {
-        const QString missing = tr("Backup created, but the media command %1 does not exist.").arg(program);
+        const QString missing =
+            tr("Backup created, but the media command %1 does not exist.").arg(program);
         utils->logAction(action, tr("No Backup Media App"), tr("Not found"), '2');
         status(missing);
         QApplication::beep();

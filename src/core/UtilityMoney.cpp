@@ -82,7 +82,8 @@ double Utility::roundQuantity(double quantity)
 bool Utility::quantityOf(const QString& text, double* value) const
 {
     const QString point = QRegularExpression::escape(locale.decimalPoint());
-    const QRegularExpression plainNumber(QStringLiteral("^-?([0-9]+(%1[0-9]*)?|%1[0-9]+)$").arg(point));
+    const QRegularExpression plainNumber(
+        QStringLiteral("^-?([0-9]+(%1[0-9]*)?|%1[0-9]+)$").arg(point));
     const QString plain = text.trimmed();
     if (!plainNumber.match(plain).hasMatch())
         return false;

@@ -183,20 +183,21 @@ void Sales::doInvoice(bool doStock)
                 return Utility::roundQuantity(utils->strNum(row->text(LineField::Quantity), false));
             };
             // A discount is a rate, not money: never cut to whole units.
-            auto rate = [row] { return Utility::roundCents(utils->strNum(row->text(LineField::Discount), false)); };
+            auto rate = [row] {
+                return Utility::roundCents(utils->strNum(row->text(LineField::Discount), false));
+            };
             batch.exec(
                 QStringLiteral(
                     "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
                     "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,Tax2,"
                     "SerialNo,Returnable,DTR,Deposit) "
                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {text(LineField::MyDate), invNo, stored(LineField::SP),
-                 quantity(), text(LineField::Category),
-                 stored(LineField::Department), stored(LineField::Code),
+                {text(LineField::MyDate), invNo, stored(LineField::SP), quantity(),
+                 text(LineField::Category), stored(LineField::Department), stored(LineField::Code),
                  stored(LineField::UnitOfMeasure), number(LineField::Price),
-                 number(LineField::Cost), rate(),
-                 stored(LineField::Description), text(LineField::Tax1), text(LineField::Tax2),
-                 stored(LineField::SerialNo), text(LineField::Returnable),
+                 number(LineField::Cost), rate(), stored(LineField::Description),
+                 text(LineField::Tax1), text(LineField::Tax2), stored(LineField::SerialNo),
+                 text(LineField::Returnable),
                  // A note line has no days to renewal: 0, never an empty text.
                  text(LineField::DTR).toInt(), number(LineField::Deposit)});
             if (!batch.ok())
@@ -234,7 +235,8 @@ void Sales::doInvoice(bool doStock)
             QSqlQuery q = Db::exec(
                 QStringLiteral(
                     "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
-                {Utility::roundQuantity(utils->strNum(row->text(LineField::Quantity), false)), code});
+                {Utility::roundQuantity(utils->strNum(row->text(LineField::Quantity), false)),
+                 code});
             if (utils->showDBError(q))
                 return;
             utils->onlineUpdate(code, false);

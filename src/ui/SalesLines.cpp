@@ -75,13 +75,15 @@ void Sales::vendAddItem()
     const QString quantityText = QuantityEdit->text();
     double quantity = 0;
     if (!utils->quantityOf(quantityText, &quantity))
-        return refuseEditor(QuantityEdit, tr("The quantity \"%1\" is not a number.").arg(quantityText));
+        return refuseEditor(QuantityEdit,
+                            tr("The quantity \"%1\" is not a number.").arg(quantityText));
     if (quantity < 0) {
         Prompt::warning(this, tr("Sales"), tr("You can not sell negative quantities !"));
         return;
     }
     if (quantity > Utility::maxQuantity)
-        return refuseEditor(QuantityEdit, tr("The quantity %1 is larger than a line can hold.").arg(quantityText));
+        return refuseEditor(
+            QuantityEdit, tr("The quantity %1 is larger than a line can hold.").arg(quantityText));
     if (QuantityEdit->hasFocus() && utils->strNum(PriceEdit->text(), true) == 0 && !depositMode()) {
         PriceEdit->setFocus();
         PriceEdit->selectAll();
@@ -147,7 +149,8 @@ void Sales::vendAddItem()
     double saleTotal = amount + (depositMode() ? 0 : deposit * quantity);
     for (int i = 0; i < VendListView->topLevelItemCount(); ++i)
         saleTotal += utils->strNum(VendListView->topLevelItem(i)->text(LineField::Price), true);
-    if (std::abs(amount) > Utility::maxLineAmount || std::abs(deposit * quantity) > Utility::maxLineAmount ||
+    if (std::abs(amount) > Utility::maxLineAmount ||
+        std::abs(deposit * quantity) > Utility::maxLineAmount ||
         std::abs(quantity * itemCost) > Utility::maxLineAmount ||
         std::abs(saleTotal * (1 + utils->getTax1() + utils->getTax2())) > Utility::maxTotal)
         return refuseEditor(PriceEdit, tr("The amount %1 is larger than the till can record.")

@@ -137,18 +137,23 @@ void TstConfig::handWrittenIsRead_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("documented spelling") << QByteArray("[Global]\nDBDriver=QPSQL7\n")
-                                         << "/Global/DBDriver" << "QPSQL7";
+    QTest::newRow("documented spelling")
+        << QByteArray("[Global]\nDBDriver=QPSQL7\n") << "/Global/DBDriver"
+        << "QPSQL7";
     QTest::newRow("lower case") << QByteArray("[global]\ndbdriver=QSQLITE\ndbname=/tmp/x.db\n")
-                                << "/Global/DBName" << "/tmp/x.db";
-    QTest::newRow("mixed case") << QByteArray("[GLOBAL]\nDbDriver=QSQLITE\n")
-                                << "/Global/DBDriver" << "QSQLITE";
-    QTest::newRow("read in another case") << QByteArray("[Global]\nDBUser=shop\n")
-                                          << "/global/dbuser" << "shop";
+                                << "/Global/DBName"
+                                << "/tmp/x.db";
+    QTest::newRow("mixed case") << QByteArray("[GLOBAL]\nDbDriver=QSQLITE\n") << "/Global/DBDriver"
+                                << "QSQLITE";
+    QTest::newRow("read in another case")
+        << QByteArray("[Global]\nDBUser=shop\n") << "/global/dbuser"
+        << "shop";
     QTest::newRow("nested group") << QByteArray("[global]\nzeruza\\port=1700\n")
-                                  << "/Global/Zeruza/Port" << "1700";
-    QTest::newRow("codes without quotes") << QByteArray("[SlipCodes]\nKICK=27,112,48,55,121\n")
-                                          << "/SlipCodes/KICK" << "27,112,48,55,121";
+                                  << "/Global/Zeruza/Port"
+                                  << "1700";
+    QTest::newRow("codes without quotes")
+        << QByteArray("[SlipCodes]\nKICK=27,112,48,55,121\n") << "/SlipCodes/KICK"
+        << "27,112,48,55,121";
 }
 
 void TstConfig::handWrittenIsRead()

@@ -148,7 +148,8 @@ void UtilityTest::rounding_data()
     QTest::newRow("refund cuts") << 12.346 << 0 << true << 12.34 << 0.0;
     QTest::newRow("quotient near whole") << 12.35 << 5 << false << 12.35 << 0.0;
     QTest::newRow("beyond 32-bit cents") << 1494999985.05 << 0 << false << 1494999985.05 << 0.0;
-    QTest::newRow("beyond 32-bit cents, unit 10") << 9999999999.99 << 10 << false << 9999999999.99 << 0.09;
+    QTest::newRow("beyond 32-bit cents, unit 10")
+        << 9999999999.99 << 10 << false << 9999999999.99 << 0.09;
 }
 
 void UtilityTest::rounding()

@@ -534,7 +534,8 @@ void UtilityTest::closedQuotePreviewComesBack()
 
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
     call(*till, "quoteInvoice");
-    QCOMPARE(value(QStringLiteral("SELECT Description FROM Journal")).toString(), QStringLiteral("Q"));
+    QCOMPARE(value(QStringLiteral("SELECT Description FROM Journal")).toString(),
+             QStringLiteral("Q"));
     QCOMPARE(lines(value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt()),
              QStringList{"2.00 WHITE BREAD 20.00"});
     QCOMPARE(till->VendListView->topLevelItemCount(), 0);
@@ -577,22 +578,42 @@ void UtilityTest::editorRefuses_data()
     QTest::addColumn<QString>("message");
     const QString notANumber = QStringLiteral("The quantity \"%1\" is not a number.");
     const QString discount = QStringLiteral("The discount must be from 0 to 100 %.");
-    QTest::newRow("quantity of letters") << "abc" << "" << "" << notANumber.arg("abc");
-    QTest::newRow("exponent") << "1e3" << "" << "" << notANumber.arg("1e3");
-    QTest::newRow("empty quantity") << "" << "" << "" << notANumber.arg("");
-    QTest::newRow("zero on a priced line") << "0" << "" << ""
+    QTest::newRow("quantity of letters") << "abc"
+                                         << ""
+                                         << "" << notANumber.arg("abc");
+    QTest::newRow("exponent") << "1e3"
+                              << ""
+                              << "" << notANumber.arg("1e3");
+    QTest::newRow("empty quantity") << ""
+                                    << ""
+                                    << "" << notANumber.arg("");
+    QTest::newRow("zero on a priced line") << "0"
+                                           << ""
+                                           << ""
                                            << "The quantity can not be 0 on a priced line.";
     QTest::newRow("barcode in the quantity field")
-        << "6001234500018" << "" << ""
+        << "6001234500018"
+        << ""
+        << ""
         << "The quantity 6001234500018 is larger than a line can hold.";
-    QTest::newRow("discount over 100") << "1" << "150" << "" << discount;
-    QTest::newRow("negative discount") << "1" << "-5" << "" << discount;
-    QTest::newRow("discount of letters") << "1" << "ten" << "" << discount;
+    QTest::newRow("discount over 100") << "1"
+                                       << "150"
+                                       << "" << discount;
+    QTest::newRow("negative discount") << "1"
+                                       << "-5"
+                                       << "" << discount;
+    QTest::newRow("discount of letters") << "1"
+                                         << "ten"
+                                         << "" << discount;
     QTest::newRow("line beyond its column")
-        << "1" << "" << "1494999985.05"
+        << "1"
+        << ""
+        << "1494999985.05"
         << "The amount 1,494,999,985.05 is larger than the till can record.";
     QTest::newRow("quantity times price beyond the column")
-        << "10000" << "" << "10001"
+        << "10000"
+        << ""
+        << "10001"
         << "The amount 100,010,000.00 is larger than the till can record.";
 }
 

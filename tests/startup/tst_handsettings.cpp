@@ -56,14 +56,15 @@ void TstHandSettings::tillStarts_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QStringList>("keys");
-    const QStringList documented = {"DBDriver", "DBServer", "DBName", "DBUser", "DBPassword", "DBPport"};
+    const QStringList documented = {"DBDriver", "DBServer",   "DBName",
+                                    "DBUser",   "DBPassword", "DBPport"};
     QStringList lower;
     for (const QString& k : documented)
         lower << k.toLower();
     QTest::newRow("as the README spells it") << "Global" << documented;
     QTest::newRow("lower case") << "global" << lower;
-    QTest::newRow("mixed case") << "GLOBAL"
-                                << QStringList{"DbDriver", "dbserver", "DBNAME", "dbUser", "DBpassword", "DbPport"};
+    QTest::newRow("mixed case") << "GLOBAL" << QStringList{"DbDriver", "dbserver",   "DBNAME",
+                                                           "dbUser",   "DBpassword", "DbPport"};
 }
 
 void TstHandSettings::tillStarts()
@@ -114,9 +115,10 @@ void TstHandSettings::demoNamesNoMediaCommand()
     QProcess tool;
     tool.start(qEnvironmentVariable("CORVANE_BUILD_DIR") + QStringLiteral("/src/tools/corvane-db"),
                {QStringLiteral("--driver"), QStringLiteral("QSQLITE"), QStringLiteral("--name"),
-                dir.filePath(QStringLiteral("demo.db")), QStringLiteral("--ddl"), TestDb::ddlFolder(),
-                QStringLiteral("--admin-code"), QStringLiteral("1234"), QStringLiteral("--demo"),
-                QStringLiteral("--settings"), dir.filePath(QStringLiteral("config"))});
+                dir.filePath(QStringLiteral("demo.db")), QStringLiteral("--ddl"),
+                TestDb::ddlFolder(), QStringLiteral("--admin-code"), QStringLiteral("1234"),
+                QStringLiteral("--demo"), QStringLiteral("--settings"),
+                dir.filePath(QStringLiteral("config"))});
     QVERIFY(tool.waitForFinished(60000));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
     Config store(dir.filePath(QStringLiteral("config")));

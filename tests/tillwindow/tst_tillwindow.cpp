@@ -370,7 +370,8 @@ void TillWindowTest::windowsFitTheScreen()
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int width = area.width() + 480, height = area.height() + 400;
-    for (const auto& [key, v] : {std::pair{"width", width}, {"height", height}, {"left", 300}, {"top", 200}})
+    for (const auto& [key, v] :
+         {std::pair{"width", width}, {"height", height}, {"left", 300}, {"top", 200}})
         settings->writeEntry(QStringLiteral("/Personal/%1/noone").arg(QLatin1String(key)), v);
     settings->writeEntry(QStringLiteral("/Misc/PreviewWidth"), 600);
     settings->writeEntry(QStringLiteral("/Misc/PreviewHeight"), area.height() + 190);
@@ -378,9 +379,13 @@ void TillWindowTest::windowsFitTheScreen()
     {
         Sales till(nullptr, "sales");
         till.timer->stop();
-        QVERIFY2(area.contains(till.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(
-            till.x()).arg(till.y()).arg(till.width()).arg(till.height())));
-        QVERIFY(QMetaObject::invokeMethod(&till, "doSizeChanges", Q_ARG(int, 0), Q_ARG(int, 0), Q_ARG(int, 0)));
+        QVERIFY2(area.contains(till.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(till.x())
+                                                                .arg(till.y())
+                                                                .arg(till.width())
+                                                                .arg(till.height())));
+        QVERIFY(QMetaObject::invokeMethod(&till, "doSizeChanges", Q_ARG(int, 0), Q_ARG(int, 0),
+                                          Q_ARG(int, 0)));
     }
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/width/noone")), width);
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/height/noone")), height);
@@ -392,7 +397,8 @@ void TillWindowTest::windowsFitTheScreen()
     const QList<QPushButton*> buttons = preview->findChildren<QPushButton*>();
     QVERIFY(!buttons.isEmpty());
     for (const QPushButton* b : buttons)
-        QVERIFY2(area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())), qPrintable(b->text()));
+        QVERIFY2(area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())),
+                 qPrintable(b->text()));
     preview->hide();
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Misc/PreviewHeight")), area.height() + 190);
 }
