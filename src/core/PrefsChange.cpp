@@ -10,7 +10,8 @@ namespace PrefsChange {
 
 void log(const QString& action, const QString& old, const QString& now)
 {
-    utils->logAction(action, QCoreApplication::translate("Prefs", "Old:'%1' New:'%2'").arg(old, now),
+    utils->logAction(action,
+                     QCoreApplication::translate("Prefs", "Old:'%1' New:'%2'").arg(old, now),
                      QString(), '2');
 }
 

@@ -170,7 +170,8 @@ bool write(const QVariantList& values)
     QStringList sets;
     for (const Column& c : columns())
         sets << QLatin1String(c.name) + QStringLiteral("=?");
-    QSqlQuery q = Db::exec(QStringLiteral("UPDATE SysInfo SET ") + sets.join(QLatin1Char(',')), values);
+    QSqlQuery q =
+        Db::exec(QStringLiteral("UPDATE SysInfo SET ") + sets.join(QLatin1Char(',')), values);
     return !utils->showDBError(q);
 }
 

@@ -44,25 +44,34 @@ const QList<Right>& rights()
         {"PurgeClient", "CheckBox8", QT_TRANSLATE_NOOP("PrefsGui", "Purge Clients"), 8, 0, 1},
         {"MergeClient", "CheckBox9", QT_TRANSLATE_NOOP("PrefsGui", "Merge Clients"), 7, 0, 1},
         {"Inventory", "CheckBox10", QT_TRANSLATE_NOOP("PrefsGui", "Manage Inventory"), 9, 0, 1},
-        {"Departments", "CheckBox11", QT_TRANSLATE_NOOP("PrefsGui", "Manage Departments"), 10, 0, 1},
+        {"Departments", "CheckBox11", QT_TRANSLATE_NOOP("PrefsGui", "Manage Departments"), 10, 0,
+         1},
         {"Suppliers", "CheckBox22", QT_TRANSLATE_NOOP("PrefsGui", "Manage Suppliers"), 11, 0, 1},
         {"Stock", "CheckBox23", QT_TRANSLATE_NOOP("PrefsGui", "Order Stock"), 11, 1, 1},
         {"Reports", "CheckBox12", QT_TRANSLATE_NOOP("PrefsGui", "View Reports"), 14, 0, 1},
         {"AuditTrail", "CheckBox13", QT_TRANSLATE_NOOP("PrefsGui", "View Audit Trails"), 0, 1, 1},
-        {"JornalTrail", "CheckBox14", QT_TRANSLATE_NOOP("PrefsGui", "View Journal Trails"), 1, 1, 1},
+        {"JornalTrail", "CheckBox14", QT_TRANSLATE_NOOP("PrefsGui", "View Journal Trails"), 1, 1,
+         1},
         {"ViewStatement", "CheckBox15", QT_TRANSLATE_NOOP("PrefsGui", "View Statements"), 2, 1, 1},
         {"Discount", "CheckBox21", QT_TRANSLATE_NOOP("PrefsGui", "Discount Sales"), 3, 1, 1},
         {"Preferences", "CheckBox16", QT_TRANSLATE_NOOP("PrefsGui", "Modify Preferences"), 4, 1, 1},
         {"TaxControl", "CheckBox24", QT_TRANSLATE_NOOP("PrefsGui", "Tax Control"), 5, 1, 1},
         {"PriceOveride", "CheckBox25", QT_TRANSLATE_NOOP("PrefsGui", "Price Overide"), 6, 1, 1},
-        {"AllowUnValidated", "CheckBox26", QT_TRANSLATE_NOOP("PrefsGui", "Allow Unvalidated Items"), 7, 1, 1},
-        {"ViewActions", "CheckBox27", QT_TRANSLATE_NOOP("PrefsGui", "View Action Report"), 13, 0, 1},
-        {"CashOnlyLock", "CheckBox28", QT_TRANSLATE_NOOP("PrefsGui", "Cash Acc Only Lock"), 9, 1, 1},
+        {"AllowUnValidated", "CheckBox26", QT_TRANSLATE_NOOP("PrefsGui", "Allow Unvalidated Items"),
+         7, 1, 1},
+        {"ViewActions", "CheckBox27", QT_TRANSLATE_NOOP("PrefsGui", "View Action Report"), 13, 0,
+         1},
+        {"CashOnlyLock", "CheckBox28", QT_TRANSLATE_NOOP("PrefsGui", "Cash Acc Only Lock"), 9, 1,
+         1},
         {"Refunds", "CheckBox29", QT_TRANSLATE_NOOP("PrefsGui", "Allow Refunds"), 10, 1, 1},
-        {"ModifyClient", "checkBox32", QT_TRANSLATE_NOOP("PrefsGui", "Add/Modify Clients"), 6, 0, 1},
-        {"ViewDocuments", "checkBox33", QT_TRANSLATE_NOOP("PrefsGui", "Access Documents"), 12, 0, 1},
-        {"StockPriceAdjust", "checkBox35", QT_TRANSLATE_NOOP("PrefsGui", "Adjust Rec. Stock Prices"), 13, 1, 1},
-        {"StockPriceView", "checkBox36", QT_TRANSLATE_NOOP("PrefsGui", "View Stock Prices"), 14, 1, 2},
+        {"ModifyClient", "checkBox32", QT_TRANSLATE_NOOP("PrefsGui", "Add/Modify Clients"), 6, 0,
+         1},
+        {"ViewDocuments", "checkBox33", QT_TRANSLATE_NOOP("PrefsGui", "Access Documents"), 12, 0,
+         1},
+        {"StockPriceAdjust", "checkBox35",
+         QT_TRANSLATE_NOOP("PrefsGui", "Adjust Rec. Stock Prices"), 13, 1, 1},
+        {"StockPriceView", "checkBox36", QT_TRANSLATE_NOOP("PrefsGui", "View Stock Prices"), 14, 1,
+         2},
         {"StickyCash", "checkBox37", QT_TRANSLATE_NOOP("PrefsGui", "Sticky Cash Acc"), 8, 1, 1},
         {"VoidInvoice", "checkBox38", QT_TRANSLATE_NOOP("PrefsGui", "Void Invoices"), 15, 0, 2},
         {"VoidReceipt", "checkBox39", QT_TRANSLATE_NOOP("PrefsGui", "Void Receipts"), 16, 1, 1},
@@ -92,9 +101,10 @@ bool names(QStringList* out)
 
 bool read(const QString& name, Row* row, bool* found)
 {
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT SP,Commision,CashAcc,%1 FROM Personel WHERE Name=?").arg(rightList()),
-        {name});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT SP,Commision,CashAcc,%1 FROM Personel WHERE Name=?")
+                     .arg(rightList()),
+                 {name});
     *found = false;
     if (failed(q))
         return false;
@@ -138,7 +148,8 @@ bool accountOf(const QString& clientName, std::optional<int>* account)
 bool clientName(int account, QString* name)
 {
     name->clear();
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {account});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {account});
     if (failed(q))
         return false;
     if (q.next())
@@ -184,8 +195,8 @@ bool update(const Update& u)
     }
     const int preferences = rightIndex(QStringLiteral("Preferences"));
     for (int i = 0; i < rights().size(); ++i) {
-        const bool granted = (i < u.rights.size() && u.rights[i]) ||
-                             (i == preferences && u.name == admin);
+        const bool granted =
+            (i < u.rights.size() && u.rights[i]) || (i == preferences && u.name == admin);
         sets << QLatin1String(rights()[i].column) + QStringLiteral("=?");
         values << (granted ? QStringLiteral("Y") : QStringLiteral("N"));
     }
@@ -195,7 +206,8 @@ bool update(const Update& u)
     }
     values << u.name;
     QSqlQuery q = Db::exec(
-        QStringLiteral("UPDATE Personel SET %1 WHERE Name=?").arg(sets.join(QLatin1Char(','))), values);
+        QStringLiteral("UPDATE Personel SET %1 WHERE Name=?").arg(sets.join(QLatin1Char(','))),
+        values);
     return !failed(q);
 }
 

@@ -16,8 +16,8 @@ void Sales::preferences()
 {
     const QString who = utils->getLogin();
     if (who != Users::admin &&
-        Db::scalar(QStringLiteral("SELECT Preferences FROM Personel WHERE Name=?"), {who}).toString() !=
-            QLatin1String("Y"))
+        Db::scalar(QStringLiteral("SELECT Preferences FROM Personel WHERE Name=?"), {who})
+                .toString() != QLatin1String("Y"))
         return;
     {
         Prefs dialog(this);

@@ -14,7 +14,8 @@
 void PrefsFixture::setUp()
 {
     store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     prompt = new ScriptedPrompt;
     env = new FakeEnv;
@@ -45,8 +46,9 @@ bool PrefsFixture::login(const QString& code)
 {
     prompt->answerDialog([code](QDialog& pad) {
         for (QChar c : code)
-            pad.findChild<QPushButton*>(c == QLatin1Char('0') ? QStringLiteral("pushButton10")
-                                                              : QStringLiteral("pushButton%1").arg(c))
+            pad.findChild<QPushButton*>(c == QLatin1Char('0')
+                                            ? QStringLiteral("pushButton10")
+                                            : QStringLiteral("pushButton%1").arg(c))
                 ->click();
         return int(QDialog::Accepted);
     });

@@ -107,9 +107,11 @@ void PrefsLanguageTest::languagesOffered_data()
 
     QTest::newRow("two German, French, en")
         << QStringList{"fr", "de_CH", "en", "de"}
-        << QStringList{"German", "German", "English", "French", "English"} << "German" << "de_CH";
-    QTest::newRow("en.qm is never the code") << QStringList{"en"} << QStringList{"English", "English"}
-                                             << "English" << "English";
+        << QStringList{"German", "German", "English", "French", "English"} << "German"
+        << "de_CH";
+    QTest::newRow("en.qm is never the code")
+        << QStringList{"en"} << QStringList{"English", "English"} << "English"
+        << "English";
     QTest::newRow("no translations") << QStringList() << QStringList{"English"} << "English"
                                      << "English";
 }
@@ -133,8 +135,9 @@ void PrefsLanguageTest::languagesOffered()
     dlg.saveSettings();
     QCOMPARE(settings->readEntry(QStringLiteral("/Global/i18n"), QString()), stored);
     QCOMPARE(fx.actions().mid(before),
-             (QStringList{QStringLiteral("CHANGED LANGUAGE ADMIN|OLD:'' NEW:'%1'|2").arg(stored.toUpper()),
-                          "CONFIG|SETTINGS SAVED|0"}));
+             (QStringList{
+                 QStringLiteral("CHANGED LANGUAGE ADMIN|OLD:'' NEW:'%1'|2").arg(stored.toUpper()),
+                 "CONFIG|SETTINGS SAVED|0"}));
 
     // Stored now: shown, and a second OK logs nothing of it.
     Prefs again;
@@ -203,7 +206,8 @@ void PrefsLanguageTest::otherUserSelected()
     QVERIFY(fx.login(QStringLiteral("9999")));
     fx.exec(QStringLiteral("INSERT INTO Personel (Name, SP) VALUES ('Jo', 'JJ')"));
     Prefs dlg;
-    dlg.ListBox1->setCurrentItem(dlg.ListBox1->findItems(QStringLiteral("Jo"), Qt::MatchExactly).first());
+    dlg.ListBox1->setCurrentItem(
+        dlg.ListBox1->findItems(QStringLiteral("Jo"), Qt::MatchExactly).first());
     dlg.LangComboBox->setCurrentIndex(0);
     emit dlg.LangComboBox->textActivated(QStringLiteral("German"));
     QCOMPARE(dlg.Tax1->text(), QStringLiteral("0.1500"));
@@ -211,7 +215,8 @@ void PrefsLanguageTest::otherUserSelected()
     const int before = int(fx.actions().size());
     dlg.saveSettings();
     QCOMPARE(settings->readEntry(QStringLiteral("/Global/i18n"), QString()), QStringLiteral("de"));
-    QCOMPARE(fx.actions().mid(before).first(), QStringLiteral("CHANGED LANGUAGE JO|OLD:'' NEW:'DE'|2"));
+    QCOMPARE(fx.actions().mid(before).first(),
+             QStringLiteral("CHANGED LANGUAGE JO|OLD:'' NEW:'DE'|2"));
 }
 
 // A language without its template folder prints from the English templates;
@@ -226,7 +231,8 @@ void PrefsLanguageTest::templatesOfALanguageWithoutThem()
     QTemporaryDir inst;
     const QString templates = inst.filePath(QStringLiteral("share/Corvane"));
     QVERIFY(QDir().mkpath(templates + QStringLiteral("/zz")));
-    QVERIFY(QFile::link(qEnvironmentVariable("CORVANE_DATA_DIR") + QStringLiteral("/share/Corvane/English"),
+    QVERIFY(QFile::link(qEnvironmentVariable("CORVANE_DATA_DIR") +
+                            QStringLiteral("/share/Corvane/English"),
                         templates + QStringLiteral("/English")));
     settings->writeEntry(QStringLiteral("/Global/InstallDir"), inst.path());
 

@@ -80,29 +80,36 @@ void PrefsStoreTest::fieldsRoundTrip_data()
     QTest::addColumn<QVariant>("after");
     QTest::addColumn<int>("rounding");
 
-    QTest::newRow("rate, four decimals") << "Tax1" << QVariant(0.14) << "Tax1" << "0.1400" << QString()
-                                         << QVariant(0.14) << 0;
+    QTest::newRow("rate, four decimals") << "Tax1" << QVariant(0.14) << "Tax1"
+                                         << "0.1400" << QString() << QVariant(0.14) << 0;
     QTest::newRow("markup rounded to four") << "BaseMarkup" << QVariant(1.23456) << "lineEdit56"
                                             << "1.2346" << QString() << QVariant(1.2346) << 0;
     QTest::newRow("discount rounded to two") << "Tier2DiscJ" << QVariant(12.3456) << "discJ_3"
                                              << "12.35" << QString() << QVariant(12.35) << 0;
-    QTest::newRow("rounding 100 keeps decimals")
-        << "Tier1DiscC" << QVariant(2.5) << "discC_2" << "2.50" << QString() << QVariant(2.5) << 100;
-    QTest::newRow("empty rate is 0") << "Tax1" << QVariant(0.15) << "Tax1" << "0.1500" << ""
-                                     << QVariant(0.0) << 0;
+    QTest::newRow("rounding 100 keeps decimals") << "Tier1DiscC" << QVariant(2.5) << "discC_2"
+                                                 << "2.50" << QString() << QVariant(2.5) << 100;
+    QTest::newRow("empty rate is 0") << "Tax1" << QVariant(0.15) << "Tax1"
+                                     << "0.1500"
+                                     << "" << QVariant(0.0) << 0;
     QTest::newRow("hand-over footer upper-cased")
-        << "HandOverFooter" << QVariant("X") << "HandOverFooter" << "X" << "Handed over soon"
-        << QVariant("HANDED OVER SOON") << 0;
-    QTest::newRow("apostrophe kept") << "ALINE1" << QVariant("Shop") << "ALINE1" << "Shop"
+        << "HandOverFooter" << QVariant("X") << "HandOverFooter"
+        << "X"
+        << "Handed over soon" << QVariant("HANDED OVER SOON") << 0;
+    QTest::newRow("apostrophe kept") << "ALINE1" << QVariant("Shop") << "ALINE1"
+                                     << "Shop"
                                      << "O'Brien's Deli" << QVariant("O'Brien's Deli") << 0;
-    QTest::newRow("other texts keep case") << "StatementFooter2" << QVariant("a") << "StatementFooter2"
-                                           << "a" << "Pay Soon" << QVariant("Pay Soon") << 0;
-    QTest::newRow("online address") << "OnlineUrl" << QVariant("") << "lineEdit95" << ""
+    QTest::newRow("other texts keep case")
+        << "StatementFooter2" << QVariant("a") << "StatementFooter2"
+        << "a"
+        << "Pay Soon" << QVariant("Pay Soon") << 0;
+    QTest::newRow("online address") << "OnlineUrl" << QVariant("") << "lineEdit95"
+                                    << ""
                                     << "shop.example" << QVariant("shop.example") << 0;
-    QTest::newRow("interest, plain") << "ArrearsInterest" << QVariant(2.5) << "ArrearsEdit" << "2.5"
-                                     << QString() << QVariant(2.5) << 100;
+    QTest::newRow("interest, plain") << "ArrearsInterest" << QVariant(2.5) << "ArrearsEdit"
+                                     << "2.5" << QString() << QVariant(2.5) << 100;
     QTest::newRow("statement days") << "MaxStatementDays" << QVariant(90) << "MaxStatementDaysEdit"
-                                    << "90" << " 45 " << QVariant(45) << 0;
+                                    << "90"
+                                    << " 45 " << QVariant(45) << 0;
 }
 
 void PrefsStoreTest::fieldsRoundTrip()
@@ -162,12 +169,17 @@ void PrefsStoreTest::changeLog_data()
 
     QTest::newRow("nothing changed") << QString() << QString() << QStringList();
     QTest::newRow("interest 2.5 to 3")
-        << "ArrearsEdit" << "3" << QStringList{"CHANGED ARREARS INTEREST|OLD:'2.50' NEW:'3'|2"};
-    QTest::newRow("interest typed back") << "ArrearsEdit" << "2.50" << QStringList();
-    QTest::newRow("rounding") << "RoundingEdit" << "5" << QStringList{"CHANGED ROUNDING|OLD:'100' NEW:'5'|2"};
+        << "ArrearsEdit"
+        << "3" << QStringList{"CHANGED ARREARS INTEREST|OLD:'2.50' NEW:'3'|2"};
+    QTest::newRow("interest typed back") << "ArrearsEdit"
+                                         << "2.50" << QStringList();
+    QTest::newRow("rounding") << "RoundingEdit"
+                              << "5" << QStringList{"CHANGED ROUNDING|OLD:'100' NEW:'5'|2"};
     QTest::newRow("statement days as typed")
-        << "MaxStatementDaysEdit" << "030" << QStringList{"CHANGED MAX STATEMENT DAYS|OLD:'90' NEW:'030'|2"};
-    QTest::newRow("a rate is not logged") << "Tax1" << "0.2" << QStringList();
+        << "MaxStatementDaysEdit"
+        << "030" << QStringList{"CHANGED MAX STATEMENT DAYS|OLD:'90' NEW:'030'|2"};
+    QTest::newRow("a rate is not logged") << "Tax1"
+                                          << "0.2" << QStringList();
 }
 
 void PrefsStoreTest::changeLog()
@@ -199,12 +211,23 @@ void PrefsStoreTest::notANumberRefused_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("rate with a percent sign") << "Tax1" << "14%" << "Tax 1 levy";
-    QTest::newRow("markup") << "lineEdit60" << "x1.5" << "Tier 2 markup";
-    QTest::newRow("discount") << "discJ_3" << "five" << "Tier 2 discount J";
-    QTest::newRow("rounding not whole") << "RoundingEdit" << "2.5" << "Rounding";
-    QTest::newRow("interest") << "ArrearsEdit" << "2%" << "Interest on Arrears";
-    QTest::newRow("statement days with a word") << "MaxStatementDaysEdit" << "90 days"
+    QTest::newRow("rate with a percent sign") << "Tax1"
+                                              << "14%"
+                                              << "Tax 1 levy";
+    QTest::newRow("markup") << "lineEdit60"
+                            << "x1.5"
+                            << "Tier 2 markup";
+    QTest::newRow("discount") << "discJ_3"
+                              << "five"
+                              << "Tier 2 discount J";
+    QTest::newRow("rounding not whole") << "RoundingEdit"
+                                        << "2.5"
+                                        << "Rounding";
+    QTest::newRow("interest") << "ArrearsEdit"
+                              << "2%"
+                              << "Interest on Arrears";
+    QTest::newRow("statement days with a word") << "MaxStatementDaysEdit"
+                                                << "90 days"
                                                 << "Max statement days";
 }
 
@@ -326,7 +349,8 @@ void PrefsStoreTest::tillOpensPreferences()
 // The right is checked when the command runs, not only by the menu.
 void PrefsStoreTest::preferencesNeedTheRight()
 {
-    fx.exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, Preferences) VALUES (?, ?, 'JJ', 'N')"),
+    fx.exec(QStringLiteral(
+                "INSERT INTO Personel (Name, Code, SP, Preferences) VALUES (?, ?, 'JJ', 'N')"),
             {QStringLiteral("Jo"), LoginCode::hash(QStringLiteral("1111"))});
     QVERIFY(fx.login(QStringLiteral("1111")));
     Sales till(nullptr, "sales");

@@ -20,17 +20,22 @@ namespace {
 
 // Each right's column and the box that grants it.
 const char* const rightBoxes[][2] = {
-    {"MailStatement", "CheckBox2"},  {"EmailRuns", "CheckBox3"},     {"Backup", "CheckBox4"},
-    {"CashUp", "CheckBox5"},         {"CashDate", "checkBox29"},     {"MonthEnd", "CheckBox6"},
-    {"ReceiveStock", "CheckBox7"},   {"PurgeClient", "CheckBox8"},   {"MergeClient", "CheckBox9"},
-    {"Inventory", "CheckBox10"},     {"Departments", "CheckBox11"},  {"Suppliers", "CheckBox22"},
-    {"Stock", "CheckBox23"},         {"Reports", "CheckBox12"},      {"AuditTrail", "CheckBox13"},
-    {"JornalTrail", "CheckBox14"},   {"ViewStatement", "CheckBox15"}, {"Discount", "CheckBox21"},
-    {"Preferences", "CheckBox16"},   {"TaxControl", "CheckBox24"},   {"PriceOveride", "CheckBox25"},
-    {"AllowUnValidated", "CheckBox26"}, {"ViewActions", "CheckBox27"}, {"CashOnlyLock", "CheckBox28"},
-    {"Refunds", "CheckBox29"},       {"ModifyClient", "checkBox32"}, {"ViewDocuments", "checkBox33"},
-    {"StockPriceAdjust", "checkBox35"}, {"StockPriceView", "checkBox36"}, {"StickyCash", "checkBox37"},
-    {"VoidInvoice", "checkBox38"},   {"VoidReceipt", "checkBox39"},
+    {"MailStatement", "CheckBox2"},   {"EmailRuns", "CheckBox3"},
+    {"Backup", "CheckBox4"},          {"CashUp", "CheckBox5"},
+    {"CashDate", "checkBox29"},       {"MonthEnd", "CheckBox6"},
+    {"ReceiveStock", "CheckBox7"},    {"PurgeClient", "CheckBox8"},
+    {"MergeClient", "CheckBox9"},     {"Inventory", "CheckBox10"},
+    {"Departments", "CheckBox11"},    {"Suppliers", "CheckBox22"},
+    {"Stock", "CheckBox23"},          {"Reports", "CheckBox12"},
+    {"AuditTrail", "CheckBox13"},     {"JornalTrail", "CheckBox14"},
+    {"ViewStatement", "CheckBox15"},  {"Discount", "CheckBox21"},
+    {"Preferences", "CheckBox16"},    {"TaxControl", "CheckBox24"},
+    {"PriceOveride", "CheckBox25"},   {"AllowUnValidated", "CheckBox26"},
+    {"ViewActions", "CheckBox27"},    {"CashOnlyLock", "CheckBox28"},
+    {"Refunds", "CheckBox29"},        {"ModifyClient", "checkBox32"},
+    {"ViewDocuments", "checkBox33"},  {"StockPriceAdjust", "checkBox35"},
+    {"StockPriceView", "checkBox36"}, {"StickyCash", "checkBox37"},
+    {"VoidInvoice", "checkBox38"},    {"VoidReceipt", "checkBox39"},
 };
 
 } // namespace
@@ -75,7 +80,8 @@ void PrefsUsersTest::init()
             {QStringLiteral("Jo"), LoginCode::hash(QStringLiteral("1111"))});
     fx.exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES (?, ?, 'BB', 1)"),
             {QStringLiteral("Bo"), LoginCode::hash(QStringLiteral("2222"))});
-    fx.exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES ('Jo', 'till1'), ('Bo', 'till2')"));
+    fx.exec(
+        QStringLiteral("INSERT INTO Login (Name, Host) VALUES ('Jo', 'till1'), ('Bo', 'till2')"));
 }
 
 void PrefsUsersTest::cleanup()
@@ -209,14 +215,19 @@ void PrefsUsersTest::newUserRefused_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("sp");
     QTest::addColumn<QString>("code");
-    QTest::addColumn<int>("prompts"); // answered before the refusal
+    QTest::addColumn<int>("prompts");     // answered before the refusal
     QTest::addColumn<QString>("refusal"); // empty: the database's own error
 
-    QTest::newRow("name taken") << "Jo" << "XX" << "7777" << 3 << QString();
+    QTest::newRow("name taken") << "Jo"
+                                << "XX"
+                                << "7777" << 3 << QString();
     QTest::newRow("code in use, typed in lower case")
-        << "Ann" << "AN" << "9999" << 3 << "This login code is already in use";
-    QTest::newRow("initials in use") << "Ann" << "BB" << QString() << 2
-                                     << "These S/P initials are already in use";
+        << "Ann"
+        << "AN"
+        << "9999" << 3 << "This login code is already in use";
+    QTest::newRow("initials in use")
+        << "Ann"
+        << "BB" << QString() << 2 << "These S/P initials are already in use";
     QTest::newRow("name too long") << QString(33, QLatin1Char('n')) << QString() << QString() << 1
                                    << "A user's name may have at most 32 characters";
 }
@@ -271,9 +282,12 @@ void PrefsUsersTest::updateCodeInitialsCommission()
         QString typed;
         QString refusal;
     } refused[] = {
-        {dlg.LineEdit31, QStringLiteral("2222"), QStringLiteral("This login code is already in use")},
-        {dlg.LineEdit30, QStringLiteral("BB"), QStringLiteral("These S/P initials are already in use")},
-        {dlg.LineEdit32, QStringLiteral("5%"), QStringLiteral("Commision must be a number: \"5%\" is not one")},
+        {dlg.LineEdit31, QStringLiteral("2222"),
+         QStringLiteral("This login code is already in use")},
+        {dlg.LineEdit30, QStringLiteral("BB"),
+         QStringLiteral("These S/P initials are already in use")},
+        {dlg.LineEdit32, QStringLiteral("5%"),
+         QStringLiteral("Commision must be a number: \"5%\" is not one")},
     };
     for (const Case& c : refused) {
         const QString was = c.field->text();
@@ -291,14 +305,16 @@ void PrefsUsersTest::updateCodeInitialsCommission()
     dlg.LineEdit30->setText(QStringLiteral("JO"));
     dlg.LineEdit32->setText(QStringLiteral("3.75"));
     dlg.PushButton15->click();
-    QVERIFY(LoginCode::matches(QStringLiteral("ZZ9"), column(QStringLiteral("Jo"), QStringLiteral("Code"))));
+    QVERIFY(LoginCode::matches(QStringLiteral("ZZ9"),
+                               column(QStringLiteral("Jo"), QStringLiteral("Code"))));
     QCOMPARE(dlg.LineEdit31->text(), QString());
     QCOMPARE(column(QStringLiteral("Jo"), QStringLiteral("SP")), QStringLiteral("JO"));
     QCOMPARE(column(QStringLiteral("Jo"), QStringLiteral("Commision")).toDouble(), 3.75);
     // Jo may keep Jo's own code and initials.
     dlg.LineEdit31->setText(QStringLiteral("ZZ9"));
     dlg.PushButton15->click();
-    QVERIFY(LoginCode::matches(QStringLiteral("ZZ9"), column(QStringLiteral("Jo"), QStringLiteral("Code"))));
+    QVERIFY(LoginCode::matches(QStringLiteral("ZZ9"),
+                               column(QStringLiteral("Jo"), QStringLiteral("Code"))));
 }
 
 void PrefsUsersTest::deleteAndUnlock()
@@ -310,10 +326,12 @@ void PrefsUsersTest::deleteAndUnlock()
     QCOMPARE(fx.prompt->shown().size(), 0);
     fx.prompt->answerMessage(0);
     dlg.PushButton14->click();
-    QCOMPARE(fx.prompt->lastText(), QStringLiteral("You must have a user selected to perform a delete"));
+    QCOMPARE(fx.prompt->lastText(),
+             QStringLiteral("You must have a user selected to perform a delete"));
     fx.prompt->answerMessage(0);
     dlg.pushButton17->click();
-    QCOMPARE(fx.prompt->lastText(), QStringLiteral("You must have a user selected to perform an unlock"));
+    QCOMPARE(fx.prompt->lastText(),
+             QStringLiteral("You must have a user selected to perform an unlock"));
 
     select(dlg, QStringLiteral("Admin"));
     fx.prompt->answerMessage(0);
@@ -338,12 +356,14 @@ void PrefsUsersTest::deleteAndUnlock()
     dlg.PushButton14->click();
     fx.exec(QStringLiteral("ALTER TABLE LoginAway RENAME TO Login"));
     QCOMPARE(fx.prompt->shown().last().kind, ScriptedPrompt::Message);
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='Jo'")).toInt(), 1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='Jo'")).toInt(),
+             1);
     QCOMPARE(logSince(before), QStringList());
 
     fx.prompt->answerMessage(0);
     dlg.PushButton14->click();
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='Jo'")).toInt(), 0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='Jo'")).toInt(),
+             0);
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Login WHERE Name='Jo'")).toInt(), 0);
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Login WHERE Name='Bo'")).toInt(), 1);
     QCOMPARE(dlg.ListBox1->count(), 2);
@@ -352,13 +372,14 @@ void PrefsUsersTest::deleteAndUnlock()
     select(dlg, QStringLiteral("Bo"));
     fx.prompt->answerMessage(0);
     dlg.pushButton17->click();
-    QCOMPARE(fx.prompt->lastText(),
-             QStringLiteral("Confirm that you will unlock user 'Bo', this will result in their sessions terminating"));
+    QCOMPARE(fx.prompt->lastText(), QStringLiteral("Confirm that you will unlock user 'Bo', this "
+                                                   "will result in their sessions terminating"));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='Bo'")).toInt(), 1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='Bo'")).toInt(),
+             1);
     QCOMPARE(dlg.ListBox1->currentItem()->text(), QStringLiteral("Bo"));
-    QCOMPARE(logSince(before), (QStringList{"PERSONEL|USER JO DELETED FROM SYSTEM|0",
-                                            "PERSONEL|UNLOCK USER BO|0"}));
+    QCOMPARE(logSince(before),
+             (QStringList{"PERSONEL|USER JO DELETED FROM SYSTEM|0", "PERSONEL|UNLOCK USER BO|0"}));
 }
 
 void PrefsUsersTest::cashAccountAndStyle()
@@ -370,7 +391,8 @@ void PrefsUsersTest::cashAccountAndStyle()
     Prefs dlg;
     QCOMPARE(dlg.CashAccComboBox->count(), 3);
     QCOMPARE(dlg.CashAccComboBox->itemText(1), QStringLiteral("TILL 2"));
-    QCOMPARE(dlg.StyleComboBox->itemText(dlg.StyleComboBox->count() - 1), QStringLiteral("Default"));
+    QCOMPARE(dlg.StyleComboBox->itemText(dlg.StyleComboBox->count() - 1),
+             QStringLiteral("Default"));
 
     // Jo's account is not offered: no entry shown, and it is kept.
     select(dlg, QStringLiteral("Jo"));

@@ -13,8 +13,9 @@ Prefs::Prefs(QWidget* parent, const char* name) : PrefsGui(parent, name, false, 
 {
     PushButton12->setEnabled(false);
     for (const StoreRow::Column& c : StoreRow::columns())
-        storeFields << (c.kind == StoreRow::Kind::Mode ? nullptr
-                                                       : findChild<QLineEdit*>(QLatin1String(c.field)));
+        storeFields << (c.kind == StoreRow::Kind::Mode
+                            ? nullptr
+                            : findChild<QLineEdit*>(QLatin1String(c.field)));
 
     applyLang(settings->readEntry(QStringLiteral("/Global/i18n"), QString()));
     colourUserButtons();

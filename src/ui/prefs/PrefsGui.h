@@ -92,7 +92,7 @@ public:
     QComboBox* StyleComboBox;
     QPushButton* pushButton17;
     QGroupBox* GroupB12;
-    QButtonGroup* rightsGroup; // reports a click on a right by its position
+    QButtonGroup* rightsGroup;    // reports a click on a right by its position
     QList<QCheckBox*> rightBoxes; // in the order of the rights table
 
     // "Printers && &Email" and the bank notes of "&Misc" (PrefsGuiDevices.cpp)

@@ -72,7 +72,8 @@ void PrefsGui::buildPrintersTab()
     QToolButton** buttons[] = {&TextColor, &RedBg, &BlueBg, &DarkBlueBg};
     QLabel** labels[] = {&textLabel1_8_2, &textLabel2_3_2, &textLabel3_3_2, &textLabel4_2};
     const char* buttonNames[] = {"TextColor", "RedBg", "BlueBg", "DarkBlueBg"};
-    const char* labelNames[] = {"textLabel1_8_2", "textLabel2_3_2", "textLabel3_3_2", "textLabel4_2"};
+    const char* labelNames[] = {"textLabel1_8_2", "textLabel2_3_2", "textLabel3_3_2",
+                                "textLabel4_2"};
     for (int i = 0; i < 4; ++i) {
         if (i > 0)
             colours->addStretch(1);

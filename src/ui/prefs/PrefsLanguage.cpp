@@ -16,7 +16,8 @@ namespace {
 
 QString languageFolder()
 {
-    return settings->readEntry(QStringLiteral("/Global/InstallDir")) + QStringLiteral("/i18n/Corvane");
+    return settings->readEntry(QStringLiteral("/Global/InstallDir")) +
+           QStringLiteral("/i18n/Corvane");
 }
 
 } // namespace
@@ -24,10 +25,10 @@ QString languageFolder()
 // The translations in the install folder by their language's name, then "English".
 void Prefs::loadLanguages()
 {
-    const QStringList files = QDir(languageFolder())
-                                  .entryList({QStringLiteral("*.qm")},
-                                             QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                             QDir::Name | QDir::IgnoreCase);
+    const QStringList files =
+        QDir(languageFolder())
+            .entryList({QStringLiteral("*.qm")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDir::Name | QDir::IgnoreCase);
     for (QString code : files) {
         code.remove(QStringLiteral(".qm"));
         const QString shown = QLocale::languageToString(QLocale(code).language());
@@ -41,7 +42,8 @@ void Prefs::loadLanguages()
 // Shows the stored language without applying it.
 void Prefs::selectStoredLanguage()
 {
-    const QString stored = settings->readEntry(QStringLiteral("/Global/i18n"), QStringLiteral("English"));
+    const QString stored =
+        settings->readEntry(QStringLiteral("/Global/i18n"), QStringLiteral("English"));
     for (int i = 0; i < LangComboBox->count(); ++i)
         if (nlsCd.value(LangComboBox->itemText(i)) == stored) {
             LangComboBox->setCurrentIndex(i);

@@ -48,9 +48,9 @@ bool Prefs::readStoreFields(QVariantList* row)
     const QList<StoreRow::Column>& columns = StoreRow::columns();
     for (int i = 0; i < columns.size(); ++i) {
         QLineEdit* field = storeField(i);
-        const QString text = field ? field->text()
-                                   : (TaxMode->currentIndex() == 0 ? QStringLiteral("E")
-                                                                    : QStringLiteral("I"));
+        const QString text =
+            field ? field->text()
+                  : (TaxMode->currentIndex() == 0 ? QStringLiteral("E") : QStringLiteral("I"));
         QVariant value;
         if (!StoreRow::parse(columns[i], text, &value)) {
             TabWidget3->setCurrentWidget(TabPage->isAncestorOf(field) ? TabPage : tab);

@@ -200,7 +200,8 @@ void Prefs::newUser()
         Prompt::warning(this, caption, tr("These S/P initials are already in use"));
         return;
     }
-    const QString code = Prompt::current()->secret(this, caption, tr("Enter the user Login code"), &ok);
+    const QString code =
+        Prompt::current()->secret(this, caption, tr("Enter the user Login code"), &ok);
     if (!ok || code.isEmpty())
         return cancelled();
     bool checked = false;
@@ -233,9 +234,10 @@ void Prefs::deleteUser()
         Prompt::warning(this, caption, tr("You may not delete the Administrator"));
         return;
     }
-    if (Prompt::current()->message(this, Prompt::Information, caption,
-                                   tr("Confirm that you will remove user '%1' from the system").arg(name),
-                                   {tr("&Yes"), tr("&No")}, 1, 1) != 0) {
+    if (Prompt::current()->message(
+            this, Prompt::Information, caption,
+            tr("Confirm that you will remove user '%1' from the system").arg(name),
+            {tr("&Yes"), tr("&No")}, 1, 1) != 0) {
         Prompt::information(this, caption, tr("Operation cancelled"));
         return;
     }
@@ -253,11 +255,11 @@ void Prefs::unlockLogin()
         Prompt::warning(this, caption, tr("You must have a user selected to perform an unlock"));
         return;
     }
-    if (Prompt::current()->message(
-            this, Prompt::Information, caption,
-            tr("Confirm that you will unlock user '%1', this will result in their sessions terminating")
-                .arg(name),
-            {tr("&Yes"), tr("&No")}, 1, 1) != 0) {
+    if (Prompt::current()->message(this, Prompt::Information, caption,
+                                   tr("Confirm that you will unlock user '%1', this will result in "
+                                      "their sessions terminating")
+                                       .arg(name),
+                                   {tr("&Yes"), tr("&No")}, 1, 1) != 0) {
         Prompt::information(this, caption, tr("Operation cancelled"));
         return;
     }
