@@ -91,18 +91,14 @@ void Prefs::refuseNumber(QLineEdit* field, const QString& label)
 // Filled by the printer, device, colour, bank-note, size and payment-service
 // settings of the workstation.
 void Prefs::fillDeviceLists() {}
-void Prefs::loadPrinters() {}
 void Prefs::loadSwitches() {}
 void Prefs::loadSlipCodes() {}
-void Prefs::loadPageColours() {}
 void Prefs::loadButtonColourMode() {}
 void Prefs::loadDevices() {}
 void Prefs::setNoteValidators() {}
 void Prefs::loadBankNotes() {}
 void Prefs::loadSizes() {}
 void Prefs::loadPaymentServices() {}
-void Prefs::compareWorkstation() {}
-void Prefs::writeWorkstation() {}
 void Prefs::saveBankNotes() {}
 void Prefs::saveSizes() {}
 void Prefs::saveDevices() {}

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+class QColor;
 class QLineEdit;
+class QRadioButton;
+class QToolButton;
 
 // The preferences dialog: loads every tab when it is built, writes them back
 // at OK. Users are saved by their own buttons at once. Its members are
@@ -32,15 +35,25 @@ public slots:
     void newUser() override;
     void applyStyle(const QString& style) override;
     void reloadData();
+    // Printers and page colours (PrefsPrinters.cpp)
+    void receiptPrinterSetup() override;
+    void mailPrinterSetup() override;
 
 protected slots:
     // Language (PrefsLanguage.cpp)
     void applyLang(const QString& name) override;
     void unlockLogin() override;
+    void invoicePrinterSetup() override;
+    void TextColorSelect() override;
+    void RedBgSelect() override;
+    void BlueBgSelect() override;
+    void DarkBlueBgSelect() override;
 
 private slots:
     void deleteUser() override;
     void userSelected(const QString& user) override;
+    void labelPrinterSetup() override;
+    void logoBrowse() override;
 
 private:
     // Loading steps (Prefs.cpp; the store PrefsStore.cpp, users
@@ -74,6 +87,13 @@ private:
     void saveDevices();
     void saveLanguage();
     void savePaymentServices();
+
+    // Printer roles by their order Invoice, Receipt, Mailing, Kitchen.
+    QList<QRadioButton*> modeButtons(int role) const;
+    QList<QToolButton*> colourButtons() const;
+    void printerSetup(int role);
+    void chooseColour(QToolButton* button, QWidget* parent);
+    static void showColour(QToolButton* button, const QColor& colour);
 
     // The field of a store column; nullptr for the tax mode.
     QLineEdit* storeField(int column) const;

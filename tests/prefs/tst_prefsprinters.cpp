@@ -1,0 +1,306 @@
+#include "Config.h"
+#include "Globals.h"
+#include "PrefsFixture.h"
+#include "Utility.h"
+#include "prefs/Prefs.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+// The printers and e-mail tab: what it shows of the store, what OK logs and
+// writes, the printer set-ups, the logo and the page colours.
+class PrefsPrintersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstOkKeepsWhatTheTillDoes();
+    void modesShownAndWritten_data();
+    void modesShownAndWritten();
+    void printerSetup_data();
+    void printerSetup();
+    void setupCancelledWritesNothing();
+    void logoLoggedAtOnceWrittenAtOk();
+    void coloursComparedByName();
+    void portKeptAboveTenThousand();
+
+private:
+    // Everything logged from index on, without the language's first store.
+    QStringList loggedSince(int index) const;
+
+    PrefsFixture fx;
+};
+
+void PrefsPrintersTest::init()
+{
+    CORVANE_CREATE_DB(fx.db);
+    fx.setUp();
+    // The language is stored, so that OK logs only this tab.
+    settings->writeEntry(QStringLiteral("/Global/i18n"), QStringLiteral("English"));
+}
+
+void PrefsPrintersTest::cleanup()
+{
+    fx.tearDown();
+}
+
+QStringList PrefsPrintersTest::loggedSince(int index) const
+{
+    return fx.actions().mid(index);
+}
+
+void PrefsPrintersTest::firstOkKeepsWhatTheTillDoes()
+{
+    const QStringList modes = {"/InvoicePrinter/Mode", "/ReceiptPrinter/Mode", "/MailPrinter/Mode",
+                               "/KitchenPrinter/Mode"};
+    const QStringList previews = {"/InvoicePrinter/Preview", "/ReceiptPrinter/Preview",
+                                  "/KitchenPrinter/Preview"};
+    const QStringList colours = {"/Global/TextColor", "/Global/RedBg", "/Global/BlueBg",
+                                 "/Global/DarkBlueBg"};
+    QStringList before;
+    for (const QString& k : colours)
+        before << settings->readEntry(k);
+    const int port = settings->readNumEntry(QStringLiteral("/Global/SmtpPort"));
+    const QString logo = settings->readEntry(QStringLiteral("/Global/InstallDir")) +
+                         QStringLiteral("/zerodozaz.png");
+
+    const int start = int(fx.actions().size());
+    {
+        Prefs dlg;
+        dlg.saveSettings();
+    }
+    // The readers print pages without logo for a missing mode, so "page".
+    for (const QString& k : modes)
+        QCOMPARE(settings->readEntry(k), QStringLiteral("page"));
+    for (const QString& k : previews)
+        QCOMPARE(settings->readEntry(k), QStringLiteral("OFF"));
+    for (int i = 0; i < colours.size(); ++i)
+        QCOMPARE(settings->readEntry(colours[i]), before[i]);
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Global/SmtpPort")), port);
+    QCOMPARE(settings->readEntry(QStringLiteral("/Global/PrintLogo")), logo);
+    QCOMPARE(loggedSince(start),
+             QStringList(
+                 {"CHANGED SMTP SERVER|OLD:'' NEW:''|2", "CHANGED SMTP PORT|OLD:'' NEW:'25'|2",
+                  "CHANGED EMAIL ADDRESS|OLD:'' NEW:''|2",
+                  "CHANGED PRINTER BLACK|OLD:'' NEW:'#000000'|2",
+                  "CHANGED PRINTER RED|OLD:'' NEW:'#F8BFBF'|2",
+                  "CHANGED PRINTER BLUE|OLD:'' NEW:'#98BFF0'|2",
+                  "CHANGED PRINTER DARKBLUE|OLD:'' NEW:'#E0E8F8'|2", "CONFIG|SETTINGS SAVED|0"}));
+
+    const int second = int(fx.actions().size());
+    {
+        Prefs dlg;
+        dlg.saveSettings();
+    }
+    QCOMPARE(loggedSince(second), QStringList({"CONFIG|SETTINGS SAVED|0"}));
+}
+
+void PrefsPrintersTest::modesShownAndWritten_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored"); // null: never written
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("missing shows page") << "/ReceiptPrinter/Mode" << QString() << "radioButton7"
+                                        << "page";
+    QTest::newRow("slip") << "/ReceiptPrinter/Mode"
+                          << "slip"
+                          << "radioButton8"
+                          << "slip";
+    QTest::newRow("upper-case logo is no logo") << "/InvoicePrinter/Mode"
+                                                << "LOGO"
+                                                << "radioButton4"
+                                                << "page";
+    QTest::newRow("mail logo") << "/MailPrinter/Mode"
+                               << "logo"
+                               << "radioButton6_2"
+                               << "logo";
+    QTest::newRow("kitchen off") << "/KitchenPrinter/Mode"
+                                 << "off"
+                                 << "radioButton21"
+                                 << "off";
+    QTest::newRow("kitchen has no logo") << "/KitchenPrinter/Mode"
+                                         << "logo"
+                                         << "radioButton7_2_2"
+                                         << "page";
+    QTest::newRow("kitchen slip40") << "/KitchenPrinter/Mode"
+                                    << "slip40"
+                                    << "radioButton29_2"
+                                    << "slip40";
+    QTest::newRow("preview ON") << "/InvoicePrinter/Preview"
+                                << "ON"
+                                << "checkBox27"
+                                << "ON";
+    QTest::newRow("preview on") << "/ReceiptPrinter/Preview"
+                                << "on"
+                                << "!checkBox28"
+                                << "OFF";
+    QTest::newRow("preview missing") << "/KitchenPrinter/Preview" << QString() << "!checkBox28_2"
+                                     << "OFF";
+}
+
+void PrefsPrintersTest::modesShownAndWritten()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, button);
+    QFETCH(QString, written);
+    if (!stored.isNull())
+        settings->writeEntry(key, stored);
+
+    Prefs dlg;
+    const bool ticked = !button.startsWith(QLatin1Char('!'));
+    auto* box = dlg.findChild<QAbstractButton*>(button.mid(ticked ? 0 : 1));
+    QVERIFY(box);
+    QCOMPARE(box->isChecked(), ticked);
+    dlg.saveSettings();
+    QCOMPARE(settings->readEntry(key), written);
+}
+
+void PrefsPrintersTest::printerSetup_data()
+{
+    QTest::addColumn<QString>("setupButton");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("sizeNumber");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("receipt, letter")
+        << "PushButton20"
+        << "/ReceiptPrinter/" << int(QPageSize::Letter) << 2 << "CONFIG|RECEIPT PRINTER CONFIG|0";
+    QTest::newRow("kitchen writes its own keys, A10 not numbered")
+        << "PushButton22"
+        << "/KitchenPrinter/" << int(QPageSize::A10) << 30 << "CONFIG LABEL PRINTER||0";
+    QTest::newRow("invoice, B5") << "PushButton20_2"
+                                 << "/InvoicePrinter/" << int(QPageSize::B5) << 1
+                                 << "CONFIG INVOICE PRINTER||0";
+}
+
+// Accepted: the five keys written at once, also when the dialog is left
+// without OK, and one untranslated log line.
+void PrefsPrintersTest::printerSetup()
+{
+    QFETCH(QString, setupButton);
+    QFETCH(QString, group);
+    QFETCH(int, size);
+    QFETCH(int, sizeNumber);
+    QFETCH(QString, logged);
+    settings->writeEntry(group + QStringLiteral("PageSize"), 2);
+    settings->writeEntry(group + QStringLiteral("Orientation"), 1);
+    const int start = int(fx.actions().size());
+    {
+        Prefs dlg;
+        fx.prompt->answerDialog([&](QDialog& d) {
+            auto& print = dynamic_cast<QPrintDialog&>(d);
+            QPrinter* p = print.printer();
+            // Preset from the role's keys.
+            if (p->pageLayout().pageSize().id() != QPageSize::Letter ||
+                p->pageLayout().orientation() != QPageLayout::Landscape)
+                return int(QDialog::Rejected);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setPageSize(QPageSize(QPageSize::PageSizeId(size)));
+            p->setColorMode(QPrinter::Color);
+            p->setCopyCount(2);
+            return int(QDialog::Accepted);
+        });
+        dlg.findChild<QPushButton*>(setupButton)->click();
+    }
+    QCOMPARE(settings->readNumEntry(group + QStringLiteral("Orientation")), 1);
+    QCOMPARE(settings->readNumEntry(group + QStringLiteral("PageSize")), sizeNumber);
+    QCOMPARE(settings->readNumEntry(group + QStringLiteral("ColorMode")), 1);
+    QCOMPARE(settings->readNumEntry(group + QStringLiteral("NumCopies")), 2);
+    QVERIFY(settings->contains(group + QStringLiteral("PrinterName")));
+    QCOMPARE(loggedSince(start), QStringList{logged});
+}
+
+void PrefsPrintersTest::setupCancelledWritesNothing()
+{
+    const int start = int(fx.actions().size());
+    Prefs dlg;
+    fx.prompt->answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    dlg.findChild<QPushButton*>(QStringLiteral("PushButton21_2"))->click();
+    for (const char* k : {"PrinterName", "Orientation", "PageSize", "ColorMode", "NumCopies"})
+        QVERIFY(!settings->contains(QStringLiteral("/MailPrinter/") + QLatin1String(k)));
+    QCOMPARE(loggedSince(start), QStringList());
+}
+
+void PrefsPrintersTest::logoLoggedAtOnceWrittenAtOk()
+{
+    settings->writeEntry(QStringLiteral("/Global/PrintLogo"), QStringLiteral("/old.png"));
+    const int start = int(fx.actions().size());
+    {
+        Prefs dlg;
+        fx.prompt->answerFile(QString()); // cancelled
+        dlg.findChild<QPushButton*>(QStringLiteral("PushButton23"))->click();
+        fx.prompt->answerFile(QStringLiteral("/new.png"));
+        dlg.findChild<QPushButton*>(QStringLiteral("PushButton23"))->click();
+        QCOMPARE(fx.prompt->lastCaption(), QStringLiteral("Choose a logo"));
+    }
+    QCOMPARE(loggedSince(start), QStringList{"LOGO CHANGED|OLD /OLD.PNG : NEW /NEW.PNG|0"});
+    QCOMPARE(settings->readEntry(QStringLiteral("/Global/PrintLogo")), QStringLiteral("/old.png"));
+
+    Prefs dlg;
+    fx.prompt->answerFile(QStringLiteral("/new.png"));
+    dlg.findChild<QPushButton*>(QStringLiteral("PushButton23"))->click();
+    dlg.saveSettings();
+    QCOMPARE(settings->readEntry(QStringLiteral("/Global/PrintLogo")), QStringLiteral("/new.png"));
+}
+
+// A colour is compared by its lower-case name: upper-case digits count as a
+// change (the log upper-cases both) and are stored again in lower case; a
+// colour chosen equal to the stored one logs nothing.
+void PrefsPrintersTest::coloursComparedByName()
+{
+    settings->writeEntry(QStringLiteral("/Global/TextColor"), QStringLiteral("#000000"));
+    settings->writeEntry(QStringLiteral("/Global/RedBg"), QStringLiteral("#F8BFBF"));
+    settings->writeEntry(QStringLiteral("/Global/BlueBg"), QStringLiteral("#98bff0"));
+    settings->writeEntry(QStringLiteral("/Global/DarkBlueBg"), QStringLiteral("#e0e8f8"));
+    settings->writeEntry(QStringLiteral("/Global/SmtpServer"), QString());
+    settings->writeEntry(QStringLiteral("/Global/SmtpPort"), 25);
+    settings->writeEntry(QStringLiteral("/Global/FromEmail"), QString());
+    const int start = int(fx.actions().size());
+    Prefs dlg;
+    fx.prompt->answerDialog([](QDialog& d) {
+        dynamic_cast<QColorDialog&>(d).setCurrentColor(QColor(0x11, 0x22, 0x33));
+        return int(QDialog::Accepted);
+    });
+    dlg.findChild<QToolButton*>(QStringLiteral("BlueBg"))->click();
+    fx.prompt->answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    dlg.findChild<QToolButton*>(QStringLiteral("TextColor"))->click();
+    fx.prompt->answerDialog([](QDialog& d) {
+        dynamic_cast<QColorDialog&>(d).setCurrentColor(QColor(0xe0, 0xe8, 0xf8));
+        return int(QDialog::Accepted);
+    });
+    dlg.findChild<QToolButton*>(QStringLiteral("DarkBlueBg"))->click();
+    dlg.saveSettings();
+    QCOMPARE(loggedSince(start), QStringList({"CHANGED PRINTER RED|OLD:'#F8BFBF' NEW:'#F8BFBF'|2",
+                                              "CHANGED PRINTER BLUE|OLD:'#98BFF0' NEW:'#112233'|2",
+                                              "CONFIG|SETTINGS SAVED|0"}));
+    QCOMPARE(settings->readEntry(QStringLiteral("/Global/RedBg")), QStringLiteral("#f8bfbf"));
+    QCOMPARE(settings->readEntry(QStringLiteral("/Global/BlueBg")), QStringLiteral("#112233"));
+}
+
+// The port field takes what a port can be: a stored 10025 survives OK.
+void PrefsPrintersTest::portKeptAboveTenThousand()
+{
+    settings->writeEntry(QStringLiteral("/Global/SmtpPort"), 10025);
+    Prefs dlg;
+    QCOMPARE(dlg.findChild<QSpinBox*>(QStringLiteral("SmtpPort"))->value(), 10025);
+    dlg.saveSettings();
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Global/SmtpPort")), 10025);
+}
+
+QTEST_MAIN(PrefsPrintersTest)
+#include "tst_prefsprinters.moc"
