@@ -65,6 +65,18 @@ QStringList PrefsFixture::actions() const
     return out;
 }
 
+QStringList PrefsFixture::actionsBesidesPrinters(int index) const
+{
+    QStringList lines = actions().mid(index);
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(QLatin1String("CHANGED SMTP")) ||
+               line.startsWith(QLatin1String("CHANGED EMAIL")) ||
+               line.startsWith(QLatin1String("CHANGED SLIP")) ||
+               line.startsWith(QLatin1String("CHANGED PRINTER"));
+    });
+    return lines;
+}
+
 void PrefsFixture::exec(const QString& sql, const QVariantList& values) const
 {
     QSqlQuery q = Db::exec(sql, values);

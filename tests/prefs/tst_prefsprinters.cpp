@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -34,6 +35,7 @@ private slots:
     void logoLoggedAtOnceWrittenAtOk();
     void coloursComparedByName();
     void portKeptAboveTenThousand();
+    void slipCodesLoggedAndWritten();
 
 private:
     // Everything logged from index on, without the language's first store.
@@ -68,8 +70,13 @@ void PrefsPrintersTest::firstOkKeepsWhatTheTillDoes()
                                   "/KitchenPrinter/Preview"};
     const QStringList colours = {"/Global/TextColor", "/Global/RedBg", "/Global/BlueBg",
                                  "/Global/DarkBlueBg"};
+    QStringList slipKeys;
+    for (const char* group : {"/SlipCodes/", "/Slip40Codes/"})
+        for (const char* code : {"BOLD", "BOLDOFF", "DOUBLE", "DOUBLEOFF", "EMP", "EMPOFF", "INIT",
+                                 "EOP", "KICK", "CUT", "ICUT", "LOGO", "BitImage"})
+            slipKeys << QLatin1String(group) + QLatin1String(code);
     QStringList before;
-    for (const QString& k : colours)
+    for (const QString& k : colours + slipKeys)
         before << settings->readEntry(k);
     const int port = settings->readNumEntry(QStringLiteral("/Global/SmtpPort"));
     const QString logo = settings->readEntry(QStringLiteral("/Global/InstallDir")) +
@@ -85,14 +92,24 @@ void PrefsPrintersTest::firstOkKeepsWhatTheTillDoes()
         QCOMPARE(settings->readEntry(k), QStringLiteral("page"));
     for (const QString& k : previews)
         QCOMPARE(settings->readEntry(k), QStringLiteral("OFF"));
-    for (int i = 0; i < colours.size(); ++i)
-        QCOMPARE(settings->readEntry(colours[i]), before[i]);
+    for (int i = 0; i < before.size(); ++i)
+        QCOMPARE(settings->readEntry((colours + slipKeys)[i]), before[i]);
+    QCOMPARE(settings->readEntry(QStringLiteral("/SlipCodes/BitImage")),
+             QStringLiteral("ESC * m nL nH d1...dk"));
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Global/SmtpPort")), port);
     QCOMPARE(settings->readEntry(QStringLiteral("/Global/PrintLogo")), logo);
     QCOMPARE(loggedSince(start),
              QStringList(
                  {"CHANGED SMTP SERVER|OLD:'' NEW:''|2", "CHANGED SMTP PORT|OLD:'' NEW:'25'|2",
                   "CHANGED EMAIL ADDRESS|OLD:'' NEW:''|2",
+                  "CHANGED SLIP PRINTER BOLD CODES|OLD:'' NEW:'27,69'|2",
+                  "CHANGED SLIP PRINTER BOLDOFF CODES|OLD:'' NEW:'27,70'|2",
+                  "CHANGED SLIP PRINTER EMP. CODES|OLD:'' NEW:'27,52'|2",
+                  "CHANGED SLIP PRINTER EMP. OFF CODES|OLD:'' NEW:'27,53'|2",
+                  "CHANGED SLIP40 PRINTER BOLD CODES|OLD:'' NEW:'27,71,33'|2",
+                  "CHANGED SLIP40 PRINTER BOLDOFF CODES|OLD:'' NEW:'27,71,32'|2",
+                  "CHANGED SLIP40 PRINTER EMP. CODES|OLD:'' NEW:'27,69,33'|2",
+                  "CHANGED SLIP40 PRINTER EMP. OFF CODES|OLD:'' NEW:'27,69,32'|2",
                   "CHANGED PRINTER BLACK|OLD:'' NEW:'#000000'|2",
                   "CHANGED PRINTER RED|OLD:'' NEW:'#F8BFBF'|2",
                   "CHANGED PRINTER BLUE|OLD:'' NEW:'#98BFF0'|2",
@@ -263,13 +280,11 @@ void PrefsPrintersTest::logoLoggedAtOnceWrittenAtOk()
 // colour chosen equal to the stored one logs nothing.
 void PrefsPrintersTest::coloursComparedByName()
 {
-    settings->writeEntry(QStringLiteral("/Global/TextColor"), QStringLiteral("#000000"));
+    {
+        Prefs first;
+        first.saveSettings();
+    }
     settings->writeEntry(QStringLiteral("/Global/RedBg"), QStringLiteral("#F8BFBF"));
-    settings->writeEntry(QStringLiteral("/Global/BlueBg"), QStringLiteral("#98bff0"));
-    settings->writeEntry(QStringLiteral("/Global/DarkBlueBg"), QStringLiteral("#e0e8f8"));
-    settings->writeEntry(QStringLiteral("/Global/SmtpServer"), QString());
-    settings->writeEntry(QStringLiteral("/Global/SmtpPort"), 25);
-    settings->writeEntry(QStringLiteral("/Global/FromEmail"), QString());
     const int start = int(fx.actions().size());
     Prefs dlg;
     fx.prompt->answerDialog([](QDialog& d) {
@@ -300,6 +315,37 @@ void PrefsPrintersTest::portKeptAboveTenThousand()
     QCOMPARE(dlg.findChild<QSpinBox*>(QStringLiteral("SmtpPort"))->value(), 10025);
     dlg.saveSettings();
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Global/SmtpPort")), 10025);
+}
+
+// Only the bold and emphasis codes are logged; every code is written as
+// typed; a Bit Image text the box does not list is kept.
+void PrefsPrintersTest::slipCodesLoggedAndWritten()
+{
+    {
+        Prefs dlg;
+        dlg.saveSettings();
+    }
+    settings->writeEntry(QStringLiteral("/Slip40Codes/BitImage"), QStringLiteral("none"));
+    const int start = int(fx.actions().size());
+    Prefs dlg;
+    dlg.findChild<QLineEdit*>(QStringLiteral("printerInitEdit"))->setText(QStringLiteral("27,64"));
+    dlg.findChild<QLineEdit*>(QStringLiteral("endOfPageEdit"))
+        ->setText(QStringLiteral("12,29,86,66,6"));
+    dlg.findChild<QLineEdit*>(QStringLiteral("boldEdit_2"))->setText(QStringLiteral("27,33,8"));
+    dlg.findChild<QLineEdit*>(QStringLiteral("cashDrawEdit_2"))->clear();
+    QCOMPARE(dlg.findChild<QComboBox*>(QStringLiteral("comboBox9"))->currentText(),
+             QStringLiteral("none"));
+    dlg.saveSettings();
+    QCOMPARE(loggedSince(start),
+             QStringList({"CHANGED SLIP40 PRINTER BOLD CODES|OLD:'27,71,33' NEW:'27,33,8'|2",
+                          "CONFIG|SETTINGS SAVED|0"}));
+    QCOMPARE(settings->readEntry(QStringLiteral("/SlipCodes/INIT")), QStringLiteral("27,64"));
+    QCOMPARE(settings->readEntry(QStringLiteral("/SlipCodes/EOP")),
+             QStringLiteral("12,29,86,66,6"));
+    QCOMPARE(settings->readEntry(QStringLiteral("/Slip40Codes/BOLD")), QStringLiteral("27,33,8"));
+    QVERIFY(settings->contains(QStringLiteral("/Slip40Codes/KICK")));
+    QCOMPARE(settings->readEntry(QStringLiteral("/Slip40Codes/KICK")), QString());
+    QCOMPARE(settings->readEntry(QStringLiteral("/Slip40Codes/BitImage")), QStringLiteral("none"));
 }
 
 QTEST_MAIN(PrefsPrintersTest)

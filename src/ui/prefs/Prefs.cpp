@@ -92,7 +92,6 @@ void Prefs::refuseNumber(QLineEdit* field, const QString& label)
 // settings of the workstation.
 void Prefs::fillDeviceLists() {}
 void Prefs::loadSwitches() {}
-void Prefs::loadSlipCodes() {}
 void Prefs::loadButtonColourMode() {}
 void Prefs::loadDevices() {}
 void Prefs::setNoteValidators() {}

@@ -80,6 +80,8 @@ private:
     // Saving steps
     bool readStoreFields(QVariantList* row);
     void compareWorkstation();
+    void compareSlipCodes();
+    void writeSlipCodes();
     void writeWorkstation();
     void saveBankNotes();
     void logStoreChanges(const QVariantList& row);

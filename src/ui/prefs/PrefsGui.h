@@ -120,6 +120,13 @@ public:
     QGroupBox* groupBox13;
     QToolButton *TextColor, *RedBg, *BlueBg, *DarkBlueBg;
     QLabel *textLabel1_8_2, *textLabel2_3_2, *textLabel3_3_2, *textLabel4_2;
+    // The slip-code pages: [0] the 40-column tab_4, [1] the 80-column tab_5
+    // (PrefsGuiSlip.cpp); fields in the order of slipCodeKeys, labels with
+    // the Bit Image label last.
+    static const char* const slipCodeKeys[12];
+    QLineEdit* slipEdit[2][12];
+    QLabel* slipLabel[2][13];
+    QComboBox* bitImageBox[2];
     QGroupBox* bankNotesBox;
     QPushButton* bankNoteButton[6]; // bankNoteButton1 .. bankNoteButton6
 
@@ -162,6 +169,8 @@ private:
     void buildUsersTab();
     void buildPrintersTab();
     void buildBankNotes(QWidget* page);
+    void buildSlipPage(int width);
+    void slipTexts();
     void storeTexts();
     void usersTexts();
     void printersTexts();

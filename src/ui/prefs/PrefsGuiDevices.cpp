@@ -176,6 +176,8 @@ void PrefsGui::buildPrintersTab()
     tabWidget3->addTab(tab_4, QString());
     tab_5 = make<QWidget>(tabWidget3, "tab_5");
     tabWidget3->addTab(tab_5, QString());
+    buildSlipPage(0);
+    buildSlipPage(1);
     tabLayout_3->addWidget(tabWidget3, 2, 1, 3, 1);
 
     groupBox13 = make<QGroupBox>(tab_3, "groupBox13");
@@ -253,4 +255,5 @@ void PrefsGui::printersTexts()
     textLabel3_3_2->setText(tr("<p align=\"center\">Blue\nBackground</p>"));
     textLabel4_2->setText(tr("<p align=\"center\">Dark Blue\nBackground</p>"));
     bankNotesBox->setTitle(tr("Bank Notes"));
+    slipTexts();
 }

@@ -118,6 +118,7 @@ void Prefs::compareWorkstation()
                          QString::number(SmtpPort->value()));
     PrefsChange::logKey(QStringLiteral("/Global/FromEmail"), EmailAddress->text(),
                         tr("Changed Email Address"));
+    compareSlipCodes();
 
     const QString colourActions[] = {tr("Changed printer black"), tr("Changed printer Red"),
                                      tr("Changed printer Blue"), tr("Changed printer DarkBlue")};
@@ -132,6 +133,7 @@ void Prefs::writeWorkstation()
     settings->writeEntry(QStringLiteral("/Global/SmtpServer"), SmtpServer->text());
     settings->writeEntry(QStringLiteral("/Global/SmtpPort"), SmtpPort->value());
     settings->writeEntry(QStringLiteral("/Global/FromEmail"), EmailAddress->text());
+    writeSlipCodes();
 
     const QList<QToolButton*> buttons = colourButtons();
     for (int i = 0; i < 4; ++i)
