@@ -6,7 +6,8 @@
 #include "Prompt.h"
 #include "Utility.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -224,7 +225,7 @@ void Backup::run()
     QString name = Prompt::current()->saveFileName(parent, tr("Choose a destination backup"),
                                                    QString(), tr("Corvane Backup (*.cbk)"));
     auto abandon = [&](const QString& text) {
-        QApplication::beep();
+        Prompt::current()->beep();
         status(text);
         utils->logAction(action, text, QString(), '0');
     };
@@ -248,7 +249,7 @@ void Backup::run()
                          tr("Do you want to create a MySQL optimized backup"), 0, -1) == 0)
         form = MySqlOptimised;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const Result result = writeTables(file, form);
     if (result == SelectFailed) {
         file.close();
@@ -256,12 +257,12 @@ void Backup::run()
         return;
     }
     if (result == WriteFailed || !file.flush() || file.error() != QFile::NoError) {
-        QApplication::beep();
+        Prompt::current()->beep();
         Prompt::warning(mainWidget(), tr("Corvane Backup"),
                         tr("Backup aborted, %1").arg(file.errorString()));
         file.close();
         file.remove();
-        QApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
         return;
     }
     file.close();
@@ -271,8 +272,8 @@ void Backup::run()
         utils->logAction(action, tr("No Backup Media App"), tr("Skiping Writing Backup to media"),
                          '2');
         status(tr("Backup complete"));
-        QApplication::beep();
-        QApplication::restoreOverrideCursor();
+        Prompt::current()->beep();
+        QGuiApplication::restoreOverrideCursor();
         return;
     }
     const QString writing = tr("Writing Backup to media ...");
@@ -285,6 +286,6 @@ void Backup::run()
         utils->logAction(action, writing, tr("Complete"), '3');
         status(tr("Backup complete"));
     }
-    QApplication::beep();
-    QApplication::restoreOverrideCursor();
+    Prompt::current()->beep();
+    QGuiApplication::restoreOverrideCursor();
 }

@@ -1,6 +1,8 @@
+#include "Db.h"
 #include "TestSettings.h"
 #include "Utility.h"
 
+#include <QSqlDatabase>
 #include <QTest>
 
 // Number text, money, tax and rounding rules of the application object.
@@ -207,8 +209,10 @@ void UtilityTest::escapeSQL()
     QFETCH(QString, text);
     QFETCH(bool, upper);
     QFETCH(QString, expected);
-    settings->writeEntry(QStringLiteral("/Global/DBDriver"), driver);
+    // The engine is the connection's: one of that driver, never opened.
+    QSqlDatabase::addDatabase(Db::qtDriver(driver));
     QCOMPARE(u->escapeSQL(text, upper), expected);
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
 }
 
 void UtilityTest::escapeXML_data()

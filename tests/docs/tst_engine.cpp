@@ -207,13 +207,13 @@ void DocPrintTest::palettes()
 {
     DocPrint& e = station->engine();
     const auto text = [](const QPushButton* b) { return b->palette().color(QPalette::ButtonText); };
-    const QColor red = utils->redPal.color(QPalette::ButtonText);
+    const QColor red = Palettes::current().redPal.color(QPalette::ButtonText);
 
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/></helmark>"));
     station->prompt.answerDialog([](QDialog&) { return 0; });
     e.exec(false);
     QCOMPARE(text(e.pushButton3), red);
-    QCOMPARE(text(e.pushButton1), utils->lightGreenPal.color(QPalette::ButtonText));
+    QCOMPARE(text(e.pushButton1), Palettes::current().lightGreenPal.color(QPalette::ButtonText));
     QCOMPARE(text(e.pushButton4), red);
 
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" email=\"a@b.example\"/></helmark>"));

@@ -59,6 +59,7 @@ private slots:
     void waitsForTableInUse();
     void failedCopyDropsTable();
     void dropTempTables();
+    void lockTable_data();
     void lockTable();
 
 private:
@@ -321,8 +322,20 @@ void UtilityTest::dropTempTables()
     QCOMPARE(prompt->shown().size(), 0);
 }
 
+void UtilityTest::lockTable_data()
+{
+    QTest::addColumn<bool>("qtName");
+    QTest::newRow("documented driver setting") << false;
+    // "QMYSQL" once took no lock: the engine is the connection's.
+    QTest::newRow("Qt driver name as setting") << true;
+}
+
 void UtilityTest::lockTable()
 {
+    QFETCH(bool, qtName);
+    if (qtName)
+        settings->writeEntry(QStringLiteral("/Global/DBDriver"),
+                             Db::qtDriver(settings->readEntry(QStringLiteral("/Global/DBDriver"))));
     QSqlDatabase other = db.openSecond();
     const Db::Engine engine = TestDb::engineUnderTest();
     // Another till gives up after a second instead of waiting for the lock.

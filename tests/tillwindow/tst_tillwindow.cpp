@@ -5,6 +5,7 @@
 #include "HkListView.h"
 #include "LcdCheck.h"
 #include "LoginCode.h"
+#include "Palettes.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
@@ -222,15 +223,16 @@ void TillWindowTest::buttonPalettes()
     // Coloured faces, so that every palette differs from the others.
     settings->writeEntry(QStringLiteral("/Global/ButtonColourMode"), 2);
     newUtility();
+    const Palettes colours = Palettes::current();
     const QHash<QString, const QPalette*> palettes = {
-        {QStringLiteral("red"), &utils->redPal},
-        {QStringLiteral("green"), &utils->greenPal},
-        {QStringLiteral("blue"), &utils->bluePal},
-        {QStringLiteral("cyan"), &utils->cyanPal},
-        {QStringLiteral("pink"), &utils->pinkPal},
-        {QStringLiteral("yellow"), &utils->yellowPal},
-        {QStringLiteral("mauve"), &utils->mauvePal},
-        {QStringLiteral("lightGreen"), &utils->lightGreenPal}};
+        {QStringLiteral("red"), &colours.redPal},
+        {QStringLiteral("green"), &colours.greenPal},
+        {QStringLiteral("blue"), &colours.bluePal},
+        {QStringLiteral("cyan"), &colours.cyanPal},
+        {QStringLiteral("pink"), &colours.pinkPal},
+        {QStringLiteral("yellow"), &colours.yellowPal},
+        {QStringLiteral("mauve"), &colours.mauvePal},
+        {QStringLiteral("lightGreen"), &colours.lightGreenPal}};
     Sales till(nullptr, "sales");
     auto* b = till.findChild<QPushButton*>(button);
     QVERIFY(b);
