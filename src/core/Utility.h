@@ -156,7 +156,14 @@ public:
     void onlineUpdate(QString code, bool insert);
 
 private:
+    // The tests that set or read the business state directly.
     friend class UtilityTest;
+    friend class MoneyTest;
+    friend class SerialPortsTest;
+    friend class DocumentsTest;
+    friend class ProcessingTest;
+    friend class RecordingTest;
+    friend class LimitTest;
 
     QSerialPort* openPort(const QString& port, const QString& speedKey, const QString& dsrKey);
     void openPorts();

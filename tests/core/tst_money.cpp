@@ -6,7 +6,7 @@
 #include <QTest>
 
 // Number text, money, tax and rounding rules of the application object.
-class UtilityTest : public QObject
+class MoneyTest : public QObject
 {
     Q_OBJECT
 
@@ -35,20 +35,20 @@ private:
     Utility* u = nullptr;
 };
 
-void UtilityTest::init()
+void MoneyTest::init()
 {
     store = new TestSettings;
     u = new Utility;
     u->setLocale(QStringLiteral("English"));
 }
 
-void UtilityTest::cleanup()
+void MoneyTest::cleanup()
 {
     delete u;
     delete store;
 }
 
-void UtilityTest::numStr_data()
+void MoneyTest::numStr_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("prec");
@@ -64,7 +64,7 @@ void UtilityTest::numStr_data()
     QTest::newRow("rate") << 0.14 << 4 << false << 0 << "0.1400";
 }
 
-void UtilityTest::numStr()
+void MoneyTest::numStr()
 {
     QFETCH(double, value);
     QFETCH(int, prec);
@@ -75,7 +75,7 @@ void UtilityTest::numStr()
     QCOMPARE(u->numStr(value, prec, money), expected);
 }
 
-void UtilityTest::strNum_data()
+void MoneyTest::strNum_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("money");
@@ -90,7 +90,7 @@ void UtilityTest::strNum_data()
     QTest::newRow("whole units positive") << "1.99" << true << 100 << 1.0 << true;
 }
 
-void UtilityTest::strNum()
+void MoneyTest::strNum()
 {
     QFETCH(QString, text);
     QFETCH(bool, money);
@@ -103,7 +103,7 @@ void UtilityTest::strNum()
     QCOMPARE(good, ok);
 }
 
-void UtilityTest::strNumLeavesOkAlone()
+void MoneyTest::strNumLeavesOkAlone()
 {
     bool good = true;
     u->strNum(QStringLiteral("abc"), true, &good);
@@ -111,7 +111,7 @@ void UtilityTest::strNumLeavesOkAlone()
     QVERIFY(!good);   // a later success does not clear an earlier failure
 }
 
-void UtilityTest::tax_data()
+void MoneyTest::tax_data()
 {
     QTest::addColumn<double>("price");
     QTest::addColumn<double>("rate");
@@ -122,7 +122,7 @@ void UtilityTest::tax_data()
     QTest::newRow("zero") << 0.0 << 0.14 << 0.0;
 }
 
-void UtilityTest::tax()
+void MoneyTest::tax()
 {
     QFETCH(double, price);
     QFETCH(double, rate);
@@ -131,7 +131,7 @@ void UtilityTest::tax()
     QCOMPARE(u->lessTax(114, 0.14, 0), 100.0);
 }
 
-void UtilityTest::rounding_data()
+void MoneyTest::rounding_data()
 {
     QTest::addColumn<double>("total");
     QTest::addColumn<int>("unit");
@@ -149,7 +149,7 @@ void UtilityTest::rounding_data()
     QTest::newRow("quotient near whole") << 12.35 << 5 << false << 12.35 << 0.0;
 }
 
-void UtilityTest::rounding()
+void MoneyTest::rounding()
 {
     QFETCH(double, total);
     QFETCH(int, unit);
@@ -164,7 +164,7 @@ void UtilityTest::rounding()
     QVERIFY2(qAbs(value - after) < 1e-9, qPrintable(QString::number(value, 'g', 17)));
 }
 
-void UtilityTest::discounts_data()
+void MoneyTest::discounts_data()
 {
     QTest::addColumn<int>("tier");
     QTest::addColumn<char>("band");
@@ -179,7 +179,7 @@ void UtilityTest::discounts_data()
     QTest::newRow("lower-case band list") << 1 << 'C' << "abc" << "0.0";
 }
 
-void UtilityTest::discounts()
+void MoneyTest::discounts()
 {
     QFETCH(int, tier);
     QFETCH(char, band);
@@ -190,7 +190,7 @@ void UtilityTest::discounts()
     QCOMPARE(u->getDiscountValue(tier, band, allowed), expected);
 }
 
-void UtilityTest::escapeSQL_data()
+void MoneyTest::escapeSQL_data()
 {
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("text");
@@ -203,7 +203,7 @@ void UtilityTest::escapeSQL_data()
     QTest::newRow("backslash kept") << "QMYSQL3" << "a\\b" << false << "a\\b";
 }
 
-void UtilityTest::escapeSQL()
+void MoneyTest::escapeSQL()
 {
     QFETCH(QString, driver);
     QFETCH(QString, text);
@@ -215,7 +215,7 @@ void UtilityTest::escapeSQL()
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
 }
 
-void UtilityTest::escapeXML_data()
+void MoneyTest::escapeXML_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("upper");
@@ -229,7 +229,7 @@ void UtilityTest::escapeXML_data()
     QTest::newRow("all blank") << "   " << false << "";
 }
 
-void UtilityTest::escapeXML()
+void MoneyTest::escapeXML()
 {
     QFETCH(QString, text);
     QFETCH(bool, upper);
@@ -237,5 +237,5 @@ void UtilityTest::escapeXML()
     QCOMPARE(u->escapeXML(text, upper), expected);
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(MoneyTest)
 #include "tst_money.moc"

@@ -69,7 +69,13 @@ protected slots:
     void closePage() override;
 
 private:
-    friend class DocPrintTest;
+    // The tests that read the rendered document directly.
+    friend class PreviewTest;
+    friend class MarkupTest;
+    friend class TemplatesTest;
+    friend class DocMailTest;
+    friend class PrintingTest;
+    friend class SlipsTest;
 
     // The settled template prefix (folder and base name) for a base name:
     // the tax folder goes in front, then "alt/", "TAX2/" and "TAX1/" are
