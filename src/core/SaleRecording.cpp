@@ -44,9 +44,11 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
                 "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,Tax2,"
                 "SerialNo,Returnable,DTR,Deposit) "
                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {l.myDate, invNo, stored(l.sp), cents(l.quantity), l.category, stored(l.department),
-             stored(l.code), stored(l.unitOfMeasure), cents(l.price), cents(l.cost),
-             cents(l.discount), stored(l.description), l.tax1, l.tax2, stored(l.serialNo),
+            // A quantity keeps its three decimals (0.125 kg is never 0.13); a
+            // discount is a rate, never cut to whole units.
+            {l.myDate, invNo, stored(l.sp), Utility::roundQuantity(l.quantity), l.category,
+             stored(l.department), stored(l.code), stored(l.unitOfMeasure), cents(l.price),
+             cents(l.cost), cents(l.discount), stored(l.description), l.tax1, l.tax2, stored(l.serialNo),
              l.returnable, l.dtr, cents(l.deposit)});
         if (!batch.ok())
             break;
@@ -77,7 +79,7 @@ bool SaleRecording::takeStock(const QList<SaleLine>& lines, const QString& retur
         QSqlQuery q = Db::exec(
             QStringLiteral(
                 "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
-            {Utility::roundCents(l.quantity), l.code});
+            {Utility::roundQuantity(l.quantity), l.code});
         if (utils->showDBError(q))
             return false;
         utils->onlineUpdate(l.code, false);

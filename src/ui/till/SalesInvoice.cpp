@@ -32,7 +32,8 @@ void Sales::processInvoice()
     doInvoice(true);
 }
 
-// F6: a quote moves no stock; the sale is emptied whatever the recording did.
+// F6: a quote moves no stock. A quote whose preview was closed comes back
+// into the sale as an invoice's does; otherwise the sale is emptied.
 void Sales::quoteInvoice()
 {
     if (recording)
@@ -41,6 +42,8 @@ void Sales::quoteInvoice()
     utils->setQuoteMode(true);
     doInvoice(false);
     utils->setQuoteMode(false);
+    if (VendListView->topLevelItemCount() != 0)
+        return;
     clearInvoice();
     clearInvoiceGui();
 }
@@ -92,10 +95,10 @@ void Sales::turnLines(bool makeNegative)
 {
     for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = VendListView->topLevelItem(i);
-        const double quantity = utils->strNum(row->text(LineField::Quantity), true);
+        const double quantity = utils->strNum(row->text(LineField::Quantity), false);
         if (makeNegative ? quantity <= 0 : quantity >= 0)
             continue;
-        row->setText(LineField::Quantity, utils->numStr(-quantity, 3, true));
+        row->setText(LineField::Quantity, utils->numStr(-quantity, 3, false));
         for (int field : {LineField::Price, LineField::Cost})
             row->setText(field, utils->numStr(-utils->strNum(row->text(field), true), 2, true));
     }
@@ -108,11 +111,13 @@ QList<SaleLine> Sales::saleLines() const
         const QTreeWidgetItem* row = VendListView->topLevelItem(i);
         auto text = [row](int field) { return row->text(field); };
         auto number = [row](int field) { return utils->strNum(row->text(field), true); };
-        lines.append({text(LineField::MyDate), text(LineField::SP), number(LineField::Quantity),
+        // Quantities and discount rates are read without the money rounding.
+        auto exact = [row](int field) { return utils->strNum(row->text(field), false); };
+        lines.append({text(LineField::MyDate), text(LineField::SP), exact(LineField::Quantity),
                       text(LineField::Category), text(LineField::Department),
                       text(LineField::Code), text(LineField::UnitOfMeasure),
                       number(LineField::Price), number(LineField::Cost),
-                      number(LineField::Discount), text(LineField::Description),
+                      exact(LineField::Discount), text(LineField::Description),
                       text(LineField::Tax1), text(LineField::Tax2), text(LineField::SerialNo),
                       text(LineField::Returnable),
                       // A note line has no days to renewal: 0, never an empty text.
