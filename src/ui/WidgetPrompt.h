@@ -18,4 +18,5 @@ public:
     QString secret(QWidget* parent, const QString& caption, const QString& label, bool* ok) override;
     QString item(QWidget* parent, const QString& caption, const QString& label,
                  const QStringList& items, int current, bool* ok) override;
+    void beep() override;
 };
