@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Globals.h"
+#include "Palettes.h"
 #include "Prompt.h"
 #include "StoreRow.h"
 #include "Utility.h"
@@ -45,12 +46,13 @@ Prefs::~Prefs() = default;
 void Prefs::colourUserButtons()
 {
     // Unlock keeps black text on the red palette.
-    QPalette unlock = utils->redPal;
+    const Palettes palettes = Palettes::current();
+    QPalette unlock = palettes.redPal;
     unlock.setColor(QPalette::ButtonText, Qt::black);
     pushButton17->setPalette(unlock);
-    PushButton14->setPalette(utils->redPal);
-    PushButton15->setPalette(utils->yellowPal);
-    PushButton16->setPalette(utils->greenPal);
+    PushButton14->setPalette(palettes.redPal);
+    PushButton15->setPalette(palettes.yellowPal);
+    PushButton16->setPalette(palettes.greenPal);
 }
 
 // OK: every value compared, logged and written in its order; a store row
