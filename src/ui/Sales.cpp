@@ -6,6 +6,7 @@
 #include "HkListView.h"
 #include "Limit.h"
 #include "Utility.h"
+#include "editors/VendTable.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -128,8 +129,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     utils->poleDisplay(tr("Point Of Sale"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
 
-    // The catalogue editor (vendEdit) and the report viewer (reporter) are
-    // created here, as each is added.
+    // The report viewer (reporter) is created here once it is added.
+    vendEdit = new VendTable(this, nullptr, false, {});
 
     if (utils->hasCashDraw())
         pushButton23->show();
