@@ -503,6 +503,17 @@ void VendTableTest::selectionKeepsStoredPrices()
     QCOMPARE(ed.TouchEdit->text(), QString());
     QVERIFY(ed.touchPicture().isNull());
     QVERIFY(ed.toolButton2->icon().isNull());
+
+    // Whole cash units round money only: markups and stock keep their
+    // fractions in the fields and the list.
+    ed.checkBox3->setChecked(false);
+    store(QStringLiteral("I"), 0.14, 0.05, QString(), 100);
+    ed.selectTable(QStringLiteral("Inventory"));
+    QCOMPARE(ed.CostEdit->text(), QStringLiteral("10"));
+    QCOMPARE(ed.MarkupEdit->text(), QStringLiteral("1.5000"));
+    QCOMPARE(ed.StockLevelEdit->text(), QStringLiteral("2.500"));
+    QCOMPARE(row(ed, QStringLiteral("11"))->text(8), QStringLiteral("2.500"));
+    QCOMPARE(row(ed, QStringLiteral("11"))->text(5), QStringLiteral("20"));
 }
 
 void VendTableTest::clearResets()

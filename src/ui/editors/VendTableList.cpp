@@ -85,8 +85,9 @@ QTreeWidgetItem* VendTable::selectedRow() const
 void VendTable::fillRow(QTreeWidgetItem* row, const QSqlQuery& q)
 {
     using namespace VendCatalogue;
-    for (int column : {Code, Department, Description, Uom, Label, Rank, Tax1, Tax2, Returnable, DTR,
-                       Discount, MFCode})
+    // The last column first: a new row sizes its cells once.
+    for (int column : {MFCode, Code, Department, Description, Uom, Label, Rank, Tax1, Tax2,
+                       Returnable, DTR, Discount})
         row->setText(column, q.value(column).toString());
     for (int column : {Cost, Price, Tier1Price, Tier2Price, Deposit})
         row->setText(column, moneyText(q.value(column)));
@@ -156,6 +157,12 @@ void VendTable::selectTable(QString table)
 // the statement's order clause gives it) is left as it is.
 void VendTable::sortList()
 {
+    // Integer ranks come from the statement in the order the rank column
+    // sorts them; ties keep the statement's order, as a stable sort would.
+    if (groupBox1->isChecked() && sortColumn == 11 && sortOrder == Qt::AscendingOrder) {
+        ListView->header()->setSortIndicator(sortColumn, sortOrder);
+        return;
+    }
     const int count = ListView->topLevelItemCount();
     bool sorted = true;
     QTreeWidgetItem* before = nullptr;
