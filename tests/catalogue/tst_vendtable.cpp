@@ -435,6 +435,11 @@ void VendTableTest::filterAndOrder()
     QCOMPARE(shownCodes(ed), (QStringList{"11", "10", "12"}));
     ed.selectTable(QStringLiteral("Inventory"));
     QCOMPARE(shownCodes(ed), (QStringList{"11", "10", "12"}));
+    // Only the description heading sorts; a second click turns the order.
+    emit ed.ListView->header()->sectionClicked(0);
+    QCOMPARE(shownCodes(ed), (QStringList{"11", "10", "12"}));
+    emit ed.ListView->header()->sectionClicked(2);
+    QCOMPARE(shownCodes(ed), (QStringList{"12", "10", "11"}));
     ed.groupBox1->setChecked(true);
     QVERIFY(!ed.ListView->header()->sectionsClickable());
     QCOMPARE(shownCodes(ed), (QStringList{"11", "12", "10"}));
