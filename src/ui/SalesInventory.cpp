@@ -12,11 +12,8 @@ void Sales::editInventory()
 {
     const QVariant right = Db::scalar(QStringLiteral("SELECT Inventory FROM Personel WHERE Name=?"),
                                       {utils->getLogin()});
-    if (right.toString() != QLatin1String("Y")) {
-        Prompt::warning(this, QStringLiteral("Corvane"),
-                        tr("You do not have the right to Manage Inventory"));
+    if (right.toString() != QLatin1String("Y"))
         return;
-    }
     utils->logAction(tr("Inventory"), tr("Manage"), QString(), '0');
     vendEdit->clear();
     vendEdit->selectTable(QStringLiteral("Inventory"));

@@ -880,9 +880,9 @@ void VendTableTest::editInventoryOpensList()
     QVERIFY(till->vendEdit);
     QCOMPARE(till->vendEdit->parent(), till.get());
 
-    prompt->answerMessage(0);
+    // Without the right nothing opens, whatever the menu showed.
     QMetaObject::invokeMethod(till.get(), "editInventory");
-    QVERIFY(prompt->lastText().contains(QStringLiteral("Manage Inventory")));
+    QCOMPARE(prompt->shown().size(), 0);
 
     sql(QStringLiteral("UPDATE Personel SET Inventory='Y' WHERE Name=?"), {utils->getLogin()});
     till->vendEdit->CodeEdit->setText(QStringLiteral("stale"));
