@@ -8,6 +8,7 @@
 #include "Palettes.h"
 #include "Reporter.h"
 #include "Utility.h"
+#include "VendTable.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -131,8 +132,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     utils->poleDisplay(tr("Point Of Sale"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
 
-    // The catalogue editor (vendEdit) is created here once it is added.
     reporter = new Reporter(this);
+    vendEdit = new VendTable(this, nullptr, false, {});
 
     if (utils->hasCashDraw())
         pushButton23->show();

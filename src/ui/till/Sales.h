@@ -255,6 +255,10 @@ private:
     QString helpProgram() const;
     QStringList helpArguments() const;
 
+    // The catalogue editor (SalesInventory.cpp)
+protected slots:
+    void editInventory() override;
+
     // Database backup (SalesBackup.cpp)
 public slots:
     void backup() override;
