@@ -248,6 +248,11 @@ private:
     QString helpProgram() const;
     QStringList helpArguments() const;
 
+    // Department and composition editors (SalesEditors.cpp)
+public slots:
+    void manageDepartments() override;
+    void manageCompositions() override;
+
     // Database backup (SalesBackup.cpp)
 public slots:
     void backup() override;
