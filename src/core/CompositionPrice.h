@@ -16,7 +16,7 @@ using Tiers = std::array<double, 3>;
 struct Line
 {
     double quantity = 0;
-    double discount = 0; // percent off
+    double discount = 0;      // percent off
     Tiers prices = {0, 0, 0}; // the item's catalogue prices; 0 for a missing item
 };
 

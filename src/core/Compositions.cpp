@@ -34,7 +34,8 @@ bool column(const QString& sql, const QVariantList& values, QStringList* out)
 }
 
 // The lines equal to `old` in every stored value.
-const char* const sameLine = " WHERE CompId=? AND Quantity=? AND Code=? AND Discountable=? AND Discount=?";
+const char* const sameLine =
+    " WHERE CompId=? AND Quantity=? AND Code=? AND Discountable=? AND Discount=?";
 
 QVariantList sameLineValues(int comp, const Line& old)
 {
@@ -50,7 +51,8 @@ QString touchCode(int code)
 
 bool descriptions(QStringList* out)
 {
-    return column(QStringLiteral("SELECT Description FROM Compositions ORDER BY Description"), {}, out);
+    return column(QStringLiteral("SELECT Description FROM Compositions ORDER BY Description"), {},
+                  out);
 }
 
 bool departments(QStringList* out)
@@ -60,8 +62,9 @@ bool departments(QStringList* out)
 
 bool itemDescriptions(const QString& department, QStringList* out)
 {
-    return column(QStringLiteral("SELECT Description FROM Inventory WHERE Department=? ORDER BY Description"),
-                  {department}, out);
+    return column(
+        QStringLiteral("SELECT Description FROM Inventory WHERE Department=? ORDER BY Description"),
+        {department}, out);
 }
 
 bool itemCode(const QString& description, QString* code)
@@ -76,9 +79,10 @@ bool itemCode(const QString& description, QString* code)
 
 bool find(const QString& description, Head* head)
 {
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT Code,Department FROM Compositions WHERE Description=? ORDER BY Code"),
-        {stored(description)});
+    QSqlQuery q =
+        Db::exec(QStringLiteral(
+                     "SELECT Code,Department FROM Compositions WHERE Description=? ORDER BY Code"),
+                 {stored(description)});
     if (utils->showDBError(q))
         return false;
     *head = Head();
@@ -91,8 +95,9 @@ bool find(const QString& description, Head* head)
 
 bool inUse(const QString& description, int except, bool* used)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Code FROM Compositions WHERE Description=? AND Code<>?"),
-                           {stored(description), except});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Code FROM Compositions WHERE Description=? AND Code<>?"),
+                 {stored(description), except});
     if (utils->showDBError(q))
         return false;
     *used = q.next();
@@ -101,7 +106,8 @@ bool inUse(const QString& description, int except, bool* used)
 
 bool touch(int code, Touch* out)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Label,Image FROM Images WHERE Code=?"), {touchCode(code)});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Label,Image FROM Images WHERE Code=?"), {touchCode(code)});
     if (utils->showDBError(q))
         return false;
     *out = Touch();
@@ -117,9 +123,10 @@ bool lines(int code, QList<Line>* out)
 {
     out->clear();
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT c.Quantity,c.Code,c.Discountable,c.Discount,i.Code,i.Description,"
-                       "i.Price,i.Tier1Price,i.Tier2Price,i.Department FROM CompositionContents c "
-                       "LEFT JOIN Inventory i ON i.Code=UPPER(c.Code) WHERE c.CompId=? ORDER BY c.id"),
+        QStringLiteral(
+            "SELECT c.Quantity,c.Code,c.Discountable,c.Discount,i.Code,i.Description,"
+            "i.Price,i.Tier1Price,i.Tier2Price,i.Department FROM CompositionContents c "
+            "LEFT JOIN Inventory i ON i.Code=UPPER(c.Code) WHERE c.CompId=? ORDER BY c.id"),
         {code});
     if (utils->showDBError(q))
         return false;
@@ -144,22 +151,25 @@ bool lines(int code, QList<Line>* out)
 
 bool add(const QString& description, const QString& department)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO Compositions (Description,Department) VALUES (?,?)"),
-                           {stored(description), stored(department)});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("INSERT INTO Compositions (Description,Department) VALUES (?,?)"),
+                 {stored(description), stored(department)});
     return !utils->showDBError(q);
 }
 
 bool update(int code, const QString& description, const QString& department, const QString& label,
             const QImage& picture)
 {
-    const QString image = picture.isNull() ? QString() : QString::fromLatin1(utils->encodeImage(picture, 32));
+    const QString image =
+        picture.isNull() ? QString() : QString::fromLatin1(utils->encodeImage(picture, 32));
     WriteBatch batch;
     batch.exec(QStringLiteral("UPDATE Compositions SET Description=?, Department=? WHERE Code=?"),
                {stored(description), stored(department), code});
-    batch.exec(Db::replaceInto(QStringLiteral("Images"),
-                               {QStringLiteral("Code"), QStringLiteral("Label"), QStringLiteral("Image")},
-                               {QStringLiteral("Code")}),
-               {touchCode(code), stored(label), image});
+    batch.exec(
+        Db::replaceInto(QStringLiteral("Images"),
+                        {QStringLiteral("Code"), QStringLiteral("Label"), QStringLiteral("Image")},
+                        {QStringLiteral("Code")}),
+        {touchCode(code), stored(label), image});
     return batch.finish(utils);
 }
 
@@ -179,17 +189,18 @@ double storedDiscount(double percent)
 
 bool addLine(int comp, const LineValues& line)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO CompositionContents "
-                                          "(Quantity,Code,Discountable,Discount,CompId) VALUES (?,?,?,?,?)"),
-                           {line.quantity, stored(line.code), flag(line.discountable),
-                            storedDiscount(line.discount), comp});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("INSERT INTO CompositionContents "
+                                "(Quantity,Code,Discountable,Discount,CompId) VALUES (?,?,?,?,?)"),
+                 {line.quantity, stored(line.code), flag(line.discountable),
+                  storedDiscount(line.discount), comp});
     return !utils->showDBError(q);
 }
 
 bool updateLine(int comp, const Line& old, const LineValues& line)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT id FROM CompositionContents") + QLatin1String(sameLine) +
-                               QStringLiteral(" ORDER BY id"),
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT id FROM CompositionContents") +
+                               QLatin1String(sameLine) + QStringLiteral(" ORDER BY id"),
                            sameLineValues(comp, old));
     if (utils->showDBError(q))
         return false;
@@ -199,14 +210,16 @@ bool updateLine(int comp, const Line& old, const LineValues& line)
     q.finish();
     q = Db::exec(QStringLiteral("UPDATE CompositionContents SET Quantity=?, Code=?, Discount=?, "
                                 "Discountable=? WHERE id=?"),
-                 {line.quantity, stored(line.code), storedDiscount(line.discount), flag(line.discountable), id});
+                 {line.quantity, stored(line.code), storedDiscount(line.discount),
+                  flag(line.discountable), id});
     return !utils->showDBError(q);
 }
 
 bool removeLines(int comp, const Line& old)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("DELETE FROM CompositionContents") + QLatin1String(sameLine),
-                           sameLineValues(comp, old));
+    QSqlQuery q =
+        Db::exec(QStringLiteral("DELETE FROM CompositionContents") + QLatin1String(sameLine),
+                 sameLineValues(comp, old));
     return !utils->showDBError(q);
 }
 

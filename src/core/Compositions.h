@@ -51,8 +51,8 @@ struct Line
     QString code;
     bool discountable = true;
     double discount = 0;
-    QString description; // empty when the item left the catalogue
-    QString department;  // the item's department, likewise
+    QString description;          // empty when the item left the catalogue
+    QString department;           // the item's department, likewise
     CompositionPrice::Line price; // prices 0 when the item left the catalogue
 };
 // A composition's lines in the order they were added, with their items'
@@ -61,8 +61,8 @@ bool lines(int code, QList<Line>* out);
 
 bool add(const QString& description, const QString& department);
 // Description and department, and the touch row written whole: one transaction.
-bool update(int code, const QString& description, const QString& department,
-            const QString& label, const QImage& picture);
+bool update(int code, const QString& description, const QString& department, const QString& label,
+            const QImage& picture);
 // The lines, the composition and its touch row: one transaction.
 bool remove(int code);
 

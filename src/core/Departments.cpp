@@ -35,7 +35,8 @@ const QLatin1String action("Departments");
 bool list(QList<Entry>* rows)
 {
     rows->clear();
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Department,Image,Rank FROM Departments ORDER BY Rank"));
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Department,Image,Rank FROM Departments ORDER BY Rank"));
     if (utils->showDBError(q))
         return false;
     while (q.next()) {
@@ -51,7 +52,8 @@ bool list(QList<Entry>* rows)
 
 bool read(const QString& name, Entry* entry, bool* found)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Image,Rank FROM Departments WHERE Department=?"), {name});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Image,Rank FROM Departments WHERE Department=?"), {name});
     if (utils->showDBError(q))
         return false;
     *found = q.next();
@@ -106,7 +108,8 @@ bool remove(const QString& name)
 
 bool moveRank(const QString& name, int rank, int to)
 {
-    utils->logAction(QStringLiteral("Department Ranking"), tr("Update %1").arg(name), QString(), '0');
+    utils->logAction(QStringLiteral("Department Ranking"), tr("Update %1").arg(name), QString(),
+                     '0');
     const QString sql = QStringLiteral("UPDATE Departments SET Rank=? WHERE Rank=?");
     WriteBatch batch;
     batch.exec(sql, {parkedRank, to});

@@ -18,7 +18,7 @@ constexpr int parkedRank = 987654321;
 struct Entry
 {
     QString name;
-    QByteArray picture; // the stored picture text
+    QByteArray picture;     // the stored picture text
     bool noPicture = false; // the Image column is NULL
     int rank = 0;
 };

@@ -14,8 +14,9 @@ namespace {
 // The right as the database holds it now, not as the menu last showed it.
 bool granted(const QString& right)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(Db::safeIdentifier(right)),
-                           {utils->getLogin()});
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(Db::safeIdentifier(right)),
+        {utils->getLogin()});
     return q.next() && q.value(0).toString() == QLatin1String("Y");
 }
 

@@ -38,7 +38,8 @@ public:
     void setUp()
     {
         store = new TestSettings;
-        settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+        settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                             qEnvironmentVariable("CORVANE_DATA_DIR"));
         settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
         prompt = new ScriptedPrompt;
         env = new FakeEnv;
@@ -89,9 +90,10 @@ public:
     static void addItem(const QString& code, const QString& department, const QString& description,
                         double price = 1, double tier1 = 1, double tier2 = 1)
     {
-        sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, Price, "
-                           "Tier1Price, Tier2Price, Tax1, Tax2, Returnable, Deposit, Rank) "
-                           "VALUES (?, ?, ?, 'EACH', ?, ?, ?, 'N', 'N', 'N', 0, 1)"),
+        sql(QStringLiteral(
+                "INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, Price, "
+                "Tier1Price, Tier2Price, Tax1, Tax2, Returnable, Deposit, Rank) "
+                "VALUES (?, ?, ?, 'EACH', ?, ?, ?, 'N', 'N', 'N', 0, 1)"),
             {code, department, description, price, tier1, tier2});
     }
 
@@ -101,7 +103,9 @@ public:
         QImage img(w, h, QImage::Format_ARGB32);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                img.setPixel(x, y, qRgba((x * 37) % 256, (y * 53) % 256, (x * y) % 256, 128 + (x + y) % 128));
+                img.setPixel(
+                    x, y,
+                    qRgba((x * 37) % 256, (y * 53) % 256, (x * y) % 256, 128 + (x + y) % 128));
         const QString path = pictures.filePath(name);
         img.save(path, "PNG");
         if (image)

@@ -32,11 +32,14 @@ private slots:
     void emptyListRefuses();
 
 private:
-    int addComposition(const QString& description, const QString& department = QStringLiteral("SOUPS"));
-    static void addLine(int comp, double qty, const QString& code, const QString& disc, double discount);
+    int addComposition(const QString& description,
+                       const QString& department = QStringLiteral("SOUPS"));
+    static void addLine(int comp, double qty, const QString& code, const QString& disc,
+                        double discount);
     static QStringList row(const CompTable& dlg, int i);
     static QStringList totals(const CompTable& dlg);
-    void newLine(CompTable& dlg, const QString& description, const QString& qty, const QString& discount = QStringLiteral("0"));
+    void newLine(CompTable& dlg, const QString& description, const QString& qty,
+                 const QString& discount = QStringLiteral("0"));
 
     EditorFixture f;
 };
@@ -44,25 +47,35 @@ private:
 void CompEditorTest::init()
 {
     EDITOR_INIT(f);
-    EditorFixture::sql(QStringLiteral("INSERT INTO Departments (Department, Image, Rank) VALUES ('SOUPS', '', 0)"));
-    EditorFixture::sql(QStringLiteral("INSERT INTO Departments (Department, Image, Rank) VALUES ('BREAD', '', 1)"));
-    EditorFixture::addItem(QStringLiteral("1001"), QStringLiteral("SOUPS"), QStringLiteral("TOMATO"), 5, 6, 7);
-    EditorFixture::addItem(QStringLiteral("1002"), QStringLiteral("SOUPS"), QStringLiteral("ONION"), 1, 1, 1);
-    EditorFixture::addItem(QStringLiteral("2001"), QStringLiteral("BREAD"), QStringLiteral("ROLL"), 2, 3, 4);
+    EditorFixture::sql(QStringLiteral(
+        "INSERT INTO Departments (Department, Image, Rank) VALUES ('SOUPS', '', 0)"));
+    EditorFixture::sql(QStringLiteral(
+        "INSERT INTO Departments (Department, Image, Rank) VALUES ('BREAD', '', 1)"));
+    EditorFixture::addItem(QStringLiteral("1001"), QStringLiteral("SOUPS"),
+                           QStringLiteral("TOMATO"), 5, 6, 7);
+    EditorFixture::addItem(QStringLiteral("1002"), QStringLiteral("SOUPS"), QStringLiteral("ONION"),
+                           1, 1, 1);
+    EditorFixture::addItem(QStringLiteral("2001"), QStringLiteral("BREAD"), QStringLiteral("ROLL"),
+                           2, 3, 4);
 }
 
 int CompEditorTest::addComposition(const QString& description, const QString& department)
 {
-    EditorFixture::sql(QStringLiteral("INSERT INTO Compositions (Description, Department) VALUES (?, ?)"),
-                       {description, department});
-    return Db::scalar(QStringLiteral("SELECT Code FROM Compositions WHERE Description=?"), {description}).toInt();
+    EditorFixture::sql(
+        QStringLiteral("INSERT INTO Compositions (Description, Department) VALUES (?, ?)"),
+        {description, department});
+    return Db::scalar(QStringLiteral("SELECT Code FROM Compositions WHERE Description=?"),
+                      {description})
+        .toInt();
 }
 
-void CompEditorTest::addLine(int comp, double qty, const QString& code, const QString& disc, double discount)
+void CompEditorTest::addLine(int comp, double qty, const QString& code, const QString& disc,
+                             double discount)
 {
-    EditorFixture::sql(QStringLiteral("INSERT INTO CompositionContents (CompId, Quantity, Code, Discountable, "
-                                      "Discount) VALUES (?, ?, ?, ?, ?)"),
-                       {comp, qty, code, disc, discount});
+    EditorFixture::sql(
+        QStringLiteral("INSERT INTO CompositionContents (CompId, Quantity, Code, Discountable, "
+                       "Discount) VALUES (?, ?, ?, ?, ?)"),
+        {comp, qty, code, disc, discount});
 }
 
 QStringList CompEditorTest::row(const CompTable& dlg, int i)
@@ -79,7 +92,8 @@ QStringList CompEditorTest::totals(const CompTable& dlg)
     return {dlg.totalEdit->text(), dlg.total1Edit->text(), dlg.total2Edit->text()};
 }
 
-void CompEditorTest::newLine(CompTable& dlg, const QString& description, const QString& qty, const QString& discount)
+void CompEditorTest::newLine(CompTable& dlg, const QString& description, const QString& qty,
+                             const QString& discount)
 {
     emit dlg.DepartmentComboBox->textActivated(QStringLiteral("SOUPS"));
     dlg.descComboBox->setCurrentIndex(dlg.descComboBox->findText(description));
@@ -104,7 +118,8 @@ void CompEditorTest::linesAndTotals()
     QCOMPARE(dlg.objectName(), QStringLiteral("CompTable"));
     QCOMPARE(dlg.compEdit->text(), QStringLiteral("SOUP"));
     QCOMPARE(dlg.compListView->topLevelItemCount(), 6);
-    QCOMPARE(row(dlg, 0), (QStringList{"2.000", "TOMATO", "10", "N", "1001", "", "9.00", "10.80", "12.60", "SOUPS"}));
+    QCOMPARE(row(dlg, 0), (QStringList{"2.000", "TOMATO", "10", "N", "1001", "", "9.00", "10.80",
+                                       "12.60", "SOUPS"}));
     QCOMPARE(row(dlg, 1).mid(6, 3), (QStringList{"0.34", "0.34", "0.34"}));
     QCOMPARE(row(dlg, 4).mid(1, 1), QStringList{QString()});
     QCOMPARE(row(dlg, 4).mid(6, 3), (QStringList{"0.00", "0.00", "0.00"}));
@@ -134,7 +149,8 @@ void CompEditorTest::renameKeepsEverything()
     dlg.comboBox3->setCurrentIndex(dlg.comboBox3->findText(QStringLiteral("BREAD")));
     f.prompt->answerMessage(0);
     dlg.PushButton3->click();
-    QCOMPARE(f.prompt->shown().first().text, QStringLiteral("Confirm that you wish to update Composition 'SOUP'"));
+    QCOMPARE(f.prompt->shown().first().text,
+             QStringLiteral("Confirm that you wish to update Composition 'SOUP'"));
     const QString code = QString::number(soup) + QStringLiteral(".CMP");
     QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Code, Label, Image FROM Images")),
              QStringList{code + QStringLiteral("|HOT SOUP|")});
@@ -142,8 +158,10 @@ void CompEditorTest::renameKeepsEverything()
     dlg.compEdit->setText(QStringLiteral("Broth"));
     f.prompt->answerMessage(0);
     dlg.PushButton3->click();
-    QCOMPARE(f.prompt->lastText(), QStringLiteral("Confirm that you wish to rename the Composition 'SOUP' to 'Broth'"));
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Code, Description, Department FROM Compositions")),
+    QCOMPARE(f.prompt->lastText(),
+             QStringLiteral("Confirm that you wish to rename the Composition 'SOUP' to 'Broth'"));
+    QCOMPARE(EditorFixture::rows(
+                 QStringLiteral("SELECT Code, Description, Department FROM Compositions")),
              QStringList{QString::number(soup) + QStringLiteral("|BROTH|BREAD")});
     QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT CompId FROM CompositionContents")),
              QStringList{QString::number(soup)});
@@ -160,7 +178,8 @@ void CompEditorTest::newAndRenameRefusals()
     // The new one is stored; the list shows its last entry.
     f.prompt->answerText(QStringLiteral("aaa"));
     dlg.PushButton2->click();
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Description, Department FROM Compositions ORDER BY Description")),
+    QCOMPARE(EditorFixture::rows(QStringLiteral(
+                 "SELECT Description, Department FROM Compositions ORDER BY Description")),
              (QStringList{"AAA|SOUPS", "ZZZ|SOUPS"}));
     QCOMPARE(dlg.compEdit->text(), QStringLiteral("ZZZ"));
 
@@ -183,7 +202,8 @@ void CompEditorTest::newAndRenameRefusals()
     f.prompt->answerMessage(0);
     dlg.PushButton3->click();
     QCOMPARE(f.prompt->lastText(), QStringLiteral("Operation cancelled"));
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Description FROM Compositions ORDER BY Description")),
+    QCOMPARE(EditorFixture::rows(
+                 QStringLiteral("SELECT Description FROM Compositions ORDER BY Description")),
              (QStringList{"AAA", "ZZZ"}));
 }
 
@@ -195,15 +215,18 @@ void CompEditorTest::deleteRemovesItsOwn()
     addLine(a, 1, QStringLiteral("1001"), QStringLiteral("Y"), 0);
     addLine(b, 1, QStringLiteral("1002"), QStringLiteral("Y"), 0);
     for (int code : {a, b})
-        EditorFixture::sql(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?, 'X', '')"),
-                           {QString::number(code) + QStringLiteral(".CMP")});
-    EditorFixture::sql(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?, 'ITEM', '')"),
-                       {QString::number(a)});
+        EditorFixture::sql(
+            QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?, 'X', '')"),
+            {QString::number(code) + QStringLiteral(".CMP")});
+    EditorFixture::sql(
+        QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?, 'ITEM', '')"),
+        {QString::number(a)});
     CompTable dlg;
     QCOMPARE(dlg.compEdit->text(), QStringLiteral("A SOUP"));
     f.prompt->answerMessage(0);
     dlg.PushButton1->click();
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Description FROM Compositions")), QStringList{"B SOUP"});
+    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Description FROM Compositions")),
+             QStringList{"B SOUP"});
     QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT CompId FROM CompositionContents")),
              QStringList{QString::number(b)});
     QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Code FROM Images ORDER BY Code")),
@@ -220,7 +243,8 @@ void CompEditorTest::identicalLines()
     addLine(soup, 0.335, QStringLiteral("1002"), QStringLiteral("Y"), 12.5);
     addLine(soup, 1, QStringLiteral("1001"), QStringLiteral("Y"), 0);
     CompTable dlg;
-    const QString lines = QStringLiteral("SELECT Quantity, Code FROM CompositionContents ORDER BY id");
+    const QString lines =
+        QStringLiteral("SELECT Quantity, Code FROM CompositionContents ORDER BY id");
     dlg.compListView->setCurrentItem(dlg.compListView->topLevelItem(1));
     emit dlg.DepartmentComboBox->textActivated(QStringLiteral("SOUPS"));
     dlg.descComboBox->setCurrentIndex(dlg.descComboBox->findText(QStringLiteral("TOMATO")));
@@ -229,7 +253,8 @@ void CompEditorTest::identicalLines()
     dlg.PushButton6->click();
     const QStringList after = EditorFixture::rows(lines);
     QCOMPARE(after.size(), 3);
-    QVERIFY2(after.at(0).endsWith(QStringLiteral("|1001")) && after.at(0).startsWith(QLatin1Char('3')),
+    QVERIFY2(after.at(0).endsWith(QStringLiteral("|1001")) &&
+                 after.at(0).startsWith(QLatin1Char('3')),
              qPrintable(after.join(QLatin1Char(' '))));
     QVERIFY(after.at(1).endsWith(QStringLiteral("|1002")));
 
@@ -238,18 +263,21 @@ void CompEditorTest::identicalLines()
     dlg.compListView->setCurrentItem(dlg.compListView->topLevelItem(1));
     f.prompt->answerMessage(0);
     dlg.PushButton4->click();
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Code FROM CompositionContents ORDER BY id")),
-             (QStringList{"1001", "1001"}));
+    QCOMPARE(
+        EditorFixture::rows(QStringLiteral("SELECT Code FROM CompositionContents ORDER BY id")),
+        (QStringList{"1001", "1001"}));
     QCOMPARE(dlg.compListView->topLevelItemCount(), 2);
 
     // Without a line chosen both refuse.
     dlg.compListView->setCurrentItem(nullptr);
     f.prompt->answerMessage(0);
     dlg.PushButton6->click();
-    QCOMPARE(f.prompt->lastText(), QStringLiteral("You must highlight a Composition Item to Update"));
+    QCOMPARE(f.prompt->lastText(),
+             QStringLiteral("You must highlight a Composition Item to Update"));
     f.prompt->answerMessage(0);
     dlg.PushButton4->click();
-    QCOMPARE(f.prompt->lastText(), QStringLiteral("You must higlight a Composition  Item entry to delete"));
+    QCOMPARE(f.prompt->lastText(),
+             QStringLiteral("You must higlight a Composition  Item entry to delete"));
 }
 
 void CompEditorTest::quantity_data()
@@ -260,12 +288,18 @@ void CompEditorTest::quantity_data()
     QTest::addColumn<double>("quantity");
     QTest::addColumn<double>("storedDiscount");
 
-    QTest::newRow("decimal") << "1.5" << "0" << true << 1.5 << 0.0;
-    QTest::newRow("discount to six digits") << "2" << "12.3456789" << true << 2.0 << 12.3457;
-    QTest::newRow("discount no number") << "2" << "ten" << true << 2.0 << 0.0;
-    QTest::newRow("letters") << "abc" << "0" << false << 0.0 << 0.0;
-    QTest::newRow("quote") << "1'" << "0" << false << 0.0 << 0.0;
-    QTest::newRow("empty") << "" << "0" << false << 0.0 << 0.0;
+    QTest::newRow("decimal") << "1.5"
+                             << "0" << true << 1.5 << 0.0;
+    QTest::newRow("discount to six digits") << "2"
+                                            << "12.3456789" << true << 2.0 << 12.3457;
+    QTest::newRow("discount no number") << "2"
+                                        << "ten" << true << 2.0 << 0.0;
+    QTest::newRow("letters") << "abc"
+                             << "0" << false << 0.0 << 0.0;
+    QTest::newRow("quote") << "1'"
+                           << "0" << false << 0.0 << 0.0;
+    QTest::newRow("empty") << ""
+                           << "0" << false << 0.0 << 0.0;
 }
 
 void CompEditorTest::quantity()
@@ -281,7 +315,8 @@ void CompEditorTest::quantity()
     if (!stored)
         f.prompt->answerMessage(0);
     newLine(dlg, QStringLiteral("TOMATO"), typed, discount);
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT CompId, Quantity, Code, Discountable, Discount FROM CompositionContents"));
+    QSqlQuery q = Db::exec(QStringLiteral(
+        "SELECT CompId, Quantity, Code, Discountable, Discount FROM CompositionContents"));
     QCOMPARE(q.next(), stored);
     if (!stored) {
         QCOMPARE(f.prompt->shown().last().icon, Prompt::Warning);
@@ -313,8 +348,9 @@ void CompEditorTest::pictureFitted()
     QCOMPARE(dlg.heldPicture().size(), QSize(56, 28));
     f.prompt->answerMessage(0);
     dlg.PushButton3->click();
-    const QImage stored = EditorFixture::storedPicture(QStringLiteral("SELECT Image FROM Images WHERE Code=?"),
-                                                       {QString::number(soup) + QStringLiteral(".CMP")});
+    const QImage stored =
+        EditorFixture::storedPicture(QStringLiteral("SELECT Image FROM Images WHERE Code=?"),
+                                     {QString::number(soup) + QStringLiteral(".CMP")});
     QCOMPARE(stored.size(), QSize(56, 28));
     QCOMPARE(stored, dlg.heldPicture().convertToFormat(stored.format()));
 
@@ -346,7 +382,8 @@ void CompEditorTest::emptyListRefuses()
     newLine(dlg, QStringLiteral("TOMATO"), QStringLiteral("1"));
     QCOMPARE(f.prompt->lastText(), QStringLiteral("There is no composition selected"));
     QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Code FROM Images")), QStringList());
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT id FROM CompositionContents")), QStringList());
+    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT id FROM CompositionContents")),
+             QStringList());
 }
 
 QTEST_MAIN(CompEditorTest)

@@ -27,7 +27,11 @@ private slots:
 
 private:
     // "name|rank" in rank order.
-    static QStringList ranks() { return EditorFixture::rows(QStringLiteral("SELECT Department, Rank FROM Departments ORDER BY Rank")); }
+    static QStringList ranks()
+    {
+        return EditorFixture::rows(
+            QStringLiteral("SELECT Department, Rank FROM Departments ORDER BY Rank"));
+    }
     static QStringList listed(const DepTable& dlg);
     static void select(DepTable& dlg, const QString& name);
     void add(DepTable& dlg, const QString& name);
@@ -39,7 +43,8 @@ QStringList DepEditorTest::listed(const DepTable& dlg)
 {
     QStringList out;
     for (int i = 0; i < dlg.ListView->topLevelItemCount(); ++i)
-        out << dlg.ListView->topLevelItem(i)->text(0) + QLatin1Char('|') + dlg.ListView->topLevelItem(i)->text(2);
+        out << dlg.ListView->topLevelItem(i)->text(0) + QLatin1Char('|') +
+                   dlg.ListView->topLevelItem(i)->text(2);
     return out;
 }
 
@@ -94,10 +99,10 @@ void DepEditorTest::ranking()
 
     // Each change logged before it ran.
     QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Action, Info FROM Actions ORDER BY id")),
-             (QStringList{"DEPARTMENTS|ADDED BAKERY", "DEPARTMENTS|ADDED DRINKS", "DEPARTMENTS|ADDED DELI",
-                          "DEPARTMENT RANKING|UPDATE DELI", "DEPARTMENT RANKING|UPDATE DELI",
-                          "DEPARTMENTS|DELETED DRINKS", "DEPARTMENT RANKING|UPDATE DELI",
-                          "DEPARTMENT RANKING|UPDATE DELI"}));
+             (QStringList{"DEPARTMENTS|ADDED BAKERY", "DEPARTMENTS|ADDED DRINKS",
+                          "DEPARTMENTS|ADDED DELI", "DEPARTMENT RANKING|UPDATE DELI",
+                          "DEPARTMENT RANKING|UPDATE DELI", "DEPARTMENTS|DELETED DRINKS",
+                          "DEPARTMENT RANKING|UPDATE DELI", "DEPARTMENT RANKING|UPDATE DELI"}));
 }
 
 void DepEditorTest::existingNameWarns()
@@ -142,9 +147,11 @@ void DepEditorTest::quotedName()
 void DepEditorTest::renameFailureChangesNothing()
 {
     EditorFixture::sql(QStringLiteral("DROP TABLE Inventory"));
-    EditorFixture::sql(QStringLiteral("CREATE TABLE Inventory (Code VARCHAR(13) NOT NULL PRIMARY KEY, "
-                                      "Department VARCHAR(25) CHECK (Department <> 'FAILS'))"));
-    EditorFixture::sql(QStringLiteral("INSERT INTO Inventory (Code, Department) VALUES ('1', 'BAKERY')"));
+    EditorFixture::sql(
+        QStringLiteral("CREATE TABLE Inventory (Code VARCHAR(13) NOT NULL PRIMARY KEY, "
+                       "Department VARCHAR(25) CHECK (Department <> 'FAILS'))"));
+    EditorFixture::sql(
+        QStringLiteral("INSERT INTO Inventory (Code, Department) VALUES ('1', 'BAKERY')"));
     DepTable dlg;
     add(dlg, QStringLiteral("BAKERY"));
     dlg.DepartmentEdit->setText(QStringLiteral("fails"));
@@ -179,7 +186,8 @@ void DepEditorTest::pictures()
     QVERIFY(EditorFixture::storedPicture(image, {QStringLiteral("DRINKS")}).isNull());
 
     // A department whose picture is NULL keeps the one held, and Update stores it.
-    EditorFixture::sql(QStringLiteral("INSERT INTO Departments (Department, Image, Rank) VALUES ('DELI', NULL, 3)"));
+    EditorFixture::sql(QStringLiteral(
+        "INSERT INTO Departments (Department, Image, Rank) VALUES ('DELI', NULL, 3)"));
     dlg.close();
     DepTable again;
     select(again, QStringLiteral("BAKERY"));

@@ -42,9 +42,12 @@ private:
 void EditorTillTest::init()
 {
     EDITOR_INIT(f);
-    EditorFixture::sql(QStringLiteral("INSERT INTO Departments (Department, Image, Rank) VALUES ('BAKERY', '', 0)"));
-    EditorFixture::addItem(QStringLiteral("ROLL"), QStringLiteral("BAKERY"), QStringLiteral("ROLL"), 2, 2, 2);
-    EditorFixture::addItem(QStringLiteral("BUN"), QStringLiteral("BAKERY"), QStringLiteral("BUN"), 3, 3, 3);
+    EditorFixture::sql(QStringLiteral(
+        "INSERT INTO Departments (Department, Image, Rank) VALUES ('BAKERY', '', 0)"));
+    EditorFixture::addItem(QStringLiteral("ROLL"), QStringLiteral("BAKERY"), QStringLiteral("ROLL"),
+                           2, 2, 2);
+    EditorFixture::addItem(QStringLiteral("BUN"), QStringLiteral("BAKERY"), QStringLiteral("BUN"),
+                           3, 3, 3);
 }
 
 QStringList EditorTillTest::shownLabels(const Sales& till)
@@ -96,7 +99,8 @@ void EditorTillTest::departmentsFromMenu()
     QCOMPARE(shownLabels(*till), (QStringList{"BAKERY", "SWEETS"}));
     QVERIFY(!key(*till, 7)->icon().isNull());
     QCOMPARE(till->VendListView->topLevelItemCount(), 1);
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Action, Info FROM Actions WHERE Action IN ('DEPARTMENTS', 'COMPOSITIONS') ORDER BY id")),
+    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Action, Info FROM Actions WHERE Action IN "
+                                                "('DEPARTMENTS', 'COMPOSITIONS') ORDER BY id")),
              (QStringList{"DEPARTMENTS|MANAGE", "DEPARTMENTS|ADDED SWEETS"}));
 }
 
@@ -126,9 +130,13 @@ void EditorTillTest::compositionsFromMenu()
     till->manageCompositions();
 
     const QString code =
-        Db::scalar(QStringLiteral("SELECT Code FROM Compositions WHERE Description='LUNCH DEAL'")).toString();
+        Db::scalar(QStringLiteral("SELECT Code FROM Compositions WHERE Description='LUNCH DEAL'"))
+            .toString();
     QVERIFY(!code.isEmpty());
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Code, Quantity FROM CompositionContents ORDER BY id")).size(), 2);
+    QCOMPARE(EditorFixture::rows(
+                 QStringLiteral("SELECT Code, Quantity FROM CompositionContents ORDER BY id"))
+                 .size(),
+             2);
     // The open bakery page shows it after its items.
     QCOMPARE(till->department, QStringLiteral("BAKERY"));
     QCOMPARE(shownLabels(*till).size(), 3);
@@ -139,7 +147,8 @@ void EditorTillTest::compositionsFromMenu()
     QCOMPARE(till->touchCode[8], code + QStringLiteral(".CMP"));
     QCOMPARE(key(*till, 8)->text(), QStringLiteral("LUNCH"));
     QCOMPARE(till->VendListView->topLevelItemCount(), 1);
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Action, Info FROM Actions WHERE Action IN ('DEPARTMENTS', 'COMPOSITIONS') ORDER BY id")),
+    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Action, Info FROM Actions WHERE Action IN "
+                                                "('DEPARTMENTS', 'COMPOSITIONS') ORDER BY id")),
              QStringList{"COMPOSITIONS|MANAGE"});
 }
 
@@ -149,7 +158,9 @@ void EditorTillTest::departmentsNeedTheRight()
     auto till = openTillWithSale();
     EditorFixture::sql(QStringLiteral("UPDATE Personel SET Departments='N' WHERE Name='Admin'"));
     till->manageDepartments(); // no dialog may open
-    QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Action FROM Actions WHERE Action='DEPARTMENTS'")), QStringList());
+    QCOMPARE(EditorFixture::rows(
+                 QStringLiteral("SELECT Action FROM Actions WHERE Action='DEPARTMENTS'")),
+             QStringList());
 }
 
 QTEST_MAIN(EditorTillTest)

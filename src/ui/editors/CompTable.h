@@ -120,6 +120,6 @@ private:
     void showPicture();
 
     QImage touchIcon;
-    QString fileFolder; // the chooser opens where it was left
+    QString fileFolder;                   // the chooser opens where it was left
     QList<Compositions::Line> shownLines; // in the order of the line list
 };

@@ -66,7 +66,8 @@ void CompTable::compSelected(const QString& comp)
     if (compListBox->count() > 0) {
         if (!Compositions::find(comp, &head))
             return;
-        const int department = comboBox3->findText(head.department, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int department =
+            comboBox3->findText(head.department, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (head.code != 0 && department >= 0)
             comboBox3->setCurrentIndex(department);
 
@@ -76,7 +77,8 @@ void CompTable::compSelected(const QString& comp)
             return;
         if (touch.found) {
             TouchEdit->setText(touch.label);
-            touchIcon = utils->decodeImage(touch.picture.constData(), int(touch.picture.size()), QString(), 0, 0);
+            touchIcon = utils->decodeImage(touch.picture.constData(), int(touch.picture.size()),
+                                           QString(), 0, 0);
             showPicture();
         }
         if (!Compositions::lines(head.code, &lines))
@@ -102,7 +104,8 @@ void CompTable::compSelected(const QString& comp)
         row->setText(4, line.code);
         for (int t = 0; t < 3; ++t)
             row->setText(6 + t, CompositionPrice::text(amounts.at(i)[t]));
-        row->setText(9, line.department.isEmpty() ? DepartmentComboBox->currentText() : line.department);
+        row->setText(9, line.department.isEmpty() ? DepartmentComboBox->currentText()
+                                                  : line.department);
         last = row;
     }
     totalEdit->setText(CompositionPrice::text(totals[0]));
@@ -137,9 +140,11 @@ void CompTable::imageSelection()
     const QString file = Prompt::current()->openFileName(
         this, tr("Choose Image"), fileFolder,
         tr("Common images (*.jpg *.png *.bmp *.xpm)") + QStringLiteral(";;") +
-            tr("Portable images (*.pbm *.pgm *.png *.ppm)") + QStringLiteral(";;") + tr("All files (*)"));
+            tr("Portable images (*.pbm *.pgm *.png *.ppm)") + QStringLiteral(";;") +
+            tr("All files (*)"));
     if (file.isEmpty()) {
-        if (Prompt::question(nullptr, QStringLiteral("Corvane"), tr("Do you wish to remove the Touch Icon ?")) == 0) {
+        if (Prompt::question(nullptr, QStringLiteral("Corvane"),
+                             tr("Do you wish to remove the Touch Icon ?")) == 0) {
             touchIcon = QImage();
             showPicture();
         }
@@ -175,7 +180,9 @@ void CompTable::newComposition()
     const QString caption = tr("New Composition");
     bool ok = false;
     const QString name =
-        Prompt::current()->text(nullptr, caption, tr("Enter the new Composition name"), QString(), &ok).toUpper();
+        Prompt::current()
+            ->text(nullptr, caption, tr("Enter the new Composition name"), QString(), &ok)
+            .toUpper();
     if (!ok || name.trimmed().isEmpty()) {
         Prompt::information(this, caption, tr("Operation cancelled"));
         return;
@@ -203,7 +210,8 @@ void CompTable::updateComposition()
     const QString newName = compEdit->text();
     const QString question =
         storedName != newName
-            ? tr("Confirm that you wish to rename the Composition '%1' to '%2'").arg(storedName, newName)
+            ? tr("Confirm that you wish to rename the Composition '%1' to '%2'")
+                  .arg(storedName, newName)
             : tr("Confirm that you wish to update Composition '%1'").arg(storedName);
     if (!Prompt::confirmed(this, caption, question)) {
         Prompt::information(this, caption, tr("Operation cancelled"));
@@ -220,10 +228,12 @@ void CompTable::updateComposition()
     if (!Compositions::inUse(newName, code, &used))
         return;
     if (used) {
-        Prompt::warning(this, caption, tr("The composition %1 already exists").arg(newName.toUpper()));
+        Prompt::warning(this, caption,
+                        tr("The composition %1 already exists").arg(newName.toUpper()));
         return;
     }
-    if (!Compositions::update(code, newName, comboBox3->currentText(), TouchEdit->text(), touchIcon))
+    if (!Compositions::update(code, newName, comboBox3->currentText(), TouchEdit->text(),
+                              touchIcon))
         return;
     reloadCompositions();
 }
@@ -232,9 +242,10 @@ void CompTable::deleteComposition()
 {
     const QString caption = tr("Delete Composition");
     const QListWidgetItem* current = compListBox->currentItem();
-    if (!Prompt::confirmed(this, caption,
-                           tr("Confirm that you wish to delete the Composition  '%1' from the system")
-                               .arg(current ? current->text() : QString()))) {
+    if (!Prompt::confirmed(
+            this, caption,
+            tr("Confirm that you wish to delete the Composition  '%1' from the system")
+                .arg(current ? current->text() : QString()))) {
         Prompt::information(this, caption, tr("Operation cancelled"));
         return;
     }

@@ -97,9 +97,10 @@ void CompTable::deleteItem()
         Prompt::warning(this, caption, tr("You must higlight a Composition  Item entry to delete"));
         return;
     }
-    if (!Prompt::confirmed(this, caption,
-                           tr("Confirm that you wish to delete the Composition Item '%1' from the Composition")
-                               .arg(compListView->currentItem()->text(1)))) {
+    if (!Prompt::confirmed(
+            this, caption,
+            tr("Confirm that you wish to delete the Composition Item '%1' from the Composition")
+                .arg(compListView->currentItem()->text(1)))) {
         Prompt::information(this, caption, tr("Operation cancelled"));
         return;
     }

@@ -49,8 +49,8 @@ void DepTable::refresh()
         item->setText(0, row.name);
         const QImage picture = decoded(row.picture);
         if (!picture.isNull())
-            item->setIcon(1, QPixmap::fromImage(
-                                 picture.scaled(42, 42, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            item->setIcon(1, QPixmap::fromImage(picture.scaled(42, 42, Qt::KeepAspectRatio,
+                                                               Qt::SmoothTransformation)));
         item->setText(2, QString::number(row.rank));
         if (!again && row.name == keep)
             again = item;
@@ -134,7 +134,8 @@ void DepTable::newEntry()
     QString existing;
     const Departments::Added added = Departments::add(name, touchIcon, &existing);
     if (added == Departments::Added::Exists) {
-        Prompt::warning(this, QStringLiteral("New Entry"), tr("The department %1 already exists").arg(existing));
+        Prompt::warning(this, QStringLiteral("New Entry"),
+                        tr("The department %1 already exists").arg(existing));
         return;
     }
     if (added != Departments::Added::Done)
@@ -148,13 +149,15 @@ void DepTable::updateEntry()
 {
     QTreeWidgetItem* current = ListView->currentItem();
     if (!current) {
-        Prompt::warning(this, QStringLiteral("Modify Entry"), QStringLiteral("You must higlight an entry to modify"));
+        Prompt::warning(this, QStringLiteral("Modify Entry"),
+                        QStringLiteral("You must higlight an entry to modify"));
         return;
     }
     const QString oldName = current->text(0);
-    if (!Prompt::confirmed(this, tr("Modify Entry"),
-                           tr("Confirm that you will update the highlighted entry\n%1\nwith the values shown ?")
-                               .arg(oldName))) {
+    if (!Prompt::confirmed(
+            this, tr("Modify Entry"),
+            tr("Confirm that you will update the highlighted entry\n%1\nwith the values shown ?")
+                .arg(oldName))) {
         Prompt::information(this, tr("Modify Entry"), QStringLiteral("Operation cancelled"));
         return;
     }
@@ -169,13 +172,17 @@ void DepTable::deleteEntry()
 {
     QTreeWidgetItem* current = ListView->currentItem();
     if (!current) {
-        Prompt::warning(this, QStringLiteral("Delete Entry"), QStringLiteral("You must higlight an entry to delete"));
+        Prompt::warning(this, QStringLiteral("Delete Entry"),
+                        QStringLiteral("You must higlight an entry to delete"));
         return;
     }
     const QString name = current->text(0);
-    if (!Prompt::confirmed(this, QStringLiteral("Delete Entry"),
-                           tr("Confirm that you will delete the highlighted entry\n%1\nfrom the system?").arg(name))) {
-        Prompt::information(this, QStringLiteral("Delete Entry"), QStringLiteral("Operation cancelled"));
+    if (!Prompt::confirmed(
+            this, QStringLiteral("Delete Entry"),
+            tr("Confirm that you will delete the highlighted entry\n%1\nfrom the system?")
+                .arg(name))) {
+        Prompt::information(this, QStringLiteral("Delete Entry"),
+                            QStringLiteral("Operation cancelled"));
         return;
     }
     if (Departments::remove(name))
@@ -208,7 +215,8 @@ void DepTable::moveRank(bool up)
     }
     const QTreeWidgetItem* last = ListView->topLevelItem(ListView->topLevelItemCount() - 1);
     if (!up && rank == last->text(2).toInt()) {
-        Prompt::warning(this, tr("Modify Entry"), tr("Selected item is already at bottom of ranking"));
+        Prompt::warning(this, tr("Modify Entry"),
+                        tr("Selected item is already at bottom of ranking"));
         return;
     }
     if (Departments::moveRank(current->text(0), rank, up ? rank - 1 : rank + 1))
