@@ -22,6 +22,7 @@ private slots:
     void existingNameWarns();
     void quotedName();
     void renameFailureChangesNothing();
+    void rankFailureChangesNothing();
     void pictures();
     void returnPressesNothing();
 
@@ -162,6 +163,23 @@ void DepEditorTest::renameFailureChangesNothing()
     QCOMPARE(ranks(), QStringList{QStringLiteral("BAKERY|0")});
     QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Department FROM Inventory")),
              QStringList{QStringLiteral("BAKERY")});
+}
+
+// A move that fails halfway leaves no department parked.
+void DepEditorTest::rankFailureChangesNothing()
+{
+    EditorFixture::sql(QStringLiteral("DROP TABLE Departments"));
+    EditorFixture::sql(
+        QStringLiteral("CREATE TABLE Departments (Department VARCHAR(25) NOT NULL PRIMARY KEY, "
+                       "Image TEXT, Rank INTEGER NOT NULL DEFAULT 0, "
+                       "CHECK (Rank <> 0 OR Department <> 'DELI'))"));
+    DepTable dlg;
+    add(dlg, QStringLiteral("BAKERY"));
+    add(dlg, QStringLiteral("DELI"));
+    f.prompt->answerMessage(0); // the database's complaint
+    dlg.pushButton6->click();
+    QCOMPARE(ranks(), (QStringList{"BAKERY|0", "DELI|1"}));
+    QCOMPARE(listed(dlg), (QStringList{"BAKERY|0", "DELI|1"}));
 }
 
 void DepEditorTest::pictures()
