@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <cmath>
+
 // The lines of the current composition: the line editor and its buttons.
 
 void CompTable::itemSelected(QTreeWidgetItem* i)
@@ -30,11 +32,17 @@ bool CompTable::editedLine(const QString& caption, Compositions::LineValues* lin
 {
     const QString typed = quantityEdit->text().trimmed();
     bool ok = true; // strNum only clears it
-    line->quantity = utils->strNum(typed, false, &ok);
+    const double quantity = utils->strNum(typed, false, &ok);
     if (typed.isEmpty() || !ok) {
         Prompt::warning(this, caption, tr("The quantity %1 is not a number").arg(typed));
         return false;
     }
+    // The column keeps three decimals and seven digits before them.
+    if (std::abs(quantity) > Utility::maxQuantity) {
+        Prompt::warning(this, caption, tr("The quantity %1 is too large").arg(typed));
+        return false;
+    }
+    line->quantity = Utility::roundQuantity(quantity);
     // A discount that is no number counts as none.
     line->discount = discountEdit->text().trimmed().toDouble();
     line->discountable = checkBox1->isChecked();
