@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "Palettes.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -19,12 +20,13 @@
 
 void CompTable::init()
 {
-    PushButton1->setPalette(utils->redPal);
-    PushButton4->setPalette(utils->redPal);
-    PushButton2->setPalette(utils->greenPal);
-    PushButton5->setPalette(utils->greenPal);
-    PushButton3->setPalette(utils->yellowPal);
-    PushButton6->setPalette(utils->yellowPal);
+    const Palettes pal = Palettes::current();
+    PushButton1->setPalette(pal.redPal);
+    PushButton4->setPalette(pal.redPal);
+    PushButton2->setPalette(pal.greenPal);
+    PushButton5->setPalette(pal.greenPal);
+    PushButton3->setPalette(pal.yellowPal);
+    PushButton6->setPalette(pal.yellowPal);
 
     compListView->setSelectionMode(QAbstractItemView::SingleSelection);
     compListView->setAllColumnsShowFocus(true);

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "Palettes.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -25,10 +26,11 @@ QImage decoded(const QByteArray& stored)
 
 void DepTable::init()
 {
-    ClearButton->setPalette(utils->redPal);
-    DeleteButton->setPalette(utils->redPal);
-    NewButton->setPalette(utils->greenPal);
-    UpdateButton->setPalette(utils->yellowPal);
+    const Palettes pal = Palettes::current();
+    ClearButton->setPalette(pal.redPal);
+    DeleteButton->setPalette(pal.redPal);
+    NewButton->setPalette(pal.greenPal);
+    UpdateButton->setPalette(pal.yellowPal);
     refresh();
 }
 
