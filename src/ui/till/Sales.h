@@ -259,6 +259,11 @@ private:
 protected slots:
     void editInventory() override;
 
+    // Department and composition editors (SalesEditors.cpp)
+public slots:
+    void manageDepartments() override;
+    void manageCompositions() override;
+
     // Database backup (SalesBackup.cpp)
 public slots:
     void backup() override;
