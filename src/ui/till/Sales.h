@@ -264,6 +264,10 @@ public slots:
     void manageDepartments() override;
     void manageCompositions() override;
 
+    // Preferences (SalesPrefs.cpp)
+protected slots:
+    void preferences() override;
+
     // Database backup (SalesBackup.cpp)
 public slots:
     void backup() override;
