@@ -80,6 +80,12 @@ void sell(const QString& scanned)
     // inside the wait.
     QTest::qWait(500);
     std::fprintf(stderr, "CHILD|SOLD\n");
+    if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {
+        // F10 on the receipt page puts the amount due in the cash field.
+        QTest::keyClick(shop, Qt::Key_F10);
+        QTest::keyClick(shop->CashAmountEdit, Qt::Key_Return);
+        std::fprintf(stderr, "CHILD|PAID\n");
+    }
     QCoreApplication::exit(0);
 }
 
@@ -154,6 +160,8 @@ Run finish(QProcess& child, int timeoutMs)
             run.done = true;
         else if (l == QLatin1String("CHILD|SOLD"))
             run.sold = true;
+        else if (l == QLatin1String("CHILD|PAID"))
+            run.paid = true;
     }
     return run;
 }

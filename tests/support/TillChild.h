@@ -14,7 +14,9 @@
 // With CORVANE_CHILD_SCAN set, the child sells once the login has opened the
 // till: it types that text into the item field with Return, confirms the
 // quantity with Return when the till asks for it, presses F8, reports
-// "CHILD|SOLD" and ends the event loop. CORVANE_CHILD_DEBUG set in the
+// "CHILD|SOLD" and ends the event loop. With CORVANE_CHILD_PAY set as well,
+// it first pays the amount due: F10 on the receipt page, Return in the cash
+// field, and reports "CHILD|PAID". CORVANE_CHILD_DEBUG set in the
 // test's environment copies the child's whole report to stderr.
 namespace TillChild {
 
@@ -28,6 +30,7 @@ struct Run
     QStringList prompts;      // "caption|text" of each message shown
     bool done = false;        // ended through the normal shut-down
     bool sold = false;        // the scripted sale ran (CORVANE_CHILD_SCAN)
+    bool paid = false;        // ... and was paid (CORVANE_CHILD_PAY)
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).
