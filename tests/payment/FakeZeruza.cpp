@@ -16,7 +16,7 @@ FakeZeruza::FakeZeruza() : server(new QTcpServer(this))
             });
             connect(peer, &QTcpSocket::readyRead, this, [this, peer, buffer] {
                 buffer->append(peer->readAll());
-                if (!buffer->endsWith("<EOF>") || silent)
+                if (!buffer->endsWith("<EOF>") || silent || *buffer == silentTo)
                     return;
                 requests << *buffer;
                 if (*buffer == "<GST><EOF>")

@@ -23,6 +23,7 @@ public:
     QByteArray accounts;        // reply to "<ACC><EOF>"
     QByteArray postingReply = "OK";
     bool silent = false;
+    QByteArray silentTo;        // the one request left unanswered
 
     // Every request received, oldest first, as bytes.
     QList<QByteArray> requests;

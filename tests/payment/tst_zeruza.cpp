@@ -43,6 +43,7 @@ private slots:
     void chargeFails();
     void listsFail_data();
     void listsFail();
+    void oneListFails();
     void nameReturnedByteForByte();
     void noAmountOnAccountNeverConnects();
 
@@ -309,6 +310,31 @@ void ZeruzaTest::listsFail()
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
     QCOMPARE(till->EFTAmountEdit->text(), QString());
     QVERIFY(till->isEnabled());
+}
+
+// The guest list survives a failed account list: the picker offers it.
+void ZeruzaTest::oneListFails()
+{
+    peer->silentTo = "<ACC><EOF>";
+    auto till = openTill();
+    till->zeruzaTimeoutMs = 300;
+    till->closedReceiptNumber = 57;
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    prompt->answerMessage(0);
+    QStringList rows;
+    prompt->answerDialog([&rows](QDialog& d) {
+        auto* picker = qobject_cast<ZeruzaGui*>(&d);
+        for (int i = 0; picker && i < picker->listBox1->count(); ++i)
+            rows << picker->listBox1->item(i)->text();
+        return int(QDialog::Rejected);
+    });
+    till->processReceipt();
+    QCOMPARE(shown(), (QStringList{failure, "ZeruzaGui"}));
+    QCOMPARE(rows, (QStringList{"CASH SALE", "101,SMITH J,2 ADULTS"}));
+    // Closed without Process: nothing recorded, the number not held.
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+    QCOMPARE(till->closedReceiptNumber, -1);
+    QCOMPARE(till->EFTAmountEdit->text(), QString());
 }
 
 // The local 8-bit encoding is UTF-8 here; the link speaks Latin-1 both ways.
