@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QStatusBar>
 
+#include <algorithm>
+
 // Turning the receipt page's tender into a receipt on the current account.
 
 namespace {
