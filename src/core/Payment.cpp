@@ -68,7 +68,8 @@ bool Payment::insert(int acc, int number, const QDateTime& when) const
     values << Db::storedText(payRef, true) << Utility::roundCents(tendered())
            << Utility::roundCents(change) << Utility::roundCents(outstanding);
     const QString sql =
-        QStringLiteral("INSERT INTO Receipt (") + (held ? QStringLiteral("MyNumber, ") : QString()) +
+        QStringLiteral("INSERT INTO Receipt (") +
+        (held ? QStringLiteral("MyNumber, ") : QString()) +
         QStringLiteral("MyDate,AccountNumber,CashAmount,CardAmount,ChequeAmount,CouponAmount,"
                        "EFTAmount,BadDebtAmount,PayRef,Tendered,ChangeDue,Balance) VALUES (") +
         (held ? QStringLiteral("?,") : QString()) + QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -107,9 +108,10 @@ void Payment::settle(int recNo, int acc, const QList<int>& documents)
         values << number;
         marks << QStringLiteral("?");
     }
-    utils->showDBError(Db::exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? "
-                                               "AND Description IN ('I','IA','RF') "
-                                               "AND MyNumber IN (") +
-                                    marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                                values));
+    utils->showDBError(
+        Db::exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? "
+                                "AND Description IN ('I','IA','RF') "
+                                "AND MyNumber IN (") +
+                     marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                 values));
 }

@@ -39,8 +39,7 @@ public:
     // The amount due for the selected documents: their sum, capped at a
     // positive balance; with none selected the balance, unless the listed
     // documents make up exactly the whole balance (then 0).
-    static double amountDue(double balance, double selectedSum, double listTotal,
-                            bool anySelected);
+    static double amountDue(double balance, double selectedSum, double listTotal, bool anySelected);
 
     // The account's open documents, in number order; false after a database
     // error (shown).

@@ -52,14 +52,13 @@ QString number(double v)
     return QString::number(v + 0.0, 'g', 6);
 }
 
-Charge charge(double onAccount, double documentsTotal, double documentsTax,
-              Utility::TaxModes mode)
+Charge charge(double onAccount, double documentsTotal, double documentsTax, Utility::TaxModes mode)
 {
     Charge c;
     if (documentsTotal != 0)
         c.tax = Utility::roundCents(documentsTax * onAccount / documentsTotal) + 0.0;
-    c.amount = mode == Utility::Inclusive ? Utility::roundCents(onAccount - c.tax) + 0.0
-                                          : onAccount;
+    c.amount =
+        mode == Utility::Inclusive ? Utility::roundCents(onAccount - c.tax) + 0.0 : onAccount;
     return c;
 }
 

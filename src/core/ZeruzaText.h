@@ -27,8 +27,7 @@ struct Charge
     double amount = 0;
     double tax = 0;
 };
-Charge charge(double onAccount, double documentsTotal, double documentsTax,
-              Utility::TaxModes mode);
+Charge charge(double onAccount, double documentsTotal, double documentsTax, Utility::TaxModes mode);
 
 // The posting of a receipt to the picked row: "<ACCTRN>" for an account
 // row (one comma), else "<GSTTRN>".

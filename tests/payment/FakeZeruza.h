@@ -19,11 +19,11 @@ public:
 
     quint16 port() const;
 
-    QByteArray guests;          // reply to "<GST><EOF>"
-    QByteArray accounts;        // reply to "<ACC><EOF>"
+    QByteArray guests;   // reply to "<GST><EOF>"
+    QByteArray accounts; // reply to "<ACC><EOF>"
     QByteArray postingReply = "OK";
     bool silent = false;
-    QByteArray silentTo;        // the one request left unanswered
+    QByteArray silentTo; // the one request left unanswered
 
     // Every request received, oldest first, as bytes.
     QList<QByteArray> requests;

@@ -45,9 +45,11 @@ protected:
                              qEnvironmentVariable("CORVANE_DATA_DIR"));
         settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
         for (const auto& [acc, name] : clients)
-            sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Status) VALUES (?, ?, 'E')"),
+            sql(QStringLiteral(
+                    "INSERT INTO Clients (AccountNumber, Name, Status) VALUES (?, ?, 'E')"),
                 {acc, QString::fromLatin1(name)});
-        sql(QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES ('Jo', '', 'JJ', 5)"));
+        sql(QStringLiteral(
+            "INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES ('Jo', '', 'JJ', 5)"));
     }
 
     // Once the store's rows are in place.

@@ -160,32 +160,44 @@ void PaymentTest::amountDue_data()
     const Postings split = {{"I", 100, 1}, {"I", 50, 2}, {"R", -30, 3}};
     const QStringList splitRows = {"1 100.00 *", "2 50.00 *"};
     QTest::newRow("zero balance") << 300 << Postings{} << 0 << "all" << QStringList{} << "0.00"
-                                  << "0.00" << "" << false << true;
+                                  << "0.00"
+                                  << "" << false << true;
     QTest::newRow("credit of 50") << 300 << Postings{{"R", -50, 9}} << 0 << "all" << QStringList{}
-                                  << "0.00" << "50.00" << "-50.00" << false << true;
-    QTest::newRow("120 due on 100 + 50, all") << 300 << split << 0 << "all" << splitRows
-                                              << "120.00" << "120.00" << "" << true << true;
+                                  << "0.00"
+                                  << "50.00"
+                                  << "-50.00" << false << true;
+    QTest::newRow("120 due on 100 + 50, all") << 300 << split << 0 << "all" << splitRows << "120.00"
+                                              << "120.00"
+                                              << "" << true << true;
     QTest::newRow("120 due on 100 + 50, one")
-        << 300 << split << 0 << "2" << QStringList{"1 100.00", "2 50.00 *"} << "50.00" << "50.00"
+        << 300 << split << 0 << "2" << QStringList{"1 100.00", "2 50.00 *"} << "50.00"
+        << "50.00"
         << "" << true << true;
     QTest::newRow("120 due on 100 + 50, none")
         << 300 << split << 0 << "none" << QStringList{"1 100.00", "2 50.00"} << "120.00"
-        << "120.00" << "" << true << true;
+        << "120.00"
+        << "" << true << true;
     QTest::newRow("150 due on 100 + 50, none")
         << 300 << Postings{{"I", 100, 1}, {"I", 50, 2}} << 0 << "none"
-        << QStringList{"1 100.00", "2 50.00"} << "0.00" << "0.00" << "" << true << true;
-    QTest::newRow("refund row") << 300 << Postings{{"I", 100, 1}, {"RF", -20, 2}, {"Q", 70, 3}}
-                                << 0 << "all" << QStringList{"1 100.00 *", "2 -20.00 *"}
-                                << "80.00" << "80.00" << "" << true << true;
-    QTest::newRow("voided left out")
-        << 300 << Postings{{"I", 100, 1}, {"VI", 40, 2}} << 0 << "all"
-        << QStringList{"1 100.00 *"} << "100.00" << "100.00" << "" << true << true;
+        << QStringList{"1 100.00", "2 50.00"} << "0.00"
+        << "0.00"
+        << "" << true << true;
+    QTest::newRow("refund row") << 300 << Postings{{"I", 100, 1}, {"RF", -20, 2}, {"Q", 70, 3}} << 0
+                                << "all" << QStringList{"1 100.00 *", "2 -20.00 *"} << "80.00"
+                                << "80.00"
+                                << "" << true << true;
+    QTest::newRow("voided left out") << 300 << Postings{{"I", 100, 1}, {"VI", 40, 2}} << 0 << "all"
+                                     << QStringList{"1 100.00 *"} << "100.00"
+                                     << "100.00"
+                                     << "" << true << true;
     QTest::newRow("cash account") << 5 << Postings{{"I", 30, 1}} << 0 << "all"
-                                  << QStringList{"1 30.00 *"} << "30.00" << "30.00" << "" << true
-                                  << false;
-    QTest::newRow("rounding unit 100") << 300 << Postings{{"I", 120.75, 1}} << 100 << "all"
-                                       << QStringList{"1 120 *"} << "120" << "120" << "" << true
-                                       << true;
+                                  << QStringList{"1 30.00 *"} << "30.00"
+                                  << "30.00"
+                                  << "" << true << false;
+    QTest::newRow("rounding unit 100")
+        << 300 << Postings{{"I", 120.75, 1}} << 100 << "all" << QStringList{"1 120 *"} << "120"
+        << "120"
+        << "" << true << true;
 }
 
 void PaymentTest::amountDue()
@@ -217,9 +229,9 @@ void PaymentTest::amountDue()
     QCOMPARE(till->CurBalEdit->text(), due);
     QCOMPARE(till->OutBalEdit->text(), outstanding);
     QCOMPARE(till->CashAmountEdit->text(), cash);
-    for (QWidget* w : std::initializer_list<QWidget*>{till->CashAmountEdit, till->BadDebtAmountEdit,
-                                                      till->CardAssistPushButton,
-                                                      till->EFTAssistPushButton})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{till->CashAmountEdit, till->BadDebtAmountEdit,
+                                         till->CardAssistPushButton, till->EFTAssistPushButton})
         QCOMPARE(w->isEnabled(), tender);
     QCOMPARE(till->checkBox4->isEnabled(), keepCredit);
     QCOMPARE(till->checkBox4->isChecked(), keepCredit);
@@ -251,7 +263,7 @@ void PaymentTest::fillers()
             if (!pad || pad->textLabel1->text() != QLatin1String(caption))
                 QTest::qFail(caption, __FILE__, __LINE__);
             QPushButton* digit[] = {pad->pushButton10, pad->pushButton1, pad->pushButton2,
-                                    pad->pushButton3, pad->pushButton4, pad->pushButton5};
+                                    pad->pushButton3,  pad->pushButton4, pad->pushButton5};
             for (int k : keys)
                 digit[k]->click();
             return result;
@@ -321,38 +333,52 @@ void PaymentTest::processing_data()
 
     const Postings one = {{"I", 100, 1}};
     const Postings two = {{"I", 100, 1}, {"I", 50, 2}};
-    const QString question = QStringLiteral("Receipt|<font color=\"red\">The amount tendered is less "
-                                            "than the smallest invoice selected.");
-    QTest::newRow("cash exact") << 300 << one << false << "100" << "" << "" << -1
+    const QString question =
+        QStringLiteral("Receipt|<font color=\"red\">The amount tendered is less "
+                       "than the smallest invoice selected.");
+    QTest::newRow("cash exact") << 300 << one << false << "100"
+                                << ""
+                                << "" << -1
                                 << QStringList{"300 100.00 0.00 100.00 0.00 0.00 | -100.00"}
                                 << QStringList{"1"} << true << "Change due 0.00";
-    QTest::newRow("cash with change") << 300 << one << false << "120" << "" << "" << -1
-                                      << QStringList{"300 100.00 0.00 120.00 20.00 0.00 | -100.00"}
-                                      << QStringList{"1"} << true << "Change due 20.00";
-    QTest::newRow("keep credit") << 300 << one << true << "120" << "" << "" << -1
+    QTest::newRow("cash with change")
+        << 300 << one << false << "120"
+        << ""
+        << "" << -1 << QStringList{"300 100.00 0.00 120.00 20.00 0.00 | -100.00"}
+        << QStringList{"1"} << true << "Change due 20.00";
+    QTest::newRow("keep credit") << 300 << one << true << "120"
+                                 << ""
+                                 << "" << -1
                                  << QStringList{"300 120.00 0.00 120.00 0.00 -20.00 | -120.00"}
                                  << QStringList{"1"} << true << "Change due 0.00";
     QTest::newRow("120 on 150 due settles nothing")
-        << 300 << two << false << "120" << "" << "" << -1
-        << QStringList{"300 120.00 0.00 120.00 0.00 30.00 | -120.00"} << QStringList{} << false
-        << "Change due 0.00";
-    QTest::newRow("40 on 150, yes") << 300 << two << false << "40" << "" << question << 0
-                                    << QStringList{"300 40.00 0.00 40.00 0.00 110.00 | -40.00"}
-                                    << QStringList{} << false << "Change due 0.00";
-    QTest::newRow("40 on 150, no") << 300 << two << false << "40" << "" << question << 1
-                                   << QStringList{} << QStringList{} << false << "";
-    QTest::newRow("credit paid back") << 300 << Postings{{"R", -50, 9}} << false << "" << "" << ""
-                                      << -1
-                                      << QStringList{"300 -50.00 0.00 -50.00 0.00 50.00 | 50.00"}
-                                      << QStringList{} << true << "Change due 0.00";
-    QTest::newRow("zero tender") << 300 << one << false << "" << ""
+        << 300 << two << false << "120"
+        << ""
+        << "" << -1 << QStringList{"300 120.00 0.00 120.00 0.00 30.00 | -120.00"} << QStringList{}
+        << false << "Change due 0.00";
+    QTest::newRow("40 on 150, yes")
+        << 300 << two << false << "40"
+        << "" << question << 0 << QStringList{"300 40.00 0.00 40.00 0.00 110.00 | -40.00"}
+        << QStringList{} << false << "Change due 0.00";
+    QTest::newRow("40 on 150, no")
+        << 300 << two << false << "40"
+        << "" << question << 1 << QStringList{} << QStringList{} << false << "";
+    QTest::newRow("credit paid back")
+        << 300 << Postings{{"R", -50, 9}} << false << ""
+        << ""
+        << "" << -1 << QStringList{"300 -50.00 0.00 -50.00 0.00 50.00 | 50.00"} << QStringList{}
+        << true << "Change due 0.00";
+    QTest::newRow("zero tender") << 300 << one << false << ""
+                                 << ""
                                  << "Corvane - Receipt|The amount tendered for this receipt is zero"
                                  << -1 << QStringList{} << QStringList{} << false << "";
     QTest::newRow("card over the amount due")
-        << 300 << one << false << "" << "120" << "" << -1
-        << QStringList{"300 -20.00 120.00 120.00 20.00 0.00 | -100.00"} << QStringList{"1"} << true
-        << "Change due 20.00";
-    QTest::newRow("no account") << -1 << Postings{} << false << "10" << "" 
+        << 300 << one << false << ""
+        << "120"
+        << "" << -1 << QStringList{"300 -20.00 120.00 120.00 20.00 0.00 | -100.00"}
+        << QStringList{"1"} << true << "Change due 20.00";
+    QTest::newRow("no account") << -1 << Postings{} << false << "10"
+                                << ""
                                 << "Corvane - Receipt|You have not selected a valid client." << -1
                                 << QStringList{} << QStringList{} << false << "";
 }
@@ -386,7 +412,8 @@ void PaymentTest::processing()
     // "F8\nProcess".
     till->PushButton11->click();
     if (!message.isEmpty()) {
-        const QString shown = prompt->shown().at(0).caption + QLatin1Char('|') + prompt->shown().at(0).text;
+        const QString shown =
+            prompt->shown().at(0).caption + QLatin1Char('|') + prompt->shown().at(0).text;
         QVERIFY2(shown.startsWith(message), qPrintable(shown));
     }
 
@@ -409,8 +436,7 @@ void PaymentTest::processing()
             // Rebuilt: the same documents listed, the amount due capped.
             QCOMPARE(till->PayListView->topLevelItemCount(), 2);
             QCOMPARE(till->CashAmountEdit->text(), QString());
-            QCOMPARE(till->CurBalEdit->text(),
-                     utils->numStr(utils->getBalBF(acc, true), 2, true));
+            QCOMPARE(till->CurBalEdit->text(), utils->numStr(utils->getBalBF(acc, true), 2, true));
         }
         QVERIFY(cups->waitForJobs(1));
         QCOMPARE(cups->jobs().last(), kick);
@@ -459,8 +485,10 @@ void PaymentTest::closedPreviewHoldsNumber()
     answerPreview(1);
     till->processReceipt();
     QCOMPARE(till->closedReceiptNumber, -1);
-    QCOMPARE(value(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=301")).toInt(), held);
-    QCOMPARE(value(QStringLiteral("SELECT PayRef FROM Receipt")).toString(), QStringLiteral("FIRST TRY"));
+    QCOMPARE(value(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=301")).toInt(),
+             held);
+    QCOMPARE(value(QStringLiteral("SELECT PayRef FROM Receipt")).toString(),
+             QStringLiteral("FIRST TRY"));
     QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=2")).toInt(), held);
 }
 
@@ -482,7 +510,8 @@ void PaymentTest::heldNumberTakenElsewhere()
     const int number =
         value(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=300")).toInt();
     QVERIFY(number > 0 && number != 77);
-    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1")).toInt(), number);
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1")).toInt(),
+             number);
     QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
              -100.0);
 }

@@ -70,8 +70,9 @@ void ZeruzaTest::init()
 
     sql(QStringLiteral("UPDATE SysInfo SET TaxMode='I', Tax1=0.15, Tax2=0, Rounding=0"));
     for (int inv : {11, 12}) {
-        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, "
-                           "Tax2, SequenceNo) VALUES (?, '2027-03-06 10:00:00', 300, 'C', 0.15, 0, ?)"),
+        sql(QStringLiteral(
+                "INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, "
+                "Tax2, SequenceNo) VALUES (?, '2027-03-06 10:00:00', 300, 'C', 0.15, 0, ?)"),
             {inv, inv});
         sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, "
                            "Code, Price, Tax1, Tax2, Description, DTR) VALUES "
@@ -128,7 +129,8 @@ QStringList ZeruzaTest::shown() const
 {
     QStringList out;
     for (const ScriptedPrompt::Shown& s : prompt->shown())
-        out << (s.kind == ScriptedPrompt::Dialog ? s.dialogClass : s.caption + QLatin1Char('|') + s.text);
+        out << (s.kind == ScriptedPrompt::Dialog ? s.dialogClass
+                                                 : s.caption + QLatin1Char('|') + s.text);
     return out;
 }
 
@@ -141,19 +143,19 @@ void ZeruzaTest::populate_data()
 
     QTest::newRow("guests in house only")
         << QString::fromLatin1(guestList) << QStringList{"CASH SALE", "101,SMITH J,2 ADULTS"};
-    QTest::newRow("status exactly") << "<GST>1,A,x,d,y,In House ,2,B,x,e,y,in house<EOF>"
-                                    << QStringList{"CASH SALE"};
+    QTest::newRow("status exactly")
+        << "<GST>1,A,x,d,y,In House ,2,B,x,e,y,in house<EOF>" << QStringList{"CASH SALE"};
     QTest::newRow("guests then accounts")
         << QString::fromLatin1(guestList + accountList)
         << QStringList{"CASH SALE", "101,SMITH J,2 ADULTS", "A100,ACME LTD"};
     QTest::newRow("empty first field ends the section")
         << "<ACC>A1,x,ONE,y,,x,GONE,y,A3,x,THREE,y<EOF>" << QStringList{"CASH SALE", "A1,ONE"};
-    QTest::newRow("short last record") << "<ACC>A1,x,ONE,y,A2<EOF>"
-                                       << QStringList{"CASH SALE", "A1,ONE", "A2,"};
-    QTest::newRow("other sections ignored") << "<XYZ>1,2,3,4<EOF><ACC>A1,x,ONE,y<EOF>"
-                                            << QStringList{"CASH SALE", "A1,ONE"};
-    QTest::newRow("leading EOF yields nothing") << "<EOF><ACC>A1,x,ONE,y<EOF>"
-                                                << QStringList{"CASH SALE"};
+    QTest::newRow("short last record")
+        << "<ACC>A1,x,ONE,y,A2<EOF>" << QStringList{"CASH SALE", "A1,ONE", "A2,"};
+    QTest::newRow("other sections ignored")
+        << "<XYZ>1,2,3,4<EOF><ACC>A1,x,ONE,y<EOF>" << QStringList{"CASH SALE", "A1,ONE"};
+    QTest::newRow("leading EOF yields nothing")
+        << "<EOF><ACC>A1,x,ONE,y<EOF>" << QStringList{"CASH SALE"};
     QTest::newRow("no records") << "OK" << QStringList{"CASH SALE"};
 }
 
@@ -201,17 +203,23 @@ void ZeruzaTest::posting_data()
     QTest::addColumn<bool>("asked"); // the tender covers no selected invoice
 
     QTest::newRow("wholly on account to an account")
-        << "" << "230" << 2
-        << QByteArray("<ACCTRN>ACME LTD,07/03/2027, 09:05:02,57,200,30,A100, 0,0101, 0<EOF>") << true << false;
-    QTest::newRow("to a guest") << "" << "230" << 1
+        << ""
+        << "230" << 2
+        << QByteArray("<ACCTRN>ACME LTD,07/03/2027, 09:05:02,57,200,30,A100, 0,0101, 0<EOF>")
+        << true << false;
+    QTest::newRow("to a guest") << ""
+                                << "230" << 1
                                 << QByteArray("<GSTTRN>SMITH J,07/03/2027, 09:05:02,57,200,30,101, "
                                               "0,0101, 0<EOF>")
                                 << true << false;
-    QTest::newRow("part payment") << "" << "60" << 2
-                                  << QByteArray("<ACCTRN>ACME LTD,07/03/2027, 09:05:02,57,52.17,7.83,"
-                                                "A100, 0,0101, 0<EOF>")
+    QTest::newRow("part payment") << ""
+                                  << "60" << 2
+                                  << QByteArray(
+                                         "<ACCTRN>ACME LTD,07/03/2027, 09:05:02,57,52.17,7.83,"
+                                         "A100, 0,0101, 0<EOF>")
                                   << false << true;
-    QTest::newRow("cash and on account") << "130" << "100" << 2
+    QTest::newRow("cash and on account") << "130"
+                                         << "100" << 2
                                          << QByteArray("<ACCTRN>ACME LTD,07/03/2027, 09:05:02,57,"
                                                        "86.96,13.04,A100, 0,0101, 0<EOF>")
                                          << true << false;
@@ -240,8 +248,7 @@ void ZeruzaTest::posting()
 
     QCOMPARE(shown().size(), asked ? 2 : 1);
     QCOMPARE(shown().last(), QStringLiteral("ZeruzaGui"));
-    QCOMPARE(peer->requests,
-             (QList<QByteArray>{"<GST><EOF>", "<ACC><EOF>", line}));
+    QCOMPARE(peer->requests, (QList<QByteArray>{"<GST><EOF>", "<ACC><EOF>", line}));
     QCOMPARE(value(QStringLiteral("SELECT EFTAmount FROM Receipt WHERE MyNumber=57")).toDouble(),
              onAccount.toDouble());
     QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
@@ -272,9 +279,10 @@ void ZeruzaTest::chargeFails()
     QCOMPARE(shown(), (QStringList{"ZeruzaGui", failure}));
     QCOMPARE(peer->requests.size(), 3);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
-    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' OR CrossRef<>0"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' OR CrossRef<>0"))
+            .toInt(),
+        0);
     QCOMPARE(till->EFTAmountEdit->text(), QString());
     QCOMPARE(till->OutBalEdit->text(), QStringLiteral("230.00"));
     QCOMPARE(till->closedReceiptNumber, -1);

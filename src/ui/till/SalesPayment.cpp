@@ -88,8 +88,8 @@ void Sales::processReceipt()
     if (recNo <= 0)
         return;
 
-    const bool zeruza = settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false) &&
-                        pay.eft != 0;
+    const bool zeruza =
+        settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false) && pay.eft != 0;
     if (zeruza) {
         // Charged before the receipt is issued: a refused charge issues nothing.
         const QString picked = zeruzaChoice();
@@ -118,8 +118,8 @@ void Sales::processReceipt()
         clear();
     } else {
         PayListView->clear();
-        for (QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit,
-                                 CouponAmountEdit, EFTAmountEdit, BadDebtAmountEdit})
+        for (QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit,
+                                 EFTAmountEdit, BadDebtAmountEdit})
             field->clear();
         refreshReceipt(acc);
         QApplication::beep();

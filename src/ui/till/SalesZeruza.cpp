@@ -88,7 +88,8 @@ void Sales::zeruzaComms()
     statBar->clearMessage();
     setEnabled(true);
     if (zeruzaIn == failure) {
-        Prompt::critical(this, tr("Corvane"), tr("Zeruza Interface failure, please contact support"));
+        Prompt::critical(this, tr("Corvane"),
+                         tr("Zeruza Interface failure, please contact support"));
         zeruzaIn = before;
     }
 }
