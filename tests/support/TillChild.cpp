@@ -108,6 +108,12 @@ void sell(const QString& scanned)
     // inside the wait.
     QTest::qWait(500);
     std::fprintf(stderr, "CHILD|SOLD\n");
+    if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {
+        // F10 on the receipt page puts the amount due in the cash field.
+        QTest::keyClick(shop, Qt::Key_F10);
+        QTest::keyClick(shop->CashAmountEdit, Qt::Key_Return);
+        std::fprintf(stderr, "CHILD|PAID\n");
+    }
     QCoreApplication::exit(0);
 }
 
@@ -206,6 +212,8 @@ Run finish(QProcess& child, int timeoutMs)
             run.dialogs << l.mid(7);
         else if (l.startsWith(QLatin1String("ROW|")))
             run.rows << l.mid(4);
+        else if (l == QLatin1String("CHILD|PAID"))
+            run.paid = true;
     }
     return run;
 }

@@ -138,8 +138,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     if (utils->hasCashDraw())
         pushButton23->show();
 
-    // The Zeruza link connects its slots to this socket.
     mySocket = new QTcpSocket(this);
+    connectZeruza();
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Sales::checkGuiPerms);
@@ -184,6 +184,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     connect(tw, &QLineEdit::returnPressed, this, &Sales::itemReturnPressed);
     connect(tw, &QLineEdit::textChanged, this, &Sales::itemCleanup);
     connect(CashAmountEdit, &QLineEdit::returnPressed, this, &Sales::processReceipt);
+    connect(pushButton37, &QPushButton::clicked, this, &Sales::badDebtPad);
     connect(NameComboBox->lineEdit(), &QLineEdit::textChanged, this, &Sales::nameInvalid);
 
     depositToggle();
@@ -191,8 +192,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
 Sales::~Sales()
 {
-    // The Zeruza link is closed here (closeConnection()) once it exists; the
-    // children of the window go with it.
+    closeConnection();
 }
 
 void Sales::showClock()
