@@ -251,4 +251,9 @@ private:
     // Database backup (SalesBackup.cpp)
 public slots:
     void backup() override;
+
+    // Cash-up and its recall (SalesCashUp.cpp)
+public slots:
+    void cashUp() override;
+    void cashDate() override;
 };
