@@ -7,6 +7,7 @@
 #include "Startup.h"
 #include "Utility.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +36,7 @@ public:
     {
         auto* pad = qobject_cast<NumEntry*>(&dialog);
         if (!pad)
-            return 0;
+            return preview(dialog);
         if (++attempts > 3) {
             std::fprintf(stderr, "CHILD|LOGIN REFUSED\n");
             std::_Exit(97);
@@ -61,8 +62,37 @@ public:
     }
 
 private:
+    // A document's preview is printed with CORVANE_CHILD_PRINT set, else
+    // closed; any other dialog is closed.
+    static int preview(QDialog& dialog)
+    {
+        if (!qEnvironmentVariableIsSet("CORVANE_CHILD_PRINT") ||
+            dialog.metaObject()->indexOfSlot("printPage()") < 0)
+            return 0;
+        dialog.setResult(0);
+        QMetaObject::invokeMethod(&dialog, "printPage");
+        return dialog.result();
+    }
+
     int attempts = 0;
 };
+
+// Triggers the till's menu action named by CORVANE_CHILD_ACTION, if any.
+void runAction()
+{
+    const QString name = qEnvironmentVariable("CORVANE_CHILD_ACTION");
+    if (name.isEmpty())
+        return;
+    auto* action = shop->findChild<QAction*>(name);
+    if (!action) {
+        std::fprintf(stderr, "CHILD|NO ACTION %s\n", qPrintable(name));
+        return;
+    }
+    // Offered as a menu would between two rights checks.
+    action->setEnabled(true);
+    action->trigger();
+    std::fprintf(stderr, "CHILD|ACTION\n");
+}
 
 // A cashier at the open till: the scan, the quantity, F8.
 void sell(const QString& scanned)
@@ -80,6 +110,7 @@ void sell(const QString& scanned)
     // inside the wait.
     QTest::qWait(500);
     std::fprintf(stderr, "CHILD|SOLD\n");
+    runAction();
     QCoreApplication::exit(0);
 }
 
@@ -104,13 +135,18 @@ int runChild(int argc, char** argv)
     quitter.start(qEnvironmentVariableIntValue("CORVANE_CHILD_QUIT_MS"));
     QTimer cashier;
     const QString scanned = qEnvironmentVariable("CORVANE_CHILD_SCAN");
-    if (!scanned.isEmpty()) {
+    if (!scanned.isEmpty() || qEnvironmentVariableIsSet("CORVANE_CHILD_ACTION")) {
         QObject::connect(&cashier, &QTimer::timeout, &app, [&cashier, scanned] {
             // In the program's event loop: the login gate is through.
             if (QThread::currentThread()->loopLevel() > 0 && shop &&
                 utils->getLogin() != QLatin1String("noone")) {
                 cashier.stop();
-                sell(scanned);
+                if (scanned.isEmpty()) {
+                    runAction();
+                    QCoreApplication::exit(0);
+                } else {
+                    sell(scanned);
+                }
             }
         });
         cashier.start(50);
@@ -154,6 +190,8 @@ Run finish(QProcess& child, int timeoutMs)
             run.done = true;
         else if (l == QLatin1String("CHILD|SOLD"))
             run.sold = true;
+        else if (l == QLatin1String("CHILD|ACTION"))
+            run.acted = true;
     }
     return run;
 }

@@ -14,7 +14,10 @@
 // With CORVANE_CHILD_SCAN set, the child sells once the login has opened the
 // till: it types that text into the item field with Return, confirms the
 // quantity with Return when the till asks for it, presses F8, reports
-// "CHILD|SOLD" and ends the event loop. CORVANE_CHILD_DEBUG set in the
+// "CHILD|SOLD" and ends the event loop. CORVANE_CHILD_ACTION names a menu
+// action of the till that is triggered then, enabled or not (or once the
+// till is open when nothing is sold); CORVANE_CHILD_PRINT set prints every document preview
+// instead of closing it. CORVANE_CHILD_DEBUG set in the
 // test's environment copies the child's whole report to stderr.
 namespace TillChild {
 
@@ -28,6 +31,7 @@ struct Run
     QStringList prompts;      // "caption|text" of each message shown
     bool done = false;        // ended through the normal shut-down
     bool sold = false;        // the scripted sale ran (CORVANE_CHILD_SCAN)
+    bool acted = false;       // the menu action ran (CORVANE_CHILD_ACTION)
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).
