@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "HkListView.h"
 #include "Limit.h"
+#include "Reporter.h"
 #include "Utility.h"
 
 #include <QComboBox>
@@ -128,8 +129,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     utils->poleDisplay(tr("Point Of Sale"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
 
-    // The catalogue editor (vendEdit) and the report viewer (reporter) are
-    // created here, as each is added.
+    // The catalogue editor (vendEdit) is created here once it is added.
+    reporter = new Reporter(this);
 
     if (utils->hasCashDraw())
         pushButton23->show();

@@ -256,4 +256,9 @@ public slots:
 public slots:
     void cashUp() override;
     void cashDate() override;
+
+    // Reports (src/ui/reports: SalesReports.cpp)
+protected slots:
+    void actionReport() override;
+    void viewOpenInvoices() override;
 };

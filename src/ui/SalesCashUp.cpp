@@ -1,5 +1,6 @@
 #include "Sales.h"
 
+#include "DateDialog.h"
 #include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -25,7 +26,12 @@ void Sales::cashDate()
         Prompt::information(this, tr("Cash Date"), tr("Operation cancelled"));
         return;
     }
-    const QDate day = QDate::currentDate();
+    // The picker has no Cancel: however it closes, its date is recalled.
+    DateDialog picker;
+    picker.setWindowTitle(Utility::tr("Cash Date"));
+    picker.showDateEdit(true);
+    Prompt::run(picker);
+    const QDate day = picker.selectedDate();
     statBar->showMessage(tr("Recalling Cash Up ..."));
     utils->cashDate(day);
     statBar->clearMessage();

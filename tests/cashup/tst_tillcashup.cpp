@@ -24,9 +24,11 @@ private slots:
     void cleanup();
     void saleThenCashUp();
     void cashUpRefusedWithoutTheRight();
+    void saleThenCashDate();
 
 private:
-    TillChild::Run runTill(const char* user, const QString& scan, int jobs);
+    TillChild::Run runTill(const char* code, const QString& scan, int jobs,
+                           const char* action = "fileCashUpAction");
     int count(const QString& sql);
 
     TestDb db;
@@ -72,10 +74,11 @@ void TillCashUpTest::cleanup()
     db.drop();
 }
 
-TillChild::Run TillCashUpTest::runTill(const char* code, const QString& scan, int jobs)
+TillChild::Run TillCashUpTest::runTill(const char* code, const QString& scan, int jobs,
+                                       const char* action)
 {
     qputenv("CORVANE_CHILD_SCAN", scan.toLatin1());
-    qputenv("CORVANE_CHILD_ACTION", "fileCashUpAction");
+    qputenv("CORVANE_CHILD_ACTION", action);
     qputenv("CORVANE_CHILD_PRINT", "1");
     QProcess child;
     TillChild::start(child, store->folder(), QString::fromLatin1(code), 60000);
@@ -117,6 +120,26 @@ void TillCashUpTest::cashUpRefusedWithoutTheRight()
     QVERIFY(run.acted);
     QCOMPARE(run.prompts, QStringList{QStringLiteral("Corvane - Cash Up|Operation cancelled")});
     QCOMPARE(mail->jobs().size(), 0);
+}
+
+// "Cash &Date" asks the day on the date picker (closed, so today) and shows
+// the five documents of the day's sale; nothing is posted and no work table
+// is left.
+void TillCashUpTest::saleThenCashDate()
+{
+    const TillChild::Run run =
+        runTill("2222", QStringLiteral("6001234500018"), 5, "fileAdminGroupCash_DateAction");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.sold);
+    QVERIFY(run.acted);
+
+    QCOMPARE(mail->jobs().size(), 5);
+    QVERIFY(mail->jobs().at(0).contains("Movements Per Account"));
+    QVERIFY(mail->jobs().at(4).contains("COLA 330ML CAN"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='P'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
+    for (const char* table : {"TEMP_SAM", "TEMPJ_SAM"})
+        QVERIFY(!Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).isActive());
 }
 
 int main(int argc, char** argv)
