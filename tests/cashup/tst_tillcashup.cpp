@@ -80,11 +80,13 @@ TillChild::Run TillCashUpTest::runTill(const char* code, const QString& scan, in
     qputenv("CORVANE_CHILD_SCAN", scan.toLatin1());
     qputenv("CORVANE_CHILD_ACTION", action);
     qputenv("CORVANE_CHILD_PRINT", "1");
+    qputenv("CORVANE_CHILD_ENABLE", "1");
     QProcess child;
     TillChild::start(child, store->folder(), QString::fromLatin1(code), 60000);
     qunsetenv("CORVANE_CHILD_SCAN");
     qunsetenv("CORVANE_CHILD_ACTION");
     qunsetenv("CORVANE_CHILD_PRINT");
+    qunsetenv("CORVANE_CHILD_ENABLE");
     if (jobs > 0)
         mail->waitForJobs(jobs, 30000);
     return TillChild::finish(child);

@@ -149,8 +149,6 @@ void MenusTest::commandsWithoutTheirDialog_data()
                                 << "emailRun() Not Implemented";
     QTest::newRow("preferences") << "editPreferencesAction"
                                  << "preferences() Not Implemented";
-    QTest::newRow("cash up") << "fileCashUpAction"
-                             << "cashUp() Not Implemented";
 }
 
 void MenusTest::commandsWithoutTheirDialog()

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,39 +37,63 @@ public:
     {
         auto* pad = qobject_cast<NumEntry*>(&dialog);
         if (!pad)
-            return preview(dialog);
+            return qEnvironmentVariableIsSet("CORVANE_CHILD_PRINT") &&
+                           dialog.metaObject()->indexOfSlot("printPage()") >= 0
+                       ? printPreview(dialog)
+                       : reportDialog(dialog);
         if (++attempts > 3) {
             std::fprintf(stderr, "CHILD|LOGIN REFUSED\n");
             std::_Exit(97);
         }
         const QString code = qEnvironmentVariable("CORVANE_CHILD_LOGIN");
         for (QChar c : code)
-            pad->findChild<QPushButton*>(c == QLatin1Char('0') ? QStringLiteral("pushButton10")
-                                                               : QStringLiteral("pushButton%1").arg(c))
+            pad->findChild<QPushButton*>(c == QLatin1Char('0')
+                                             ? QStringLiteral("pushButton10")
+                                             : QStringLiteral("pushButton%1").arg(c))
                 ->click();
         return QDialog::Accepted;
     }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     QString text(QWidget*, const QString&, const QString&, const QString&, bool* ok) override
     {
         *ok = false;
         return {};
     }
-    QString item(QWidget*, const QString&, const QString&, const QStringList&, int, bool* ok) override
+    QString item(QWidget*, const QString&, const QString&, const QStringList&, int,
+                 bool* ok) override
     {
         *ok = false;
         return {};
     }
 
 private:
-    // A document's preview is printed with CORVANE_CHILD_PRINT set, else
-    // closed; any other dialog is closed.
-    static int preview(QDialog& dialog)
+    // Any other dialog is reported with the rows of its list, if it has
+    // one, and closed.
+    static int reportDialog(QDialog& dialog)
     {
-        if (!qEnvironmentVariableIsSet("CORVANE_CHILD_PRINT") ||
-            dialog.metaObject()->indexOfSlot("printPage()") < 0)
-            return 0;
+        std::fprintf(stderr, "DIALOG|%s|%s\n", dialog.metaObject()->className(),
+                     qPrintable(dialog.windowTitle()));
+        if (auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("list"))) {
+            for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < list->columnCount(); ++c)
+                    cells << list->topLevelItem(r)->text(c);
+                std::fprintf(stderr, "ROW|%s\n", qPrintable(cells.join(QLatin1Char('|'))));
+            }
+        }
+        return QDialog::Rejected;
+    }
+
+    // A document's preview, printed through its print button.
+    static int printPreview(QDialog& dialog)
+    {
         dialog.setResult(0);
         QMetaObject::invokeMethod(&dialog, "printPage");
         return dialog.result();
@@ -77,22 +102,7 @@ private:
     int attempts = 0;
 };
 
-// Triggers the till's menu action named by CORVANE_CHILD_ACTION, if any.
-void runAction()
-{
-    const QString name = qEnvironmentVariable("CORVANE_CHILD_ACTION");
-    if (name.isEmpty())
-        return;
-    auto* action = shop->findChild<QAction*>(name);
-    if (!action) {
-        std::fprintf(stderr, "CHILD|NO ACTION %s\n", qPrintable(name));
-        return;
-    }
-    // Offered as a menu would between two rights checks.
-    action->setEnabled(true);
-    action->trigger();
-    std::fprintf(stderr, "CHILD|ACTION\n");
-}
+void trigger(const QString& name);
 
 // A cashier at the open till: the scan, the quantity, F8.
 void sell(const QString& scanned)
@@ -110,7 +120,25 @@ void sell(const QString& scanned)
     // inside the wait.
     QTest::qWait(500);
     std::fprintf(stderr, "CHILD|SOLD\n");
-    runAction();
+    const QString action = qEnvironmentVariable("CORVANE_CHILD_ACTION");
+    if (!action.isEmpty())
+        trigger(action);
+    QCoreApplication::exit(0);
+}
+
+// A menu command of the open till, found by its object name.
+void trigger(const QString& name)
+{
+    auto* action = shop->findChild<QAction*>(name);
+    // Offered as a menu would be between two rights checks.
+    if (action && qEnvironmentVariableIsSet("CORVANE_CHILD_ENABLE"))
+        action->setEnabled(true);
+    if (!action || !action->isEnabled()) {
+        std::fprintf(stderr, "CHILD|NO ACTION %s\n", qPrintable(name));
+    } else {
+        action->trigger();
+        std::fprintf(stderr, "CHILD|ACTED\n");
+    }
     QCoreApplication::exit(0);
 }
 
@@ -135,18 +163,17 @@ int runChild(int argc, char** argv)
     quitter.start(qEnvironmentVariableIntValue("CORVANE_CHILD_QUIT_MS"));
     QTimer cashier;
     const QString scanned = qEnvironmentVariable("CORVANE_CHILD_SCAN");
-    if (!scanned.isEmpty() || qEnvironmentVariableIsSet("CORVANE_CHILD_ACTION")) {
-        QObject::connect(&cashier, &QTimer::timeout, &app, [&cashier, scanned] {
+    const QString action = qEnvironmentVariable("CORVANE_CHILD_ACTION");
+    if (!scanned.isEmpty() || !action.isEmpty()) {
+        QObject::connect(&cashier, &QTimer::timeout, &app, [&cashier, scanned, action] {
             // In the program's event loop: the login gate is through.
             if (QThread::currentThread()->loopLevel() > 0 && shop &&
                 utils->getLogin() != QLatin1String("noone")) {
                 cashier.stop();
-                if (scanned.isEmpty()) {
-                    runAction();
-                    QCoreApplication::exit(0);
-                } else {
+                if (!scanned.isEmpty())
                     sell(scanned);
-                }
+                else
+                    trigger(action);
             }
         });
         cashier.start(50);
@@ -190,8 +217,12 @@ Run finish(QProcess& child, int timeoutMs)
             run.done = true;
         else if (l == QLatin1String("CHILD|SOLD"))
             run.sold = true;
-        else if (l == QLatin1String("CHILD|ACTION"))
+        else if (l == QLatin1String("CHILD|ACTED"))
             run.acted = true;
+        else if (l.startsWith(QLatin1String("DIALOG|")))
+            run.dialogs << l.mid(7);
+        else if (l.startsWith(QLatin1String("ROW|")))
+            run.rows << l.mid(4);
     }
     return run;
 }

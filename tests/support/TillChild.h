@@ -14,11 +14,14 @@
 // With CORVANE_CHILD_SCAN set, the child sells once the login has opened the
 // till: it types that text into the item field with Return, confirms the
 // quantity with Return when the till asks for it, presses F8, reports
-// "CHILD|SOLD" and ends the event loop. CORVANE_CHILD_ACTION names a menu
-// action of the till that is triggered then, enabled or not (or once the
-// till is open when nothing is sold); CORVANE_CHILD_PRINT set prints every document preview
-// instead of closing it. CORVANE_CHILD_DEBUG set in the
-// test's environment copies the child's whole report to stderr.
+// "CHILD|SOLD" and ends the event loop. With CORVANE_CHILD_ACTION set it
+// triggers the till's action of that object name instead (after the sale
+// when both are set), reports "CHILD|ACTED" and ends the event loop; with
+// CORVANE_CHILD_ENABLE set the action is enabled first. Every dialog other
+// than the login keypad is reported with the rows of its list and closed;
+// with CORVANE_CHILD_PRINT set a document preview is printed instead.
+// CORVANE_CHILD_DEBUG set in the test's environment copies the child's
+// whole report to stderr.
 namespace TillChild {
 
 // In main: the child's side, when the arguments say so.
@@ -27,11 +30,13 @@ int runChild(int argc, char** argv);
 
 struct Run
 {
-    int exitCode = -999;      // -998: crashed, -999: did not end in time
-    QStringList prompts;      // "caption|text" of each message shown
-    bool done = false;        // ended through the normal shut-down
-    bool sold = false;        // the scripted sale ran (CORVANE_CHILD_SCAN)
-    bool acted = false;       // the menu action ran (CORVANE_CHILD_ACTION)
+    int exitCode = -999; // -998: crashed, -999: did not end in time
+    QStringList prompts; // "caption|text" of each message shown
+    bool done = false;   // ended through the normal shut-down
+    bool sold = false;   // the scripted sale ran (CORVANE_CHILD_SCAN)
+    bool acted = false;  // the action ran (CORVANE_CHILD_ACTION)
+    QStringList dialogs; // "class|title" of each dialog run
+    QStringList rows;    // "cell|cell" of each row those dialogs listed
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

@@ -107,13 +107,16 @@ bool Reporter::parseXml(const QString& text)
     textLabel1->setText(report.head.value(QStringLiteral("title")));
     numCols = std::max(0, report.head.value(QStringLiteral("columns")).toInt());
 
+    QStringList names;
     QStringList headings;
-    for (int i = 0; i < numCols; ++i)
-        headings << report.head.value(colName(i));
+    for (int i = 0; i < numCols; ++i) {
+        names << colName(i);
+        headings << report.head.value(names.last());
+    }
     list->setColumnCount(numCols);
     list->setHeaderLabels(headings);
     for (int i = 0; i < numCols; ++i) {
-        const QString align = report.head.value(colName(i) + QStringLiteral("align"));
+        const QString align = report.head.value(names.at(i) + QStringLiteral("align"));
         list->setColumnAlignment(
             i, align == QLatin1String("right")    ? Qt::AlignRight | Qt::AlignVCenter
                : align == QLatin1String("center") ? Qt::AlignCenter
@@ -129,7 +132,7 @@ bool Reporter::parseXml(const QString& text)
         auto* row = new HkListItem(nullptr, nullptr);
         for (int i = 0; i < numCols; ++i)
             row->setText(
-                i, item.value(colName(i)).toString().replace(escapedFeed, QStringLiteral("\n")));
+                i, item.value(names.at(i)).toString().replace(escapedFeed, QStringLiteral("\n")));
         if (item.hasAttribute(QStringLiteral("visual")))
             row->setAltVisual(item.value(QStringLiteral("visual")).toInt());
         rows.append(row);
