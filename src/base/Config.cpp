@@ -10,10 +10,10 @@ Config* settings = nullptr;
 
 namespace {
 
-QString fold(const QString& key)
+// A key path as the store lists it: "/Global//DBDriver/" is "Global/DBDriver".
+QString normal(const QString& key)
 {
-    // QSettings on Linux tells case apart; the store must not.
-    return key.toLower();
+    return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
 }
 
 QVariant orDefault(const QString& key)
@@ -55,19 +55,72 @@ void Config::secureFile()
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-QVariant Config::raw(const QString& key) const
+// QSettings tells case apart; the store must not. A file written by hand may
+// spell a key in any case, so entries are looked up among those present; of
+// two spellings of one key, the documented one comes first.
+QStringList Config::present(const QString& key) const
 {
-    return store->value(fold(key));
+    const QString wanted = normal(key);
+    const QString documented = normal(documentedSpelling(QLatin1Char('/') + wanted));
+    QStringList found;
+    const QStringList keys = store->allKeys();
+    for (const QString& k : keys) {
+        if (k == documented)
+            found.prepend(k);
+        else if (k.compare(wanted, Qt::CaseInsensitive) == 0)
+            found.append(k);
+    }
+    return found;
 }
 
+QVariant Config::raw(const QString& key) const
+{
+    const QStringList found = present(key);
+    if (found.isEmpty())
+        return {};
+    const QVariant v = store->value(found.first());
+    // An unquoted value with commas (slip codes written by hand) reads as a list.
+    if (v.metaType().id() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
+    return v;
+}
+
+// A write replaces the entry present, in its spelling, and drops any other
+// spelling of the same key; a new key takes the documented spelling, under the
+// groups the file already has.
 void Config::write(const QString& key, const QVariant& value)
 {
-    store->setValue(fold(key), value);
+    const QStringList found = present(key);
+    QString target;
+    if (!found.isEmpty()) {
+        target = found.first();
+        for (qsizetype i = 1; i < found.size(); ++i)
+            store->remove(found.at(i));
+    } else {
+        QStringList parts =
+            normal(documentedSpelling(QLatin1Char('/') + normal(key))).split(QLatin1Char('/'));
+        const QStringList keys = store->allKeys();
+        qsizetype best = 0;
+        for (const QString& k : keys) {
+            const QStringList have = k.split(QLatin1Char('/'));
+            qsizetype same = 0;
+            while (same < parts.size() - 1 && same < have.size() - 1 &&
+                   have.at(same).compare(parts.at(same), Qt::CaseInsensitive) == 0)
+                ++same;
+            if (same > best) {
+                best = same;
+                for (qsizetype i = 0; i < same; ++i)
+                    parts[i] = have.at(i);
+            }
+        }
+        target = parts.join(QLatin1Char('/'));
+    }
+    store->setValue(target, value);
 }
 
 bool Config::contains(const QString& key) const
 {
-    return store->contains(fold(key));
+    return !present(key).isEmpty();
 }
 
 void Config::sync()

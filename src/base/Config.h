@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -45,6 +46,10 @@ public:
     static QString defaultInstallDir();
 
 private:
+    // The spelling of key in the table of defaults, or key itself.
+    static QString documentedSpelling(const QString& key);
+    // Every spelling of key present in the store, the documented one first.
+    QStringList present(const QString& key) const;
     QVariant raw(const QString& key) const;
     void write(const QString& key, const QVariant& value);
     void secureFile();

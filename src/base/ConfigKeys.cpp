@@ -175,6 +175,18 @@ const Index& index()
 
 } // namespace
 
+QString Config::documentedSpelling(const QString& key)
+{
+    const QString folded = key.toLower();
+    if (const KeyDefault* found = index().exact.value(folded))
+        return found->key;
+    for (const KeyDefault* k : index().prefixes) {
+        if (folded.startsWith(k->key.toLower()))
+            return k->key + key.mid(k->key.size());
+    }
+    return key;
+}
+
 QString Config::defaultInstallDir()
 {
     return QStringLiteral("/opt/helmark");

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <QStandardPaths>
 #include <QTime>
 
 namespace {
@@ -271,6 +272,20 @@ void Backup::run()
         utils->logAction(action, tr("No Backup Media App"), tr("Skiping Writing Backup to media"),
                          '2');
         status(tr("Backup complete"));
+        QApplication::beep();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    // A command that is not there is named as such, not as a failed write.
+    const QString program = mediaCommand(command, QString()).value(0);
+    const bool found = program.contains(QLatin1Char('/'))
+                           ? QFileInfo(program).isFile() && QFileInfo(program).isExecutable()
+                           : !QStandardPaths::findExecutable(program).isEmpty();
+    if (!found) {
+        const QString missing =
+            tr("Backup created, but the media command %1 does not exist.").arg(program);
+        utils->logAction(action, tr("No Backup Media App"), tr("Not found"), '2');
+        status(missing);
         QApplication::beep();
         QApplication::restoreOverrideCursor();
         return;

@@ -52,6 +52,16 @@ public:
     double getRounding(double* val);
     // An amount rounded half away from zero to whole cents, for storing.
     static double roundCents(double amount);
+    // A quantity rounded to the three decimals its columns keep.
+    static double roundQuantity(double quantity);
+    // The largest values the columns keep: a line's quantity, a line's
+    // amount, a document's total.
+    static constexpr double maxQuantity = 9999999.999;
+    static constexpr double maxLineAmount = 99999999.99;
+    static constexpr double maxTotal = 9999999999.99;
+    // A quantity typed at the till: a plain decimal number in the locale's
+    // form, without exponent or grouping; false for anything else.
+    bool quantityOf(const QString& text, double* value) const;
 
     // Text escaping and the database error display (UtilityText.cpp)
     QString escapeSQL(QString str, bool ucase);

@@ -255,7 +255,7 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
             itaxFlags += QLatin1Char('#');
 
         doc.begin("item");
-        doc.attr("quantity", counted ? numStr(l.quantity, 3, true) : QString());
+        doc.attr("quantity", counted ? numStr(l.quantity, 3, false) : QString());
         doc.attr("iquantity", counted ? DocMarkup::wholePart(l.quantity) : QString());
         doc.attr("uom", remarks ? QString() : esc(l.uom));
         doc.attr("department", priced ? esc(l.department) : QString());

@@ -76,7 +76,7 @@ QString Utility::buildKitchen(int invNo, QList<int>* lines)
             continue;
         const bool remarks = l.category == QLatin1String("Remarks");
         doc.begin("item");
-        doc.attr("quantity", remarks ? QString() : numStr(l.quantity, 2, true));
+        doc.attr("quantity", remarks ? QString() : numStr(l.quantity, 2, false));
         doc.attr("iquantity", remarks ? QString() : DocMarkup::wholePart(l.quantity));
         doc.attr("uom", remarks ? QString() : esc(l.uom));
         doc.attr("description", esc(l.description));

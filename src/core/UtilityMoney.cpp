@@ -1,14 +1,16 @@
 #include "Utility.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace {
 
-// Half away from zero to whole cents, through a 32-bit count of cents.
+// Half away from zero to whole cents; cents are counted in 64 bits.
 double toCents(double a)
 {
     a += a > 0 ? 0.005 : -0.005;
-    return double(qint32(a * 100)) / 100;
+    return double(qint64(a * 100)) / 100;
 }
 
 } // namespace
@@ -72,13 +74,33 @@ double Utility::roundCents(double amount)
     return double(qRound64(amount * 100)) / 100;
 }
 
+double Utility::roundQuantity(double quantity)
+{
+    return double(qRound64(quantity * 1000)) / 1000;
+}
+
+bool Utility::quantityOf(const QString& text, double* value) const
+{
+    const QString point = QRegularExpression::escape(locale.decimalPoint());
+    const QRegularExpression plainNumber(
+        QStringLiteral("^-?([0-9]+(%1[0-9]*)?|%1[0-9]+)$").arg(point));
+    const QString plain = text.trimmed();
+    if (!plainNumber.match(plain).hasMatch())
+        return false;
+    bool ok = false;
+    const double v = locale.toDouble(plain, &ok);
+    if (ok && value)
+        *value = roundQuantity(v);
+    return ok;
+}
+
 double Utility::getRounding(double* val)
 {
     if (*val == std::trunc(*val))
         return 0;
     double a = *val;
     a += (salesMode == 2 || a < 0) ? -0.005 : 0.005;
-    *val = double(qint32(a * 100)) / 100;
+    *val = double(qint64(a * 100)) / 100;
     if (Rounding == 0)
         return 0;
     const double c = *val * 100;

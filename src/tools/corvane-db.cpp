@@ -123,6 +123,8 @@ int main(int argc, char** argv)
         if (p.isSet(QStringLiteral("demo"))) {
             for (const char* role : {"/InvoicePrinter/Preview", "/ReceiptPrinter/Preview", "/KitchenPrinter/Preview"})
                 store.writeEntry(QLatin1String(role), QStringLiteral("ON"));
+            // ... and no media to write a backup to.
+            store.writeEntry(QStringLiteral("/Global/BackupCmd"), QString());
         }
         if (p.isSet(QStringLiteral("install-dir")))
             store.writeEntry(QStringLiteral("/Global/InstallDir"), p.value(QStringLiteral("install-dir")));

@@ -1,5 +1,7 @@
 #include "DocPrintGui.h"
 
+#include "FormHelpers.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -130,6 +132,14 @@ void DocPrintGui::fitDocument()
 {
     const QSizeF contents = view->document()->size();
     resize(int(contents.width()) + 60, int(contents.height()) + 60);
+    form::fitOnScreen(this);
+}
+
+// Whatever size was asked for, the buttons stay on the screen.
+void DocPrintGui::showEvent(QShowEvent* event)
+{
+    form::fitOnScreen(this);
+    QDialog::showEvent(event);
 }
 
 void DocPrintGui::mode_activated(int) {}

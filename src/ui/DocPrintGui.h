@@ -38,6 +38,8 @@ public slots:
     virtual void mode_activated(int);
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
     QGridLayout* DocPrintGuiLayout;
     QHBoxLayout* layout2;
     QSpacerItem* spacer1;

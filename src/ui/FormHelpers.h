@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPalette>
 #include <QSizePolicy>
 #include <QString>
@@ -67,6 +69,31 @@ inline void setFont(QWidget* w, int points, bool bold = false, const QString& fa
         f.setPointSize(points);
     f.setBold(bold);
     w->setFont(f);
+}
+
+// Keeps a window, frame included where known, inside its screen's available
+// area: a size or position saved on a larger screen is cut down to this one.
+inline void fitOnScreen(QWidget* w)
+{
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect outer = w->frameGeometry();
+    QRect g = w->geometry();
+    const QRect room = screen->availableGeometry().marginsRemoved(
+        QMargins(g.left() - outer.left(), g.top() - outer.top(), outer.right() - g.right(),
+                 outer.bottom() - g.bottom()));
+    g.setSize(g.size().boundedTo(room.size()).expandedTo(w->minimumSize()));
+    if (g.right() > room.right())
+        g.moveRight(room.right());
+    if (g.bottom() > room.bottom())
+        g.moveBottom(room.bottom());
+    if (g.left() < room.left())
+        g.moveLeft(room.left());
+    if (g.top() < room.top())
+        g.moveTop(room.top());
+    if (g != w->geometry())
+        w->setGeometry(g);
 }
 
 inline void setBold(QWidget* w)

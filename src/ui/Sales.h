@@ -222,6 +222,10 @@ private:
     void followHeader(bool on);
 
     int tic = 5; // ticks until the next rights read; each window counts afresh
+    // The stored geometry and what it became on this screen: left as it is,
+    // the window saves the stored one back.
+    QRect storedGeometry;
+    QRect fittedGeometry;
 
     // Touch buttons (SalesTouch.cpp)
 public slots:

@@ -32,7 +32,8 @@ void Sales::processInvoice()
     doInvoice(true);
 }
 
-// F6: a quote moves no stock; the sale is emptied whatever the recording did.
+// F6: a quote moves no stock. A quote whose preview was closed comes back
+// into the sale as an invoice's does; otherwise the sale is emptied.
 void Sales::quoteInvoice()
 {
     if (recording)
@@ -41,6 +42,8 @@ void Sales::quoteInvoice()
     utils->setQuoteMode(true);
     doInvoice(false);
     utils->setQuoteMode(false);
+    if (VendListView->topLevelItemCount() != 0)
+        return;
     clearInvoice();
     clearInvoiceGui();
 }
@@ -92,10 +95,10 @@ void Sales::turnLines(bool makeNegative)
 {
     for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = VendListView->topLevelItem(i);
-        const double quantity = utils->strNum(row->text(LineField::Quantity), true);
+        const double quantity = utils->strNum(row->text(LineField::Quantity), false);
         if (makeNegative ? quantity <= 0 : quantity >= 0)
             continue;
-        row->setText(LineField::Quantity, utils->numStr(-quantity, 3, true));
+        row->setText(LineField::Quantity, utils->numStr(-quantity, 3, false));
         for (int field : {LineField::Price, LineField::Cost})
             row->setText(field, utils->numStr(-utils->strNum(row->text(field), true), 2, true));
     }
@@ -175,19 +178,26 @@ void Sales::doInvoice(bool doStock)
             auto text = [row](int field) { return row->text(field); };
             auto stored = [row](int field) { return Db::storedText(row->text(field), true); };
             auto number = [row](int field) { return Utility::roundCents(utils->strNum(row->text(field), true)); };
+            // A quantity keeps its three decimals: 0.125 kg is never 0.13.
+            auto quantity = [row] {
+                return Utility::roundQuantity(utils->strNum(row->text(LineField::Quantity), false));
+            };
+            // A discount is a rate, not money: never cut to whole units.
+            auto rate = [row] {
+                return Utility::roundCents(utils->strNum(row->text(LineField::Discount), false));
+            };
             batch.exec(
                 QStringLiteral(
                     "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
                     "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,Tax2,"
                     "SerialNo,Returnable,DTR,Deposit) "
                     "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {text(LineField::MyDate), invNo, stored(LineField::SP),
-                 number(LineField::Quantity), text(LineField::Category),
-                 stored(LineField::Department), stored(LineField::Code),
+                {text(LineField::MyDate), invNo, stored(LineField::SP), quantity(),
+                 text(LineField::Category), stored(LineField::Department), stored(LineField::Code),
                  stored(LineField::UnitOfMeasure), number(LineField::Price),
-                 number(LineField::Cost), number(LineField::Discount),
-                 stored(LineField::Description), text(LineField::Tax1), text(LineField::Tax2),
-                 stored(LineField::SerialNo), text(LineField::Returnable),
+                 number(LineField::Cost), rate(), stored(LineField::Description),
+                 text(LineField::Tax1), text(LineField::Tax2), stored(LineField::SerialNo),
+                 text(LineField::Returnable),
                  // A note line has no days to renewal: 0, never an empty text.
                  text(LineField::DTR).toInt(), number(LineField::Deposit)});
             if (!batch.ok())
@@ -225,7 +235,8 @@ void Sales::doInvoice(bool doStock)
             QSqlQuery q = Db::exec(
                 QStringLiteral(
                     "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
-                {Utility::roundCents(utils->strNum(row->text(LineField::Quantity), true)), code});
+                {Utility::roundQuantity(utils->strNum(row->text(LineField::Quantity), false)),
+                 code});
             if (utils->showDBError(q))
                 return;
             utils->onlineUpdate(code, false);

@@ -137,7 +137,7 @@ void Sales::loadItem(const QSqlQuery& q, bool haveRow, bool chosen)
     tax2_tb->setChecked(text(4) == QLatin1String("Y"));
 
     const double stock = number(5);
-    stockLevelLabel->setText(utils->numStr(qMax(stock, 0.0), 2, true));
+    stockLevelLabel->setText(utils->numStr(qMax(stock, 0.0), 2, false));
     const bool controlled = number(8) > 0;
     stockLevelLabel->setVisible(controlled);
     StockLabel->setVisible(controlled);
@@ -227,7 +227,7 @@ void Sales::itemReturnPressed()
                 rows.append({q.value(0).toString(), q.value(1).toString()});
             }
             if (basePrice != 0) {
-                QuantityEdit->setText(utils->numStr(value / 1000, 3, true));
+                QuantityEdit->setText(utils->numStr(value / 1000, 3, false));
                 barQuantity = true;
             } else {
                 PriceEdit->setText(utils->numStr(value / 100, 2, true));
@@ -318,8 +318,8 @@ void Sales::vendItemChanged(const QString& text)
     if (text.isEmpty())
         return;
     const double deposit = utils->strNum(Deposit, true);
-    const double disc = utils->strNum(LessEdit->text(), true);
-    const double quan = utils->strNum(QuantityEdit->text(), true);
+    const double disc = utils->strNum(LessEdit->text(), false);
+    const double quan = utils->strNum(QuantityEdit->text(), false);
     const double price = utils->strNum(PriceEdit->text(), true);
     QtyLabel->setText(QuantityEdit->text());
 

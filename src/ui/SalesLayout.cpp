@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Globals.h"
+#include "FormHelpers.h"
 #include "HkListView.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -58,6 +59,10 @@ void Sales::applySizes()
     const int top = settings->readNumEntry(personal("top", who));
     const int left = settings->readNumEntry(personal("left", who));
     setGeometry(left, top, width, height);
+    // The stored values stay; the window fits the screen it opens on.
+    storedGeometry = QRect(left, top, width, height);
+    form::fitOnScreen(this);
+    fittedGeometry = geometry();
 
     // Panes are read up to the first one not stored.
     QList<int> panes;
@@ -82,7 +87,7 @@ void Sales::doSizeChanges(int, int, int)
 // closed till's layout keeps the widths as they are.
 void Sales::saveLayout(const QString& who, bool narrowAsHidden)
 {
-    const QRect g = geometry();
+    const QRect g = geometry() == fittedGeometry ? storedGeometry : geometry();
     settings->writeEntry(personal("left", who), g.x());
     settings->writeEntry(personal("top", who), g.y());
     settings->writeEntry(personal("width", who), g.width());

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <cmath>
+
 QString Sales::productBanner()
 {
     return tr("Corvane Ver %1").arg(QLatin1String(RELEASE));
@@ -64,17 +66,33 @@ void Sales::showRunningTotal()
 // Adds the line in the item editor to the sale, with its deposit line.
 void Sales::vendAddItem()
 {
+    // A refused field: its name in the message, the cursor back in it.
+    auto refuseEditor = [this](QLineEdit* field, const QString& text) {
+        Prompt::warning(this, tr("Sales"), text);
+        field->setFocus();
+        field->selectAll();
+    };
     const QString quantityText = QuantityEdit->text();
-    const double quantity = utils->strNum(quantityText, true);
+    double quantity = 0;
+    if (!utils->quantityOf(quantityText, &quantity))
+        return refuseEditor(QuantityEdit,
+                            tr("The quantity \"%1\" is not a number.").arg(quantityText));
     if (quantity < 0) {
         Prompt::warning(this, tr("Sales"), tr("You can not sell negative quantities !"));
         return;
     }
+    if (quantity > Utility::maxQuantity)
+        return refuseEditor(
+            QuantityEdit, tr("The quantity %1 is larger than a line can hold.").arg(quantityText));
     if (QuantityEdit->hasFocus() && utils->strNum(PriceEdit->text(), true) == 0 && !depositMode()) {
         PriceEdit->setFocus();
         PriceEdit->selectAll();
         return;
     }
+    bool discountOk = true;
+    const double discountTyped = utils->strNum(LessEdit->text(), false, &discountOk);
+    if (!discountOk || discountTyped < 0 || discountTyped > 100)
+        return refuseEditor(LessEdit, tr("The discount must be from 0 to 100 %."));
     if (TypeComboBox->count() == 0) {
         Prompt::warning(this, tr("Sales"),
                         tr("You have no sales privlages at all\nand my not sell anything"));
@@ -108,7 +126,7 @@ void Sales::vendAddItem()
     }
     if (settings->readBoolEntry(QStringLiteral("/Global/StrictStock")) && !depositMode() &&
         !stockLevelLabel->isHidden()) {
-        const double stock = utils->strNum(stockLevelLabel->text(), true);
+        const double stock = utils->strNum(stockLevelLabel->text(), false);
         if (stock < quantity) {
             Prompt::warning(this, tr("Error"),
                             stock > 0 ? tr("Not enought items in stock to make this sale.")
@@ -117,20 +135,32 @@ void Sales::vendAddItem()
         }
     }
 
-    QTreeWidgetItem* row = newSaleRow();
-    row->setText(LineField::Quantity, quantityText);
-    row->setText(LineField::Description,
-                 depositMode() ? tr("RET:%1").arg(description) : description);
-
     const double deposit = utils->strNum(Deposit, true);
     double price = utils->strNum(PriceEdit->text(), true);
-    const double discount = utils->strNum(LessEdit->text(), true);
+    const double discount = discountTyped;
     if (price != 0)
         price = price - price * discount / 100;
     if (depositMode())
         price = price - deposit;
+    if (quantity == 0 && (price != 0 || deposit != 0))
+        return refuseEditor(QuantityEdit, tr("The quantity can not be 0 on a priced line."));
     const double amount = price * quantity;
+    // Refused before anything is written: the columns could not keep it.
+    double saleTotal = amount + (depositMode() ? 0 : deposit * quantity);
+    for (int i = 0; i < VendListView->topLevelItemCount(); ++i)
+        saleTotal += utils->strNum(VendListView->topLevelItem(i)->text(LineField::Price), true);
+    if (std::abs(amount) > Utility::maxLineAmount ||
+        std::abs(deposit * quantity) > Utility::maxLineAmount ||
+        std::abs(quantity * itemCost) > Utility::maxLineAmount ||
+        std::abs(saleTotal * (1 + utils->getTax1() + utils->getTax2())) > Utility::maxTotal)
+        return refuseEditor(PriceEdit, tr("The amount %1 is larger than the till can record.")
+                                           .arg(utils->numStr(amount, 2, true)));
     const QString amountText = utils->numStr(amount, 2, true);
+
+    QTreeWidgetItem* row = newSaleRow();
+    row->setText(LineField::Quantity, quantityText);
+    row->setText(LineField::Description,
+                 depositMode() ? tr("RET:%1").arg(description) : description);
 
     QString shown = QStringLiteral("<html>");
     if (quantity != 1)
@@ -248,8 +278,8 @@ void Sales::vendRemoveItem()
 
     validated = false;
     const QString quantityText = row->text(LineField::Quantity);
-    const double quantity = utils->strNum(quantityText, true);
-    const double discount = utils->strNum(row->text(LineField::Discount), true);
+    const double quantity = utils->strNum(quantityText, false);
+    const double discount = utils->strNum(row->text(LineField::Discount), false);
     const QString retPrefix = tr("RET:");
     const bool returned = row->text(LineField::Description).startsWith(retPrefix);
     const QString description = returned ? row->text(LineField::Description).mid(retPrefix.size())

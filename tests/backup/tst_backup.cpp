@@ -484,7 +484,8 @@ QString BackupTest::script(int exitCode)
 
 void BackupTest::media_data()
 {
-    QTest::addColumn<int>("exitCode"); // -1: no media command, -2: a command that cannot start
+    // -1: no media command, -2: a path that does not exist, -3: a name not on the path
+    QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("finalText");
     QTest::addColumn<QString>("lastLog");
     QTest::newRow("no media command")
@@ -494,8 +495,12 @@ void BackupTest::media_data()
                                    << "BACKUP|WRITING BACKUP TO MEDIA ...|COMPLETE|3";
     QTest::newRow("media failed") << 3 << "Backup created, but writing to media failed."
                                   << "BACKUP|WRITING BACKUP TO MEDIA ...|FAILED|2";
-    QTest::newRow("media command missing") << -2 << "Backup created, but writing to media failed."
-                                           << "BACKUP|WRITING BACKUP TO MEDIA ...|FAILED|2";
+    QTest::newRow("media command missing")
+        << -2 << "Backup created, but the media command %1 does not exist."
+        << "BACKUP|NO BACKUP MEDIA APP|NOT FOUND|2";
+    QTest::newRow("media command not on the path")
+        << -3 << "Backup created, but the media command %1 does not exist."
+        << "BACKUP|NO BACKUP MEDIA APP|NOT FOUND|2";
 }
 
 void BackupTest::media()
@@ -508,7 +513,10 @@ void BackupTest::media()
         command = QLatin1Char('"') + script(exitCode) + QLatin1Char('"');
     else if (exitCode == -2)
         command = dir->filePath(QStringLiteral("no-such-program"));
+    else if (exitCode == -3)
+        command = QStringLiteral("corvane-no-such-media-program --eject");
     settings->writeEntry(QStringLiteral("/Global/BackupCmd"), command);
+    finalText.replace(QLatin1String("%1"), QProcess::splitCommand(command).value(0));
 
     const QString chosen = dir->filePath(QStringLiteral("my backup"));
     const int from = lastLogId();

@@ -3,7 +3,10 @@
 #include "LoginCode.h"
 #include "TestSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TstConfig : public QObject
@@ -18,6 +21,10 @@ private slots:
     void integerReadsAsText();
     void storeIsPrivate();
     void secondStoreSeesWrites();
+    void handWrittenIsRead_data();
+    void handWrittenIsRead();
+    void writeKeepsTheEntryPresent_data();
+    void writeKeepsTheEntryPresent();
     void loginCodes();
     void driverMapping_data();
     void driverMapping();
@@ -102,6 +109,98 @@ void TstConfig::secondStoreSeesWrites()
     settings->sync();
     Config other(s.folder());
     QCOMPARE(other.readEntry(QStringLiteral("/volatile/initials")), QStringLiteral("JS"));
+}
+
+namespace {
+
+// A store whose file was written by hand before the program opened it.
+QString handFile(const QTemporaryDir& dir, const QByteArray& text)
+{
+    QDir().mkpath(dir.path() + QStringLiteral("/Helmark"));
+    QFile f(dir.path() + QStringLiteral("/Helmark/Corvane.conf"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        return {};
+    f.close();
+    return f.fileName();
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TstConfig::handWrittenIsRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("documented spelling")
+        << QByteArray("[Global]\nDBDriver=QPSQL7\n") << "/Global/DBDriver"
+        << "QPSQL7";
+    QTest::newRow("lower case") << QByteArray("[global]\ndbdriver=QSQLITE\ndbname=/tmp/x.db\n")
+                                << "/Global/DBName"
+                                << "/tmp/x.db";
+    QTest::newRow("mixed case") << QByteArray("[GLOBAL]\nDbDriver=QSQLITE\n") << "/Global/DBDriver"
+                                << "QSQLITE";
+    QTest::newRow("read in another case")
+        << QByteArray("[Global]\nDBUser=shop\n") << "/global/dbuser"
+        << "shop";
+    QTest::newRow("nested group") << QByteArray("[global]\nzeruza\\port=1700\n")
+                                  << "/Global/Zeruza/Port"
+                                  << "1700";
+    QTest::newRow("codes without quotes")
+        << QByteArray("[SlipCodes]\nKICK=27,112,48,55,121\n") << "/SlipCodes/KICK"
+        << "27,112,48,55,121";
+}
+
+void TstConfig::handWrittenIsRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(!handFile(dir, file).isEmpty());
+    Config store(dir.path());
+    QVERIFY(store.contains(key));
+    QCOMPARE(store.readEntry(key), expected);
+}
+
+void TstConfig::writeKeepsTheEntryPresent_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("documented spelling")
+        << QByteArray("[Global]\nDBDriver=QSQLITE\n")
+        << QByteArray("[Global]\nDBDriver=QPSQL7\nDBServer=shop\n");
+    QTest::newRow("lower case kept, new key under the same section")
+        << QByteArray("[global]\ndbdriver=QSQLITE\n")
+        << QByteArray("[global]\nDBServer=shop\ndbdriver=QPSQL7\n");
+    QTest::newRow("two spellings become one entry")
+        << QByteArray("[Global]\nDBDriver=QSQLITE\n[global]\ndbdriver=QMYSQL3\n")
+        << QByteArray("[Global]\nDBDriver=QPSQL7\nDBServer=shop\n");
+    QTest::newRow("empty file: documented spelling")
+        << QByteArray() << QByteArray("[Global]\nDBDriver=QPSQL7\nDBServer=shop\n");
+}
+
+void TstConfig::writeKeepsTheEntryPresent()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    const QString path = handFile(dir, file);
+    QVERIFY(!path.isEmpty());
+    {
+        Config store(dir.path());
+        store.writeEntry(QStringLiteral("/global/dbdriver"), QStringLiteral("QPSQL7"));
+        store.writeEntry(QStringLiteral("/GLOBAL/DBSERVER"), QStringLiteral("shop"));
+        store.sync();
+    }
+    QCOMPARE(fileText(path), expected);
+    Config again(dir.path());
+    QCOMPARE(again.readEntry(QStringLiteral("/Global/DBDriver")), QStringLiteral("QPSQL7"));
 }
 
 void TstConfig::loginCodes()

@@ -118,6 +118,8 @@ void UtilityTest::tax_data()
     QTest::newRow("half cent up") << 0.035 << 1.0 << 0.04;
     QTest::newRow("half cent away from zero") << -0.035 << 1.0 << -0.04;
     QTest::newRow("zero") << 0.0 << 0.14 << 0.0;
+    QTest::newRow("beyond 32-bit cents") << 1494999985.05 << 1.0 << 1494999985.05;
+    QTest::newRow("beyond 32-bit cents, negative") << -3000000000.01 << 1.0 << -3000000000.01;
 }
 
 void UtilityTest::tax()
@@ -145,6 +147,9 @@ void UtilityTest::rounding_data()
     QTest::newRow("no unit, cents only") << 12.3449 << 0 << false << 12.34 << 0.0;
     QTest::newRow("refund cuts") << 12.346 << 0 << true << 12.34 << 0.0;
     QTest::newRow("quotient near whole") << 12.35 << 5 << false << 12.35 << 0.0;
+    QTest::newRow("beyond 32-bit cents") << 1494999985.05 << 0 << false << 1494999985.05 << 0.0;
+    QTest::newRow("beyond 32-bit cents, unit 10")
+        << 9999999999.99 << 10 << false << 9999999999.99 << 0.09;
 }
 
 void UtilityTest::rounding()

@@ -67,6 +67,11 @@ private slots:
     void kinds();
     void refundedReturnedDeposit();
     void closedPreviewComesBack();
+    void closedQuotePreviewComesBack();
+    void weighedQuantityKeepsItsDecimals_data();
+    void weighedQuantityKeepsItsDecimals();
+    void editorRefuses_data();
+    void editorRefuses();
     void cashSaleReopenedByItsOwnNumber();
     void clientInvoiceStaysPending();
     void pendingInvoiceProcessedAlone();
@@ -514,6 +519,128 @@ void UtilityTest::closedPreviewComesBack()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns WHERE InvoiceNumber=?"), {held}), 1);
     QCOMPARE(till->editInvoiceNumber, -1);
     QCOMPARE(stock("BREAD"), 8.0);
+}
+
+// A quote whose preview was closed keeps the sale, as an invoice does.
+void UtilityTest::closedQuotePreviewComesBack()
+{
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
+    prompt->answerMessage(0);
+    answerPreview(0);
+    call(*till, "quoteInvoice");
+    QCOMPARE(column(*till, Sales::LineField::Description), QStringList{"WHITE BREAD"});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    call(*till, "quoteInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT Description FROM Journal")).toString(),
+             QStringLiteral("Q"));
+    QCOMPARE(lines(value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt()),
+             QStringList{"2.00 WHITE BREAD 20.00"});
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(stock("BREAD"), 10.0);
+}
+
+// A weighed quantity is stored and taken off the stock with its three
+// decimals, whatever the cash rounding.
+void UtilityTest::weighedQuantityKeepsItsDecimals_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("0.125 kg") << "0.125" << 0 << 0.125;
+    QTest::newRow("0.125 kg, whole-unit rounding") << "0.125" << 100 << 0.125;
+    QTest::newRow("1.005 kg") << "1.005" << 5 << 1.005;
+}
+
+void UtilityTest::weighedQuantityKeepsItsDecimals()
+{
+    QFETCH(QString, quantity);
+    QFETCH(int, unit);
+    QFETCH(double, stored);
+    utils->Rounding = unit;
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"), quantity);
+    QCOMPARE(column(*till, Sales::LineField::Quantity), QStringList{quantity});
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT Quantity FROM InvoiceItem")).toDouble(), stored);
+    QCOMPARE(stock("BREAD"), 10.0 - stored);
+}
+
+// What the item editor refuses, naming the field: nothing reaches the sale.
+void UtilityTest::editorRefuses_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("message");
+    const QString notANumber = QStringLiteral("The quantity \"%1\" is not a number.");
+    const QString discount = QStringLiteral("The discount must be from 0 to 100 %.");
+    QTest::newRow("quantity of letters") << "abc"
+                                         << ""
+                                         << "" << notANumber.arg("abc");
+    QTest::newRow("exponent") << "1e3"
+                              << ""
+                              << "" << notANumber.arg("1e3");
+    QTest::newRow("empty quantity") << ""
+                                    << ""
+                                    << "" << notANumber.arg("");
+    QTest::newRow("zero on a priced line") << "0"
+                                           << ""
+                                           << ""
+                                           << "The quantity can not be 0 on a priced line.";
+    QTest::newRow("barcode in the quantity field")
+        << "6001234500018"
+        << ""
+        << ""
+        << "The quantity 6001234500018 is larger than a line can hold.";
+    QTest::newRow("discount over 100") << "1"
+                                       << "150"
+                                       << "" << discount;
+    QTest::newRow("negative discount") << "1"
+                                       << "-5"
+                                       << "" << discount;
+    QTest::newRow("discount of letters") << "1"
+                                         << "ten"
+                                         << "" << discount;
+    QTest::newRow("line beyond its column")
+        << "1"
+        << ""
+        << "1494999985.05"
+        << "The amount 1,494,999,985.05 is larger than the till can record.";
+    QTest::newRow("quantity times price beyond the column")
+        << "10000"
+        << ""
+        << "10001"
+        << "The amount 100,010,000.00 is larger than the till can record.";
+}
+
+void UtilityTest::editorRefuses()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, discount);
+    QFETCH(QString, price);
+    QFETCH(QString, message);
+    auto till = openTill();
+    till->qtyCheck = true;
+    till->tw->setText(QStringLiteral("BREAD"));
+    call(*till, "itemReturnPressed");
+    till->QuantityEdit->setText(quantity);
+    till->LessEdit->setText(discount);
+    if (!price.isEmpty())
+        till->PriceEdit->setText(price);
+    prompt->answerMessage(0);
+    call(*till, "vendAddItem");
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Sales"));
+    QCOMPARE(prompt->lastText(), message);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    prompt->answerMessage(0);
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QCOMPARE(prompt->lastText(), QStringLiteral("There are no Items to process"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
 }
 
 // While the preview is open another till (a second connection) writes a

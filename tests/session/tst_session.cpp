@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -565,7 +566,9 @@ void SessionTest::firstLayoutOfAUser()
     QCOMPARE(till.VendListView->columnWidth(1), 195);
     QCOMPARE(till.VendListView->columnWidth(2), 50);
     QCOMPARE(till.VendListView->columnWidth(3), 50);
-    QCOMPARE(till.geometry().topLeft(), QPoint(4, 20));
+    // The default (4, 20, 800 wide), moved left to fit the test's 800-pixel screen.
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().width(), 800);
+    QCOMPARE(till.geometry().topLeft(), QPoint(0, 20));
     QCOMPARE(till.geometry().width(), 800);
 }
 
@@ -573,6 +576,8 @@ void SessionTest::firstLayoutOfAUser()
 void SessionTest::splitterPanes()
 {
     Till till;
+    // Well inside the screen, frame included, so that the login moves nothing.
+    till.setGeometry(4, 20, 790, 600);
     till.show();
     QVERIFY(QTest::qWaitForWindowExposed(&till));
     const QList<int> before = till.splitter1->sizes();

@@ -1,5 +1,6 @@
 #include "Config.h"
 #include "Db.h"
+#include "DocPrint.h"
 #include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListView.h"
@@ -16,6 +17,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +56,7 @@ private slots:
     void pictures_data();
     void pictures();
     void closedTillOverDemo();
+    void windowsFitTheScreen();
 
 private:
     void newUtility();
@@ -362,6 +365,44 @@ void TillWindowTest::pictures()
 // The closed till over the demo shop, rendered off screen while the login
 // keypad waits; then Jo logs in. Set CORVANE_SCREENSHOT to a file name to
 // keep the pictures.
+// A size saved on a larger screen opens within this one; what is stored stays.
+void TillWindowTest::windowsFitTheScreen()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int width = area.width() + 480, height = area.height() + 400;
+    for (const auto& [key, v] :
+         {std::pair{"width", width}, {"height", height}, {"left", 300}, {"top", 200}})
+        settings->writeEntry(QStringLiteral("/Personal/%1/noone").arg(QLatin1String(key)), v);
+    settings->writeEntry(QStringLiteral("/Misc/PreviewWidth"), 600);
+    settings->writeEntry(QStringLiteral("/Misc/PreviewHeight"), area.height() + 190);
+    newUtility();
+    {
+        Sales till(nullptr, "sales");
+        till.timer->stop();
+        QVERIFY2(area.contains(till.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                .arg(till.x())
+                                                                .arg(till.y())
+                                                                .arg(till.width())
+                                                                .arg(till.height())));
+        QVERIFY(QMetaObject::invokeMethod(&till, "doSizeChanges", Q_ARG(int, 0), Q_ARG(int, 0),
+                                          Q_ARG(int, 0)));
+    }
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/width/noone")), width);
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/height/noone")), height);
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/left/noone")), 300);
+
+    DocPrint* preview = utils->getDocPrint();
+    preview->show();
+    QVERIFY(area.contains(preview->geometry()));
+    const QList<QPushButton*> buttons = preview->findChildren<QPushButton*>();
+    QVERIFY(!buttons.isEmpty());
+    for (const QPushButton* b : buttons)
+        QVERIFY2(area.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())),
+                 qPrintable(b->text()));
+    preview->hide();
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Misc/PreviewHeight")), area.height() + 190);
+}
+
 void TillWindowTest::closedTillOverDemo()
 {
     const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
