@@ -111,14 +111,15 @@ std::optional<QString> CashUpDocs::movements()
     // Every account with a reported posting other than a quote or a void;
     // the balance is the whole of the account's rows in the source.
     const QString sql =
-        QStringLiteral("SELECT j.AccountNumber, MAX(c.Name), "
-                       "SUM(CASE WHEN %2 AND j.Description IN %3 THEN j.Amount-j.Rounding ELSE 0 END), "
-                       "SUM(CASE WHEN %2 AND j.Description='R' THEN j.Amount-j.Rounding ELSE 0 END), "
-                       "SUM(CASE WHEN j.Description NOT IN %4 THEN j.Amount-j.Rounding ELSE 0 END) "
-                       "FROM %1 j LEFT JOIN Clients c ON c.AccountNumber=j.AccountNumber "
-                       "WHERE j.AccountNumber IN (SELECT k.AccountNumber FROM %1 k WHERE %5 "
-                       "AND k.Description NOT IN %4) "
-                       "GROUP BY j.AccountNumber ORDER BY j.AccountNumber")
+        QStringLiteral(
+            "SELECT j.AccountNumber, MAX(c.Name), "
+            "SUM(CASE WHEN %2 AND j.Description IN %3 THEN j.Amount-j.Rounding ELSE 0 END), "
+            "SUM(CASE WHEN %2 AND j.Description='R' THEN j.Amount-j.Rounding ELSE 0 END), "
+            "SUM(CASE WHEN j.Description NOT IN %4 THEN j.Amount-j.Rounding ELSE 0 END) "
+            "FROM %1 j LEFT JOIN Clients c ON c.AccountNumber=j.AccountNumber "
+            "WHERE j.AccountNumber IN (SELECT k.AccountNumber FROM %1 k WHERE %5 "
+            "AND k.Description NOT IN %4) "
+            "GROUP BY j.AccountNumber ORDER BY j.AccountNumber")
             .arg(j, unposted("j"), invoiceCodes, noBalanceCodes, unposted("k"));
     QSqlQuery q = Db::exec(sql);
     if (u.showDBError(q))
@@ -250,16 +251,19 @@ std::optional<QString> CashUpDocs::receipts()
     if (u.showDBError(q))
         return std::nullopt;
 
-    const QString types[6] = {QStringLiteral("Cash"),   QStringLiteral("C/Card"),
-                              QStringLiteral("Cheque"), QStringLiteral("Coupon"),
-                              recall() && zeruza() ? QStringLiteral("On Acc") : QStringLiteral("EFT"),
+    const QString types[6] = {QStringLiteral("Cash"),
+                              QStringLiteral("C/Card"),
+                              QStringLiteral("Cheque"),
+                              QStringLiteral("Coupon"),
+                              recall() && zeruza() ? QStringLiteral("On Acc")
+                                                   : QStringLiteral("EFT"),
                               QStringLiteral("Bad Debt")};
     DocMarkup doc;
     head(doc, 3, true);
     double received = 0;
     while (q.next()) {
-        const QString name = client(q.value(0).toLongLong(), q.value(3).toString(),
-                                    QStringLiteral("CASH"));
+        const QString name =
+            client(q.value(0).toLongLong(), q.value(3).toString(), QStringLiteral("CASH"));
         for (int k = 0; k < 6; ++k) {
             const double paid = q.value(4 + k).toDouble();
             if (paid == 0)
@@ -288,7 +292,7 @@ QString CashUpDocs::paymentKinds()
     // The recall writes every value as money; the day's cash-up writes some
     // lines with two fixed decimals.
     auto other = [this](double v) { return recall() ? money(v) : fixed(v); };
-    const QString eftType = !zeruza()   ? Utility::tr("EFT")
+    const QString eftType = !zeruza()  ? Utility::tr("EFT")
                             : recall() ? Utility::tr("On Acc")
                                        : Utility::tr("On Acc.");
 

@@ -27,10 +27,10 @@ public:
 
     // Each document's markup; nothing after a failed statement (shown),
     // which ends the run. Build 2 and 3 before 4: they gather its sums.
-    std::optional<QString> movements();   // "cashup1"
-    std::optional<QString> invoices();    // "cashup2"
-    std::optional<QString> receipts();    // "cashup3"
-    QString paymentKinds();               // "cashup4"
+    std::optional<QString> movements();    // "cashup1"
+    std::optional<QString> invoices();     // "cashup2"
+    std::optional<QString> receipts();     // "cashup3"
+    QString paymentKinds();                // "cashup4"
     std::optional<QString> productSales(); // "cashup5"
 
     // The payment-kind sums in the order of the Receipt columns: cash,

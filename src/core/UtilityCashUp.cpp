@@ -27,8 +27,8 @@ bool Utility::hasRight(const QString& right)
     static const QStringList rights = {QStringLiteral("CashUp"), QStringLiteral("CashDate")};
     if (!rights.contains(right))
         return false;
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(right),
-                           {loginName});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(right), {loginName});
     if (showDBError(q))
         return false;
     return q.next() && q.value(0).toString() == QLatin1String("Y");

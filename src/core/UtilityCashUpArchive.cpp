@@ -18,8 +18,8 @@ const int accountBatch = 500;
 const QLatin1String archivedLineColumns(
     "MyNumber,MyDate,InvoiceNumber,SP,Quantity,Category,Department,Code,UnitOfMeasure,Cost,"
     "Price,Discount,Description,Tax1,Tax2,SerialNo,DTR");
-const QLatin1String journalColumns(
-    "AccountNumber,Description,MyDate,Amount,MyNumber,Rounding,Status,CrossRef");
+const QLatin1String
+    journalColumns("AccountNumber,Description,MyDate,Amount,MyNumber,Rounding,Status,CrossRef");
 
 QString markers(qsizetype n)
 {
@@ -42,12 +42,13 @@ QList<int> Utility::archiveInvoiceLines()
     const bool waiting = QGuiApplication::overrideCursor() != nullptr;
     // Lines of completed documents, except those of a document whose
     // posting came after the run's claim: the next cash-up reports them.
-    const QString select = QStringLiteral(
-        "SELECT l.MyNumber FROM InvoiceItem l, Invoice i "
-        "WHERE l.InvoiceNumber=i.MyNumber AND i.Status<>'P' AND NOT EXISTS "
-        "(SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
-        "AND j.Description IN ('I','RF','Q','VI') AND j.Status<>'P') "
-        "ORDER BY l.MyNumber LIMIT %1").arg(lineBatch);
+    const QString select =
+        QStringLiteral("SELECT l.MyNumber FROM InvoiceItem l, Invoice i "
+                       "WHERE l.InvoiceNumber=i.MyNumber AND i.Status<>'P' AND NOT EXISTS "
+                       "(SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
+                       "AND j.Description IN ('I','RF','Q','VI') AND j.Status<>'P') "
+                       "ORDER BY l.MyNumber LIMIT %1")
+            .arg(lineBatch);
     QList<int> batches;
     for (;;) {
         QSqlQuery q = Db::exec(select);
@@ -67,7 +68,8 @@ QList<int> Utility::archiveInvoiceLines()
         WriteBatch batch;
         QSqlQuery copy = batch.exec(
             QStringLiteral("INSERT INTO InvoiceItemArchive (%1) SELECT %1 FROM InvoiceItem "
-                           "WHERE MyNumber IN %2").arg(archivedLineColumns, in),
+                           "WHERE MyNumber IN %2")
+                .arg(archivedLineColumns, in),
             numbers);
         if (batch.ok() && copy.numRowsAffected() != numbers.size())
             batch.abandon();

@@ -135,9 +135,10 @@ void UtilityTest::init()
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-    check(Db::exec(QStringLiteral("UPDATE SysInfo SET TaxMode='I', Tax1=0.15, Tax2=0, "
-                                  "Tax1Name='VAT', Tax2Name='', Rounding=0, ALINE1='Shop & Co', "
-                                  "ALINE2='', ALINE3='', ALINE4='', ALINE5='', ALINE6='', ALINE7=''")));
+    check(Db::exec(
+        QStringLiteral("UPDATE SysInfo SET TaxMode='I', Tax1=0.15, Tax2=0, "
+                       "Tax1Name='VAT', Tax2Name='', Rounding=0, ALINE1='Shop & Co', "
+                       "ALINE2='', ALINE3='', ALINE4='', ALINE5='', ALINE6='', ALINE7=''")));
     u = new Utility;
     utils = u;
     QVERIFY(u->initClass(true));
@@ -166,8 +167,8 @@ void UtilityTest::cleanup()
 
 // A cash sale recorded with its receipt: invoice, line, both postings.
 void UtilityTest::sale(const QSqlDatabase& con, int inv, int acc, const char* code, double qty,
-                      double cost, double price, int rec, double cash, double card,
-                      const char* status)
+                       double cost, double price, int rec, double cash, double card,
+                       const char* status)
 {
     const QString when = at(10, inv % 60);
     check(Db::exec(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
@@ -179,17 +180,19 @@ void UtilityTest::sale(const QSqlDatabase& con, int inv, int acc, const char* co
                    {inv, when, qty, QString::fromLatin1(code), cost, price,
                     QStringLiteral("Item ") + QString::fromLatin1(code)},
                    con));
-    check(Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
-                                  "MyNumber) VALUES (?, 'I', ?, ?, ?)"),
-                   {acc, when, price, inv}, con));
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                "MyNumber) VALUES (?, 'I', ?, ?, ?)"),
+                 {acc, when, price, inv}, con));
     if (rec <= 0)
         return;
     check(Db::exec(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, "
                                   "CashAmount, CardAmount) VALUES (?, ?, ?, ?, ?)"),
                    {rec, when, acc, cash, card}, con));
-    check(Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
-                                  "MyNumber) VALUES (?, 'R', ?, ?, ?)"),
-                   {acc, when, -(cash + card), rec}, con));
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                "MyNumber) VALUES (?, 'R', ?, ?, ?)"),
+                 {acc, when, -(cash + card), rec}, con));
 }
 
 // The day of the examples: ACME buys two anvils, the cash account a bolt.
@@ -201,12 +204,13 @@ void UtilityTest::fixtureDay()
 }
 
 void UtilityTest::post(int acc, const char* code, double amount, int number, const char* status,
-                      double rounding)
+                       double rounding)
 {
-    check(Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
-                                  "MyNumber, Rounding, Status) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {acc, QString::fromLatin1(code), at(9), amount, number, rounding,
-                    QString::fromLatin1(status)}));
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                "MyNumber, Rounding, Status) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {acc, QString::fromLatin1(code), at(9), amount, number, rounding,
+                  QString::fromLatin1(status)}));
 }
 
 // Lines of one invoice, written in one statement batch.
@@ -261,23 +265,23 @@ void UtilityTest::documents()
     fixtureDay();
     CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
 
-    QCOMPARE(body(*docs.movements()),
-             element("item", {"acc=\"1\"", "client=\"CASH\"", "invoiced=\"9.99\"",
-                              "received=\"9.99\"", "balance=\"0.00\""}) +
-                 element("item", {"acc=\"5\"", "client=\"ACME\"", "invoiced=\"115.00\"",
-                                  "received=\"115.00\"", "balance=\"0.00\""}) +
-                 element("tail", {"invoiced=\"124.99\"", "received=\"124.99\"",
-                                  "balance=\"0.00\""}) +
-                 QStringLiteral("</helmark>"));
-    QCOMPARE(body(*docs.invoices()),
-             element("item", {"number=\"10\"", "acc=\"5\"", "client=\"ACME\"", "amount=\"115.00\"",
-                              "cost=\"60.00\"", "tax1=\"15.00\"", "tax2=\"0.00\""}) +
-                 element("item", {"number=\"11\"", "acc=\"1\"", "client=\"CASH\"",
-                                  "amount=\"9.99\"", "cost=\"5.00\"", "tax1=\"1.30\"",
-                                  "tax2=\"0.00\""}) +
-                 element("tail", {"invoiced=\"124.99\"", "cost=\"65.00\"", "profit=\"43.69\"",
-                                  "margin=\"53.74\"", "tax1=\"16.30\"", "tax2=\"0.00\""}) +
-                 QStringLiteral("</helmark>"));
+    QCOMPARE(
+        body(*docs.movements()),
+        element("item", {"acc=\"1\"", "client=\"CASH\"", "invoiced=\"9.99\"", "received=\"9.99\"",
+                         "balance=\"0.00\""}) +
+            element("item", {"acc=\"5\"", "client=\"ACME\"", "invoiced=\"115.00\"",
+                             "received=\"115.00\"", "balance=\"0.00\""}) +
+            element("tail", {"invoiced=\"124.99\"", "received=\"124.99\"", "balance=\"0.00\""}) +
+            QStringLiteral("</helmark>"));
+    QCOMPARE(
+        body(*docs.invoices()),
+        element("item", {"number=\"10\"", "acc=\"5\"", "client=\"ACME\"", "amount=\"115.00\"",
+                         "cost=\"60.00\"", "tax1=\"15.00\"", "tax2=\"0.00\""}) +
+            element("item", {"number=\"11\"", "acc=\"1\"", "client=\"CASH\"", "amount=\"9.99\"",
+                             "cost=\"5.00\"", "tax1=\"1.30\"", "tax2=\"0.00\""}) +
+            element("tail", {"invoiced=\"124.99\"", "cost=\"65.00\"", "profit=\"43.69\"",
+                             "margin=\"53.74\"", "tax1=\"16.30\"", "tax2=\"0.00\""}) +
+            QStringLiteral("</helmark>"));
     QCOMPARE(body(*docs.receipts()),
              element("item", {"number=\"20\"", "acc=\"5\"", "client=\"ACME\"", "type=\"Cash\"",
                               "amount=\"100.00\""}) +
@@ -322,25 +326,28 @@ void UtilityTest::heads()
         aline += QStringLiteral("    aline%1=\"\"\n").arg(i);
 
     CashUpDocs live(*u, CashUpDocs::Source::Unposted, day);
-    QCOMPARE(headOf(*live.invoices()),
-             QStringLiteral("  <head\n    type=\"cashup2\"\n    printer=\"Mail\"\n"
-                            "    logo=\"&lt;img src=PrintLogo&gt;\"\n"
-                            "    date=\"Sat Mar 14 2026\"\n    summary=\"Sat Mar 14 2026\"\n") +
-                 aline +
-                 QStringLiteral("    tax1name=\"VAT\"\n    tax2name=\"\"\n    auto=\"nocancel\"\n"
-                                "    printtime=\"18:30:00\"\n    printdate=\"2026-03-14\"\n  />\n"));
+    QCOMPARE(
+        headOf(*live.invoices()),
+        QStringLiteral("  <head\n    type=\"cashup2\"\n    printer=\"Mail\"\n"
+                       "    logo=\"&lt;img src=PrintLogo&gt;\"\n"
+                       "    date=\"Sat Mar 14 2026\"\n    summary=\"Sat Mar 14 2026\"\n") +
+            aline +
+            QStringLiteral("    tax1name=\"VAT\"\n    tax2name=\"\"\n    auto=\"nocancel\"\n"
+                           "    printtime=\"18:30:00\"\n    printdate=\"2026-03-14\"\n  />\n"));
     QVERIFY(!headOf(*live.movements()).contains(QLatin1String("tax1name")));
 
     u->makeTempJournalTable(QStringLiteral("WHERE 1=0"), false);
     u->makeTempInvoiceItemTable(QStringLiteral("WHERE 1=0"), false);
     CashUpDocs recalled(*u, CashUpDocs::Source::WorkTables, QDate(2026, 2, 3));
     const QString first = headOf(*recalled.movements());
-    QVERIFY2(first.contains(QLatin1String("summary=\"Tue Feb 3 2026\"\n    date=\"Sat Mar 14 2026\"")),
-             qPrintable(first));
+    QVERIFY2(
+        first.contains(QLatin1String("summary=\"Tue Feb 3 2026\"\n    date=\"Sat Mar 14 2026\"")),
+        qPrintable(first));
     QVERIFY(first.contains(QLatin1String("auto=\"no\"")));
     const QString fifth = headOf(*recalled.productSales());
-    QVERIFY2(fifth.contains(QLatin1String("date=\"Tue Feb 3 2026\"\n    summary=\"Tue Feb 3 2026\"")),
-             qPrintable(fifth));
+    QVERIFY2(
+        fifth.contains(QLatin1String("date=\"Tue Feb 3 2026\"\n    summary=\"Tue Feb 3 2026\"")),
+        qPrintable(fifth));
     u->dropTempTables();
 }
 
@@ -366,7 +373,8 @@ void UtilityTest::emptyDay()
 void UtilityTest::zeruzaAndRounding()
 {
     settings->writeEntry(QStringLiteral("/Global/Zeruza/Enabled"), true);
-    check(Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (7, 'QUOTED')")));
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (7, 'QUOTED')")));
     check(Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (8, 'LATE')")));
     post(7, "Q", 50, 30);
     post(8, "IA", 2.50, 31);
@@ -385,22 +393,24 @@ void UtilityTest::zeruzaAndRounding()
         const QString first = body(*docs.movements());
         QVERIFY(!first.contains(QLatin1String("QUOTED")));
         QVERIFY(first.contains(QLatin1String("acc=\"-3\"\n    client=\"CASH\"")));
-        QVERIFY(first.contains(QLatin1String("acc=\"8\"\n    client=\"LATE\"\n    invoiced=\"0.00\"\n"
-                                             "    received=\"35.00\"\n    balance=\"-32.50\"")));
+        QVERIFY(
+            first.contains(QLatin1String("acc=\"8\"\n    client=\"LATE\"\n    invoiced=\"0.00\"\n"
+                                         "    received=\"35.00\"\n    balance=\"-32.50\"")));
         // The day's cash-up takes off any rounding, the recall only a positive one.
         QVERIFY(body(*docs.invoices())
                     .contains(recall ? QLatin1String("amount=\"-20.00\"")
                                      : QLatin1String("amount=\"-19.98\"")));
-        QVERIFY(body(*docs.receipts()).contains(recall ? QLatin1String("type=\"On Acc\"")
-                                                       : QLatin1String("type=\"EFT\"")));
+        QVERIFY(body(*docs.receipts())
+                    .contains(recall ? QLatin1String("type=\"On Acc\"")
+                                     : QLatin1String("type=\"EFT\"")));
         const QString fourth = body(docs.paymentKinds());
         QVERIFY2(fourth.contains(recall ? QLatin1String("type=\"On Acc\"\n    total=\"30.00\"")
                                         : QLatin1String("type=\"On Acc.\"\n    total=\"30.00\"")),
                  qPrintable(fourth));
         QVERIFY(fourth.contains(QLatin1String("type=\"Coupons\"\n    total=\"-5.00\"")));
-        QVERIFY(fourth.contains(recall
-                                    ? QLatin1String("type=\"Rounding\"\n    total=\"0.02\"\n    amount=\"0.02\"")
-                                    : QLatin1String("type=\"Rounding\"\n    total=\"0.02\"\n    amount=\"0.00\"")));
+        QVERIFY(fourth.contains(
+            recall ? QLatin1String("type=\"Rounding\"\n    total=\"0.02\"\n    amount=\"0.02\"")
+                   : QLatin1String("type=\"Rounding\"\n    total=\"0.02\"\n    amount=\"0.00\"")));
         QVERIFY(fourth.contains(QLatin1String("<tail\n    total=\"25.00\"")));
         if (recall)
             u->dropTempTables();
@@ -471,9 +481,10 @@ void UtilityTest::processPostsAndArchives()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status<>'P'")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE AccountNumber=6")), 1);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE AccountNumber IN (1,5) "
-                                  "AND Status='P'")),
-             4);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE AccountNumber IN (1,5) "
+                             "AND Status='P'")),
+        4);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=12")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive "
@@ -504,9 +515,11 @@ void UtilityTest::otherTillWhilePreviewsOpen()
                                   "AND MyNumber IN (50,51,60,61)")),
              4);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='P'")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber IN (50,51)")),
-             2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE MyNumber IN (50,51,60,61)")),
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber IN (50,51)")),
+        2);
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT COUNT(*) FROM JournalArchive WHERE MyNumber IN (50,51,60,61)")),
              0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive")), 2);
 
@@ -529,7 +542,8 @@ void UtilityTest::lineBatches()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive WHERE InvoiceNumber=70 "
                                   "AND Code='L' AND Price=1")),
              2499);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT MyNumber) FROM InvoiceItemArchive")), 2500);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT MyNumber) FROM InvoiceItemArchive")),
+             2500);
     QCOMPARE(u->archiveInvoiceLines(), QList<int>());
 }
 
@@ -549,8 +563,9 @@ void UtilityTest::failingBatchKeepsEveryLineOnce()
     QCOMPARE(u->archiveInvoiceLines(), QList<int>{1000});
     QCOMPARE(prompt->shown().size(), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 500);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive WHERE InvoiceNumber=70")),
-             1000);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive WHERE InvoiceNumber=70")),
+        1000);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem l, InvoiceItemArchive a "
                                   "WHERE a.MyNumber=l.MyNumber")),
              1);
@@ -560,9 +575,10 @@ void UtilityTest::journalArchiving_data()
 {
     QTest::addColumn<QString>("rows"); // code amount status, separated by ";"
     QTest::addColumn<bool>("moved");
-    QTest::addColumn<int>("kept");     // rows left in Journal
+    QTest::addColumn<int>("kept"); // rows left in Journal
 
-    QTest::newRow("settled, with a quote and a void") << "I 100 P;R -100 P;Q 40 P;VI 30 P" << true << 0;
+    QTest::newRow("settled, with a quote and a void")
+        << "I 100 P;R -100 P;Q 40 P;VI 30 P" << true << 0;
     QTest::newRow("a cent owed") << "I 100.01 P;R -100 P" << false << 2;
     QTest::newRow("interest settles it") << "I 100 P;IA 2.5 P;R -102.5 P" << true << 0;
     QTest::newRow("without the interest it owes") << "I 100 P;R -102.5 P" << false << 2;
@@ -596,9 +612,10 @@ void UtilityTest::recalledAfterProcessing()
 {
     fixtureDay();
     // Another day's sale is not part of it.
-    check(Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
-                                  "MyNumber) VALUES (77, 'I', ?, 3.33, 90)"),
-                   {Db::dateTimeText(QDateTime(day.addDays(1), QTime(0, 0)))}));
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                "MyNumber) VALUES (77, 'I', ?, 3.33, 90)"),
+                 {Db::dateTimeText(QDateTime(day.addDays(1), QTime(0, 0)))}));
     run(0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive")), 4);
 
@@ -608,16 +625,19 @@ void UtilityTest::recalledAfterProcessing()
     QCOMPARE(shown.size(), 5);
     QVERIFY2(shown[0].contains(QLatin1String("ACME")) && shown[0].contains(QLatin1String("124.99")),
              qPrintable(shown[0]));
-    QVERIFY2(shown[1].contains(QLatin1String("53.73")) && shown[1].contains(QLatin1String("1.30")) &&
+    QVERIFY2(shown[1].contains(QLatin1String("53.73")) &&
+                 shown[1].contains(QLatin1String("1.30")) &&
                  shown[1].contains(QLatin1String("43.69")),
              qPrintable(shown[1]));
     QVERIFY(shown[2].contains(QLatin1String("100.00")));
     QVERIFY(shown[3].contains(QLatin1String("109.99")));
-    QVERIFY2(shown[4].contains(QLatin1String("Item A1")) && shown[4].contains(QLatin1String("124.99")),
+    QVERIFY2(shown[4].contains(QLatin1String("Item A1")) &&
+                 shown[4].contains(QLatin1String("124.99")),
              qPrintable(shown[4]));
     QVERIFY(!shown[0].contains(QLatin1String("3.33")));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CASH DATE'")), 1);
-    QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + u->tempJTable).lastError().isValid());
+    QVERIFY(
+        Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + u->tempJTable).lastError().isValid());
 }
 
 // A failed statement ends the recall, and its work tables go with it.

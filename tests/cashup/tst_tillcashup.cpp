@@ -141,7 +141,8 @@ void TillCashUpTest::saleThenCashDate()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='P'")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
     for (const char* table : {"TEMP_SAM", "TEMPJ_SAM"})
-        QVERIFY(!Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).isActive());
+        QVERIFY(
+            !Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).isActive());
 }
 
 int main(int argc, char** argv)

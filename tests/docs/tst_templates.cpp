@@ -311,7 +311,7 @@ void DocPrintTest::shippedPlaceholders()
         QVERIFY2(m.hasMatch(), qPrintable(path));
         const QString base = m.captured(2);
         const QString kind = base.startsWith(QLatin1String("Cashup")) ? base.toLower()
-                             : base == QLatin1String("Kitchen") ? QStringLiteral("kitchen")
+                             : base == QLatin1String("Kitchen")       ? QStringLiteral("kitchen")
                              : base == QLatin1String("Receipt") || base == QLatin1String("Refund")
                                  ? QStringLiteral("receipt")
                                  : QStringLiteral("invoice");
