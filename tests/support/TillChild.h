@@ -16,10 +16,11 @@
 // quantity with Return when the till asks for it, presses F8, reports
 // "CHILD|SOLD" and ends the event loop (with CORVANE_CHILD_PAY set as well it
 // first pays the amount due: F10, Return in the cash field, "CHILD|PAID").
-// With CORVANE_CHILD_ACTION set it
-// triggers the till's action of that object name instead, reports
-// "CHILD|ACTED" and ends the event loop. Every dialog other than the login
-// keypad is reported with the rows of its list and closed.
+// triggers the till's action of that object name instead (after the sale
+// when both are set), reports "CHILD|ACTED" and ends the event loop; with
+// CORVANE_CHILD_ENABLE set the action is enabled first. Every dialog other
+// than the login keypad is reported with the rows of its list and closed;
+// with CORVANE_CHILD_PRINT set a document preview is printed instead.
 // CORVANE_CHILD_DEBUG set in the test's environment copies the child's
 // whole report to stderr.
 namespace TillChild {

@@ -326,6 +326,11 @@ protected slots:
 public slots:
     void backup() override;
 
+    // Cash-up and its recall (SalesCashUp.cpp)
+public slots:
+    void cashUp() override;
+    void cashDate() override;
+
     // Reports (src/ui/reports: SalesReports.cpp)
 protected slots:
     void actionReport() override;
