@@ -184,11 +184,12 @@ void Utility::dropTempTables()
 
 void Utility::lockTable(const QString& table)
 {
-    const QString driver = settings->readEntry(QStringLiteral("/Global/DBDriver"));
+    // The lock of the connection's engine, whatever the setting says.
+    const Db::Engine engine = Db::engine();
     const QString name = Db::safeIdentifier(table);
-    if (driver == QLatin1String("QMYSQL3")) {
+    if (engine == Db::Engine::MySql) {
         showDBError(Db::exec(QStringLiteral("LOCK TABLES ") + name + QStringLiteral(" WRITE")));
-    } else if (driver == QLatin1String("QPSQL7")) {
+    } else if (engine == Db::Engine::Postgres) {
         Db::exec(QStringLiteral("BEGIN"));
         showDBError(Db::exec(QStringLiteral("LOCK TABLE ") + name +
                              QStringLiteral(" IN ACCESS EXCLUSIVE MODE")));
@@ -197,9 +198,9 @@ void Utility::lockTable(const QString& table)
 
 void Utility::unlockTable(const QString&)
 {
-    const QString driver = settings->readEntry(QStringLiteral("/Global/DBDriver"));
-    if (driver == QLatin1String("QMYSQL3"))
+    const Db::Engine engine = Db::engine();
+    if (engine == Db::Engine::MySql)
         showDBError(Db::exec(QStringLiteral("UNLOCK TABLES")));
-    else if (driver == QLatin1String("QPSQL7"))
+    else if (engine == Db::Engine::Postgres)
         showDBError(Db::exec(QStringLiteral("END")));
 }
