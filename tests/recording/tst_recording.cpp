@@ -53,7 +53,7 @@ QString money(double v)
 // and invoices printed as slips on a test queue: the invoice tables, pending
 // invoices, the invoice kinds, clearing the sale and the tendered amounts.
 // Named for the access to the login name.
-class UtilityTest : public QObject
+class RecordingTest : public QObject
 {
     Q_OBJECT
 
@@ -120,7 +120,7 @@ private:
     TestCups* cups = nullptr;
 };
 
-void UtilityTest::init()
+void RecordingTest::init()
 {
     CORVANE_CREATE_DB(db);
     store = new TestSettings;
@@ -169,7 +169,7 @@ void UtilityTest::init()
     utils->setWorkTableNames(utils->loginName);
 }
 
-void UtilityTest::cleanup()
+void RecordingTest::cleanup()
 {
     QCOMPARE(prompt->unexpected(), 0);
     QCOMPARE(prompt->pending(), 0);
@@ -183,7 +183,7 @@ void UtilityTest::cleanup()
     db.drop();
 }
 
-std::unique_ptr<Till> UtilityTest::openTill()
+std::unique_ptr<Till> RecordingTest::openTill()
 {
     auto till = std::make_unique<Till>();
     till->TabWidget2->setCurrentIndex(0);
@@ -191,18 +191,18 @@ std::unique_ptr<Till> UtilityTest::openTill()
     return till;
 }
 
-void UtilityTest::sql(const QString& statement, const QVariantList& values)
+void RecordingTest::sql(const QString& statement, const QVariantList& values)
 {
     QSqlQuery q = Db::exec(statement, values);
     QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
 }
 
-int UtilityTest::count(const QString& statement, const QVariantList& values)
+int RecordingTest::count(const QString& statement, const QVariantList& values)
 {
     return value(statement, values).toInt();
 }
 
-QVariant UtilityTest::value(const QString& statement, const QVariantList& values)
+QVariant RecordingTest::value(const QString& statement, const QVariantList& values)
 {
     QSqlQuery q = Db::exec(statement, values);
     if (q.lastError().isValid())
@@ -210,20 +210,20 @@ QVariant UtilityTest::value(const QString& statement, const QVariantList& values
     return q.next() ? q.value(0) : QVariant();
 }
 
-double UtilityTest::stock(const char* code)
+double RecordingTest::stock(const char* code)
 {
     return value(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"),
                  {QString::fromLatin1(code)})
         .toDouble();
 }
 
-void UtilityTest::call(Sales& till, const char* slot)
+void RecordingTest::call(Sales& till, const char* slot)
 {
     QVERIFY2(QMetaObject::invokeMethod(&till, slot), slot);
 }
 
 // Found by its code and added with the quantity.
-void UtilityTest::sell(Sales& till, const QString& code, const QString& quantity)
+void RecordingTest::sell(Sales& till, const QString& code, const QString& quantity)
 {
     till.qtyCheck = true;
     till.tw->setText(code);
@@ -232,7 +232,7 @@ void UtilityTest::sell(Sales& till, const QString& code, const QString& quantity
     call(till, "vendAddItem");
 }
 
-void UtilityTest::note(Sales& till, int category, const QString& text)
+void RecordingTest::note(Sales& till, int category, const QString& text)
 {
     till.TypeComboBox->setCurrentIndex(category);
     QVERIFY(QMetaObject::invokeMethod(&till, "categoryChanged", Q_ARG(int, category)));
@@ -243,7 +243,7 @@ void UtilityTest::note(Sales& till, int category, const QString& text)
 }
 
 // As the client search leaves it: the name shown, the account current.
-void UtilityTest::selectClient(Sales& till, int account, const QString& name)
+void RecordingTest::selectClient(Sales& till, int account, const QString& name)
 {
     till.NameComboBox->setEditText(name);
     till.AccEdit->setText(QString::number(account));
@@ -252,7 +252,7 @@ void UtilityTest::selectClient(Sales& till, int account, const QString& name)
     till.tab->setEnabled(true);
 }
 
-QStringList UtilityTest::column(const Sales& till, int field)
+QStringList RecordingTest::column(const Sales& till, int field)
 {
     QStringList texts;
     for (int i = 0; i < till.VendListView->topLevelItemCount(); ++i)
@@ -261,7 +261,7 @@ QStringList UtilityTest::column(const Sales& till, int field)
 }
 
 // The next invoice is previewed and ended with code (1 Process, 0 Close).
-void UtilityTest::answerPreview(int code)
+void RecordingTest::answerPreview(int code)
 {
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
     prompt->answerDialog([code](QDialog& d) {
@@ -272,7 +272,7 @@ void UtilityTest::answerPreview(int code)
 }
 
 // An invoice's lines as "quantity description price", in line order.
-QStringList UtilityTest::lines(int invNo)
+QStringList RecordingTest::lines(int invNo)
 {
     QStringList out;
     QSqlQuery q = Db::exec(QStringLiteral("SELECT Quantity, Description, Price FROM InvoiceItem "
@@ -289,7 +289,7 @@ QStringList UtilityTest::lines(int invNo)
 
 // Every kind of line, processed with no client chosen: the cash question,
 // the tables, the stock of the stock-controlled items only, the slip.
-void UtilityTest::cashSaleIssued()
+void RecordingTest::cashSaleIssued()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
@@ -384,7 +384,7 @@ void UtilityTest::cashSaleIssued()
 }
 
 // Each sold stock line is posted to the shop's web host, in the sale's order.
-void UtilityTest::saleUpdatesTheWebHost()
+void RecordingTest::saleUpdatesTheWebHost()
 {
     FakeHttpServer web;
     QVERIFY(web.listening());
@@ -406,7 +406,7 @@ void UtilityTest::saleUpdatesTheWebHost()
 
 // The four kinds over the same list: a line of 3 breads and one left
 // negative by an abandoned refund.
-void UtilityTest::kinds_data()
+void RecordingTest::kinds_data()
 {
     QTest::addColumn<QString>("slot");
     QTest::addColumn<QStringList>("recorded");
@@ -433,7 +433,7 @@ void UtilityTest::kinds_data()
         << "" << 10.0 << 0;
 }
 
-void UtilityTest::kinds()
+void RecordingTest::kinds()
 {
     QFETCH(QString, slot);
     QFETCH(QStringList, recorded);
@@ -473,7 +473,7 @@ void UtilityTest::kinds()
 }
 
 // A returned deposit refunded: its quantity negative, its amount positive.
-void UtilityTest::refundedReturnedDeposit()
+void RecordingTest::refundedReturnedDeposit()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -489,7 +489,7 @@ void UtilityTest::refundedReturnedDeposit()
 
 // A cash sale whose preview was closed comes straight back with its number
 // held; processing it again writes the same number once.
-void UtilityTest::closedPreviewComesBack()
+void RecordingTest::closedPreviewComesBack()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
@@ -522,7 +522,7 @@ void UtilityTest::closedPreviewComesBack()
 }
 
 // A quote whose preview was closed keeps the sale, as an invoice does.
-void UtilityTest::closedQuotePreviewComesBack()
+void RecordingTest::closedQuotePreviewComesBack()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
@@ -544,7 +544,7 @@ void UtilityTest::closedQuotePreviewComesBack()
 
 // A weighed quantity is stored and taken off the stock with its three
 // decimals, whatever the cash rounding.
-void UtilityTest::weighedQuantityKeepsItsDecimals_data()
+void RecordingTest::weighedQuantityKeepsItsDecimals_data()
 {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<int>("unit");
@@ -554,7 +554,7 @@ void UtilityTest::weighedQuantityKeepsItsDecimals_data()
     QTest::newRow("1.005 kg") << "1.005" << 5 << 1.005;
 }
 
-void UtilityTest::weighedQuantityKeepsItsDecimals()
+void RecordingTest::weighedQuantityKeepsItsDecimals()
 {
     QFETCH(QString, quantity);
     QFETCH(int, unit);
@@ -570,7 +570,7 @@ void UtilityTest::weighedQuantityKeepsItsDecimals()
 }
 
 // What the item editor refuses, naming the field: nothing reaches the sale.
-void UtilityTest::editorRefuses_data()
+void RecordingTest::editorRefuses_data()
 {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("discount");
@@ -617,7 +617,7 @@ void UtilityTest::editorRefuses_data()
         << "The amount 100,010,000.00 is larger than the till can record.";
 }
 
-void UtilityTest::editorRefuses()
+void RecordingTest::editorRefuses()
 {
     QFETCH(QString, quantity);
     QFETCH(QString, discount);
@@ -646,7 +646,7 @@ void UtilityTest::editorRefuses()
 // While the preview is open another till (a second connection) writes a
 // pending sale on the same cash account: closing the preview takes back
 // this till's own invoice, never the other one.
-void UtilityTest::cashSaleReopenedByItsOwnNumber()
+void RecordingTest::cashSaleReopenedByItsOwnNumber()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"));
@@ -676,7 +676,7 @@ void UtilityTest::cashSaleReopenedByItsOwnNumber()
 // A client's invoice whose preview was closed stays pending with its
 // marker; the edit button takes it back, and processing it again keeps
 // its number.
-void UtilityTest::clientInvoiceStaysPending()
+void RecordingTest::clientInvoiceStaysPending()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -718,7 +718,7 @@ void UtilityTest::clientInvoiceStaysPending()
 
 // An empty sale list with a pending invoice processes that invoice as it
 // stands; its lines were not in the list, so no stock moves.
-void UtilityTest::pendingInvoiceProcessedAlone()
+void RecordingTest::pendingInvoiceProcessedAlone()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -736,7 +736,7 @@ void UtilityTest::pendingInvoiceProcessedAlone()
 }
 
 // F7 on the user's own cash account processes a sale, question included.
-void UtilityTest::orderOnOwnCashAccountIsASale()
+void RecordingTest::orderOnOwnCashAccountIsASale()
 {
     settings->writeEntry(QStringLiteral("/Global/PreProcessMessage"), true);
     auto till = openTill();
@@ -752,7 +752,7 @@ void UtilityTest::orderOnOwnCashAccountIsASale()
     QCOMPARE(stock("BREAD"), 9.0);
 }
 
-void UtilityTest::tableOrders_data()
+void RecordingTest::tableOrders_data()
 {
     QTest::addColumn<int>("account");
     QTest::addColumn<QString>("name");
@@ -761,7 +761,7 @@ void UtilityTest::tableOrders_data()
     QTest::newRow("Table 12 does not") << 302 << "Table 12" << false;
 }
 
-void UtilityTest::tableOrders()
+void RecordingTest::tableOrders()
 {
     QFETCH(int, account);
     QFETCH(QString, name);
@@ -778,7 +778,7 @@ void UtilityTest::tableOrders()
 }
 
 // Without a client's details an order says so and changes nothing.
-void UtilityTest::orderWithoutClient()
+void RecordingTest::orderWithoutClient()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"));
@@ -793,7 +793,7 @@ void UtilityTest::orderWithoutClient()
 }
 
 // Refused or impossible recordings write nothing and keep the list.
-void UtilityTest::refusals_data()
+void RecordingTest::refusals_data()
 {
     QTest::addColumn<QString>("slot");
     QTest::addColumn<bool>("withLine");
@@ -824,7 +824,7 @@ void UtilityTest::refusals_data()
         << "-1.000";
 }
 
-void UtilityTest::refusals()
+void RecordingTest::refusals()
 {
     QFETCH(QString, slot);
     QFETCH(bool, withLine);
@@ -849,7 +849,7 @@ void UtilityTest::refusals()
 
 // The extra information is asked for a new invoice only, and stored
 // upper-cased; without the switch a held text is not written.
-void UtilityTest::invoiceInfo_data()
+void RecordingTest::invoiceInfo_data()
 {
     QTest::addColumn<bool>("ask");
     QTest::addColumn<bool>("pending");
@@ -859,7 +859,7 @@ void UtilityTest::invoiceInfo_data()
     QTest::newRow("switched off") << false << false << "";
 }
 
-void UtilityTest::invoiceInfo()
+void RecordingTest::invoiceInfo()
 {
     QFETCH(bool, ask);
     QFETCH(bool, pending);
@@ -892,7 +892,7 @@ void UtilityTest::invoiceInfo()
 
 // A statement that fails part-way leaves no row of the recording behind;
 // the list keeps its lines and the retry writes each line once.
-void UtilityTest::failureLeavesNothing()
+void RecordingTest::failureLeavesNothing()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -917,7 +917,7 @@ void UtilityTest::failureLeavesNothing()
 }
 
 // A number taken back stays held through a failed recording.
-void UtilityTest::heldNumberSurvivesFailure()
+void RecordingTest::heldNumberSurvivesFailure()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -945,7 +945,7 @@ void UtilityTest::heldNumberSurvivesFailure()
 // Another till (its own connection, in a thread) writes invoices, lines
 // and returns without pause while this till records orders: every line
 // and every return lands on its own till's invoice.
-void UtilityTest::twoTillsAtOnce()
+void RecordingTest::twoTillsAtOnce()
 {
     if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
         QSKIP("one writer at a time on SQLite");
@@ -1019,7 +1019,7 @@ void UtilityTest::twoTillsAtOnce()
 
 // The amount due of a pending invoice: 100.00 taxed at 15 % and 12.34
 // untaxed, rounded to 10 cents.
-void UtilityTest::pendingTotal_data()
+void RecordingTest::pendingTotal_data()
 {
     QTest::addColumn<QString>("taxMode");
     QTest::addColumn<QString>("shown");
@@ -1027,7 +1027,7 @@ void UtilityTest::pendingTotal_data()
     QTest::newRow("prices include tax") << "I" << "112.30";
 }
 
-void UtilityTest::pendingTotal()
+void RecordingTest::pendingTotal()
 {
     QFETCH(QString, taxMode);
     QFETCH(QString, shown);
@@ -1058,7 +1058,7 @@ void UtilityTest::pendingTotal()
 // Reopening puts the stored lines above those in the list, in their written
 // order, shows the list's total without taxes, deletes the returns, keeps
 // a non-returnable line's deposit out and the next pending invoice marked.
-void UtilityTest::reopening()
+void RecordingTest::reopening()
 {
     sql(QStringLiteral("UPDATE SysInfo SET TaxMode='E'"));
     QVERIFY(utils->initClass(false));
@@ -1100,7 +1100,7 @@ void UtilityTest::reopening()
 
 // ---------------------------------------------------------------- clearing
 
-void UtilityTest::clearAll_data()
+void RecordingTest::clearAll_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("rights");   // StickyCash, CashOnlyLock
@@ -1123,7 +1123,7 @@ void UtilityTest::clearAll_data()
                                << false;
 }
 
-void UtilityTest::clearAll()
+void RecordingTest::clearAll()
 {
     QFETCH(QString, user);
     QFETCH(QString, rights);
@@ -1180,7 +1180,7 @@ void UtilityTest::clearAll()
 
 // F5 Clear drops the lines without a question and logs it; a pending invoice
 // of the account shows again; the tax boxes follow their enabled state.
-void UtilityTest::clearInvoiceKeepsPending()
+void RecordingTest::clearInvoiceKeepsPending()
 {
     sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status) "
                        "VALUES (70, '2026-03-14 09:00:00', 300, 'P')"));
@@ -1213,7 +1213,7 @@ void UtilityTest::clearInvoiceKeepsPending()
 
 // ---------------------------------------------------------------- tendered
 
-void UtilityTest::tendered_data()
+void RecordingTest::tendered_data()
 {
     QTest::addColumn<QString>("balance");
     QTest::addColumn<QString>("cash");
@@ -1239,7 +1239,7 @@ void UtilityTest::tendered_data()
                                   << "0.00" << true << false << true;
 }
 
-void UtilityTest::tendered()
+void RecordingTest::tendered()
 {
     QFETCH(QString, balance);
     QFETCH(QString, cash);
@@ -1272,7 +1272,7 @@ void UtilityTest::tendered()
 }
 
 // The cash and card keypads start empty and replace the field's amount.
-void UtilityTest::keypads()
+void RecordingTest::keypads()
 {
     auto till = openTill();
     till->CurBalEdit->setText(QStringLiteral("100.00"));
@@ -1302,5 +1302,5 @@ void UtilityTest::keypads()
     QCOMPARE(till->OutBalEdit->text(), QStringLiteral("87.50"));
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(RecordingTest)
 #include "tst_recording.moc"

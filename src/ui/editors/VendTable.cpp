@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "HkListView.h"
+#include "Palettes.h"
 #include "Prompt.h"
 #include "Utility.h"
 #include "VendCatalogue.h"
@@ -38,11 +39,12 @@ void takeTaxName(QCheckBox* box, const QString& name)
 
 void VendTable::init()
 {
-    ClearButton->setPalette(utils->redPal);
-    DeleteButton->setPalette(utils->redPal);
-    NewButton->setPalette(utils->greenPal);
-    UpdateButton->setPalette(utils->yellowPal);
-    SearchButton->setPalette(utils->bluePal);
+    const Palettes palettes = Palettes::current();
+    ClearButton->setPalette(palettes.redPal);
+    DeleteButton->setPalette(palettes.redPal);
+    NewButton->setPalette(palettes.greenPal);
+    UpdateButton->setPalette(palettes.yellowPal);
+    SearchButton->setPalette(palettes.bluePal);
 
     fileDlg = new QFileDialog(this);
     fileDlg->setObjectName(tr("Choose Image"));
