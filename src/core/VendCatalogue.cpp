@@ -14,16 +14,21 @@ QString tableName(const QString& table)
     return Db::safeIdentifier(table);
 }
 
+QString listSelect(const QString& table)
+{
+    return QStringLiteral(
+               "SELECT i.Code,i.Department,i.Description,i.UnitOfMeasure,i.Cost,i.Price,"
+               "i.Tier1Price,i.Tier2Price,i.Quantity,m.Label,m.Image,i.Rank,i.Tax1,i.Tax2,"
+               "i.Returnable,i.Deposit,i.DTR,i.Discount,i.MFCode FROM %1 i "
+               "LEFT JOIN Images m ON m.Code=i.Code")
+        .arg(tableName(table));
+}
+
 } // namespace
 
 QSqlQuery list(const QString& table, const std::optional<QString>& department, bool byRank)
 {
-    QString sql =
-        QStringLiteral("SELECT i.Code,i.Department,i.Description,i.UnitOfMeasure,i.Cost,i.Price,"
-                       "i.Tier1Price,i.Tier2Price,i.Quantity,m.Label,m.Image,i.Rank,i.Tax1,i.Tax2,"
-                       "i.Returnable,i.Deposit,i.DTR,i.Discount,i.MFCode FROM %1 i "
-                       "LEFT JOIN Images m ON m.Code=i.Code")
-            .arg(tableName(table));
+    QString sql = listSelect(table);
     if (department)
         sql += QStringLiteral(" WHERE i.Department=?");
     sql += byRank ? QStringLiteral(" ORDER BY i.Rank") : QStringLiteral(" ORDER BY i.Description");
@@ -37,6 +42,11 @@ QSqlQuery list(const QString& table, const std::optional<QString>& department, b
         q.addBindValue(*department);
     q.exec();
     return q;
+}
+
+QSqlQuery listRow(const QString& table, const QString& code)
+{
+    return Db::exec(listSelect(table) + QStringLiteral(" WHERE i.Code=?"), {code});
 }
 
 QSqlQuery item(const QString& table, const QString& code)

@@ -38,6 +38,9 @@ enum ListColumn {
 // without an Images row), in one statement read forwards once.
 QSqlQuery list(const QString& table, const std::optional<QString>& department, bool byRank);
 
+// The list() row of one item by its code.
+QSqlQuery listRow(const QString& table, const QString& code);
+
 // Columns of item().
 enum ItemColumn {
     ItemCode,

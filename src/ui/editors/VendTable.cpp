@@ -2,8 +2,8 @@
 
 #include "Globals.h"
 #include "HkListView.h"
-#include "Prompt.h"
 #include "Palettes.h"
+#include "Prompt.h"
 #include "Utility.h"
 #include "VendCatalogue.h"
 
@@ -39,11 +39,12 @@ void takeTaxName(QCheckBox* box, const QString& name)
 
 void VendTable::init()
 {
-    ClearButton->setPalette(Palettes::current().redPal);
-    DeleteButton->setPalette(Palettes::current().redPal);
-    NewButton->setPalette(Palettes::current().greenPal);
-    UpdateButton->setPalette(Palettes::current().yellowPal);
-    SearchButton->setPalette(Palettes::current().bluePal);
+    const Palettes palettes = Palettes::current();
+    ClearButton->setPalette(palettes.redPal);
+    DeleteButton->setPalette(palettes.redPal);
+    NewButton->setPalette(palettes.greenPal);
+    UpdateButton->setPalette(palettes.yellowPal);
+    SearchButton->setPalette(palettes.bluePal);
 
     fileDlg = new QFileDialog(this);
     fileDlg->setObjectName(tr("Choose Image"));
