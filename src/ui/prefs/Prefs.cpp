@@ -46,13 +46,12 @@ Prefs::~Prefs() = default;
 void Prefs::colourUserButtons()
 {
     // Unlock keeps black text on the red palette.
-    const Palettes palettes = Palettes::current();
-    QPalette unlock = palettes.redPal;
+    QPalette unlock = Palettes::current().redPal;
     unlock.setColor(QPalette::ButtonText, Qt::black);
     pushButton17->setPalette(unlock);
-    PushButton14->setPalette(palettes.redPal);
-    PushButton15->setPalette(palettes.yellowPal);
-    PushButton16->setPalette(palettes.greenPal);
+    PushButton14->setPalette(Palettes::current().redPal);
+    PushButton15->setPalette(Palettes::current().yellowPal);
+    PushButton16->setPalette(Palettes::current().greenPal);
 }
 
 // OK: every value compared, logged and written in its order; a store row
@@ -89,18 +88,3 @@ void Prefs::refuseNumber(QLineEdit* field, const QString& label)
                     tr("%1 must be a number: \"%2\" is not one").arg(label, field->text()));
     field->setFocus();
 }
-
-// Filled by the printer, device, colour, bank-note, size and payment-service
-// settings of the workstation.
-void Prefs::fillDeviceLists() {}
-void Prefs::loadSwitches() {}
-void Prefs::loadButtonColourMode() {}
-void Prefs::loadDevices() {}
-void Prefs::setNoteValidators() {}
-void Prefs::loadBankNotes() {}
-void Prefs::loadSizes() {}
-void Prefs::loadPaymentServices() {}
-void Prefs::saveBankNotes() {}
-void Prefs::saveSizes() {}
-void Prefs::saveDevices() {}
-void Prefs::savePaymentServices() {}
