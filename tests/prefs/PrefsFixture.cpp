@@ -72,7 +72,12 @@ QStringList PrefsFixture::actionsBesidesPrinters(int index) const
         return line.startsWith(QLatin1String("CHANGED SMTP")) ||
                line.startsWith(QLatin1String("CHANGED EMAIL")) ||
                line.startsWith(QLatin1String("CHANGED SLIP")) ||
-               line.startsWith(QLatin1String("CHANGED PRINTER"));
+               line.startsWith(QLatin1String("CHANGED PRINTER")) ||
+               line.startsWith(QLatin1String("CHANGED BACKUP")) ||
+               line.startsWith(QLatin1String("DISPLAY POLE")) ||
+               line.startsWith(QLatin1String("CASH DRAW")) ||
+               line.startsWith(QLatin1String("CHANGED SNAPSCAN")) ||
+               line.startsWith(QLatin1String("CHANGED ZERUZA"));
     });
     return lines;
 }

@@ -1,10 +1,15 @@
 #include "Config.h"
+#include "DocPrint.h"
 #include "Globals.h"
 #include "PrefsFixture.h"
+#include "TestCups.h"
 #include "Utility.h"
 #include "prefs/Prefs.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
@@ -36,6 +41,7 @@ private slots:
     void coloursComparedByName();
     void portKeptAboveTenThousand();
     void slipCodesLoggedAndWritten();
+    void slipCodesReachTheEngine();
 
 private:
     // Everything logged from index on, without the language's first store.
@@ -82,6 +88,9 @@ void PrefsPrintersTest::firstOkKeepsWhatTheTillDoes()
     const QString logo = settings->readEntry(QStringLiteral("/Global/InstallDir")) +
                          QStringLiteral("/zerodozaz.png");
 
+    const QString backup = QStringLiteral("CHANGED BACKUP MEDIA APP|OLD:'' NEW:'%1/BACKUP'|2")
+                               .arg(settings->readEntry(QStringLiteral("/Global/InstallDir")).toUpper());
+
     const int start = int(fx.actions().size());
     {
         Prefs dlg;
@@ -101,7 +110,7 @@ void PrefsPrintersTest::firstOkKeepsWhatTheTillDoes()
     QCOMPARE(loggedSince(start),
              QStringList(
                  {"CHANGED SMTP SERVER|OLD:'' NEW:''|2", "CHANGED SMTP PORT|OLD:'' NEW:'25'|2",
-                  "CHANGED EMAIL ADDRESS|OLD:'' NEW:''|2",
+                  "CHANGED EMAIL ADDRESS|OLD:'' NEW:''|2", backup,
                   "CHANGED SLIP PRINTER BOLD CODES|OLD:'' NEW:'27,69'|2",
                   "CHANGED SLIP PRINTER BOLDOFF CODES|OLD:'' NEW:'27,70'|2",
                   "CHANGED SLIP PRINTER EMP. CODES|OLD:'' NEW:'27,52'|2",
@@ -113,7 +122,18 @@ void PrefsPrintersTest::firstOkKeepsWhatTheTillDoes()
                   "CHANGED PRINTER BLACK|OLD:'' NEW:'#000000'|2",
                   "CHANGED PRINTER RED|OLD:'' NEW:'#F8BFBF'|2",
                   "CHANGED PRINTER BLUE|OLD:'' NEW:'#98BFF0'|2",
-                  "CHANGED PRINTER DARKBLUE|OLD:'' NEW:'#E0E8F8'|2", "CONFIG|SETTINGS SAVED|0"}));
+                  "CHANGED PRINTER DARKBLUE|OLD:'' NEW:'#E0E8F8'|2",
+                  // The workstation tab's devices and payment services.
+                  "DISPLAY POLE CHANGED|OLD:'' NEW:'NONE'|2",
+                  "DISPLAY POLE SPEED CHANGED|OLD:'' NEW:'1200'|2",
+                  "CASH DRAWER CHANGED|OLD:'' NEW:'NONE'|2",
+                  "CASH DRAW SPEED CHANGED|OLD:'' NEW:'1200'|2",
+                  "DISPLAY POLE DTR-DSR CHANGED|OLD:'' NEW:'NO'|2",
+                  "CASH DRAWER DTR-DSR CHANGED|OLD:'' NEW:'NO'|2",
+                  "CHANGED SNAPSCAN SERVER|OLD:'' NEW:'POS.SNAPSCAN.IO'|2",
+                  "CHANGED SNAPSCAN MERCHANT ID|OLD:'' NEW:''|2",
+                  "CHANGED ZERUZA SERVER|OLD:'' NEW:'127.0.0.1'|2",
+                  "CHANGED ZERUZA TERMINAL ID|OLD:'' NEW:'0101'|2", "CONFIG|SETTINGS SAVED|0"}));
 
     const int second = int(fx.actions().size());
     {
@@ -346,6 +366,62 @@ void PrefsPrintersTest::slipCodesLoggedAndWritten()
     QVERIFY(settings->contains(QStringLiteral("/Slip40Codes/KICK")));
     QCOMPARE(settings->readEntry(QStringLiteral("/Slip40Codes/KICK")), QString());
     QCOMPARE(settings->readEntry(QStringLiteral("/Slip40Codes/BitImage")), QStringLiteral("none"));
+}
+
+// The codes typed in reach the next slip and the drawer kick on the
+// private raw queue.
+void PrefsPrintersTest::slipCodesReachTheEngine()
+{
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    DocPrint::installFactory();
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    {
+        Prefs first;
+        first.saveSettings();
+    }
+    const int start = int(fx.actions().size());
+    {
+        Prefs dlg;
+        dlg.findChild<QLineEdit*>(QStringLiteral("printerInitEdit"))->setText(QStringLiteral("27,64"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("endOfPageEdit"))
+            ->setText(QStringLiteral("12,29,86,66,6"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("boldEdit"))->setText(QStringLiteral("27,33,8"));
+        dlg.findChild<QRadioButton*>(QStringLiteral("radioButton8"))->setChecked(true);
+        dlg.findChild<QComboBox*>(QStringLiteral("comboBox5"))->setCurrentText(QStringLiteral("SLIP80"));
+        dlg.saveSettings();
+    }
+    QCOMPARE(loggedSince(start),
+             QStringList({"CHANGED SLIP PRINTER BOLD CODES|OLD:'27,69' NEW:'27,33,8'|2",
+                          "CASH DRAWER CHANGED|OLD:'NONE' NEW:'SLIP80'|2",
+                          "CONFIG|SETTINGS SAVED|0"}));
+
+    QTemporaryDir install;
+    const QString folder = install.path() + QStringLiteral("/share/Corvane/English/");
+    QVERIFY(QDir().mkpath(folder));
+    const QList<std::pair<const char*, const char*>> templates = {
+        {"XHead.slip", "<b>SLIP</b>"}, {"XItem.slip", ""}, {"XTail.slip", ""}};
+    for (const auto& [name, text] : templates) {
+        QFile f(folder + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), install.path());
+    QVERIFY(utils->initClass(true));
+    QVERIFY(utils->hasCashDraw());
+    DocEngine* engine = utils->getDocPrint();
+    engine->parseXml(QStringLiteral(
+        "<helmark><head type=\"x\" printer=\"Receipt\" auto=\"print\"/><tail/></helmark>"));
+    QCOMPARE(engine->exec(false), 1);
+    QVERIFY(cups.waitForJobs(1));
+    const QByteArray slip = cups.jobs().first();
+    QVERIFY2(slip.startsWith(QByteArray::fromHex("1b40")), slip.toHex(' ').constData());
+    QVERIFY2(slip.endsWith(QByteArray::fromHex("0c1d564206")), slip.toHex(' ').constData());
+    QVERIFY2(slip.contains(QByteArray::fromHex("1b2108") + "SLIP"), slip.toHex(' ').constData());
+
+    utils->openDrawer();
+    QVERIFY(cups.waitForJobs(2));
+    QCOMPARE(cups.jobs().at(1), QByteArray::fromHex("1b70303779"));
 }
 
 QTEST_MAIN(PrefsPrintersTest)

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+class QCheckBox;
 class QColor;
+class QPixmap;
+class QSpinBox;
 class QLineEdit;
 class QRadioButton;
 class QToolButton;
@@ -54,6 +57,13 @@ private slots:
     void userSelected(const QString& user) override;
     void labelPrinterSetup() override;
     void logoBrowse() override;
+    // Bank notes (PrefsBankNotes.cpp)
+    void note1Browse() override;
+    void note2Browse() override;
+    void note3Browse() override;
+    void note4Browse() override;
+    void note5Browse() override;
+    void note6Browse() override;
 
 private:
     // Loading steps (Prefs.cpp; the store PrefsStore.cpp, users
@@ -86,6 +96,17 @@ private:
     void saveBankNotes();
     void logStoreChanges(const QVariantList& row);
     void saveSizes();
+    // Switches, sizes, devices and payment services (PrefsMisc.cpp)
+    void compareBackupCommand();
+    void writeSwitches();
+    void writeBackupCommand();
+    void writeButtonColourMode();
+    QList<QCheckBox*> switchBoxes() const;
+    QList<QSpinBox*> sizeBoxes() const;
+    // Bank notes
+    QString getBankNotePath();
+    void chooseNote(int note);
+    void showNote(int note, const QPixmap& picture);
     void saveDevices();
     void saveLanguage();
     void savePaymentServices();
@@ -112,4 +133,6 @@ private:
     bool complete = false;
     QList<QLineEdit*> storeFields;
     QString shownInitials; // the selected user's S/P as loaded
+    int storedSizes[8] = {};
+    bool noteShown[6] = {}; // the note's picture loaded when the dialog opened
 };

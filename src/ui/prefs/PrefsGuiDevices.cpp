@@ -199,20 +199,6 @@ void PrefsGui::buildPrintersTab()
     tabLayout_3->addWidget(groupBox13, 5, 0, 1, 2);
 }
 
-// The six bank-note buttons of the receipt page.
-void PrefsGui::buildBankNotes(QWidget* page)
-{
-    bankNotesBox = make<QGroupBox>(page, "bankNotesBox");
-    auto* row = new QHBoxLayout(bankNotesBox);
-    for (int i = 0; i < 6; ++i) {
-        const QByteArray name = "bankNoteButton" + QByteArray::number(i + 1);
-        bankNoteButton[i] = make<QPushButton>(bankNotesBox, name.constData());
-        bankNoteButton[i]->setAutoDefault(false);
-        row->addWidget(bankNoteButton[i]);
-    }
-    static_cast<QBoxLayout*>(page->layout())->addWidget(bankNotesBox);
-}
-
 void PrefsGui::printersTexts()
 {
     InvoiceGroupBox->setTitle(tr("Invoice"));
@@ -254,6 +240,5 @@ void PrefsGui::printersTexts()
     textLabel2_3_2->setText(tr("<p align=\"center\">Red\nBackground</p>"));
     textLabel3_3_2->setText(tr("<p align=\"center\">Blue\nBackground</p>"));
     textLabel4_2->setText(tr("<p align=\"center\">Dark Blue\nBackground</p>"));
-    bankNotesBox->setTitle(tr("Bank Notes"));
     slipTexts();
 }

@@ -118,6 +118,7 @@ void Prefs::compareWorkstation()
                          QString::number(SmtpPort->value()));
     PrefsChange::logKey(QStringLiteral("/Global/FromEmail"), EmailAddress->text(),
                         tr("Changed Email Address"));
+    compareBackupCommand();
     compareSlipCodes();
 
     const QString colourActions[] = {tr("Changed printer black"), tr("Changed printer Red"),
@@ -130,15 +131,18 @@ void Prefs::compareWorkstation()
 
 void Prefs::writeWorkstation()
 {
+    writeSwitches();
     settings->writeEntry(QStringLiteral("/Global/SmtpServer"), SmtpServer->text());
     settings->writeEntry(QStringLiteral("/Global/SmtpPort"), SmtpPort->value());
     settings->writeEntry(QStringLiteral("/Global/FromEmail"), EmailAddress->text());
+    writeBackupCommand();
     writeSlipCodes();
 
     const QList<QToolButton*> buttons = colourButtons();
     for (int i = 0; i < 4; ++i)
         settings->writeEntry(QLatin1String(colourKeys[i]),
                              buttons[i]->palette().color(QPalette::Button).name());
+    writeButtonColourMode();
 
     for (Role role : {Receipt, Mailing, Invoice, Kitchen}) {
         if (role == Mailing)
