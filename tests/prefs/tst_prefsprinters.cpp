@@ -42,6 +42,7 @@ private slots:
     void portKeptAboveTenThousand();
     void slipCodesLoggedAndWritten();
     void slipCodesReachTheEngine();
+    void setupListsTheQueue();
 
 private:
     // Everything logged from index on, without the language's first store.
@@ -422,6 +423,24 @@ void PrefsPrintersTest::slipCodesReachTheEngine()
     utils->openDrawer();
     QVERIFY(cups.waitForJobs(2));
     QCOMPARE(cups.jobs().at(1), QByteArray::fromHex("1b70303779"));
+}
+
+// The system print dialog offers the print scheduler's queues.
+void PrefsPrintersTest::setupListsTheQueue()
+{
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    Prefs dlg;
+    QStringList offered;
+    fx.prompt->answerDialog([&](QDialog& d) {
+        for (const QComboBox* box : d.findChildren<QComboBox*>())
+            for (int i = 0; i < box->count(); ++i)
+                offered << box->itemText(i);
+        return int(QDialog::Rejected);
+    });
+    dlg.findChild<QPushButton*>(QStringLiteral("PushButton20_2"))->click();
+    QVERIFY2(offered.contains(cups.queue()), qPrintable(offered.join(QLatin1Char(','))));
+    QVERIFY(!settings->contains(QStringLiteral("/InvoicePrinter/PrinterName")));
 }
 
 QTEST_MAIN(PrefsPrintersTest)

@@ -37,6 +37,33 @@ void labelledRow(QGroupBox* box, const QList<std::pair<QLabel*, QWidget*>>& pair
     }
 }
 
+struct DeviceNames
+{
+    const char *group, *portLabel, *port, *speedLabel, *speed, *dsr;
+};
+
+struct DeviceWidgets
+{
+    QLabel** portLabel;
+    QComboBox** port;
+    QLabel** speedLabel;
+    QComboBox** speed;
+    QCheckBox** dsr;
+};
+
+// A serial device's row: port, speed and DTR-DSR.
+QGroupBox* deviceGroup(QWidget* page, const DeviceNames& n, const DeviceWidgets& w)
+{
+    auto* box = make<QGroupBox>(page, n.group);
+    *w.portLabel = rightLabel(box, n.portLabel);
+    *w.port = make<QComboBox>(box, n.port);
+    *w.speedLabel = rightLabel(box, n.speedLabel);
+    *w.speed = make<QComboBox>(box, n.speed);
+    *w.dsr = make<QCheckBox>(box, n.dsr);
+    labelledRow(box, {{*w.portLabel, *w.port}, {*w.speedLabel, *w.speed}, {nullptr, *w.dsr}});
+    return box;
+}
+
 } // namespace
 
 // "&Misc": the switch row, the backup command, the pre-process question, the
@@ -114,24 +141,14 @@ void PrefsGui::buildMiscTab()
     }
     TabPageLayout->addWidget(buttonModeGroup, 5, 5, 1, 3);
 
-    periphGroupBox = make<QGroupBox>(page, "periphGroupBox");
-    textLabel1_9 = rightLabel(periphGroupBox, "textLabel1_9");
-    comboBox4 = make<QComboBox>(periphGroupBox, "comboBox4");
-    textLabel1_10 = rightLabel(periphGroupBox, "textLabel1_10");
-    comboBox6 = make<QComboBox>(periphGroupBox, "comboBox6");
-    checkBox30 = make<QCheckBox>(periphGroupBox, "checkBox30");
-    labelledRow(periphGroupBox,
-                {{textLabel1_9, comboBox4}, {textLabel1_10, comboBox6}, {nullptr, checkBox30}});
+    periphGroupBox = deviceGroup(page, {"periphGroupBox", "textLabel1_9", "comboBox4",
+                                        "textLabel1_10", "comboBox6", "checkBox30"},
+                                 {&textLabel1_9, &comboBox4, &textLabel1_10, &comboBox6,
+                                  &checkBox30});
     TabPageLayout->addWidget(periphGroupBox, 6, 0, 1, 3);
-
-    groupBox19 = make<QGroupBox>(page, "groupBox19");
-    textLabel2_6 = rightLabel(groupBox19, "textLabel2_6");
-    comboBox5 = make<QComboBox>(groupBox19, "comboBox5");
-    textLabel2_7 = rightLabel(groupBox19, "textLabel2_7");
-    comboBox7 = make<QComboBox>(groupBox19, "comboBox7");
-    checkBox31 = make<QCheckBox>(groupBox19, "checkBox31");
-    labelledRow(groupBox19,
-                {{textLabel2_6, comboBox5}, {textLabel2_7, comboBox7}, {nullptr, checkBox31}});
+    groupBox19 = deviceGroup(page, {"groupBox19", "textLabel2_6", "comboBox5", "textLabel2_7",
+                                    "comboBox7", "checkBox31"},
+                             {&textLabel2_6, &comboBox5, &textLabel2_7, &comboBox7, &checkBox31});
     TabPageLayout->addWidget(groupBox19, 6, 3, 1, 5);
 
     groupBoxSnapScan = make<QGroupBox>(page, "groupBoxSnapScan");
