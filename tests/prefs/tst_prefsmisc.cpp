@@ -95,36 +95,21 @@ QString PrefsMiscTest::note(const char* file) const
 // test.
 void PrefsMiscTest::firstOkKeepsWhatTheTillDoes()
 {
-    const QStringList same = {"/Global/VendPage",
-                              "/Global/QtyCheck",
-                              "/Global/TakeOutChange",
-                              "/Global/InvoiceInfo",
-                              "/Global/StrictStock",
-                              "/Global/FullScreen",
-                              "/Global/LogActions",
-                              "/Global/CloseClear",
-                              "/Global/PreProcessMessage",
-                              "/Global/BackupCmd",
-                              "/Global/ButtonColourMode",
-                              "/Misc/PreviewFontSize",
-                              "/Misc/PreviewWidth",
-                              "/Misc/PreviewHeight",
-                              "/Misc/RichTextFontSize",
-                              "/Misc/RichTextWidth",
-                              "/Misc/RichTextHeight",
-                              "/Misc/RichTextZoom",
-                              "/Misc/RichTextLines",
-                              "/Global/DisplaySpeed",
-                              "/Global/CashDrawSpeed",
-                              "/Global/DisplayDSR",
-                              "/Global/CashDrawDSR",
-                              "/Global/SnapScan/Enabled",
-                              "/Global/SnapScan/Host",
-                              "/Global/SnapScan/MerchantId",
-                              "/Global/Zeruza/Enabled",
-                              "/Global/Zeruza/Host",
-                              "/Global/Zeruza/Port",
-                              "/Global/Zeruza/Term"};
+    const QStringList same = {"/Global/VendPage",          "/Global/QtyCheck",
+                              "/Global/TakeOutChange",     "/Global/InvoiceInfo",
+                              "/Global/StrictStock",       "/Global/FullScreen",
+                              "/Global/LogActions",        "/Global/CloseClear",
+                              "/Global/PreProcessMessage", "/Global/BackupCmd",
+                              "/Global/ButtonColourMode",  "/Misc/PreviewFontSize",
+                              "/Misc/PreviewWidth",        "/Misc/PreviewHeight",
+                              "/Misc/RichTextFontSize",    "/Misc/RichTextWidth",
+                              "/Misc/RichTextHeight",      "/Misc/RichTextZoom",
+                              "/Misc/RichTextLines",       "/Global/DisplaySpeed",
+                              "/Global/CashDrawSpeed",     "/Global/DisplayDSR",
+                              "/Global/CashDrawDSR",       "/Global/SnapScan/Enabled",
+                              "/Global/SnapScan/Host",     "/Global/SnapScan/MerchantId",
+                              "/Global/Zeruza/Enabled",    "/Global/Zeruza/Host",
+                              "/Global/Zeruza/Port",       "/Global/Zeruza/Term"};
     QStringList before;
     for (const QString& k : same)
         before << settings->readEntry(k);
@@ -136,10 +121,10 @@ void PrefsMiscTest::firstOkKeepsWhatTheTillDoes()
         dlg.saveSettings();
     }
     for (int i = 0; i < same.size(); ++i) {
-        const QString after = same[i].endsWith(QLatin1String("Enabled")) ||
-                                       same[i].endsWith(QLatin1String("Port"))
-                                   ? settings->readEntry(same[i])
-                                   : settings->readEntry(same[i], QStringLiteral("never"));
+        const QString after =
+            same[i].endsWith(QLatin1String("Enabled")) || same[i].endsWith(QLatin1String("Port"))
+                ? settings->readEntry(same[i])
+                : settings->readEntry(same[i], QStringLiteral("never"));
         QVERIFY2(after == before[i], qPrintable(same[i] + QLatin1String(": ") + after));
     }
     QCOMPARE(settings->readEntry(QStringLiteral("/Global/PreProcessString")),
@@ -159,12 +144,16 @@ void PrefsMiscTest::dtrDsr_data()
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("logged"); // empty: nothing
-    QTest::newRow("missing, ticked") << QString() << true << "Yes" << "OLD:'' NEW:'YES'";
-    QTest::newRow("missing, unticked") << QString() << false << "No" << "OLD:'' NEW:'NO'";
-    QTest::newRow("No, ticked") << "No" << true << "Yes" << "OLD:'NO' NEW:'YES'";
+    QTest::newRow("missing, ticked") << QString() << true << "Yes"
+                                     << "OLD:'' NEW:'YES'";
+    QTest::newRow("missing, unticked") << QString() << false << "No"
+                                       << "OLD:'' NEW:'NO'";
+    QTest::newRow("No, ticked") << "No" << true << "Yes"
+                                << "OLD:'NO' NEW:'YES'";
     QTest::newRow("No, unticked") << "No" << false << "No" << QString();
     QTest::newRow("Maybe, ticked") << "Maybe" << true << "Maybe" << QString();
-    QTest::newRow("Maybe, unticked") << "Maybe" << false << "No" << "OLD:'MAYBE' NEW:'NO'";
+    QTest::newRow("Maybe, unticked") << "Maybe" << false << "No"
+                                     << "OLD:'MAYBE' NEW:'NO'";
 }
 
 // Written and logged only when changed; any text but "No" ticks the box.
@@ -393,9 +382,12 @@ void PrefsMiscTest::noteValues_data()
     QTest::addColumn<double>("written");
     QTest::newRow("half under German") << "de" << 0 << 0.5 << "0,50" << QString() << 0.5;
     QTest::newRow("fifty, English") << "English" << 0 << 50.0 << "50.00" << QString() << 50.0;
-    QTest::newRow("typed under German") << "de" << 0 << 10.0 << "10,00" << "2,5" << 2.5;
-    QTest::newRow("rounding 100 drops cents") << "English" << 100 << 5.0 << "5" << "2.7" << 2.0;
-    QTest::newRow("emptied stores 0") << "English" << 0 << 20.0 << "20.00" << "" << 0.0;
+    QTest::newRow("typed under German") << "de" << 0 << 10.0 << "10,00"
+                                        << "2,5" << 2.5;
+    QTest::newRow("rounding 100 drops cents") << "English" << 100 << 5.0 << "5"
+                                              << "2.7" << 2.0;
+    QTest::newRow("emptied stores 0") << "English" << 0 << 20.0 << "20.00"
+                                      << "" << 0.0;
 }
 
 void PrefsMiscTest::noteValues()

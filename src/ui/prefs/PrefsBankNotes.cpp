@@ -79,9 +79,8 @@ void Prefs::chooseNote(int note)
 {
     const QString path = getBankNotePath();
     if (path.isEmpty()) {
-        if (note != 0 ||
-            Prompt::question(this, QStringLiteral("Corvane"),
-                             tr("Do you wish to remove the Bank Note ?")) != 0)
+        if (note != 0 || Prompt::question(this, QStringLiteral("Corvane"),
+                                          tr("Do you wish to remove the Bank Note ?")) != 0)
             return;
     }
     const QString infos[] = {tr("BankNote1 changed to %1"), tr("BankNote2 changed to %1"),

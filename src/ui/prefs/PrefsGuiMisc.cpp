@@ -141,14 +141,15 @@ void PrefsGui::buildMiscTab()
     }
     TabPageLayout->addWidget(buttonModeGroup, 5, 5, 1, 3);
 
-    periphGroupBox = deviceGroup(page, {"periphGroupBox", "textLabel1_9", "comboBox4",
-                                        "textLabel1_10", "comboBox6", "checkBox30"},
-                                 {&textLabel1_9, &comboBox4, &textLabel1_10, &comboBox6,
-                                  &checkBox30});
+    periphGroupBox = deviceGroup(
+        page,
+        {"periphGroupBox", "textLabel1_9", "comboBox4", "textLabel1_10", "comboBox6", "checkBox30"},
+        {&textLabel1_9, &comboBox4, &textLabel1_10, &comboBox6, &checkBox30});
     TabPageLayout->addWidget(periphGroupBox, 6, 0, 1, 3);
-    groupBox19 = deviceGroup(page, {"groupBox19", "textLabel2_6", "comboBox5", "textLabel2_7",
-                                    "comboBox7", "checkBox31"},
-                             {&textLabel2_6, &comboBox5, &textLabel2_7, &comboBox7, &checkBox31});
+    groupBox19 = deviceGroup(
+        page,
+        {"groupBox19", "textLabel2_6", "comboBox5", "textLabel2_7", "comboBox7", "checkBox31"},
+        {&textLabel2_6, &comboBox5, &textLabel2_7, &comboBox7, &checkBox31});
     TabPageLayout->addWidget(groupBox19, 6, 3, 1, 5);
 
     groupBoxSnapScan = make<QGroupBox>(page, "groupBoxSnapScan");
@@ -172,9 +173,9 @@ void PrefsGui::buildMiscTab()
     zeruzaPort = spin(groupBox27, "zeruzaPort", 1, 99999);
     textLabel3_4 = rightLabel(groupBox27, "textLabel3_4");
     zeruzaTerm = make<QLineEdit>(groupBox27, "zeruzaTerm");
-    labelledRow(groupBox27, {{textLabel1_17, zeruzaServer},
-                             {textLabel2_10, zeruzaPort},
-                             {textLabel3_4, zeruzaTerm}});
+    labelledRow(
+        groupBox27,
+        {{textLabel1_17, zeruzaServer}, {textLabel2_10, zeruzaPort}, {textLabel3_4, zeruzaTerm}});
     TabPageLayout->addWidget(groupBox27, 8, 0, 1, 8);
 
     buildBankNotes(TabPageLayout);

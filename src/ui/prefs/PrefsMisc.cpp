@@ -17,15 +17,14 @@
 
 namespace {
 
-const char* const switchKeys[] = {"/Global/VendPage",    "/Global/QtyCheck",
-                                  "/Global/TakeOutChange", "/Global/InvoiceInfo",
-                                  "/Global/StrictStock", "/Global/FullScreen",
-                                  "/Global/LogActions",  "/Global/CloseClear"};
+const char* const switchKeys[] = {
+    "/Global/VendPage",    "/Global/QtyCheck",   "/Global/TakeOutChange", "/Global/InvoiceInfo",
+    "/Global/StrictStock", "/Global/FullScreen", "/Global/LogActions",    "/Global/CloseClear"};
 
-const char* const sizeKeys[] = {"/Misc/PreviewFontSize",  "/Misc/PreviewWidth",
-                                "/Misc/PreviewHeight",    "/Misc/RichTextFontSize",
-                                "/Misc/RichTextWidth",    "/Misc/RichTextHeight",
-                                "/Misc/RichTextZoom",     "/Misc/RichTextLines"};
+const char* const sizeKeys[] = {"/Misc/PreviewFontSize", "/Misc/PreviewWidth",
+                                "/Misc/PreviewHeight",   "/Misc/RichTextFontSize",
+                                "/Misc/RichTextWidth",   "/Misc/RichTextHeight",
+                                "/Misc/RichTextZoom",    "/Misc/RichTextLines"};
 
 const char* const speeds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 
@@ -152,7 +151,8 @@ void Prefs::loadPaymentServices()
         settings->readBoolEntry(QStringLiteral("/Global/SnapScan/Enabled"), false));
     snapScanServer->setText(settings->readEntry(QStringLiteral("/Global/SnapScan/Host")));
     snapScanMerchantId->setText(settings->readEntry(QStringLiteral("/Global/SnapScan/MerchantId")));
-    groupBox27->setChecked(settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false));
+    groupBox27->setChecked(
+        settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false));
     zeruzaServer->setText(settings->readEntry(QStringLiteral("/Global/Zeruza/Host")));
     zeruzaPort->setValue(settings->readNumEntry(QStringLiteral("/Global/Zeruza/Port"), 1600));
     zeruzaTerm->setText(settings->readEntry(QStringLiteral("/Global/Zeruza/Term")));
