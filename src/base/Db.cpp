@@ -45,8 +45,26 @@ QString engineName(Engine e)
     return {};
 }
 
+namespace {
+quint64 statements = 0;
+QList<Logged>* statementLog = nullptr;
+} // namespace
+
+void setStatementLog(QList<Logged>* log)
+{
+    statementLog = log;
+}
+
+quint64 statementCount()
+{
+    return statements;
+}
+
 QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
 {
+    ++statements;
+    if (statementLog)
+        statementLog->append({sql, values});
     QSqlQuery q(db);
     if (values.isEmpty()) {
         q.exec(sql);
