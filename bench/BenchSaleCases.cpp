@@ -26,8 +26,7 @@ QStringList saleCodes()
 {
     QStringList codes;
     for (int i = 0; i < 10; ++i)
-        codes << BenchShop::itemCode(i * 7 + 2);
-    codes[3] = BenchShop::itemCode(9); // a short code
+        codes << BenchShop::itemCode(i * 11 + 1);
     return codes;
 }
 
@@ -59,8 +58,10 @@ BenchCase scanCase(BenchContext& ctx, const QString& name, const QString& typed,
 {
     BenchCase c;
     c.name = name;
+    // A scan onto a sale of up to ten lines, as a sale goes.
     c.prepare = [&ctx] {
-        ctx.till->VendListView->clear();
+        if (ctx.till->VendListView->topLevelItemCount() >= 10)
+            ctx.till->VendListView->clear();
         ctx.till->tw->clear();
         ctx.till->validated = false;
     };

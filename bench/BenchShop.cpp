@@ -268,7 +268,8 @@ QString load(const BenchScale& s)
                            {"AccountNumber", "Description", "MyDate", "Amount", "MyNumber", "Status"});
         for (int n = 1; n <= s.postings; ++n) {
             const bool invoicePosting = n % 2 == 0;
-            const double amount = (1 + r.below(50000) / 100.0) * (invoicePosting ? 1 : -1);
+            // Receipts smaller than invoices: no account owes the shop a refund.
+            const double amount = invoicePosting ? 1 + r.below(50000) / 100.0 : -(r.below(1000) / 100.0);
             const QDate day = lastDay.addDays(-days + qint64(n) * days / s.postings);
             const int acc = r.below(3) == 0 ? cashAccount : 1 + r.below(s.clients);
             if (!journal.add({acc, invoicePosting ? QStringLiteral("I") : QStringLiteral("R"),

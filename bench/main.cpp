@@ -60,6 +60,11 @@ int main(int argc, char** argv)
         qputenv("CORVANE_SOURCE_DIR", CORVANE_BENCH_SOURCE_DIR);
     if (qEnvironmentVariableIsEmpty("CORVANE_DATA_DIR"))
         qputenv("CORVANE_DATA_DIR", CORVANE_BENCH_DATA_DIR);
+    // The servers of the test command, as the build was configured.
+    if (qEnvironmentVariableIsEmpty("CORVANE_TEST_MARIADB_PORT"))
+        qputenv("CORVANE_TEST_MARIADB_PORT", CORVANE_BENCH_MARIADB_PORT);
+    if (qEnvironmentVariableIsEmpty("CORVANE_TEST_PG_PORT"))
+        qputenv("CORVANE_TEST_PG_PORT", CORVANE_BENCH_PG_PORT);
     QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Times the till's main operations on a synthetic shop."));

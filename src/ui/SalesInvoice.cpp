@@ -200,16 +200,16 @@ void Sales::doInvoice(bool doStock)
                  text(LineField::Returnable),
                  // A note line has no days to renewal: 0, never an empty text.
                  text(LineField::DTR).toInt(), number(LineField::Deposit)});
-            if (!batch.ok())
-                break;
+            // Only a returnable line needs its key back.
+            if (!batch.ok() || text(LineField::Returnable) != QLatin1String("Y"))
+                continue;
             const qlonglong line = Db::lastInsertId(QStringLiteral("invoiceitem_seq"));
             if (line <= 0) {
                 qDebug("Internal error #1");
                 batch.abandon();
                 break;
             }
-            if (text(LineField::Returnable) == QLatin1String("Y"))
-                batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
+            batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
                                           "DateDone,Status) VALUES (?,?,?,'O')"),
                            {invNo, line, text(LineField::MyDate)});
         }
@@ -221,26 +221,33 @@ void Sales::doInvoice(bool doStock)
 
     const bool issued = utils->processInvoice(invNo, false, nullptr, nullptr, nullptr, false) == 1;
 
+    // The stock of every stock line goes in one transaction: a failure
+    // takes none of it, never part.
     if (issued && doStock) {
         const QString returned = tr("RET:");
-        for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = VendListView->topLevelItem(i);
-            const QString code = row->text(LineField::Code);
-            const bool mustEmit = row->text(LineField::Category) == QLatin1String("Inventory") &&
-                                  !code.isEmpty() &&
-                                  !row->text(LineField::Description).startsWith(returned);
-            if (!mustEmit)
-                continue;
-            // The quantity is bound: a refund's negative one raises the stock.
-            QSqlQuery q = Db::exec(
-                QStringLiteral(
-                    "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
-                {Utility::roundQuantity(utils->strNum(row->text(LineField::Quantity), false)),
-                 code});
-            if (utils->showDBError(q))
+        QStringList sold;
+        {
+            WriteBatch batch;
+            for (int i = 0; batch.ok() && i < VendListView->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = VendListView->topLevelItem(i);
+                const QString code = row->text(LineField::Code);
+                const bool mustEmit = row->text(LineField::Category) == QLatin1String("Inventory") &&
+                                      !code.isEmpty() &&
+                                      !row->text(LineField::Description).startsWith(returned);
+                if (!mustEmit)
+                    continue;
+                // The quantity is bound: a refund's negative one raises the stock.
+                batch.exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? "
+                                          "AND ToQuantity<>0"),
+                           {Utility::roundQuantity(utils->strNum(row->text(LineField::Quantity), false)),
+                            code});
+                sold << code;
+            }
+            if (!batch.finish(utils))
                 return;
-            utils->onlineUpdate(code, false);
         }
+        for (const QString& code : std::as_const(sold))
+            utils->onlineUpdate(code, false);
     }
 
     clearInvoice();

@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "FormHelpers.h"
 #include "Globals.h"
+#include "HkListView.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -36,6 +37,9 @@ QList<Hit> hits(QSqlQuery& q)
 }
 
 const char* const categoryNames[] = {"Inventory", "Remarks", "Pvt. Notes"};
+
+// The most hits the item drop-down lists.
+constexpr int dropDownRows = 200;
 
 } // namespace
 
@@ -157,8 +161,14 @@ void Sales::loadItem(const QSqlQuery& q, bool haveRow, bool chosen)
 // Return in the item field: a code, a description or an in-store barcode.
 void Sales::itemReturnPressed()
 {
+    const QString typed = tw->text().toUpper();
+    if (typed.isEmpty())
+        return;
+    // The cash account's balance only moves when a sale or refund is
+    // issued, which empties the list: checked for a sale's first line.
     const int account = utils->getAccountNumber();
-    if (account == utils->getCashAccountNumber() && utils->getBalBF(account, true) < 0) {
+    if (VendListView->topLevelItemCount() == 0 && account == utils->getCashAccountNumber() &&
+        utils->getBalBF(account, true) < 0) {
         Prompt::warning(this, tr("Error"),
                         tr("Refund process not yet completed\nPlease Process in Receipt page."));
         return;
@@ -168,11 +178,8 @@ void Sales::itemReturnPressed()
 
     barPrice = false;
     barQuantity = false;
-    const QString typed = tw->text().toUpper();
     const int current = ItemComboBox->currentIndex();
     const QString listed = current >= 0 ? ItemComboBox->itemText(current).toUpper() : QString();
-    if (typed.isEmpty())
-        return;
 
     if (compWildCard && addComposition(typed))
         return;
@@ -197,16 +204,26 @@ void Sales::itemReturnPressed()
 
     bool autoAdd = false;
     if (typed != listed) {
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
-                                              "WHERE (UPPER(Code)=? OR UPPER(Description)=?)") +
+        // Codes and descriptions are stored upper-case: a code is one key
+        // lookup, a description one lookup on its index.
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE Code=?") +
                                    returnableOnly,
-                               restricted({typed, typed}));
+                               restricted({typed}));
         if (utils->showDBError(q))
             return;
         QList<Hit> rows = hits(q);
         bool foundMatch = !rows.isEmpty();
-        if (foundMatch)
-            autoAdd = rows.first().code == typed;
+        autoAdd = foundMatch;
+        if (!foundMatch) {
+            q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE Description=?") +
+                             returnableOnly,
+                         restricted({typed}));
+            if (utils->showDBError(q))
+                return;
+            rows = hits(q);
+            foundMatch = !rows.isEmpty();
+            autoAdd = foundMatch && rows.first().code == typed;
+        }
 
         const bool hasDigit =
             std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
@@ -214,7 +231,7 @@ void Sales::itemReturnPressed()
             // An in-store barcode: the item code, then a weight or a price.
             const double value = utils->strNum(typed.mid(7, 5), true);
             q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code,Price FROM Inventory "
-                                        "WHERE (UPPER(Code)=? OR UPPER(Code)=?)") +
+                                        "WHERE Code IN (?,?)") +
                              returnableOnly,
                          restricted({typed.left(7), typed.mid(1, 5)}));
             if (utils->showDBError(q))
@@ -237,11 +254,13 @@ void Sales::itemReturnPressed()
             autoAdd = true;
         }
 
+        // The drop-down shows the first hits in the description's order,
+        // which the description's index gives without a sort.
         if (!foundMatch) {
             q = Db::exec(
                 QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
-                               "WHERE (UPPER(Description) LIKE ? OR UPPER(Description) LIKE ?)") +
-                    returnableOnly + QStringLiteral(" ORDER BY Description"),
+                               "WHERE (Description LIKE ? OR Description LIKE ?)") +
+                    returnableOnly + QStringLiteral(" ORDER BY Description LIMIT ") + QString::number(dropDownRows),
                 restricted(
                     {typed + QLatin1Char('%'), QStringLiteral("% ") + typed + QLatin1Char('%')}));
             if (utils->showDBError(q))
@@ -249,8 +268,9 @@ void Sales::itemReturnPressed()
             rows = hits(q);
             if (rows.isEmpty()) {
                 q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
-                                            "WHERE UPPER(Description) LIKE ?") +
-                                 returnableOnly + QStringLiteral(" ORDER BY Description"),
+                                            "WHERE Description LIKE ?") +
+                                 returnableOnly + QStringLiteral(" ORDER BY Description LIMIT ") +
+                                 QString::number(dropDownRows),
                              restricted({QLatin1Char('%') + typed + QLatin1Char('%')}));
                 if (utils->showDBError(q))
                     return;
@@ -352,12 +372,10 @@ void Sales::categoryChanged(int index)
         setShown({TextLabel16, TextLabel12, TotalEdit, PriceLabel, PriceEdit, CodeLabel, codeLabel,
                   tax1_tb, tax2_tb},
                  true);
-        // A failed read counts as two unused taxes.
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo"));
-        const bool row = q.next();
-        if (!row || q.value(0).toString().isEmpty())
+        // The names as the store row gave them at start-up.
+        if (utils->getTax1Name().isEmpty())
             tax1_tb->hide();
-        if (!row || q.value(1).toString().isEmpty())
+        if (utils->getTax2Name().isEmpty())
             tax2_tb->hide();
         LessEdit->clear();
         return;
