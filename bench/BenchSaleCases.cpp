@@ -42,9 +42,20 @@ double stockOf(const QStringList& codes)
         .toDouble();
 }
 
-// The least SQL of finding an item and taking its row into the sale.
+bool logFloor(const QString& action)
+{
+    return Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                                   "VALUES (?, ?, ?, '', '0')"),
+                    {Db::dateTimeText(Env::current()->now()), action, QLatin1String(BenchShop::cashier)})
+        .isActive();
+}
+
+// The least SQL of finding an item and taking its row into the sale, the
+// line logged as the till logs it.
 bool itemFloor(const QString& column, const QString& value)
 {
+    if (!logFloor(QStringLiteral("INVOICE ITEM")))
+        return false;
     QSqlQuery q = Db::exec(QStringLiteral("SELECT Price,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,"
                                           "Cost,ToQuantity,ReOrder,Returnable,DTR,Deposit,Discount "
                                           "FROM Inventory WHERE %1=?")
@@ -171,7 +182,7 @@ QList<BenchCase> saleCases(BenchContext& ctx)
                       codes)
                  .isActive())
             return false;
-        if (!t.commit())
+        if (!logFloor(QStringLiteral("INVOICE")) || !t.commit())
             return false;
         ++sale->floorSales;
         return true;

@@ -186,13 +186,20 @@ QString load(const BenchScale& s)
                 return fail(cli);
         if (!cli.flush())
             return fail(cli);
+        // The staff's codes with the shop's salt (the administrator's), as
+        // each user's first login leaves them.
+        const QString adminCode = LoginCode::hash(QStringLiteral("9999"));
+        QSqlQuery admin = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"), {adminCode});
+        if (!admin.isActive())
+            return Db::errorText(admin);
+        const QString salt = LoginCode::saltOf(adminCode);
         BulkInsert staff(QStringLiteral("Personel"), {"Name", "Code", "SP", "CashAcc", "Discount", "Refunds"});
-        if (!staff.add({QLatin1String(cashier), LoginCode::hash(QLatin1String(cashierCode)),
+        if (!staff.add({QLatin1String(cashier), LoginCode::hashWithSalt(QLatin1String(cashierCode), salt),
                         QStringLiteral("BE"), cashAccount, QStringLiteral("Y"), QStringLiteral("Y")}))
             return fail(staff);
         for (int n = 1; n < s.users; ++n)
             if (!staff.add({QStringLiteral("STAFF%1").arg(n, 2, 10, QLatin1Char('0')),
-                            LoginCode::hash(staffCode(n)), QStringLiteral("S%1").arg(n),
+                            LoginCode::hashWithSalt(staffCode(n), salt), QStringLiteral("S%1").arg(n),
                             cashAccount, QStringLiteral("N"), QStringLiteral("N")}))
                 return fail(staff);
         if (!staff.flush())

@@ -117,7 +117,7 @@ int main(int argc, char** argv)
             problems = true;
             continue;
         }
-        print(QStringLiteral("%1: %2 shop loaded in %3 s").arg(engine, scale.name)
+        print(QStringLiteral("%1: the %2 shop loaded in %3 s").arg(engine, scale.name)
                   .arg(loading.elapsed() / 1000.0, 0, 'f', 1));
         BenchContext ctx(db);
         if (!ctx.open()) {

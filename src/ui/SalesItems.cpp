@@ -162,8 +162,12 @@ void Sales::loadItem(const QSqlQuery& q, bool haveRow, bool chosen)
 void Sales::itemReturnPressed()
 {
     const QString typed = tw->text().toUpper();
-    if (typed.isEmpty())
+    if (typed.isEmpty()) {
+        // A Return on an empty field only clears the barcode marks.
+        if (!noteCategory())
+            barPrice = barQuantity = false;
         return;
+    }
     // The cash account's balance only moves when a sale or refund is
     // issued, which empties the list: checked for a sale's first line.
     const int account = utils->getAccountNumber();
@@ -372,10 +376,13 @@ void Sales::categoryChanged(int index)
         setShown({TextLabel16, TextLabel12, TotalEdit, PriceLabel, PriceEdit, CodeLabel, codeLabel,
                   tax1_tb, tax2_tb},
                  true);
-        // The names as the store row gave them at start-up.
-        if (utils->getTax1Name().isEmpty())
+        // Read afresh: a tax named on another till shows at the next sale.
+        // A failed read counts as two unused taxes.
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo"));
+        const bool row = q.next();
+        if (!row || q.value(0).toString().isEmpty())
             tax1_tb->hide();
-        if (utils->getTax2Name().isEmpty())
+        if (!row || q.value(1).toString().isEmpty())
             tax2_tb->hide();
         LessEdit->clear();
         return;
