@@ -54,16 +54,21 @@ Timed timeRuns(const std::function<void()>& prepare, const std::function<bool()>
     return t;
 }
 
-const QStringList growing = {"invoiceitem", "invoiceitemarchive", "journal", "journalarchive",
-                             "receipt", "actions", "invoice", "returns", "dtrhistory"};
+const QStringList growing = {"invoiceitem", "invoiceitemarchive",
+                             "journal",     "journalarchive",
+                             "receipt",     "actions",
+                             "invoice",     "returns",
+                             "dtrhistory"};
 
 QString fullScanOf(const QString& planLine, Db::Engine e)
 {
-    static const QRegularExpression sqlite(QStringLiteral("^\\s*SCAN (\\w+)(?! USING (COVERING )?INDEX)"));
+    static const QRegularExpression sqlite(
+        QStringLiteral("^\\s*SCAN (\\w+)(?! USING (COVERING )?INDEX)"));
     static const QRegularExpression mysql(QStringLiteral("table=(\\w+) type=ALL"));
     static const QRegularExpression pg(QStringLiteral("Seq Scan on (\\w+)"));
-    const QRegularExpression& re = e == Db::Engine::Sqlite ? sqlite
-                                   : e == Db::Engine::MySql ? mysql : pg;
+    const QRegularExpression& re = e == Db::Engine::Sqlite  ? sqlite
+                                   : e == Db::Engine::MySql ? mysql
+                                                            : pg;
     const QRegularExpressionMatch m = re.match(planLine);
     if (!m.hasMatch())
         return {};
@@ -106,7 +111,8 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
             }
             const QString table = fullScanOf(line, e);
             out << QStringLiteral("    ") + line +
-                       (table.isEmpty() ? QString() : QStringLiteral("   <-- FULL SCAN of ") + table);
+                       (table.isEmpty() ? QString()
+                                        : QStringLiteral("   <-- FULL SCAN of ") + table);
         }
     }
     return out;
@@ -135,7 +141,8 @@ QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale,
         if (!run.ok)
             r.problem = QStringLiteral("a run failed");
         if (run.ok && c.floor) {
-            const Timed floor = timeRuns(c.preparefloor, c.floor, runs, explain ? &floorLog : nullptr);
+            const Timed floor =
+                timeRuns(c.preparefloor, c.floor, runs, explain ? &floorLog : nullptr);
             r.floorMs = floor.ms;
             r.floorStatements = floor.statements;
             if (!floor.ok)

@@ -44,9 +44,10 @@ double stockOf(const QStringList& codes)
 
 bool logFloor(const QString& action)
 {
-    return Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                                   "VALUES (?, ?, ?, '', '0')"),
-                    {Db::dateTimeText(Env::current()->now()), action, QLatin1String(BenchShop::cashier)})
+    return Db::exec(
+               QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                              "VALUES (?, ?, ?, '', '0')"),
+               {Db::dateTimeText(Env::current()->now()), action, QLatin1String(BenchShop::cashier)})
         .isActive();
 }
 
@@ -56,11 +57,12 @@ bool itemFloor(const QString& column, const QString& value)
 {
     if (!logFloor(QStringLiteral("INVOICE ITEM")))
         return false;
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Price,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,"
-                                          "Cost,ToQuantity,ReOrder,Returnable,DTR,Deposit,Discount "
-                                          "FROM Inventory WHERE %1=?")
-                               .arg(column),
-                           {value});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Price,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,"
+                                "Cost,ToQuantity,ReOrder,Returnable,DTR,Deposit,Discount "
+                                "FROM Inventory WHERE %1=?")
+                     .arg(column),
+                 {value});
     return q.next() && !q.next();
 }
 
@@ -80,10 +82,13 @@ BenchCase scanCase(BenchContext& ctx, const QString& name, const QString& typed,
     c.floor = [typed, floorColumn] { return itemFloor(floorColumn, typed); };
     c.check = [&ctx, typed, floorColumn] {
         const QString code = ctx.till->itemCode;
-        const QString want = floorColumn == QLatin1String("Code")
-                                 ? typed
-                                 : Db::scalar(QStringLiteral("SELECT Code FROM Inventory WHERE %1=?").arg(floorColumn),
-                                              {typed}).toString();
+        const QString want =
+            floorColumn == QLatin1String("Code")
+                ? typed
+                : Db::scalar(
+                      QStringLiteral("SELECT Code FROM Inventory WHERE %1=?").arg(floorColumn),
+                      {typed})
+                      .toString();
         return code == want ? QString() : QStringLiteral("scanned %1, got %2").arg(want, code);
     };
     return c;
@@ -95,10 +100,12 @@ QList<BenchCase> saleCases(BenchContext& ctx)
 {
     QList<BenchCase> cases;
     const int item = 12345 % 2000; // within every scale's catalogue
-    cases << scanCase(ctx, QStringLiteral("scan-code"), BenchShop::itemCode(9), QStringLiteral("Code"))
+    cases << scanCase(ctx, QStringLiteral("scan-code"), BenchShop::itemCode(9),
+                      QStringLiteral("Code"))
           << scanCase(ctx, QStringLiteral("scan-description"), BenchShop::itemDescription(item),
                       QStringLiteral("Description"))
-          << scanCase(ctx, QStringLiteral("scan-barcode"), BenchShop::itemCode(item), QStringLiteral("Code"));
+          << scanCase(ctx, QStringLiteral("scan-barcode"), BenchShop::itemCode(item),
+                      QStringLiteral("Code"));
 
     // Recording and issuing a 10-line cash sale, the document through the
     // scripted preview; the lines are scanned before the timing starts.
@@ -106,8 +113,8 @@ QList<BenchCase> saleCases(BenchContext& ctx)
     {
         QStringList codes = saleCodes();
         double stockBefore = 0;
-        int sales = 0;       // by the till, the warm-up included
-        int floorSales = 0;  // by the floor
+        int sales = 0;      // by the till, the warm-up included
+        int floorSales = 0; // by the floor
         qlonglong firstInvoice = 0;
         QString failure;
     };
@@ -116,7 +123,8 @@ QList<BenchCase> saleCases(BenchContext& ctx)
     record.name = QStringLiteral("sale-10-lines");
     record.setUp = [&ctx, sale] {
         sale->stockBefore = stockOf(sale->codes);
-        sale->firstInvoice = Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toLongLong();
+        sale->firstInvoice =
+            Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toLongLong();
         return true;
     };
     record.prepare = [&ctx, sale] {
@@ -138,37 +146,44 @@ QList<BenchCase> saleCases(BenchContext& ctx)
     record.floor = [sale] {
         Db::Transaction t;
         const QString now = Db::dateTimeText(Env::current()->now());
-        if (!Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
-                                     "VALUES (?,?,'P',0.15,0,'')"),
-                      {now, BenchShop::cashAccount})
+        if (!Db::exec(
+                 QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
+                                "VALUES (?,?,'P',0.15,0,'')"),
+                 {now, BenchShop::cashAccount})
                  .isActive())
             return false;
         const qlonglong invNo = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"));
         QStringList rows;
         QVariantList values;
         for (const QString& code : std::as_const(sale->codes)) {
-            rows << QStringLiteral("(?,?,'BE',1,'Inventory','DEPT0000',?,'EACH',10,6,0,'FLOOR','Y','N','','N',0,0)");
+            rows << QStringLiteral(
+                "(?,?,'BE',1,'Inventory','DEPT0000',?,'EACH',10,6,0,'FLOOR','Y','N','','N',0,0)");
             values << now << invNo << code;
         }
-        if (!Db::exec(QStringLiteral("INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
-                                     "Department,Code,UnitOfMeasure,Price,Cost,Discount,Description,Tax1,"
-                                     "Tax2,SerialNo,Returnable,DTR,Deposit) VALUES ") +
+        if (!Db::exec(QStringLiteral(
+                          "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
+                          "Department,Code,UnitOfMeasure,Price,Cost,Discount,Description,Tax1,"
+                          "Tax2,SerialNo,Returnable,DTR,Deposit) VALUES ") +
                           rows.join(QLatin1Char(',')),
                       values)
                  .isActive())
             return false;
-        QSqlQuery lines = Db::exec(QStringLiteral("SELECT Quantity,Description,Price,Code FROM InvoiceItem "
-                                                  "WHERE InvoiceNumber=? ORDER BY MyNumber"),
-                                   {invNo});
+        QSqlQuery lines =
+            Db::exec(QStringLiteral("SELECT Quantity,Description,Price,Code FROM InvoiceItem "
+                                    "WHERE InvoiceNumber=? ORDER BY MyNumber"),
+                     {invNo});
         int n = 0;
         while (lines.next())
             ++n;
         if (n != 10)
             return false;
-        if (!Db::exec(QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=? AND Status<>'C'"), {invNo})
+        if (!Db::exec(
+                 QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=? AND Status<>'C'"),
+                 {invNo})
                  .isActive() ||
-            !Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,"
-                                     "MyNumber) VALUES (?,'I',?,115,0,?)"),
+            !Db::exec(QStringLiteral(
+                          "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,"
+                          "MyNumber) VALUES (?,'I',?,115,0,?)"),
                       {BenchShop::cashAccount, now, invNo})
                  .isActive())
             return false;
@@ -193,20 +208,34 @@ QList<BenchCase> saleCases(BenchContext& ctx)
         if (!sale->failure.isEmpty())
             return sale->failure;
         const QVariantList after = {sale->firstInvoice};
-        const int invoices = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber>? AND Status='C'"),
-                                        after).toInt();
-        const int lines = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber>?"),
-                                     after).toInt();
-        const int postings = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber>? "
-                                                       "AND Description='I'"),
-                                        after).toInt();
-        const int pending = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber>? AND Status<>'C'"),
-                                       after).toInt();
+        const int invoices =
+            Db::scalar(
+                QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber>? AND Status='C'"),
+                after)
+                .toInt();
+        const int lines =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber>?"),
+                       after)
+                .toInt();
+        const int postings =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber>? "
+                                      "AND Description='I'"),
+                       after)
+                .toInt();
+        const int pending =
+            Db::scalar(
+                QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber>? AND Status<>'C'"),
+                after)
+                .toInt();
         const int all = sale->sales + sale->floorSales;
         const double sold = sale->stockBefore - stockOf(sale->codes);
         if (invoices != all || lines != 10 * all || postings != all || pending != 0)
             return QStringLiteral("%1 sales: %2 invoices, %3 lines, %4 postings, %5 pending")
-                .arg(all).arg(invoices).arg(lines).arg(postings).arg(pending);
+                .arg(all)
+                .arg(invoices)
+                .arg(lines)
+                .arg(postings)
+                .arg(pending);
         if (sold != 10.0 * all)
             return QStringLiteral("stock went down by %1, sold %2").arg(sold).arg(10 * all);
         return QString();
@@ -218,7 +247,9 @@ QList<BenchCase> saleCases(BenchContext& ctx)
     render.name = QStringLiteral("sale-document");
     auto lastInvoice = std::make_shared<int>(0);
     render.setUp = [lastInvoice] {
-        *lastInvoice = Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE Status='C'")).toInt();
+        *lastInvoice =
+            Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE Status='C'"))
+                .toInt();
         return *lastInvoice > 0;
     };
     render.run = [lastInvoice] {
@@ -235,7 +266,8 @@ QList<BenchCase> saleCases(BenchContext& ctx)
     BenchCase session;
     session.name = QStringLiteral("session-check");
     session.setUp = [] {
-        Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {QLatin1String(BenchShop::cashier)});
+        Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"),
+                 {QLatin1String(BenchShop::cashier)});
         return Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES (?, ?)"),
                         {QLatin1String(BenchShop::cashier), utils->getHostName()})
             .isActive();
@@ -253,14 +285,21 @@ QList<BenchCase> saleCases(BenchContext& ctx)
     login.name = QStringLiteral("login");
     auto staff = std::make_shared<QString>();
     login.setUp = [staff] {
-        *staff = Db::scalar(QStringLiteral("SELECT MAX(Name) FROM Personel WHERE Name LIKE 'STAFF%'")).toString();
+        *staff =
+            Db::scalar(QStringLiteral("SELECT MAX(Name) FROM Personel WHERE Name LIKE 'STAFF%'"))
+                .toString();
         return !staff->isEmpty();
     };
-    login.prepare = [staff] { Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {*staff}); };
-    login.run = [&ctx, staff] {
-        return ctx.login(BenchShop::staffCode(staff->mid(5).toInt())) && utils->getLogin() == *staff;
+    login.prepare = [staff] {
+        Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {*staff});
     };
-    login.preparefloor = [staff] { Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {*staff}); };
+    login.run = [&ctx, staff] {
+        return ctx.login(BenchShop::staffCode(staff->mid(5).toInt())) &&
+               utils->getLogin() == *staff;
+    };
+    login.preparefloor = [staff] {
+        Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {*staff});
+    };
     // Every user's row read (a salted hash has no index), one code derived,
     // the session row and the log line written.
     login.floor = [staff] {
@@ -289,7 +328,8 @@ QList<BenchCase> saleCases(BenchContext& ctx)
                  {*staff, QLatin1String(BenchShop::cashier)});
         if (!ctx.login(QLatin1String(BenchShop::cashierCode)))
             return QStringLiteral("the cashier did not log in again");
-        return ctx.prompt.pending() == 0 ? QString() : QStringLiteral("a login prompt went unanswered");
+        return ctx.prompt.pending() == 0 ? QString()
+                                         : QStringLiteral("a login prompt went unanswered");
     };
     cases << login;
     return cases;

@@ -40,8 +40,7 @@ namespace {
 class BulkInsert
 {
 public:
-    BulkInsert(const QString& table, const QStringList& columns)
-        : table(table), columns(columns)
+    BulkInsert(const QString& table, const QStringList& columns) : table(table), columns(columns)
     {
         // Below every engine's limit of bound values per statement.
         perStatement = qMax(1, 6000 / int(columns.size()));
@@ -112,10 +111,10 @@ QString when(const QDate& day, int seconds)
     return Db::dateTimeText(QDateTime(day, QTime(8, 0).addSecs(seconds % 36000)));
 }
 
-const char* const words[] = {"APPLE", "BREAD", "CHEESE", "DOUGH", "EGGS", "FLOUR", "GRAPE",
-                             "HONEY", "ICING", "JAM", "KALE", "LEMON", "MILK", "NUTS",
-                             "OATS", "PEAR", "QUINCE", "RICE", "SALT", "TEA", "UMAMI",
-                             "VANILLA", "WAFER", "YOGURT", "ZEST", "COLA", "SOAP", "CANDLE"};
+const char* const words[] = {"APPLE",   "BREAD", "CHEESE", "DOUGH", "EGGS",  "FLOUR", "GRAPE",
+                             "HONEY",   "ICING", "JAM",    "KALE",  "LEMON", "MILK",  "NUTS",
+                             "OATS",    "PEAR",  "QUINCE", "RICE",  "SALT",  "TEA",   "UMAMI",
+                             "VANILLA", "WAFER", "YOGURT", "ZEST",  "COLA",  "SOAP",  "CANDLE"};
 
 } // namespace
 
@@ -136,8 +135,8 @@ QString itemCode(int i)
 QString itemDescription(int i)
 {
     const int n = int(std::size(words));
-    return QStringLiteral("%1 %2 %3").arg(QLatin1String(words[i % n]),
-                                          QLatin1String(words[(i / n) % n]))
+    return QStringLiteral("%1 %2 %3")
+        .arg(QLatin1String(words[i % n]), QLatin1String(words[(i / n) % n]))
         .arg(i);
 }
 
@@ -149,7 +148,9 @@ QString staffCode(int n)
 QString load(const BenchScale& s)
 {
     Random r;
-    auto fail = [](const BulkInsert& b) { return b.error.isEmpty() ? QStringLiteral("failed") : b.error; };
+    auto fail = [](const BulkInsert& b) {
+        return b.error.isEmpty() ? QStringLiteral("failed") : b.error;
+    };
 
     // Departments and the catalogue.
     {
@@ -165,9 +166,10 @@ QString load(const BenchScale& s)
                         "Quantity", "ToQuantity", "ReOrder", "Tax1", "Returnable", "Rank"});
         for (int i = 0; i < s.items; ++i) {
             const double price = 1 + r.below(20000) / 100.0;
-            if (!inv.add({itemCode(i), QStringLiteral("DEPT%1").arg(i % s.departments, 4, 10, QLatin1Char('0')),
-                          itemDescription(i), QStringLiteral("EACH"), price, price * 0.6,
-                          100000.0, 1.0, 5.0, QStringLiteral("Y"), QStringLiteral("N"), i % 50}))
+            if (!inv.add({itemCode(i),
+                          QStringLiteral("DEPT%1").arg(i % s.departments, 4, 10, QLatin1Char('0')),
+                          itemDescription(i), QStringLiteral("EACH"), price, price * 0.6, 100000.0,
+                          1.0, 5.0, QStringLiteral("Y"), QStringLiteral("N"), i % 50}))
                 return fail(inv);
         }
         if (!inv.flush())
@@ -179,9 +181,12 @@ QString load(const BenchScale& s)
     // Clients (1 is the cash client of the first rows) and the staff.
     {
         Db::Transaction t;
-        BulkInsert cli(QStringLiteral("Clients"), {"AccountNumber", "Name", "Email", "Status", "Created"});
+        BulkInsert cli(QStringLiteral("Clients"),
+                       {"AccountNumber", "Name", "Email", "Status", "Created"});
         for (int c = 2; c <= s.clients; ++c)
-            if (!cli.add({c, c == cashAccount ? QStringLiteral("BENCH CASH") : QStringLiteral("CLIENT %1").arg(c),
+            if (!cli.add({c,
+                          c == cashAccount ? QStringLiteral("BENCH CASH")
+                                           : QStringLiteral("CLIENT %1").arg(c),
                           QString(), QStringLiteral("E"), QStringLiteral("2021-01-01")}))
                 return fail(cli);
         if (!cli.flush())
@@ -189,18 +194,22 @@ QString load(const BenchScale& s)
         // The staff's codes with the shop's salt (the administrator's), as
         // each user's first login leaves them.
         const QString adminCode = LoginCode::hash(QStringLiteral("9999"));
-        QSqlQuery admin = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"), {adminCode});
+        QSqlQuery admin =
+            Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"), {adminCode});
         if (!admin.isActive())
             return Db::errorText(admin);
         const QString salt = LoginCode::saltOf(adminCode);
-        BulkInsert staff(QStringLiteral("Personel"), {"Name", "Code", "SP", "CashAcc", "Discount", "Refunds"});
-        if (!staff.add({QLatin1String(cashier), LoginCode::hashWithSalt(QLatin1String(cashierCode), salt),
-                        QStringLiteral("BE"), cashAccount, QStringLiteral("Y"), QStringLiteral("Y")}))
+        BulkInsert staff(QStringLiteral("Personel"),
+                         {"Name", "Code", "SP", "CashAcc", "Discount", "Refunds"});
+        if (!staff.add(
+                {QLatin1String(cashier), LoginCode::hashWithSalt(QLatin1String(cashierCode), salt),
+                 QStringLiteral("BE"), cashAccount, QStringLiteral("Y"), QStringLiteral("Y")}))
             return fail(staff);
         for (int n = 1; n < s.users; ++n)
             if (!staff.add({QStringLiteral("STAFF%1").arg(n, 2, 10, QLatin1Char('0')),
-                            LoginCode::hashWithSalt(staffCode(n), salt), QStringLiteral("S%1").arg(n),
-                            cashAccount, QStringLiteral("N"), QStringLiteral("N")}))
+                            LoginCode::hashWithSalt(staffCode(n), salt),
+                            QStringLiteral("S%1").arg(n), cashAccount, QStringLiteral("N"),
+                            QStringLiteral("N")}))
                 return fail(staff);
         if (!staff.flush())
             return fail(staff);
@@ -218,10 +227,12 @@ QString load(const BenchScale& s)
                            {"MyNumber", "MyDate", "AccountNumber", "Status", "Tax1", "SequenceNo"});
         BulkInsert live(QStringLiteral("InvoiceItem"),
                         {"MyNumber", "InvoiceNumber", "MyDate", "SP", "Quantity", "Category",
-                         "Department", "Code", "UnitOfMeasure", "Price", "Cost", "Description", "Tax1"});
+                         "Department", "Code", "UnitOfMeasure", "Price", "Cost", "Description",
+                         "Tax1"});
         BulkInsert archived(QStringLiteral("InvoiceItemArchive"),
                             {"MyNumber", "InvoiceNumber", "MyDate", "SP", "Quantity", "Category",
-                             "Department", "Code", "UnitOfMeasure", "Price", "Cost", "Description", "Tax1"});
+                             "Department", "Code", "UnitOfMeasure", "Price", "Cost", "Description",
+                             "Tax1"});
         std::optional<Db::Transaction> t;
         int lineNo = 0;
         for (int n = 1; n <= invoices; ++n) {
@@ -238,7 +249,8 @@ QString load(const BenchScale& s)
                 const double price = 1 + r.below(20000) / 100.0;
                 if (!lines.add({++lineNo, n, stamp, QStringLiteral("BE"), 1.0 + r.below(3),
                                 QStringLiteral("Inventory"),
-                                QStringLiteral("DEPT%1").arg(item % s.departments, 4, 10, QLatin1Char('0')),
+                                QStringLiteral("DEPT%1").arg(item % s.departments, 4, 10,
+                                                             QLatin1Char('0')),
                                 itemCode(item), QStringLiteral("EACH"), price, price * 0.6,
                                 itemDescription(item), QStringLiteral("Y")}))
                     return fail(lines);
@@ -271,12 +283,13 @@ QString load(const BenchScale& s)
         }
         if (!receipt.flush())
             return fail(receipt);
-        BulkInsert journal(QStringLiteral("Journal"),
-                           {"AccountNumber", "Description", "MyDate", "Amount", "MyNumber", "Status"});
+        BulkInsert journal(QStringLiteral("Journal"), {"AccountNumber", "Description", "MyDate",
+                                                       "Amount", "MyNumber", "Status"});
         for (int n = 1; n <= s.postings; ++n) {
             const bool invoicePosting = n % 2 == 0;
             // Receipts smaller than invoices: no account owes the shop a refund.
-            const double amount = invoicePosting ? 1 + r.below(50000) / 100.0 : -(r.below(1000) / 100.0);
+            const double amount =
+                invoicePosting ? 1 + r.below(50000) / 100.0 : -(r.below(1000) / 100.0);
             const QDate day = lastDay.addDays(-days + qint64(n) * days / s.postings);
             const int acc = r.below(3) == 0 ? cashAccount : 1 + r.below(s.clients);
             if (!journal.add({acc, invoicePosting ? QStringLiteral("I") : QStringLiteral("R"),
@@ -287,11 +300,14 @@ QString load(const BenchScale& s)
         }
         if (!journal.flush())
             return fail(journal);
-        BulkInsert actions(QStringLiteral("Actions"), {"MyDate", "Action", "Who", "Info", "Status"});
+        BulkInsert actions(QStringLiteral("Actions"),
+                           {"MyDate", "Action", "Who", "Info", "Status"});
         for (int n = 1; n <= s.actions; ++n) {
             const QDate day = lastDay.addDays(-days + qint64(n) * days / s.actions);
-            if (!actions.add({when(day, n), n % 2 ? QStringLiteral("Login") : QStringLiteral("Invoice"),
-                              QLatin1String(cashier), QStringLiteral("Doc No. %1").arg(n), QStringLiteral("0")}))
+            if (!actions.add({when(day, n),
+                              n % 2 ? QStringLiteral("Login") : QStringLiteral("Invoice"),
+                              QLatin1String(cashier), QStringLiteral("Doc No. %1").arg(n),
+                              QStringLiteral("0")}))
                 return fail(actions);
         }
         if (!actions.flush())
@@ -302,13 +318,18 @@ QString load(const BenchScale& s)
 
     // Keys given by hand: the sequences go on after them.
     if (Db::engine() == Db::Engine::Postgres) {
-        const qlonglong lines = qMax(Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM InvoiceItem")).toLongLong(),
-                                     Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM InvoiceItemArchive")).toLongLong());
+        const qlonglong lines =
+            qMax(Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM InvoiceItem")).toLongLong(),
+                 Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM InvoiceItemArchive"))
+                     .toLongLong());
         const std::pair<const char*, qlonglong> sequences[] = {
-            {"invoice_mynumber_seq", invoices}, {"invoiceitem_seq", lines},
-            {"receipt_mynumber_seq", s.receipts}, {"clients_accountnumber_seq", s.clients}};
+            {"invoice_mynumber_seq", invoices},
+            {"invoiceitem_seq", lines},
+            {"receipt_mynumber_seq", s.receipts},
+            {"clients_accountnumber_seq", s.clients}};
         for (const auto& [seq, top] : sequences) {
-            QSqlQuery q = Db::exec(QStringLiteral("SELECT setval('%1', ?)").arg(QLatin1String(seq)), {qMax(top, 1LL)});
+            QSqlQuery q = Db::exec(QStringLiteral("SELECT setval('%1', ?)").arg(QLatin1String(seq)),
+                                   {qMax(top, 1LL)});
             if (!q.isActive())
                 return Db::errorText(q);
         }
@@ -318,11 +339,16 @@ QString load(const BenchScale& s)
         return Db::errorText(q);
     // Fresh statistics, as a shop's server keeps them.
     switch (Db::engine()) {
-    case Db::Engine::Sqlite: q = Db::exec(QStringLiteral("ANALYZE")); break;
-    case Db::Engine::Postgres: q = Db::exec(QStringLiteral("ANALYZE")); break;
+    case Db::Engine::Sqlite:
+        q = Db::exec(QStringLiteral("ANALYZE"));
+        break;
+    case Db::Engine::Postgres:
+        q = Db::exec(QStringLiteral("ANALYZE"));
+        break;
     case Db::Engine::MySql:
-        q = Db::exec(QStringLiteral("ANALYZE TABLE Inventory, Invoice, InvoiceItem, InvoiceItemArchive, "
-                                    "Journal, Receipt, Actions, Clients, Personel"));
+        q = Db::exec(
+            QStringLiteral("ANALYZE TABLE Inventory, Invoice, InvoiceItem, InvoiceItemArchive, "
+                           "Journal, Receipt, Actions, Clients, Personel"));
         break;
     }
     return {};

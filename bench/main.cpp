@@ -67,30 +67,38 @@ int main(int argc, char** argv)
         qputenv("CORVANE_TEST_PG_PORT", CORVANE_BENCH_PG_PORT);
     QApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times the till's main operations on a synthetic shop."));
+    p.setApplicationDescription(
+        QStringLiteral("Times the till's main operations on a synthetic shop."));
     p.addHelpOption();
-    p.addOption({QStringLiteral("engine"), QStringLiteral("sqlite, mariadb, pgsql or all (repeatable)."),
+    p.addOption({QStringLiteral("engine"),
+                 QStringLiteral("sqlite, mariadb, pgsql or all (repeatable)."),
                  QStringLiteral("engine"), QStringLiteral("all")});
-    p.addOption({QStringLiteral("scale"), QStringLiteral("small, shop or chain."), QStringLiteral("scale"),
-                 QStringLiteral("small")});
-    p.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per case (median)."), QStringLiteral("n"),
-                 QStringLiteral("21")});
-    p.addOption({QStringLiteral("case"), QStringLiteral("Only cases whose name starts so (repeatable)."),
+    p.addOption({QStringLiteral("scale"), QStringLiteral("small, shop or chain."),
+                 QStringLiteral("scale"), QStringLiteral("small")});
+    p.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per case (median)."),
+                 QStringLiteral("n"), QStringLiteral("21")});
+    p.addOption({QStringLiteral("case"),
+                 QStringLiteral("Only cases whose name starts so (repeatable)."),
                  QStringLiteral("name")});
-    p.addOption({QStringLiteral("explain"), QStringLiteral("Print each engine's plans of every case and floor.")});
-    p.addOption({QStringLiteral("json"), QStringLiteral("Where the results go as JSON."), QStringLiteral("file")});
-    p.addOption({QStringLiteral("check"), QStringLiteral("Exit 1 when a case's results do not hang together.")});
+    p.addOption({QStringLiteral("explain"),
+                 QStringLiteral("Print each engine's plans of every case and floor.")});
+    p.addOption({QStringLiteral("json"), QStringLiteral("Where the results go as JSON."),
+                 QStringLiteral("file")});
+    p.addOption({QStringLiteral("check"),
+                 QStringLiteral("Exit 1 when a case's results do not hang together.")});
     p.process(app);
 
     bool scaleOk = false;
     const BenchScale scale = BenchScale::byName(p.value(QStringLiteral("scale")), &scaleOk);
     if (!scaleOk) {
-        print(QStringLiteral("unknown scale; one of ") + BenchScale::names().join(QStringLiteral(", ")));
+        print(QStringLiteral("unknown scale; one of ") +
+              BenchScale::names().join(QStringLiteral(", ")));
         return 2;
     }
     QStringList engines;
     for (const QString& e : p.values(QStringLiteral("engine")))
-        engines << (e == QLatin1String("all") ? QStringList{"sqlite", "mariadb", "pgsql"} : QStringList{e});
+        engines << (e == QLatin1String("all") ? QStringList{"sqlite", "mariadb", "pgsql"}
+                                              : QStringList{e});
     const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
     const QStringList only = p.values(QStringLiteral("case"));
 
@@ -117,7 +125,8 @@ int main(int argc, char** argv)
             problems = true;
             continue;
         }
-        print(QStringLiteral("%1: the %2 shop loaded in %3 s").arg(engine, scale.name)
+        print(QStringLiteral("%1: the %2 shop loaded in %3 s")
+                  .arg(engine, scale.name)
                   .arg(loading.elapsed() / 1000.0, 0, 'f', 1));
         BenchContext ctx(db);
         if (!ctx.open()) {
@@ -127,12 +136,15 @@ int main(int argc, char** argv)
         }
         QList<BenchCase> cases;
         for (const BenchCase& c : saleCases(ctx)) {
-            const bool wanted = only.isEmpty() ||
-                                std::any_of(only.begin(), only.end(), [&c](const QString& o) { return c.name.startsWith(o); });
+            const bool wanted =
+                only.isEmpty() || std::any_of(only.begin(), only.end(), [&c](const QString& o) {
+                    return c.name.startsWith(o);
+                });
             if (wanted)
                 cases << c;
         }
-        const QList<BenchResult> results = runCases(cases, scale.name, runs, p.isSet(QStringLiteral("explain")));
+        const QList<BenchResult> results =
+            runCases(cases, scale.name, runs, p.isSet(QStringLiteral("explain")));
         for (const BenchResult& r : results) {
             for (const QString& line : r.plans)
                 print(line);
@@ -143,27 +155,33 @@ int main(int argc, char** argv)
         }
         if (ctx.prompt.unexpected() != 0) {
             print(QStringLiteral("PROBLEM %1: %2 unexpected prompts: %3")
-                      .arg(engine).arg(ctx.prompt.unexpected()).arg(ctx.prompt.lastText()));
+                      .arg(engine)
+                      .arg(ctx.prompt.unexpected())
+                      .arg(ctx.prompt.lastText()));
             problems = true;
         }
         all += results;
     }
 
     print(QString());
-    print(row({"case", "engine", "scale", "median ms", "floor ms", "ratio", "statements", "floor stmts"}));
+    print(row({"case", "engine", "scale", "median ms", "floor ms", "ratio", "statements",
+               "floor stmts"}));
     QJsonArray json;
     for (const BenchResult& r : std::as_const(all)) {
-        const QString ratio = r.floorMs > 0 ? QString::number(r.medianMs / r.floorMs, 'f', 1) : QStringLiteral("-");
-        print(row({r.name, r.engine, r.scale, QString::number(r.medianMs, 'f', 3),
-                   r.floorMs > 0 ? QString::number(r.floorMs, 'f', 3) : QStringLiteral("-"), ratio,
-                   QString::number(r.statements, 'f', 1),
-                   r.floorMs > 0 ? QString::number(r.floorStatements, 'f', 1) : QStringLiteral("-")}));
+        const QString ratio =
+            r.floorMs > 0 ? QString::number(r.medianMs / r.floorMs, 'f', 1) : QStringLiteral("-");
+        print(row(
+            {r.name, r.engine, r.scale, QString::number(r.medianMs, 'f', 3),
+             r.floorMs > 0 ? QString::number(r.floorMs, 'f', 3) : QStringLiteral("-"), ratio,
+             QString::number(r.statements, 'f', 1),
+             r.floorMs > 0 ? QString::number(r.floorStatements, 'f', 1) : QStringLiteral("-")}));
         json.append(toJson(r));
     }
     QString file = p.value(QStringLiteral("json"));
     if (file.isEmpty())
         file = QStringLiteral("%1/bench-%2-%3.json")
-                   .arg(QLatin1String(CORVANE_BENCH_BUILD_DIR), scale.name, engines.join(QLatin1Char('-')));
+                   .arg(QLatin1String(CORVANE_BENCH_BUILD_DIR), scale.name,
+                        engines.join(QLatin1Char('-')));
     QFile out(file);
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         out.write(QJsonDocument(json).toJson());

@@ -1,4 +1,4 @@
-# corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINES] [GUI])
+# corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINES])
 #
 # Adds a QtTest program. With ENGINES it is registered once per database
 # engine as <name>_sqlite, <name>_mariadb and <name>_pgsql (label "db" and the
@@ -7,7 +7,7 @@ set(CORVANE_TEST_MARIADB_PORT 53306 CACHE STRING "Port of the MariaDB server the
 set(CORVANE_TEST_PG_PORT 55432 CACHE STRING "Port of the PostgreSQL server the tests use")
 
 function(corvane_add_test name)
-    cmake_parse_arguments(T "ENGINES;GUI" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "ENGINES" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE corvane_test_support Qt6::Test ${T_LIBS})
     set(env

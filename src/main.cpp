@@ -1,5 +1,6 @@
 #include "Prompt.h"
 #include "Startup.h"
+#include "TillForms.h"
 #include "WidgetPrompt.h"
 
 #include <QApplication>
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     WidgetPrompt prompt;
     Prompt::install(&prompt);
+    TillForms::install();
     return runCorvane(app);
 }

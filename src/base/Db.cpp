@@ -172,6 +172,13 @@ QString safeIdentifier(const QString& name)
     return out;
 }
 
+QString columnType(const QString& type, Engine e)
+{
+    if (e == Engine::Postgres && type == QLatin1String("DATETIME"))
+        return QStringLiteral("TIMESTAMP");
+    return type;
+}
+
 QString replaceInto(const QString& table, const QStringList& columns,
                     const QStringList& keyColumns, Engine e)
 {

@@ -75,6 +75,9 @@ Range daysRange(const QDate& first, const QDate& last);
 // Keeps only [A-Za-z0-9_]: for identifiers built from data.
 QString safeIdentifier(const QString& name);
 
+// A column type of a work table's DDL as the engine spells it.
+QString columnType(const QString& type, Engine e = engine());
+
 // "INSERT ... or replace the row with the same key" for the engine.
 QString replaceInto(const QString& table, const QStringList& columns,
                     const QStringList& keyColumns, Engine e = engine());

@@ -34,6 +34,9 @@ public:
                          const QStringList& items, int current, bool* ok) = 0;
 
     // The prompt in force; the program installs the widget prompt at start.
+    // The bell, for a refused or failed step; nothing unless the prompt rings.
+    virtual void beep() {}
+
     static Prompt* current();
     // Installs a prompt (not owned); nullptr restores the refusing default.
     static void install(Prompt* prompt);

@@ -6,7 +6,8 @@
 #include "Prompt.h"
 #include "Utility.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -225,7 +226,7 @@ void Backup::run()
     QString name = Prompt::current()->saveFileName(parent, tr("Choose a destination backup"),
                                                    QString(), tr("Corvane Backup (*.cbk)"));
     auto abandon = [&](const QString& text) {
-        QApplication::beep();
+        Prompt::current()->beep();
         status(text);
         utils->logAction(action, text, QString(), '0');
     };
@@ -249,7 +250,7 @@ void Backup::run()
                          tr("Do you want to create a MySQL optimized backup"), 0, -1) == 0)
         form = MySqlOptimised;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const Result result = writeTables(file, form);
     if (result == SelectFailed) {
         file.close();
@@ -257,12 +258,12 @@ void Backup::run()
         return;
     }
     if (result == WriteFailed || !file.flush() || file.error() != QFile::NoError) {
-        QApplication::beep();
+        Prompt::current()->beep();
         Prompt::warning(mainWidget(), tr("Corvane Backup"),
                         tr("Backup aborted, %1").arg(file.errorString()));
         file.close();
         file.remove();
-        QApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
         return;
     }
     file.close();
@@ -272,8 +273,8 @@ void Backup::run()
         utils->logAction(action, tr("No Backup Media App"), tr("Skiping Writing Backup to media"),
                          '2');
         status(tr("Backup complete"));
-        QApplication::beep();
-        QApplication::restoreOverrideCursor();
+        Prompt::current()->beep();
+        QGuiApplication::restoreOverrideCursor();
         return;
     }
     // A command that is not there is named as such, not as a failed write.
@@ -286,8 +287,8 @@ void Backup::run()
             tr("Backup created, but the media command %1 does not exist.").arg(program);
         utils->logAction(action, tr("No Backup Media App"), tr("Not found"), '2');
         status(missing);
-        QApplication::beep();
-        QApplication::restoreOverrideCursor();
+        Prompt::current()->beep();
+        QGuiApplication::restoreOverrideCursor();
         return;
     }
     const QString writing = tr("Writing Backup to media ...");
@@ -300,6 +301,6 @@ void Backup::run()
         utils->logAction(action, writing, tr("Complete"), '3');
         status(tr("Backup complete"));
     }
-    QApplication::beep();
-    QApplication::restoreOverrideCursor();
+    Prompt::current()->beep();
+    QGuiApplication::restoreOverrideCursor();
 }

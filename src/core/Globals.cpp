@@ -1,8 +1,5 @@
 #include "Globals.h"
 
-#include <QPointer>
-#include <QWidget>
-
 Utility* utils = nullptr;
 Sales* shop = nullptr;
 QTranslator* nls = nullptr;
@@ -10,12 +7,13 @@ QString defStyle;
 const char* RELEASE = "3.1";
 
 namespace {
-QPointer<QWidget> theMainWidget;
+// Set and cleared by the one owner of the till window.
+QWidget* theMainWidget = nullptr;
 }
 
 QWidget* mainWidget()
 {
-    return theMainWidget.data();
+    return theMainWidget;
 }
 
 void setMainWidget(QWidget* w)

@@ -14,7 +14,8 @@ extern QTranslator* nls;
 extern QString defStyle;
 extern const char* RELEASE;
 
-// The application's main widget: the till window once main made it so.
+// The application's main widget: the till window once main made it so;
+// its owner clears it before the window goes.
 QWidget* mainWidget();
 void setMainWidget(QWidget* w);
 

@@ -2,12 +2,13 @@
 
 #include "Config.h"
 #include "Db.h"
-#include "DocPrint.h"
+#include "DocEngine.h"
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QSerialPort>
 #include <QSqlQuery>
 
@@ -17,9 +18,8 @@ Utility::Utility()
     TaxMode = Inclusive;
     enableActionLog = false;
     salesMode = 0;
-    setPalettes(settings->readNumEntry(QStringLiteral("/Global/ButtonColourMode")));
 
-    docPrint = new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr);
+    docPrint = DocEngine::create();
     const QString logo = settings->readEntry(QStringLiteral("/Global/PrintLogo"), QString());
     if (logo.isEmpty()) {
         settings->writeEntry(QStringLiteral("/Global/PrintLogo"),
@@ -38,45 +38,15 @@ Utility::~Utility()
     delete ttyDraw;
 }
 
-void Utility::setPalettes(int mode)
-{
-    const QPalette app = QApplication::palette();
-    QPalette* all[] = {&redPal, &greenPal, &bluePal, &cyanPal, &pinkPal, &yellowPal, &mauvePal, &lightGreenPal};
-    for (QPalette* p : all)
-        *p = app;
-    auto text = [](QPalette& p, const QColor& c) { p.setColor(QPalette::ButtonText, c); };
-    auto face = [](QPalette& p, const QColor& c) { p.setColor(QPalette::Button, c); };
-    if (mode == 1) {
-        text(redPal, QColor(255, 0, 0));
-        text(greenPal, QColor(0, 192, 0));
-        text(bluePal, QColor(0, 0, 255));
-        text(cyanPal, QColor(0, 85, 255));
-        text(pinkPal, QColor(255, 0, 0));
-        text(mauvePal, QColor(138, 46, 138));
-        text(lightGreenPal, QColor(0, 192, 0));
-    } else if (mode == 2) {
-        face(redPal, QColor(255, 0, 0));
-        text(redPal, QColor(255, 255, 192));
-        face(greenPal, QColor(0, 192, 0));
-        face(bluePal, QColor(0, 0, 255));
-        text(bluePal, QColor(255, 255, 255));
-        face(cyanPal, QColor(174, 231, 255));
-        face(pinkPal, QColor(255, 205, 205));
-        face(yellowPal, QColor(255, 255, 0));
-        face(mauvePal, QColor(228, 199, 255));
-        face(lightGreenPal, QColor(211, 255, 219));
-    }
-}
-
 void Utility::newDocPrint()
 {
     delete docPrint;
-    docPrint = new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr);
+    docPrint = DocEngine::create();
 }
 
 bool Utility::initClass(bool needDetails)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     tempTable = QStringLiteral("temp");
     tempJTable = QStringLiteral("tempj");
 
@@ -101,7 +71,7 @@ bool Utility::initClass(bool needDetails)
     if (!found && needDetails) {
         Prompt::critical(mainWidget(), QStringLiteral("Corvane"),
                          tr("No Store details were located in the database"));
-        QApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
         return false;
     }
     // Without a row every value reads as empty or zero.
@@ -134,13 +104,14 @@ bool Utility::initClass(bool needDetails)
 
     openPorts();
 
-    docPrint->resize(settings->readNumEntry(QStringLiteral("/Misc/PreviewWidth")),
-                     settings->readNumEntry(QStringLiteral("/Misc/PreviewHeight")));
-    docPrint->setZoom(settings->readNumEntry(QStringLiteral("/Misc/PreviewFontSize")));
+    if (docPrint)
+        docPrint->setPreview(settings->readNumEntry(QStringLiteral("/Misc/PreviewWidth")),
+                             settings->readNumEntry(QStringLiteral("/Misc/PreviewHeight")),
+                             settings->readNumEntry(QStringLiteral("/Misc/PreviewFontSize")));
     enableActionLog = settings->readBoolEntry(QStringLiteral("/Global/LogActions"));
     RedBg = settings->readEntry(QStringLiteral("/Global/RedBg"));
     BlueBg = settings->readEntry(QStringLiteral("/Global/BlueBg"));
     DarkBlueBg = settings->readEntry(QStringLiteral("/Global/DarkBlueBg"));
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
     return true;
 }

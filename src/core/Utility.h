@@ -2,12 +2,11 @@
 
 #include <QLocale>
 #include <QObject>
-#include <QPalette>
 #include <QString>
 #include <QVariant>
 
+class DocEngine;
 class DocMarkup;
-class DocPrint;
 class OnlinePoster;
 class QImage;
 class QSerialPort;
@@ -29,7 +28,8 @@ public:
     // Application object (Utility.cpp)
     bool initClass(bool needDetails);
     void newDocPrint();
-    DocPrint* getDocPrint() const { return docPrint; }
+    // The document engine, from the installed factory (see DocEngine).
+    DocEngine* getDocPrint() const { return docPrint; }
     TaxModes getTaxMode() const { return TaxMode; }
     QString getHostName() const { return HostName; }
     QString getTax1Name() const { return Tax1Name; }
@@ -166,11 +166,17 @@ public:
     void onlineUpdate(QString code, bool insert);
 
 private:
+    // The tests that set or read the business state directly.
     friend class UtilityTest;
+    friend class MoneyTest;
+    friend class SerialPortsTest;
+    friend class DocumentsTest;
+    friend class ProcessingTest;
+    friend class RecordingTest;
+    friend class LimitTest;
 
     QSerialPort* openPort(const QString& port, const QString& speedKey, const QString& dsrKey);
     void openPorts();
-    void setPalettes(int mode);
 
     int Rounding = 0;
     double ArrearsInterest = 0;
@@ -195,7 +201,7 @@ private:
     int accNo = -1;
     QString HostName;
     int salesMode = 0;
-    DocPrint* docPrint = nullptr;
+    DocEngine* docPrint = nullptr;
     QLocale locale;
     QString RedBg, BlueBg, DarkBlueBg;
     QSerialPort* ttyPole = nullptr;
@@ -206,6 +212,4 @@ public:
     // Work-table names, "temp" and "tempj" until a login names them.
     QString tempTable;
     QString tempJTable;
-    // Button palettes of the windows and dialogs.
-    QPalette redPal, greenPal, bluePal, cyanPal, pinkPal, yellowPal, mauvePal, lightGreenPal;
 };

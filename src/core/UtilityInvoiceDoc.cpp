@@ -6,7 +6,7 @@
 #include "Env.h"
 #include "Transaction.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -62,7 +62,7 @@ bool Utility::readInvoiceRow(int invNo, const QString& columns, QVariantList* ro
         return false;
     if (!q.next()) {
         qWarning("I Can't locate Invoice # %d", invNo);
-        QApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
         return false;
     }
     row->clear();

@@ -1,10 +1,10 @@
 #include "Utility.h"
 
-#include "Change.h"
 #include "Config.h"
 #include "Db.h"
-#include "DocPrint.h"
+#include "DocEngine.h"
 #include "Env.h"
+#include "TillAsk.h"
 #include "WriteBatch.h"
 
 #include <QCoreApplication>
@@ -87,7 +87,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
 {
     double tendered = 0;
     if (!includeArchive && settings->readBoolEntry(QStringLiteral("/Global/TakeOutChange"))) {
-        tendered = Change::getChange();
+        tendered = TillAsk::current()->tendered();
         if (tendered < 0)
             return 0;
     }

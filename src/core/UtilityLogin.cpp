@@ -4,10 +4,9 @@
 #include "Db.h"
 #include "Globals.h"
 #include "LoginCode.h"
-#include "NumEntry.h"
 #include "Prompt.h"
+#include "TillAsk.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 
 namespace {
@@ -29,11 +28,7 @@ bool Utility::validateLoginId()
     poleDisplay(tr("Till Closed"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
     loginName = QStringLiteral("noone");
 
-    NumEntry pad(nullptr);
-    pad.clear();
-    pad.setMode(0);
-    Prompt::run(pad);
-    const QString code = pad.getValue();
+    const QString code = TillAsk::current()->loginCode();
 
     if (code.isEmpty()) {
         logAction(tr("Login"), tr("Cancel or blank ID"), tr("Failed"), '2');
@@ -101,7 +96,7 @@ bool Utility::validateLoginId()
                    "You can recover from this, but be warned ...<br><font color=\"red\" size=+1>"
                    "Any running session will terminate</font><p>Would you like to recover ?")
                     .arg(rowName);
-            const int answer = Prompt::question(QApplication::focusWidget(),
+            const int answer = Prompt::question(mainWidget(),
                                                 QStringLiteral("Corvane"), question, 1, -1);
             if (answer != 0)
                 return false;
@@ -111,7 +106,7 @@ bool Utility::validateLoginId()
                 loginName = QStringLiteral("noone");
                 return false;
             }
-            Prompt::information(QApplication::focusWidget(), QStringLiteral("Corvane"),
+            Prompt::information(mainWidget(), QStringLiteral("Corvane"),
                                 tr("Old session for %1 cleared").arg(rowName));
             initClass(true);
         }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QPainter>
 
 namespace {

@@ -5,7 +5,7 @@
 #include "DocMarkup.h"
 #include "Env.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QSqlQuery>
 
 QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double change,
@@ -22,7 +22,7 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
     if (!rec.next()) {
         qDebug("can't locate receipt # %d", recNo);
         // Like every abandoned build, the caller's wait cursor goes.
-        QApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
         return {};
     }
     const QDateTime when = Db::toDateTime(rec.value(0));

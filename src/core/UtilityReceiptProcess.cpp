@@ -1,10 +1,11 @@
 #include "Utility.h"
 
 #include "Db.h"
-#include "DocPrint.h"
+#include "DocEngine.h"
 #include "WriteBatch.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QSqlQuery>
 
 namespace {
@@ -50,7 +51,7 @@ void discardReceipt(Utility* u, int recNo)
 
 int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // A silent receipt is neither shown nor printed: it carries no automatic print.
     const QString doc = buildReceipt(recNo, addToJournal, tender, change, !silent);
     if (doc.isEmpty()) {
@@ -60,7 +61,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
         return 0;
     }
     docPrint->parseXml(doc);
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
 
     const bool issued = silent || docPrint->exec(false) == 1;
     if (!addToJournal)

@@ -1,11 +1,10 @@
 #include "Utility.h"
 
-#include "Config.h"
 #include "Db.h"
 #include "Globals.h"
 #include "Prompt.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,8 +14,7 @@ QString Utility::escapeSQL(QString str, bool ucase)
     if (ucase)
         str = str.toUpper();
     str.replace(QLatin1Char('\''), QLatin1String("''"));
-    const QString driver = settings->readEntry(QStringLiteral("/Global/DBDriver"));
-    if (driver == QLatin1String("QSQLITE") || driver == QLatin1String("QSQLITE3"))
+    if (Db::engine() == Db::Engine::Sqlite)
         str.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     return str;
 }
@@ -40,6 +38,6 @@ bool Utility::showDBError(const QSqlQuery& sql)
     if (error.type() == QSqlError::NoError)
         return false;
     Prompt::warning(mainWidget(), error.driverText(), error.databaseText() + QLatin1Char('\n') + sql.lastQuery());
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
     return true;
 }

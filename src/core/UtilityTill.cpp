@@ -1,7 +1,7 @@
 #include "Utility.h"
 
 #include "Config.h"
-#include "DocPrint.h"
+#include "DocEngine.h"
 
 #include <QDebug>
 #include <QSerialPort>

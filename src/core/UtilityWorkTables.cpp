@@ -1,12 +1,12 @@
 #include "Utility.h"
 
-#include "Config.h"
 #include "Db.h"
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -57,15 +57,6 @@ struct WorkTable
     QString question;
 };
 
-// The engine differences of the work tables' DDL live here only.
-QString columnType(const char* type, Db::Engine e)
-{
-    const QString t = QString::fromLatin1(type);
-    if (e == Db::Engine::Postgres && t == QLatin1String("DATETIME"))
-        return QStringLiteral("TIMESTAMP");
-    return t;
-}
-
 QString columnList(const WorkTable& table)
 {
     QStringList names;
@@ -80,7 +71,7 @@ QString createStatement(const QString& name, const WorkTable& table)
     QStringList columns;
     for (int i = 0; i < table.count; ++i)
         columns << QString::fromLatin1(table.columns[i].name) + QLatin1Char(' ') +
-                       columnType(table.columns[i].type, e);
+                       Db::columnType(QString::fromLatin1(table.columns[i].type), e);
     return QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") +
            columns.join(QLatin1Char(',')) + QLatin1Char(')');
 }
@@ -102,7 +93,7 @@ void dropQuietly(const QString& name)
 void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, const QString& where,
                    bool includeArchive, const QVariantList& values)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     int delay = 0;
     while (present(name)) {
         Env::current()->sleepSecond();
@@ -113,7 +104,7 @@ void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
             if (answer == 0) {
                 // The error display gives back the wait cursor; the wait goes on.
                 if (u.showDBError(Db::exec(QStringLiteral("DROP TABLE ") + name)))
-                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
                 delay = 10;
             } else {
                 delay = 0;
@@ -137,7 +128,7 @@ void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
             return;
         }
     }
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace
@@ -185,11 +176,11 @@ void Utility::dropTempTables()
 
 void Utility::lockTable(const QString& table)
 {
-    const QString driver = settings->readEntry(QStringLiteral("/Global/DBDriver"));
+    const Db::Engine e = Db::engine();
     const QString name = Db::safeIdentifier(table);
-    if (driver == QLatin1String("QMYSQL3")) {
+    if (e == Db::Engine::MySql) {
         showDBError(Db::exec(QStringLiteral("LOCK TABLES ") + name + QStringLiteral(" WRITE")));
-    } else if (driver == QLatin1String("QPSQL7")) {
+    } else if (e == Db::Engine::Postgres) {
         Db::exec(QStringLiteral("BEGIN"));
         showDBError(Db::exec(QStringLiteral("LOCK TABLE ") + name +
                              QStringLiteral(" IN ACCESS EXCLUSIVE MODE")));
@@ -198,9 +189,9 @@ void Utility::lockTable(const QString& table)
 
 void Utility::unlockTable(const QString&)
 {
-    const QString driver = settings->readEntry(QStringLiteral("/Global/DBDriver"));
-    if (driver == QLatin1String("QMYSQL3"))
+    const Db::Engine e = Db::engine();
+    if (e == Db::Engine::MySql)
         showDBError(Db::exec(QStringLiteral("UNLOCK TABLES")));
-    else if (driver == QLatin1String("QPSQL7"))
+    else if (e == Db::Engine::Postgres)
         showDBError(Db::exec(QStringLiteral("END")));
 }

@@ -1,5 +1,6 @@
 #include "WidgetPrompt.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -58,4 +59,9 @@ QString WidgetPrompt::item(QWidget* parent, const QString& caption, const QStrin
                            const QStringList& items, int current, bool* ok)
 {
     return QInputDialog::getItem(parent, caption, label, items, current, false, ok);
+}
+
+void WidgetPrompt::beep()
+{
+    QApplication::beep();
 }

@@ -17,4 +17,5 @@ public:
                  bool* ok) override;
     QString item(QWidget* parent, const QString& caption, const QString& label,
                  const QStringList& items, int current, bool* ok) override;
+    void beep() override;
 };

@@ -1,10 +1,12 @@
+#include "Db.h"
 #include "TestSettings.h"
 #include "Utility.h"
 
+#include <QSqlDatabase>
 #include <QTest>
 
 // Number text, money, tax and rounding rules of the application object.
-class UtilityTest : public QObject
+class MoneyTest : public QObject
 {
     Q_OBJECT
 
@@ -33,20 +35,20 @@ private:
     Utility* u = nullptr;
 };
 
-void UtilityTest::init()
+void MoneyTest::init()
 {
     store = new TestSettings;
     u = new Utility;
     u->setLocale(QStringLiteral("English"));
 }
 
-void UtilityTest::cleanup()
+void MoneyTest::cleanup()
 {
     delete u;
     delete store;
 }
 
-void UtilityTest::numStr_data()
+void MoneyTest::numStr_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<int>("prec");
@@ -62,7 +64,7 @@ void UtilityTest::numStr_data()
     QTest::newRow("rate") << 0.14 << 4 << false << 0 << "0.1400";
 }
 
-void UtilityTest::numStr()
+void MoneyTest::numStr()
 {
     QFETCH(double, value);
     QFETCH(int, prec);
@@ -73,7 +75,7 @@ void UtilityTest::numStr()
     QCOMPARE(u->numStr(value, prec, money), expected);
 }
 
-void UtilityTest::strNum_data()
+void MoneyTest::strNum_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("money");
@@ -88,7 +90,7 @@ void UtilityTest::strNum_data()
     QTest::newRow("whole units positive") << "1.99" << true << 100 << 1.0 << true;
 }
 
-void UtilityTest::strNum()
+void MoneyTest::strNum()
 {
     QFETCH(QString, text);
     QFETCH(bool, money);
@@ -101,7 +103,7 @@ void UtilityTest::strNum()
     QCOMPARE(good, ok);
 }
 
-void UtilityTest::strNumLeavesOkAlone()
+void MoneyTest::strNumLeavesOkAlone()
 {
     bool good = true;
     u->strNum(QStringLiteral("abc"), true, &good);
@@ -109,7 +111,7 @@ void UtilityTest::strNumLeavesOkAlone()
     QVERIFY(!good);   // a later success does not clear an earlier failure
 }
 
-void UtilityTest::tax_data()
+void MoneyTest::tax_data()
 {
     QTest::addColumn<double>("price");
     QTest::addColumn<double>("rate");
@@ -122,7 +124,7 @@ void UtilityTest::tax_data()
     QTest::newRow("beyond 32-bit cents, negative") << -3000000000.01 << 1.0 << -3000000000.01;
 }
 
-void UtilityTest::tax()
+void MoneyTest::tax()
 {
     QFETCH(double, price);
     QFETCH(double, rate);
@@ -131,7 +133,7 @@ void UtilityTest::tax()
     QCOMPARE(u->lessTax(114, 0.14, 0), 100.0);
 }
 
-void UtilityTest::rounding_data()
+void MoneyTest::rounding_data()
 {
     QTest::addColumn<double>("total");
     QTest::addColumn<int>("unit");
@@ -152,7 +154,7 @@ void UtilityTest::rounding_data()
         << 9999999999.99 << 10 << false << 9999999999.99 << 0.09;
 }
 
-void UtilityTest::rounding()
+void MoneyTest::rounding()
 {
     QFETCH(double, total);
     QFETCH(int, unit);
@@ -167,7 +169,7 @@ void UtilityTest::rounding()
     QVERIFY2(qAbs(value - after) < 1e-9, qPrintable(QString::number(value, 'g', 17)));
 }
 
-void UtilityTest::discounts_data()
+void MoneyTest::discounts_data()
 {
     QTest::addColumn<int>("tier");
     QTest::addColumn<char>("band");
@@ -182,7 +184,7 @@ void UtilityTest::discounts_data()
     QTest::newRow("lower-case band list") << 1 << 'C' << "abc" << "0.0";
 }
 
-void UtilityTest::discounts()
+void MoneyTest::discounts()
 {
     QFETCH(int, tier);
     QFETCH(char, band);
@@ -193,7 +195,7 @@ void UtilityTest::discounts()
     QCOMPARE(u->getDiscountValue(tier, band, allowed), expected);
 }
 
-void UtilityTest::escapeSQL_data()
+void MoneyTest::escapeSQL_data()
 {
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("text");
@@ -206,17 +208,19 @@ void UtilityTest::escapeSQL_data()
     QTest::newRow("backslash kept") << "QMYSQL3" << "a\\b" << false << "a\\b";
 }
 
-void UtilityTest::escapeSQL()
+void MoneyTest::escapeSQL()
 {
     QFETCH(QString, driver);
     QFETCH(QString, text);
     QFETCH(bool, upper);
     QFETCH(QString, expected);
-    settings->writeEntry(QStringLiteral("/Global/DBDriver"), driver);
+    // The engine is the connection's: one of that driver, never opened.
+    QSqlDatabase::addDatabase(Db::qtDriver(driver));
     QCOMPARE(u->escapeSQL(text, upper), expected);
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
 }
 
-void UtilityTest::escapeXML_data()
+void MoneyTest::escapeXML_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("upper");
@@ -230,7 +234,7 @@ void UtilityTest::escapeXML_data()
     QTest::newRow("all blank") << "   " << false << "";
 }
 
-void UtilityTest::escapeXML()
+void MoneyTest::escapeXML()
 {
     QFETCH(QString, text);
     QFETCH(bool, upper);
@@ -238,5 +242,5 @@ void UtilityTest::escapeXML()
     QCOMPARE(u->escapeXML(text, upper), expected);
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(MoneyTest)
 #include "tst_money.moc"

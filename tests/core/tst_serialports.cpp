@@ -10,7 +10,7 @@
 #include <QTest>
 
 // The pole-display and cash-drawer ports, opened on pty pairs made by socat.
-class UtilityTest : public QObject
+class SerialPortsTest : public QObject
 {
     Q_OBJECT
 
@@ -40,12 +40,12 @@ private:
 };
 
 // Two pty pairs: COM1 is tty1 (peer tty2), COM2 is tty3 (peer tty4).
-void UtilityTest::initTestCase()
+void SerialPortsTest::initTestCase()
 {
     CORVANE_START_PTYS(ptys, 2);
 }
 
-void UtilityTest::init()
+void SerialPortsTest::init()
 {
     CORVANE_CREATE_DB(db);
     store = new TestSettings;
@@ -56,7 +56,7 @@ void UtilityTest::init()
     u = new Utility;
 }
 
-void UtilityTest::cleanup()
+void SerialPortsTest::cleanup()
 {
     delete u;
     delete env;
@@ -65,7 +65,7 @@ void UtilityTest::cleanup()
     db.drop();
 }
 
-void UtilityTest::sharedPort()
+void SerialPortsTest::sharedPort()
 {
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
     settings->writeEntry(QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("9600"));
@@ -94,7 +94,7 @@ void UtilityTest::sharedPort()
     QCOMPARE(u->ttyDraw, u->ttyPole);
 }
 
-void UtilityTest::twoPorts()
+void SerialPortsTest::twoPorts()
 {
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
     settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("COM2"));
@@ -105,7 +105,7 @@ void UtilityTest::twoPorts()
     QVERIFY(u->ttyDraw->isOpen());
 }
 
-void UtilityTest::drawerBehindSlipPrinter()
+void SerialPortsTest::drawerBehindSlipPrinter()
 {
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("None"));
     settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("SLIP80"));
@@ -114,7 +114,7 @@ void UtilityTest::drawerBehindSlipPrinter()
     QVERIFY(!u->ttyDraw);
 }
 
-void UtilityTest::speeds_data()
+void SerialPortsTest::speeds_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<int>("speed");
@@ -124,7 +124,7 @@ void UtilityTest::speeds_data()
     QTest::newRow("text") << "fast" << 115200;
 }
 
-void UtilityTest::speeds()
+void SerialPortsTest::speeds()
 {
     QFETCH(QString, setting);
     QFETCH(int, speed);
@@ -135,7 +135,7 @@ void UtilityTest::speeds()
     QCOMPARE(u->ttyPole->baudRate(), speed);
 }
 
-void UtilityTest::flowControl()
+void SerialPortsTest::flowControl()
 {
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
     QVERIFY(u->initClass(false));
@@ -145,7 +145,7 @@ void UtilityTest::flowControl()
     QCOMPARE(u->ttyPole->flowControl(), QSerialPort::HardwareControl);
 }
 
-void UtilityTest::poleDisplay_data()
+void SerialPortsTest::poleDisplay_data()
 {
     QTest::addColumn<QString>("line1");
     QTest::addColumn<QString>("line2");
@@ -164,7 +164,7 @@ void UtilityTest::poleDisplay_data()
 
 // The display's select, clear, cursor and brightness commands, then two
 // lines of exactly 20 characters.
-void UtilityTest::poleDisplay()
+void SerialPortsTest::poleDisplay()
 {
     QFETCH(QString, line1);
     QFETCH(QString, line2);
@@ -186,5 +186,5 @@ void UtilityTest::poleDisplay()
     QCOMPARE(got, expected);
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(SerialPortsTest)
 #include "tst_serialports.moc"

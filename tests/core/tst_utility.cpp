@@ -1,6 +1,7 @@
 #include "Config.h"
 #include "Db.h"
 #include "FakeEnv.h"
+#include "Palettes.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestSettings.h"
@@ -138,7 +139,7 @@ void UtilityTest::palettes()
 {
     QFETCH(int, mode);
     settings->writeEntry(QStringLiteral("/Global/ButtonColourMode"), mode);
-    Utility fresh;
+    const Palettes fresh = Palettes::current();
     const QPalette app = QApplication::palette();
     const QPalette* all[] = {&fresh.redPal, &fresh.greenPal, &fresh.bluePal, &fresh.cyanPal,
                              &fresh.pinkPal, &fresh.yellowPal, &fresh.mauvePal, &fresh.lightGreenPal};

@@ -4,7 +4,7 @@
 
 // The engine and its preview: the result of exec, the mode choice, the
 // form, and the printer roles taken from the settings.
-class DocPrintTest : public QObject
+class PreviewTest : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ private:
     DocStation* station = nullptr;
 };
 
-void DocPrintTest::init()
+void PreviewTest::init()
 {
     station = new DocStation;
     station->writeSet(QStringLiteral("X"), QStringLiteral("<p>page <!--$number--></p>"));
@@ -34,13 +34,13 @@ void DocPrintTest::init()
                            QStringLiteral("slip40 <!--$number-->"));
 }
 
-void DocPrintTest::cleanup()
+void PreviewTest::cleanup()
 {
     delete station;
     station = nullptr;
 }
 
-void DocPrintTest::execResult_data()
+void PreviewTest::execResult_data()
 {
     QTest::addColumn<QString>("head"); // attributes of the head
     QTest::addColumn<QString>("mode"); // /InvoicePrinter/Mode
@@ -91,7 +91,7 @@ void DocPrintTest::execResult_data()
                                   << QStringLiteral("process") << false << true << 0 << 0;
 }
 
-void DocPrintTest::execResult()
+void PreviewTest::execResult()
 {
     QFETCH(QString, head);
     QFETCH(QString, mode);
@@ -141,7 +141,7 @@ void DocPrintTest::execResult()
 
 // The mode choice renders the held document again as slip or page; a new
 // document puts it back to "Default".
-void DocPrintTest::modeChoice()
+void PreviewTest::modeChoice()
 {
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
     DocPrint& e = station->engine();
@@ -176,7 +176,7 @@ void DocPrintTest::modeChoice()
     QCOMPARE(previewText(e), QStringLiteral("page 6"));
 }
 
-void DocPrintTest::form()
+void PreviewTest::form()
 {
     DocPrint e(QStringLiteral("Corvane"));
     QCOMPARE(e.windowTitle(), QStringLiteral("Corvane"));
@@ -203,24 +203,24 @@ void DocPrintTest::form()
     QVERIFY(!e.pushButton2->autoDefault());
 }
 
-void DocPrintTest::palettes()
+void PreviewTest::palettes()
 {
     DocPrint& e = station->engine();
     const auto text = [](const QPushButton* b) { return b->palette().color(QPalette::ButtonText); };
-    const QColor red = utils->redPal.color(QPalette::ButtonText);
+    const QColor red = Palettes::current().redPal.color(QPalette::ButtonText);
 
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/></helmark>"));
     station->prompt.answerDialog([](QDialog&) { return 0; });
     e.exec(false);
     QCOMPARE(text(e.pushButton3), red);
-    QCOMPARE(text(e.pushButton1), utils->lightGreenPal.color(QPalette::ButtonText));
+    QCOMPARE(text(e.pushButton1), Palettes::current().lightGreenPal.color(QPalette::ButtonText));
     QCOMPARE(text(e.pushButton4), red);
 
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" email=\"a@b.example\"/></helmark>"));
     QCOMPARE(text(e.pushButton3), QApplication::palette(e.pushButton3).color(QPalette::ButtonText));
 }
 
-void DocPrintTest::printerRoles_data()
+void PreviewTest::printerRoles_data()
 {
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QString>("group");
@@ -240,7 +240,7 @@ void DocPrintTest::printerRoles_data()
 }
 
 // Each role's printer takes its own settings for every document.
-void DocPrintTest::printerRoles()
+void PreviewTest::printerRoles()
 {
     QFETCH(QString, printer);
     QFETCH(QString, group);
@@ -270,7 +270,7 @@ void DocPrintTest::printerRoles()
              configured ? QStringLiteral("Counter %1").arg(printer) : QString());
 }
 
-void DocPrintTest::zoom()
+void PreviewTest::zoom()
 {
     DocPrint& e = station->engine();
     e.setZoom(11);
@@ -278,5 +278,5 @@ void DocPrintTest::zoom()
     QCOMPARE(e.view->document()->defaultFont().pointSize(), 11);
 }
 
-QTEST_MAIN(DocPrintTest)
+QTEST_MAIN(PreviewTest)
 #include "tst_engine.moc"

@@ -11,7 +11,7 @@
 
 // Reading a document: the ampersand repair, the root check, the engine's head
 // attributes, the printer role and output, and the SnapScan QR picture.
-class DocPrintTest : public QObject
+class MarkupTest : public QObject
 {
     Q_OBJECT
 
@@ -34,7 +34,7 @@ private:
     DocStation* station = nullptr;
 };
 
-void DocPrintTest::init()
+void MarkupTest::init()
 {
     station = new DocStation;
     // One template set per document type the cases use; the head shows the
@@ -46,13 +46,13 @@ void DocPrintTest::init()
         station->writeTemplate(QLatin1String(head), QStringLiteral("[<!--$aline1-->]"));
 }
 
-void DocPrintTest::cleanup()
+void MarkupTest::cleanup()
 {
     delete station;
     station = nullptr;
 }
 
-void DocPrintTest::markup_data()
+void MarkupTest::markup_data()
 {
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QStringList>("keys"); // "key=value" settings
@@ -151,7 +151,7 @@ void DocPrintTest::markup_data()
                                << false;
 }
 
-void DocPrintTest::markup()
+void MarkupTest::markup()
 {
     QFETCH(QString, xml);
     QFETCH(QStringList, keys);
@@ -190,7 +190,7 @@ void DocPrintTest::markup()
     QCOMPARE(station->prompt.shown().size(), 0);
 }
 
-void DocPrintTest::failedDocumentForgetsPreviousHead_data()
+void MarkupTest::failedDocumentForgetsPreviousHead_data()
 {
     QTest::addColumn<QString>("next");
     QTest::newRow("wrong root") << QStringLiteral("<invoice><head type=\"x\"/></invoice>");
@@ -199,7 +199,7 @@ void DocPrintTest::failedDocumentForgetsPreviousHead_data()
 }
 
 // The address the engine reports is the one the builder escaped, as characters.
-void DocPrintTest::escapedAddress()
+void MarkupTest::escapedAddress()
 {
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" email=\"pat.o&apos;brien@shop.example\"/></helmark>"));
@@ -208,7 +208,7 @@ void DocPrintTest::escapedAddress()
 
 // A document that fails the root check keeps nothing of the one before: it
 // is neither issued automatically nor reported as issued from its preview.
-void DocPrintTest::failedDocumentForgetsPreviousHead()
+void MarkupTest::failedDocumentForgetsPreviousHead()
 {
     QFETCH(QString, next);
     DocPrint& e = station->engine();
@@ -237,7 +237,7 @@ void DocPrintTest::failedDocumentForgetsPreviousHead()
     QCOMPARE(previewText(e), QStringLiteral("Not a valid Helmark Document"));
 }
 
-void DocPrintTest::snapScan_data()
+void MarkupTest::snapScan_data()
 {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("tail");
@@ -253,7 +253,7 @@ void DocPrintTest::snapScan_data()
                          << false;
 }
 
-void DocPrintTest::snapScan()
+void MarkupTest::snapScan()
 {
     QFETCH(bool, enabled);
     QFETCH(QString, tail);
@@ -276,7 +276,7 @@ void DocPrintTest::snapScan()
 }
 
 // The QR picture carries the payment address and reads back with a scanner.
-void DocPrintTest::snapScanQrDecodes()
+void MarkupTest::snapScanQrDecodes()
 {
     const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     if (zbarimg.isEmpty())
@@ -304,7 +304,7 @@ void DocPrintTest::snapScanQrDecodes()
              QStringLiteral("https://pos.snapscan.io/qr/CorvaneDemo?amount=1235&id=7&strict=true"));
 }
 
-void DocPrintTest::debugCopy()
+void MarkupTest::debugCopy()
 {
     settings->writeEntry(QStringLiteral("/Dovi/Debug"), QStringLiteral("ON"));
     station->engine().parseXml(
@@ -325,7 +325,7 @@ void DocPrintTest::debugCopy()
     }
 }
 
-void DocPrintTest::debugCopyRefusesLinks()
+void MarkupTest::debugCopyRefusesLinks()
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("precious"));
@@ -352,5 +352,5 @@ void DocPrintTest::debugCopyRefusesLinks()
     QCOMPARE(written.readAll(), QByteArray("new text"));
 }
 
-QTEST_MAIN(DocPrintTest)
+QTEST_MAIN(MarkupTest)
 #include "tst_markup.moc"

@@ -6,7 +6,7 @@
 
 // Page templates: where a template set is found, how a template is filled,
 // and the shop's own template set as installed.
-class DocPrintTest : public QObject
+class TemplatesTest : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private slots:
     void shippedPlaceholders();
 };
 
-void DocPrintTest::location_data()
+void TemplatesTest::location_data()
 {
     QTest::addColumn<QStringList>("installed"); // folders below the language folder
     QTest::addColumn<double>("tax1");
@@ -58,7 +58,7 @@ void DocPrintTest::location_data()
         << all << 0.0 << 0.0 << true << QStringLiteral("alt/");
 }
 
-void DocPrintTest::location()
+void TemplatesTest::location()
 {
     QFETCH(QStringList, installed);
     QFETCH(double, tax1);
@@ -78,7 +78,7 @@ void DocPrintTest::location()
 
 // Without a head template the cashier is told which file is missing; the
 // items and the tail are still shown.
-void DocPrintTest::missingHead()
+void TemplatesTest::missingHead()
 {
     DocStation station;
     station.writeTemplate(QStringLiteral("XItem.html"), QStringLiteral("<p>item <!--$n--></p>"));
@@ -96,7 +96,7 @@ void DocPrintTest::missingHead()
     QCOMPARE(previewText(station.engine()), QStringLiteral("item 1\nitem 2\ntail"));
 }
 
-void DocPrintTest::fill_data()
+void TemplatesTest::fill_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("attributes");
@@ -133,7 +133,7 @@ void DocPrintTest::fill_data()
         << QStringLiteral("<p>Caf\u00e9 \u20ac5</p>\n") << QStringLiteral("Caf\u00e9 \u20ac5");
 }
 
-void DocPrintTest::fill()
+void TemplatesTest::fill()
 {
     QFETCH(QString, line);
     QFETCH(QString, attributes);
@@ -148,7 +148,7 @@ void DocPrintTest::fill()
     QCOMPARE(previewText(station.engine()), shown);
 }
 
-void DocPrintTest::parts_data()
+void TemplatesTest::parts_data()
 {
     QTest::addColumn<int>("items");
     QTest::addColumn<bool>("itemTemplate");
@@ -162,7 +162,7 @@ void DocPrintTest::parts_data()
     QTest::newRow("no tail template") << 1 << true << false << QStringLiteral("head\nitem 1");
 }
 
-void DocPrintTest::parts()
+void TemplatesTest::parts()
 {
     QFETCH(int, items);
     QFETCH(bool, itemTemplate);
@@ -185,7 +185,7 @@ void DocPrintTest::parts()
 }
 
 // A real invoice through the installed templates reads like an invoice.
-void DocPrintTest::shippedInvoice()
+void TemplatesTest::shippedInvoice()
 {
     DocStation station(qEnvironmentVariable("CORVANE_DATA_DIR"));
     station.setTaxes(0.15, 0);
@@ -208,13 +208,13 @@ void DocPrintTest::shippedInvoice()
         e.grab().save(dump + QStringLiteral("/invoice.png"));
 }
 
-void DocPrintTest::shippedSets_data()
+void TemplatesTest::shippedSets_data()
 {
     addShippedDocuments();
 }
 
 // Every document type finds a complete template set in every tax folder.
-void DocPrintTest::shippedSets()
+void TemplatesTest::shippedSets()
 {
     QFETCH(QString, file);
     QFETCH(QString, type);
@@ -240,7 +240,7 @@ void DocPrintTest::shippedSets()
 
 // The installed page and slip templates place only attributes that their
 // documents carry.
-void DocPrintTest::shippedPlaceholders()
+void TemplatesTest::shippedPlaceholders()
 {
     const QStringList dates = {QStringLiteral("date"), QStringLiteral("datetime"),
                                QStringLiteral("shortdate"), QStringLiteral("time")};
@@ -312,5 +312,5 @@ void DocPrintTest::shippedPlaceholders()
     QVERIFY(files > 0);
 }
 
-QTEST_MAIN(DocPrintTest)
+QTEST_MAIN(TemplatesTest)
 #include "tst_templates.moc"

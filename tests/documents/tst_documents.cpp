@@ -98,7 +98,7 @@ void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& msg)
 } // namespace
 
 // The invoice document and the kitchen docket built from the database.
-class UtilityTest : public QObject
+class DocumentsTest : public QObject
 {
     Q_OBJECT
 
@@ -137,7 +137,7 @@ private:
     int nextInvoice = 7001;
 };
 
-void UtilityTest::init()
+void DocumentsTest::init()
 {
     CORVANE_CREATE_DB(db);
     settingsStore = new TestSettings;
@@ -159,7 +159,7 @@ void UtilityTest::init()
     };
 }
 
-void UtilityTest::cleanup()
+void DocumentsTest::cleanup()
 {
     delete u;
     delete env;
@@ -168,7 +168,7 @@ void UtilityTest::cleanup()
     db.drop();
 }
 
-void UtilityTest::store(const char* taxMode, double rate1, double rate2, int unit)
+void DocumentsTest::store(const char* taxMode, double rate1, double rate2, int unit)
 {
     Db::exec(QStringLiteral(
                  "UPDATE SysInfo SET TaxMode=?, Tax1=?, Tax2=?, Tax2Name=?, Rounding=?, ALINE2=?, "
@@ -179,7 +179,7 @@ void UtilityTest::store(const char* taxMode, double rate1, double rate2, int uni
     u->setWorkTableNames(u->loginName);
 }
 
-int UtilityTest::client(const QString& name, const QString& vat, const QString& email)
+int DocumentsTest::client(const QString& name, const QString& vat, const QString& email)
 {
     const int acc = nextAccount++;
     QSqlQuery q = Db::exec(
@@ -192,7 +192,7 @@ int UtilityTest::client(const QString& name, const QString& vat, const QString& 
     return acc;
 }
 
-int UtilityTest::invoice(int acc, double rate1, double rate2, const QString& email)
+int DocumentsTest::invoice(int acc, double rate1, double rate2, const QString& email)
 {
     const int inv = nextInvoice++;
     QSqlQuery q = Db::exec(
@@ -205,7 +205,7 @@ int UtilityTest::invoice(int acc, double rate1, double rate2, const QString& ema
     return inv;
 }
 
-int UtilityTest::line(int inv, const LineSpec& s)
+int DocumentsTest::line(int inv, const LineSpec& s)
 {
     QSqlQuery q = Db::exec(
         QStringLiteral(
@@ -222,7 +222,7 @@ int UtilityTest::line(int inv, const LineSpec& s)
     return int(Db::lastInsertId(QStringLiteral("invoiceitem_seq")));
 }
 
-void UtilityTest::post(int acc, double amount, int number)
+void DocumentsTest::post(int acc, double amount, int number)
 {
     Db::exec(
         QStringLiteral(
@@ -231,19 +231,19 @@ void UtilityTest::post(int acc, double amount, int number)
         {acc, QStringLiteral("2026-03-01 10:00:00"), amount, number});
 }
 
-int UtilityTest::sysSequence()
+int DocumentsTest::sysSequence()
 {
     return Db::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo")).toInt();
 }
 
-int UtilityTest::invoiceSequence(int inv)
+int DocumentsTest::invoiceSequence(int inv)
 {
     return Db::scalar(QStringLiteral("SELECT SequenceNo FROM Invoice WHERE MyNumber=?"), {inv})
         .toInt();
 }
 
 // Golden files hold placeholders for the system's local date-time form.
-void UtilityTest::compareGolden(const QString& name, QString doc)
+void DocumentsTest::compareGolden(const QString& name, QString doc)
 {
     doc.replace(DocMarkup::localDateTime(invoiceTime), QStringLiteral("#LOCAL-INVOICE#"));
     doc.replace(DocMarkup::localDateTime(lineTime), QStringLiteral("#LOCAL-LINE#"));
@@ -259,7 +259,7 @@ void UtilityTest::compareGolden(const QString& name, QString doc)
     QCOMPARE(doc, QString::fromUtf8(in.readAll()));
 }
 
-void UtilityTest::golden_data()
+void DocumentsTest::golden_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("prices inclusive") << "inclusive";
@@ -269,7 +269,7 @@ void UtilityTest::golden_data()
     QTest::newRow("kinds of lines") << "lines";
 }
 
-void UtilityTest::golden()
+void DocumentsTest::golden()
 {
     QFETCH(QString, name);
     double tendered = 0;
@@ -333,7 +333,7 @@ void UtilityTest::golden()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void UtilityTest::kinds_data()
+void DocumentsTest::kinds_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("taxMode");
@@ -370,7 +370,7 @@ void UtilityTest::kinds_data()
                                      << "exc" << true << false;
 }
 
-void UtilityTest::kinds()
+void DocumentsTest::kinds()
 {
     QFETCH(int, mode);
     QFETCH(QString, taxMode);
@@ -408,7 +408,7 @@ void UtilityTest::kinds()
     QCOMPARE(invoiceSequence(inv), 42); // every kind takes a number
 }
 
-void UtilityTest::sequenceAndReprint()
+void DocumentsTest::sequenceAndReprint()
 {
     store("I", 0.15, 0, 0);
     const int acc =
@@ -455,7 +455,7 @@ void UtilityTest::sequenceAndReprint()
     QCOMPARE(invoiceSequence(inv), 43);
 }
 
-void UtilityTest::missingInvoice()
+void DocumentsTest::missingInvoice()
 {
     double total = 7;
     QTest::ignoreMessage(QtWarningMsg, "I Can't locate Invoice # 999");
@@ -467,7 +467,7 @@ void UtilityTest::missingInvoice()
     QCOMPARE(prompt->shown().size(), 0);
 }
 
-void UtilityTest::clientReadFails()
+void DocumentsTest::clientReadFails()
 {
     const int inv = invoice(1, 0.15, 0);
     line(inv, {.price = 10});
@@ -483,7 +483,7 @@ void UtilityTest::clientReadFails()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void UtilityTest::kitchenSendsOnlyNewLines()
+void DocumentsTest::kitchenSendsOnlyNewLines()
 {
     u->salesMode = 3;
     const int inv = invoice(client(QStringLiteral("TABLE 4")), 0.15, 0);
@@ -519,7 +519,7 @@ void UtilityTest::kitchenSendsOnlyNewLines()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void UtilityTest::kitchenUnissuedDocketKeepsLines()
+void DocumentsTest::kitchenUnissuedDocketKeepsLines()
 {
     const int inv = invoice(1, 0.15, 0);
     line(inv, {.description = "soup", .price = 40});
@@ -535,7 +535,7 @@ void UtilityTest::kitchenUnissuedDocketKeepsLines()
              QStringLiteral("<absent>"));
 }
 
-void UtilityTest::kitchenGolden()
+void DocumentsTest::kitchenGolden()
 {
     u->salesMode = 3;
     const int inv = invoice(client(QStringLiteral("A&B'S")), 0.15, 0);
@@ -549,5 +549,5 @@ void UtilityTest::kitchenGolden()
     compareGolden(QStringLiteral("kitchen.xml"), docket);
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(DocumentsTest)
 #include "tst_documents.moc"

@@ -42,7 +42,7 @@ public:
 
 // Per-user work tables filled from a table and its archive, the wait for a
 // table another station holds, and the table lock.
-class UtilityTest : public QObject
+class WorkTablesTest : public QObject
 {
     Q_OBJECT
 
@@ -59,6 +59,7 @@ private slots:
     void waitsForTableInUse();
     void failedCopyDropsTable();
     void dropTempTables();
+    void lockTable_data();
     void lockTable();
 
 private:
@@ -72,7 +73,7 @@ private:
     Utility* u = nullptr;
 };
 
-void UtilityTest::init()
+void WorkTablesTest::init()
 {
     CORVANE_CREATE_DB(db);
     store = new TestSettings;
@@ -84,7 +85,7 @@ void UtilityTest::init()
     QVERIFY(u->initClass(true));
 }
 
-void UtilityTest::cleanup()
+void WorkTablesTest::cleanup()
 {
     delete u;
     delete prompt;
@@ -93,7 +94,7 @@ void UtilityTest::cleanup()
     db.drop();
 }
 
-void UtilityTest::invoiceLine(const char* table, int number, int invoice, const char* description)
+void WorkTablesTest::invoiceLine(const char* table, int number, int invoice, const char* description)
 {
     QSqlQuery q = Db::exec(
         QStringLiteral("INSERT INTO %1 (MyNumber, InvoiceNumber, MyDate, Quantity, Category, "
@@ -105,7 +106,7 @@ void UtilityTest::invoiceLine(const char* table, int number, int invoice, const 
     QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
 }
 
-QStringList UtilityTest::descriptionsIn(const QString& table)
+QStringList WorkTablesTest::descriptionsIn(const QString& table)
 {
     QStringList out;
     QSqlQuery q =
@@ -115,7 +116,7 @@ QStringList UtilityTest::descriptionsIn(const QString& table)
     return out;
 }
 
-void UtilityTest::names_data()
+void WorkTablesTest::names_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("lines");
@@ -134,7 +135,7 @@ void UtilityTest::names_data()
                            << "TEMPJ_ONEIL";
 }
 
-void UtilityTest::names()
+void WorkTablesTest::names()
 {
     QFETCH(QString, user);
     QFETCH(QString, lines);
@@ -147,7 +148,7 @@ void UtilityTest::names()
     QCOMPARE(u->tempJTable, QStringLiteral("tempj"));
 }
 
-void UtilityTest::copiesInvoiceLines_data()
+void WorkTablesTest::copiesInvoiceLines_data()
 {
     QTest::addColumn<bool>("includeArchive");
     QTest::addColumn<QStringList>("expected");
@@ -155,7 +156,7 @@ void UtilityTest::copiesInvoiceLines_data()
     QTest::newRow("with archive") << true << QStringList{"ARCHIVED", "LIVE ONE", "LIVE TWO"};
 }
 
-void UtilityTest::copiesInvoiceLines()
+void WorkTablesTest::copiesInvoiceLines()
 {
     QFETCH(bool, includeArchive);
     QFETCH(QStringList, expected);
@@ -185,7 +186,7 @@ void UtilityTest::copiesInvoiceLines()
     QCOMPARE(Db::toDateTime(q.value(4)), QDateTime(QDate(2026, 3, 14), QTime(9, 15)));
 }
 
-void UtilityTest::copiesJournal()
+void WorkTablesTest::copiesJournal()
 {
     const QString insert =
         QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyDate, Amount, MyNumber, "
@@ -214,7 +215,7 @@ void UtilityTest::copiesJournal()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void UtilityTest::waitsForTableInUse_data()
+void WorkTablesTest::waitsForTableInUse_data()
 {
     QTest::addColumn<bool>("journal");
     QTest::addColumn<QString>("question");
@@ -234,7 +235,7 @@ void UtilityTest::waitsForTableInUse_data()
 // Another station's table stands in the way. The first Force meets a view
 // that DROP TABLE cannot remove (as if the table were back at once), so the
 // question returns after five more probes; the second Force frees the name.
-void UtilityTest::waitsForTableInUse()
+void WorkTablesTest::waitsForTableInUse()
 {
     QFETCH(bool, journal);
     QFETCH(QString, question);
@@ -293,7 +294,7 @@ void UtilityTest::waitsForTableInUse()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void UtilityTest::failedCopyDropsTable()
+void WorkTablesTest::failedCopyDropsTable()
 {
     u->setWorkTableNames(QStringLiteral("Admin"));
     prompt->answerMessage(0);
@@ -308,7 +309,7 @@ void UtilityTest::failedCopyDropsTable()
     QCOMPARE(descriptionsIn(QStringLiteral("TEMP_ADMIN")), QStringList{"LIVE ONE"});
 }
 
-void UtilityTest::dropTempTables()
+void WorkTablesTest::dropTempTables()
 {
     u->setWorkTableNames(QStringLiteral("Admin"));
     u->dropTempTables(); // neither exists: nothing is shown
@@ -321,8 +322,20 @@ void UtilityTest::dropTempTables()
     QCOMPARE(prompt->shown().size(), 0);
 }
 
-void UtilityTest::lockTable()
+void WorkTablesTest::lockTable_data()
 {
+    QTest::addColumn<bool>("qtName");
+    QTest::newRow("documented driver setting") << false;
+    // "QMYSQL" once took no lock: the engine is the connection's.
+    QTest::newRow("Qt driver name as setting") << true;
+}
+
+void WorkTablesTest::lockTable()
+{
+    QFETCH(bool, qtName);
+    if (qtName)
+        settings->writeEntry(QStringLiteral("/Global/DBDriver"),
+                             Db::qtDriver(settings->readEntry(QStringLiteral("/Global/DBDriver"))));
     QSqlDatabase other = db.openSecond();
     const Db::Engine engine = TestDb::engineUnderTest();
     // Another till gives up after a second instead of waiting for the lock.
@@ -341,5 +354,5 @@ void UtilityTest::lockTable()
     QVERIFY(!Db::exec(read, {}, other).lastError().isValid());
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(WorkTablesTest)
 #include "tst_worktables.moc"

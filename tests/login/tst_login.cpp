@@ -44,7 +44,7 @@ Q_DECLARE_METATYPE(QList<int>)
 
 // The login gate over a shop database with the users Jo (1111, cash account
 // 1), Sam (2222, a cash account that does not exist) and Admin (9999).
-class UtilityTest : public QObject
+class LoginTest : public QObject
 {
     Q_OBJECT
 
@@ -70,7 +70,7 @@ private:
     Utility* u = nullptr;
 };
 
-void UtilityTest::init()
+void LoginTest::init()
 {
     CORVANE_CREATE_DB(db);
     store = new TestSettings;
@@ -100,7 +100,7 @@ void UtilityTest::init()
     }
 }
 
-void UtilityTest::cleanup()
+void LoginTest::cleanup()
 {
     delete u;
     delete env;
@@ -111,7 +111,7 @@ void UtilityTest::cleanup()
 
 // A code kept with a salt of its own is kept with the administrator's after
 // its user's login, and still logs that user in; the others are untouched.
-void UtilityTest::codesTakeTheShopSalt()
+void LoginTest::codesTakeTheShopSalt()
 {
     auto codeOf = [](const char* name) {
         return Db::scalar(QStringLiteral("SELECT Code FROM Personel WHERE Name=?"),
@@ -135,7 +135,7 @@ void UtilityTest::codesTakeTheShopSalt()
     QCOMPARE(prompt->pending(), 0);
 }
 
-void UtilityTest::typeCode(const QString& code)
+void LoginTest::typeCode(const QString& code)
 {
     prompt->answerDialog([code](QDialog& d) {
         auto& pad = static_cast<NumEntry&>(d);
@@ -149,7 +149,7 @@ void UtilityTest::typeCode(const QString& code)
     });
 }
 
-LogRow UtilityTest::lastLog()
+LogRow LoginTest::lastLog()
 {
     QSqlQuery q =
         Db::exec(QStringLiteral("SELECT Action, Who, Info, Status FROM Actions ORDER BY id DESC"));
@@ -159,7 +159,7 @@ LogRow UtilityTest::lastLog()
             q.value(3).toString()};
 }
 
-QStringList UtilityTest::loginRows()
+QStringList LoginTest::loginRows()
 {
     QStringList rows;
     QSqlQuery q = Db::exec(QStringLiteral("SELECT Name, Host FROM Login ORDER BY Name"));
@@ -168,7 +168,7 @@ QStringList UtilityTest::loginRows()
     return rows;
 }
 
-void UtilityTest::gate_data()
+void LoginTest::gate_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("sessionHost"); // a Login row of Jo before the login
@@ -213,7 +213,7 @@ void UtilityTest::gate_data()
         << QStringList{"LOGIN", "SAM", "", "0"};
 }
 
-void UtilityTest::gate()
+void LoginTest::gate()
 {
     QFETCH(QString, code);
     QFETCH(QString, sessionHost);
@@ -295,7 +295,7 @@ void UtilityTest::gate()
     }
 }
 
-void UtilityTest::raceForTheSameUser()
+void LoginTest::raceForTheSameUser()
 {
     // Jo's old session on this till is cleared; while the store details are
     // read again, till2 logs Jo in: the key on Login.Name refuses this till.
@@ -317,7 +317,7 @@ void UtilityTest::raceForTheSameUser()
     QCOMPARE(lastLog().who, QStringLiteral("FAILED"));
 }
 
-void UtilityTest::keypadIsTheLoginPad()
+void LoginTest::keypadIsTheLoginPad()
 {
     prompt->answerDialog([](QDialog& d) {
         auto& pad = static_cast<NumEntry&>(d);
@@ -332,5 +332,5 @@ void UtilityTest::keypadIsTheLoginPad()
     QVERIFY(!u->validateLoginId());
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(LoginTest)
 #include "tst_login.moc"

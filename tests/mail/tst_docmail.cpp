@@ -11,7 +11,7 @@
 // E-mailing a rendered document to a scripted local SMTP server: the message
 // with its inline logo, the recipient choice with the remembered addresses,
 // and what a failed send leaves of the preview.
-class DocPrintTest : public QObject
+class DocMailTest : public QObject
 {
     Q_OBJECT
 
@@ -51,7 +51,7 @@ const QString documentAddress = QStringLiteral("accounts@harbourview.example");
 
 } // namespace
 
-void DocPrintTest::init()
+void DocMailTest::init()
 {
     station = new DocStation(qEnvironmentVariable("CORVANE_DATA_DIR"));
     env = new FakeEnv;
@@ -74,14 +74,14 @@ void DocPrintTest::init()
     utils->newDocPrint();
 }
 
-void DocPrintTest::cleanup()
+void DocMailTest::cleanup()
 {
     server.reset();
     delete env;
     delete station;
 }
 
-QString DocPrintTest::invoice(const QString& autoValue, const QString& email, const QString& extra)
+QString DocMailTest::invoice(const QString& autoValue, const QString& email, const QString& extra)
 {
     QString xml = fixture(QStringLiteral("invoice.xml"));
     xml.replace(QStringLiteral("auto=\"print\""),
@@ -91,7 +91,7 @@ QString DocPrintTest::invoice(const QString& autoValue, const QString& email, co
     return xml;
 }
 
-QStringList DocPrintTest::rememberedKeys() const
+QStringList DocMailTest::rememberedKeys() const
 {
     QStringList keys;
     for (int i = 0; i < 10; ++i)
@@ -101,26 +101,26 @@ QStringList DocPrintTest::rememberedKeys() const
     return keys;
 }
 
-void DocPrintTest::remember(const QStringList& addresses)
+void DocMailTest::remember(const QStringList& addresses)
 {
     for (int i = 0; i < addresses.size(); ++i)
         settings->writeEntry(QStringLiteral("/Global/Email%1").arg(i), addresses.at(i));
 }
 
-bool DocPrintTest::waitForQuit() const
+bool DocMailTest::waitForQuit() const
 {
     return QTest::qWaitFor([this] { return server->commands.contains(QStringLiteral("QUIT")); },
                            5000);
 }
 
-void DocPrintTest::automaticInvoice_data()
+void DocMailTest::automaticInvoice_data()
 {
     QTest::addColumn<QString>("extra");
     QTest::newRow("plain") << QString();
     QTest::newRow("autoclose") << QStringLiteral("autoclose=\"true\"");
 }
 
-void DocPrintTest::automaticInvoice()
+void DocMailTest::automaticInvoice()
 {
     QFETCH(QString, extra);
     settings->writeEntry(QStringLiteral("/Global/SnapScan/Enabled"), true);
@@ -178,7 +178,7 @@ void DocPrintTest::automaticInvoice()
     QVERIFY(html.contains(QStringLiteral("SOURDOUGH LOAF")));
 }
 
-void DocPrintTest::automaticFailure_data()
+void DocMailTest::automaticFailure_data()
 {
     QTest::addColumn<bool>("reachable");
     QTest::addColumn<QString>("error");
@@ -190,7 +190,7 @@ void DocPrintTest::automaticFailure_data()
                                       "Could not contact SMTP server 127.0.0.1 or Port %1");
 }
 
-void DocPrintTest::automaticFailure()
+void DocMailTest::automaticFailure()
 {
     QFETCH(bool, reachable);
     QFETCH(QString, error);
@@ -223,7 +223,7 @@ void DocPrintTest::automaticFailure()
         QVERIFY(!server->commands.contains(QStringLiteral("DATA")));
 }
 
-void DocPrintTest::recipients_data()
+void DocMailTest::recipients_data()
 {
     QTest::addColumn<QString>("address");   // the head's address
     QTest::addColumn<QStringList>("known"); // remembered before
@@ -263,7 +263,7 @@ void DocPrintTest::recipients_data()
         << doc << three << fresh << false << false << three << 0;
 }
 
-void DocPrintTest::recipients()
+void DocMailTest::recipients()
 {
     QFETCH(QString, address);
     QFETCH(QStringList, known);
@@ -319,7 +319,7 @@ void DocPrintTest::recipients()
     }
 }
 
-void DocPrintTest::previewFailure()
+void DocMailTest::previewFailure()
 {
     server->replies[QStringLiteral("DATA")] = "554 5.5.1 No valid recipients\r\n";
     bool emailEnabled = true;
@@ -346,7 +346,7 @@ void DocPrintTest::previewFailure()
     QVERIFY(!server->commands.contains(QStringLiteral("QUIT")));
 }
 
-void DocPrintTest::mailHtml_data()
+void DocMailTest::mailHtml_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("mailed");
@@ -363,12 +363,12 @@ void DocPrintTest::mailHtml_data()
                                                          << "Simon&apos;s &amp; &#233;";
 }
 
-void DocPrintTest::mailHtml()
+void DocMailTest::mailHtml()
 {
     QFETCH(QString, page);
     QFETCH(QString, mailed);
     QCOMPARE(DocPrint::mailHtml(page), mailed);
 }
 
-QTEST_MAIN(DocPrintTest)
+QTEST_MAIN(DocMailTest)
 #include "tst_docmail.moc"

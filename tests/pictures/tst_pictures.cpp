@@ -15,7 +15,7 @@
 
 // Pictures kept as text in the database: the escapes, the round trip on
 // every engine, the caption picture and the scaling for a button.
-class UtilityTest : public QObject
+class PicturesTest : public QObject
 {
     Q_OBJECT
 
@@ -46,24 +46,24 @@ private:
     Utility* u = nullptr;
 };
 
-void UtilityTest::initTestCase()
+void PicturesTest::initTestCase()
 {
     store = new TestSettings;
 }
 
-void UtilityTest::cleanupTestCase()
+void PicturesTest::cleanupTestCase()
 {
     delete store;
 }
 
-void UtilityTest::init()
+void PicturesTest::init()
 {
     prompt = new ScriptedPrompt;
     env = new FakeEnv;
     u = new Utility;
 }
 
-void UtilityTest::cleanup()
+void PicturesTest::cleanup()
 {
     delete u;
     delete env;
@@ -71,7 +71,7 @@ void UtilityTest::cleanup()
     db.drop();
 }
 
-QImage UtilityTest::noise(int w, int h)
+QImage PicturesTest::noise(int w, int h)
 {
     QImage img(w, h, QImage::Format_ARGB32);
     QRandomGenerator gen(8);
@@ -81,7 +81,7 @@ QImage UtilityTest::noise(int w, int h)
     return img;
 }
 
-QByteArray UtilityTest::png(const QImage& img)
+QByteArray PicturesTest::png(const QImage& img)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -90,7 +90,7 @@ QByteArray UtilityTest::png(const QImage& img)
     return bytes;
 }
 
-void UtilityTest::escapes_data()
+void PicturesTest::escapes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("text");
@@ -105,7 +105,7 @@ void UtilityTest::escapes_data()
     QTest::newRow("plain") << QByteArray("PNG 1A") << QByteArray("PNG 1A");
 }
 
-void UtilityTest::escapes()
+void PicturesTest::escapes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, text);
@@ -113,7 +113,7 @@ void UtilityTest::escapes()
     QCOMPARE(Utility::pictureBytes(text.constData(), int(text.size())), bytes);
 }
 
-void UtilityTest::bothBackslashForms()
+void PicturesTest::bothBackslashForms()
 {
     // As read back from a literal on MySQL (one backslash) and as kept by
     // SQLite, PostgreSQL and bound values (two).
@@ -127,14 +127,14 @@ void UtilityTest::bothBackslashForms()
     QCOMPARE(Utility::pictureBytes("abx4", 4), QByteArray("ab"));
 }
 
-void UtilityTest::roundTrip_data()
+void PicturesTest::roundTrip_data()
 {
     QTest::addColumn<bool>("literal");
     QTest::newRow("bound value") << false;
     QTest::newRow("text in the statement") << true;
 }
 
-void UtilityTest::roundTrip()
+void PicturesTest::roundTrip()
 {
     QFETCH(bool, literal);
     CORVANE_CREATE_DB(db);
@@ -166,7 +166,7 @@ void UtilityTest::roundTrip()
     QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), picture);
 }
 
-void UtilityTest::captionPicture()
+void PicturesTest::captionPicture()
 {
     settings->writeEntry(QStringLiteral("/Global/TouchFontSize"), 12);
     const QImage img = u->decodeImage("", 0, QStringLiteral("FRUIT"), 0, 0);
@@ -193,13 +193,13 @@ void UtilityTest::captionPicture()
     QCOMPARE(small.size(), QSize(90, 70));
 }
 
-void UtilityTest::noPictureNoCaption()
+void PicturesTest::noPictureNoCaption()
 {
     QVERIFY(u->decodeImage("", 0, QString(), 0, 0).isNull());
     QVERIFY(u->decodeImage("not a picture", 13, QString(), 80, 60).isNull());
 }
 
-void UtilityTest::scaling_data()
+void PicturesTest::scaling_data()
 {
     QTest::addColumn<QSize>("button");
     QTest::addColumn<QSize>("shown");
@@ -209,7 +209,7 @@ void UtilityTest::scaling_data()
     QTest::newRow("no size") << QSize(0, 0) << QSize(100, 50);
 }
 
-void UtilityTest::scaling()
+void PicturesTest::scaling()
 {
     QFETCH(QSize, button);
     QFETCH(QSize, shown);
@@ -219,5 +219,5 @@ void UtilityTest::scaling()
     QCOMPARE(img.size(), shown);
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(PicturesTest)
 #include "tst_pictures.moc"

@@ -10,7 +10,7 @@
 
 // Printing a rendered document: raw slip jobs on the spooler, the slip into
 // a file, pages with their numbers, and the drawer kick.
-class DocPrintTest : public QObject
+class PrintingTest : public QObject
 {
     Q_OBJECT
 
@@ -68,7 +68,7 @@ QString pdfText(const QString& file)
 
 } // namespace
 
-void DocPrintTest::init()
+void PrintingTest::init()
 {
     station = new DocStation;
     cups = new TestCups;
@@ -80,7 +80,7 @@ void DocPrintTest::init()
                       QStringLiteral("<p><!--$snapscan--></p>"));
 }
 
-void DocPrintTest::cleanup()
+void PrintingTest::cleanup()
 {
     delete station;
     station = nullptr;
@@ -88,7 +88,7 @@ void DocPrintTest::cleanup()
     cups = nullptr;
 }
 
-QString DocPrintTest::slipDocument(const QString& head)
+QString PrintingTest::slipDocument(const QString& head)
 {
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups->queue());
@@ -97,7 +97,7 @@ QString DocPrintTest::slipDocument(const QString& head)
         .arg(head);
 }
 
-void DocPrintTest::rawCopies_data()
+void PrintingTest::rawCopies_data()
 {
     QTest::addColumn<int>("copies");
     QTest::addColumn<int>("jobs");
@@ -107,7 +107,7 @@ void DocPrintTest::rawCopies_data()
 }
 
 // Each copy is a raw job of its own, named "Helmark", with the slip's bytes.
-void DocPrintTest::rawCopies()
+void PrintingTest::rawCopies()
 {
     QFETCH(int, copies);
     QFETCH(int, jobs);
@@ -131,7 +131,7 @@ void DocPrintTest::rawCopies()
     QCOMPARE(jobTitles(cups->queue()), QStringList(jobs, QStringLiteral("Helmark")));
 }
 
-void DocPrintTest::automaticPrint_data()
+void PrintingTest::automaticPrint_data()
 {
     QTest::addColumn<QString>("head");
     QTest::addColumn<bool>("queueExists");
@@ -154,7 +154,7 @@ void DocPrintTest::automaticPrint_data()
 
 // A failed automatic print is no issued document: the cashier is told, and
 // the preview decides.
-void DocPrintTest::automaticPrint()
+void PrintingTest::automaticPrint()
 {
     QFETCH(QString, head);
     QFETCH(bool, queueExists);
@@ -203,7 +203,7 @@ void DocPrintTest::automaticPrint()
 
 // Printing to a file from the print dialog writes the slip's bytes, zero
 // bytes included, and makes no job.
-void DocPrintTest::slipToFile()
+void PrintingTest::slipToFile()
 {
     CORVANE_START_CUPS(*cups);
     station->writeTemplate(QStringLiteral("XTail.slip"), QStringLiteral("&0&<CUT>"));
@@ -248,7 +248,7 @@ void DocPrintTest::slipToFile()
                  .arg(dir.filePath(QStringLiteral("no/such/slip.prn"))));
 }
 
-void DocPrintTest::printDialogCancelled()
+void PrintingTest::printDialogCancelled()
 {
     CORVANE_START_CUPS(*cups);
     DocPrint& e = station->engine();
@@ -264,7 +264,7 @@ void DocPrintTest::printDialogCancelled()
 }
 
 // A slip sent to another printer than its role's prints as pages there.
-void DocPrintTest::slipOnAnotherPrinter()
+void PrintingTest::slipOnAnotherPrinter()
 {
     CORVANE_START_CUPS(*cups);
     TestCups other;
@@ -286,7 +286,7 @@ void DocPrintTest::slipOnAnotherPrinter()
     QCOMPARE(jobTitles(cups->queue()).size(), 0);
 }
 
-void DocPrintTest::pages_data()
+void PrintingTest::pages_data()
 {
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("pages");
@@ -296,7 +296,7 @@ void DocPrintTest::pages_data()
 
 // Page numbers and continuation lines stand only on documents of more than
 // one page; the last page has no continuation line.
-void DocPrintTest::pages()
+void PrintingTest::pages()
 {
     QFETCH(int, lines);
     QFETCH(int, pages);
@@ -332,7 +332,7 @@ void DocPrintTest::pages()
 }
 
 // The SnapScan code printed on a page reads back with a scanner.
-void DocPrintTest::pageQrScans()
+void PrintingTest::pageQrScans()
 {
     const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     if (zbarimg.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
@@ -357,7 +357,7 @@ void DocPrintTest::pageQrScans()
 }
 
 // A page role with no copy count set prints once.
-void DocPrintTest::pageCopies()
+void PrintingTest::pageCopies()
 {
     CORVANE_START_CUPS(*cups);
     settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups->queue());
@@ -372,7 +372,7 @@ void DocPrintTest::pageCopies()
 }
 
 // A page printer the print system does not know is not swapped for another.
-void DocPrintTest::unknownPagePrinter()
+void PrintingTest::unknownPagePrinter()
 {
     CORVANE_START_CUPS(*cups);
     settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"),
@@ -388,7 +388,7 @@ void DocPrintTest::unknownPagePrinter()
     QCOMPARE(e.exec(false), 0);
 }
 
-void DocPrintTest::drawer_data()
+void PrintingTest::drawer_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<bool>("sent");
@@ -414,7 +414,7 @@ void DocPrintTest::drawer_data()
 }
 
 // The drawer behind the receipt slip printer: its kick code as one job.
-void DocPrintTest::drawer()
+void PrintingTest::drawer()
 {
     QFETCH(QStringList, keys);
     QFETCH(bool, sent);
@@ -439,7 +439,7 @@ void DocPrintTest::drawer()
              sent ? QStringList{QStringLiteral("Helmark")} : QStringList());
 }
 
-void DocPrintTest::drawerFailure()
+void PrintingTest::drawerFailure()
 {
     CORVANE_START_CUPS(*cups);
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
@@ -455,7 +455,7 @@ void DocPrintTest::drawerFailure()
 }
 
 // The till's drawer button with the drawer wired to the receipt slip printer.
-void DocPrintTest::tillDrawerBehindSlipPrinter()
+void PrintingTest::tillDrawerBehindSlipPrinter()
 {
     CORVANE_START_CUPS(*cups);
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups->queue());
@@ -472,5 +472,5 @@ void DocPrintTest::tillDrawerBehindSlipPrinter()
     QCOMPARE(cups->jobs().at(0), QByteArray::fromHex("1b70303779"));
 }
 
-QTEST_MAIN(DocPrintTest)
+QTEST_MAIN(PrintingTest)
 #include "tst_printing.moc"

@@ -81,7 +81,7 @@ QStringList paymentLines(const QString& doc)
 } // namespace
 
 // Issuing invoices and receipts through the engine, their postings, and voids.
-class UtilityTest : public QObject
+class ProcessingTest : public QObject
 {
     Q_OBJECT
 
@@ -142,7 +142,7 @@ private:
     int nextArchivedLine = 90001;
 };
 
-void UtilityTest::init()
+void ProcessingTest::init()
 {
     CORVANE_CREATE_DB(db);
     settingsStore = new TestSettings;
@@ -167,7 +167,7 @@ void UtilityTest::init()
     };
 }
 
-void UtilityTest::cleanup()
+void ProcessingTest::cleanup()
 {
     QCOMPARE(prompt->unexpected(), 0);
     QCOMPARE(prompt->pending(), 0);
@@ -180,7 +180,7 @@ void UtilityTest::cleanup()
     db.drop();
 }
 
-void UtilityTest::store(const char* taxMode, double rate, int unit)
+void ProcessingTest::store(const char* taxMode, double rate, int unit)
 {
     check(Db::exec(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Tax1=?, Tax2=0, Rounding=?"),
                    {QString::fromLatin1(taxMode), rate, unit}));
@@ -190,7 +190,7 @@ void UtilityTest::store(const char* taxMode, double rate, int unit)
 }
 
 // The three printing roles print slips at once on the test queue.
-void UtilityTest::slipPrinters()
+void ProcessingTest::slipPrinters()
 {
     for (const char* role : {"Invoice", "Kitchen", "Receipt"}) {
         const QString group = QStringLiteral("/%1Printer/").arg(QLatin1String(role));
@@ -200,7 +200,7 @@ void UtilityTest::slipPrinters()
 }
 
 // The next document is previewed and ended with code (1 Process, 0 Close).
-void UtilityTest::answerPreview(int code)
+void ProcessingTest::answerPreview(int code)
 {
     for (const char* role : {"Invoice", "Kitchen", "Receipt"})
         settings->writeEntry(QStringLiteral("/%1Printer/Preview").arg(QLatin1String(role)),
@@ -212,7 +212,7 @@ void UtilityTest::answerPreview(int code)
     });
 }
 
-int UtilityTest::client(const QString& name, const QString& email, const QString& vat)
+int ProcessingTest::client(const QString& name, const QString& email, const QString& vat)
 {
     const int acc = nextAccount++;
     check(Db::exec(
@@ -222,7 +222,7 @@ int UtilityTest::client(const QString& name, const QString& email, const QString
     return acc;
 }
 
-int UtilityTest::invoice(int acc, double rate, const QString& info, const char* status)
+int ProcessingTest::invoice(int acc, double rate, const QString& info, const char* status)
 {
     const int inv = nextInvoice++;
     check(Db::exec(
@@ -232,7 +232,7 @@ int UtilityTest::invoice(int acc, double rate, const QString& info, const char* 
     return inv;
 }
 
-int UtilityTest::line(int inv, const Line& l, const char* table)
+int ProcessingTest::line(int inv, const Line& l, const char* table)
 {
     const bool archived = QLatin1String(table) == QLatin1String("InvoiceItemArchive");
     const QString columns = QStringLiteral(
@@ -258,7 +258,7 @@ int UtilityTest::line(int inv, const Line& l, const char* table)
 }
 
 // A receipt as the till stores it; with a number, under that number.
-int UtilityTest::receipt(int acc, const Payment& p, int number)
+int ProcessingTest::receipt(int acc, const Payment& p, int number)
 {
     QString columns = QStringLiteral(
         "MyDate, AccountNumber, CashAmount, CardAmount, ChequeAmount, CouponAmount, EFTAmount, "
@@ -288,7 +288,7 @@ int UtilityTest::receipt(int acc, const Payment& p, int number)
     return number > 0 ? number : int(Db::lastInsertId(QStringLiteral("receipt_mynumber_seq")));
 }
 
-void UtilityTest::post(const char* table, int acc, const char* code, double amount, int number,
+void ProcessingTest::post(const char* table, int acc, const char* code, double amount, int number,
                        int crossRef)
 {
     check(Db::exec(QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyDate, Amount, "
@@ -298,7 +298,7 @@ void UtilityTest::post(const char* table, int acc, const char* code, double amou
                     number, crossRef}));
 }
 
-int UtilityTest::count(const QString& sql, const QVariantList& values)
+int ProcessingTest::count(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q = Db::exec(sql, values);
     check(q);
@@ -306,7 +306,7 @@ int UtilityTest::count(const QString& sql, const QVariantList& values)
 }
 
 // The postings of a document: "code amount rounding date", one per row.
-QString UtilityTest::journal(int number)
+QString ProcessingTest::journal(int number)
 {
     QSqlQuery q = Db::exec(QStringLiteral("SELECT Description, Amount, Rounding, MyDate, "
                                           "AccountNumber FROM Journal WHERE MyNumber=?"),
@@ -322,7 +322,7 @@ QString UtilityTest::journal(int number)
 }
 
 // The fixture of a failing journal insert: the column it names is gone.
-void UtilityTest::renameJournalNumber()
+void ProcessingTest::renameJournalNumber()
 {
     check(Db::exec(QStringLiteral("ALTER TABLE Journal RENAME COLUMN MyNumber TO DocNumber")));
 }
@@ -330,7 +330,7 @@ void UtilityTest::renameJournalNumber()
 // An automatic print on the slip queue completes the sale once: status,
 // the address bound as the engine reports it, one posting with its cash
 // rounding, one renewal reminder. The reprint posts nothing.
-void UtilityTest::saleIssuedAndPosted()
+void ProcessingTest::saleIssuedAndPosted()
 {
     CORVANE_START_CUPS(*cups);
     slipPrinters();
@@ -377,7 +377,7 @@ void UtilityTest::saleIssuedAndPosted()
     QCOMPARE(u->getAccountNumber(), acc + 1);
 }
 
-void UtilityTest::kinds_data()
+void ProcessingTest::kinds_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("price");
@@ -390,7 +390,7 @@ void UtilityTest::kinds_data()
 }
 
 // Each kind posts its own code; quotes and refunds book no renewal.
-void UtilityTest::kinds()
+void ProcessingTest::kinds()
 {
     QFETCH(int, mode);
     QFETCH(double, price);
@@ -416,7 +416,7 @@ void UtilityTest::kinds()
     }
 }
 
-void UtilityTest::kitchen_data()
+void ProcessingTest::kitchen_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("info");
@@ -436,7 +436,7 @@ void UtilityTest::kitchen_data()
                           << "slip" << QStringList{invoice} << 1;
 }
 
-void UtilityTest::kitchen()
+void ProcessingTest::kitchen()
 {
     QFETCH(int, mode);
     QFETCH(QString, info);
@@ -475,7 +475,7 @@ void UtilityTest::kitchen()
     }
 }
 
-void UtilityTest::notIssued_data()
+void ProcessingTest::notIssued_data()
 {
     QTest::addColumn<bool>("tendered");
     QTest::addColumn<int>("sequence"); // SysInfo's afterwards
@@ -484,7 +484,7 @@ void UtilityTest::notIssued_data()
 }
 
 // Nothing issued, nothing written but the build's sequence number.
-void UtilityTest::notIssued()
+void ProcessingTest::notIssued()
 {
     QFETCH(bool, tendered);
     QFETCH(int, sequence);
@@ -509,7 +509,7 @@ void UtilityTest::notIssued()
     QCOMPARE(count(QStringLiteral("SELECT SequenceNo FROM SysInfo")), sequence);
 }
 
-void UtilityTest::reprintNeverAsksTendered()
+void ProcessingTest::reprintNeverAsksTendered()
 {
     settings->writeEntry(QStringLiteral("/Global/TakeOutChange"), true);
     const int inv = invoice(client(QStringLiteral("Sam")), 0.15, QString(), "C");
@@ -523,7 +523,7 @@ void UtilityTest::reprintNeverAsksTendered()
 
 // Prices without tax: the posting is the printed total, taxed at the
 // invoice's own rate.
-void UtilityTest::exclusivePostsPrintedTotal()
+void ProcessingTest::exclusivePostsPrintedTotal()
 {
     store("E", 0.15, 0);
     const int inv = invoice(client(QStringLiteral("Sam")), 0.14);
@@ -538,7 +538,7 @@ void UtilityTest::exclusivePostsPrintedTotal()
 
 // The totals the receipt page needs of an issued invoice: taken with its
 // archived lines, under its own sequence number, and nothing else happens.
-void UtilityTest::silentTotalsOfIssuedInvoice()
+void ProcessingTest::silentTotalsOfIssuedInvoice()
 {
     settings->writeEntry(QStringLiteral("/Global/TakeOutChange"), true);
     const int inv = invoice(client(QStringLiteral("Sam")), 0.15, QString(), "C");
@@ -556,7 +556,7 @@ void UtilityTest::silentTotalsOfIssuedInvoice()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
 }
 
-void UtilityTest::journalInsertFails_data()
+void ProcessingTest::journalInsertFails_data()
 {
     QTest::addColumn<bool>("withRenewal");
     QTest::newRow("sale") << false;
@@ -565,7 +565,7 @@ void UtilityTest::journalInsertFails_data()
 
 // The document went out but its posting failed: the invoice stays pending,
 // nothing of the completion is kept, and the processing says so.
-void UtilityTest::journalInsertFails()
+void ProcessingTest::journalInsertFails()
 {
     QFETCH(bool, withRenewal);
     const int inv = invoice(client(QStringLiteral("Sam"), QStringLiteral("sam@example.com")), 0.15);
@@ -587,7 +587,7 @@ void UtilityTest::journalInsertFails()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DTRHistory")), 0);
 }
 
-void UtilityTest::receiptItems_data()
+void ProcessingTest::receiptItems_data()
 {
     QTest::addColumn<QList<double>>("amounts"); // cash card cheque coupon eft bad debt
     QTest::addColumn<QString>("payRef");
@@ -613,7 +613,7 @@ void UtilityTest::receiptItems_data()
                        "Ref: CHQ 1&apos;2 &lt;A&gt;="};
 }
 
-void UtilityTest::receiptItems()
+void ProcessingTest::receiptItems()
 {
     QFETCH(QList<double>, amounts);
     QFETCH(QString, payRef);
@@ -635,7 +635,7 @@ void UtilityTest::receiptItems()
 }
 
 // What differs between the first print and a reprint.
-void UtilityTest::receiptFirstPrintAndReprint()
+void ProcessingTest::receiptFirstPrintAndReprint()
 {
     const int acc =
         client(QStringLiteral("A&B"), QStringLiteral("Now@Example.com"), QStringLiteral("4001"));
@@ -680,7 +680,7 @@ void UtilityTest::receiptFirstPrintAndReprint()
 
 // Printed at once on the slip queue: the address bound as reported, one
 // "R" posting of the six amounts, dated when the receipt was stored.
-void UtilityTest::receiptPosted()
+void ProcessingTest::receiptPosted()
 {
     CORVANE_START_CUPS(*cups);
     slipPrinters();
@@ -699,7 +699,7 @@ void UtilityTest::receiptPosted()
 
 // A receipt that was not issued, or whose posting failed, is gone, and the
 // till's next receipt stores under its number.
-void UtilityTest::receiptNotIssuedFreesNumber()
+void ProcessingTest::receiptNotIssuedFreesNumber()
 {
     const int acc = client(QStringLiteral("Pat"));
     const int closed = receipt(acc, {.cash = 10});
@@ -718,7 +718,7 @@ void UtilityTest::receiptNotIssuedFreesNumber()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-void UtilityTest::receiptReprintWritesNothing()
+void ProcessingTest::receiptReprintWritesNothing()
 {
     const int rec =
         receipt(client(QStringLiteral("Pat")), {.cash = 10, .email = "was@example.com"});
@@ -734,7 +734,7 @@ void UtilityTest::receiptReprintWritesNothing()
 }
 
 // A payment to the link: posted without being shown or printed.
-void UtilityTest::receiptSilent()
+void ProcessingTest::receiptSilent()
 {
     CORVANE_START_CUPS(*cups);
     slipPrinters();
@@ -748,7 +748,7 @@ void UtilityTest::receiptSilent()
 
 // Stock of every line back (two lines of one code, an archived line), not of
 // returned goods; the posting re-coded live and archived; the void recorded.
-void UtilityTest::voidInvoice()
+void ProcessingTest::voidInvoice()
 {
     const int acc = client(QStringLiteral("Sam"));
     u->setDetails(acc);
@@ -812,7 +812,7 @@ void UtilityTest::voidInvoice()
 
 // The receipt's posting no longer counts, live or archived, and the invoices
 // it settled are open again.
-void UtilityTest::voidReceipt()
+void ProcessingTest::voidReceipt()
 {
     const int acc = client(QStringLiteral("Sam"));
     const int rec = 55;
@@ -843,7 +843,7 @@ void UtilityTest::voidReceipt()
 
 // A void whose record cannot be written leaves the posting and the stock as
 // they were.
-void UtilityTest::voidFailsWritesNothing()
+void ProcessingTest::voidFailsWritesNothing()
 {
     check(Db::exec(QStringLiteral("INSERT INTO Inventory (Code, Quantity) VALUES ('A', 10)")));
     const int inv = invoice(client(QStringLiteral("Sam")), 0.15, QString(), "C");
@@ -859,14 +859,14 @@ void UtilityTest::voidFailsWritesNothing()
     QCOMPARE(count(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='A'")), 10);
 }
 
-void UtilityTest::voidCancelled_data()
+void ProcessingTest::voidCancelled_data()
 {
     QTest::addColumn<bool>("invoice");
     QTest::newRow("invoice") << true;
     QTest::newRow("receipt") << false;
 }
 
-void UtilityTest::voidCancelled()
+void ProcessingTest::voidCancelled()
 {
     QFETCH(bool, invoice);
     post("Journal", 300, invoice ? "I" : "R", 10, 12);
@@ -885,5 +885,5 @@ void UtilityTest::voidCancelled()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions")), 0);
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(ProcessingTest)
 #include "tst_processing.moc"

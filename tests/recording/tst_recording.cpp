@@ -53,7 +53,7 @@ QString money(double v)
 // and invoices printed as slips on a test queue: the invoice tables, pending
 // invoices, the invoice kinds, clearing the sale and the tendered amounts.
 // Named for the access to the login name.
-class UtilityTest : public QObject
+class RecordingTest : public QObject
 {
     Q_OBJECT
 
@@ -121,7 +121,7 @@ private:
     TestCups* cups = nullptr;
 };
 
-void UtilityTest::init()
+void RecordingTest::init()
 {
     CORVANE_CREATE_DB(db);
     store = new TestSettings;
@@ -170,7 +170,7 @@ void UtilityTest::init()
     utils->setWorkTableNames(utils->loginName);
 }
 
-void UtilityTest::cleanup()
+void RecordingTest::cleanup()
 {
     QCOMPARE(prompt->unexpected(), 0);
     QCOMPARE(prompt->pending(), 0);
@@ -184,7 +184,7 @@ void UtilityTest::cleanup()
     db.drop();
 }
 
-std::unique_ptr<Till> UtilityTest::openTill()
+std::unique_ptr<Till> RecordingTest::openTill()
 {
     auto till = std::make_unique<Till>();
     till->TabWidget2->setCurrentIndex(0);
@@ -192,18 +192,18 @@ std::unique_ptr<Till> UtilityTest::openTill()
     return till;
 }
 
-void UtilityTest::sql(const QString& statement, const QVariantList& values)
+void RecordingTest::sql(const QString& statement, const QVariantList& values)
 {
     QSqlQuery q = Db::exec(statement, values);
     QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
 }
 
-int UtilityTest::count(const QString& statement, const QVariantList& values)
+int RecordingTest::count(const QString& statement, const QVariantList& values)
 {
     return value(statement, values).toInt();
 }
 
-QVariant UtilityTest::value(const QString& statement, const QVariantList& values)
+QVariant RecordingTest::value(const QString& statement, const QVariantList& values)
 {
     QSqlQuery q = Db::exec(statement, values);
     if (q.lastError().isValid())
@@ -211,20 +211,20 @@ QVariant UtilityTest::value(const QString& statement, const QVariantList& values
     return q.next() ? q.value(0) : QVariant();
 }
 
-double UtilityTest::stock(const char* code)
+double RecordingTest::stock(const char* code)
 {
     return value(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"),
                  {QString::fromLatin1(code)})
         .toDouble();
 }
 
-void UtilityTest::call(Sales& till, const char* slot)
+void RecordingTest::call(Sales& till, const char* slot)
 {
     QVERIFY2(QMetaObject::invokeMethod(&till, slot), slot);
 }
 
 // Found by its code and added with the quantity.
-void UtilityTest::sell(Sales& till, const QString& code, const QString& quantity)
+void RecordingTest::sell(Sales& till, const QString& code, const QString& quantity)
 {
     till.qtyCheck = true;
     till.tw->setText(code);
@@ -233,7 +233,7 @@ void UtilityTest::sell(Sales& till, const QString& code, const QString& quantity
     call(till, "vendAddItem");
 }
 
-void UtilityTest::note(Sales& till, int category, const QString& text)
+void RecordingTest::note(Sales& till, int category, const QString& text)
 {
     till.TypeComboBox->setCurrentIndex(category);
     QVERIFY(QMetaObject::invokeMethod(&till, "categoryChanged", Q_ARG(int, category)));
@@ -244,7 +244,7 @@ void UtilityTest::note(Sales& till, int category, const QString& text)
 }
 
 // As the client search leaves it: the name shown, the account current.
-void UtilityTest::selectClient(Sales& till, int account, const QString& name)
+void RecordingTest::selectClient(Sales& till, int account, const QString& name)
 {
     till.NameComboBox->setEditText(name);
     till.AccEdit->setText(QString::number(account));
@@ -253,7 +253,7 @@ void UtilityTest::selectClient(Sales& till, int account, const QString& name)
     till.tab->setEnabled(true);
 }
 
-QStringList UtilityTest::column(const Sales& till, int field)
+QStringList RecordingTest::column(const Sales& till, int field)
 {
     QStringList texts;
     for (int i = 0; i < till.VendListView->topLevelItemCount(); ++i)
@@ -262,7 +262,7 @@ QStringList UtilityTest::column(const Sales& till, int field)
 }
 
 // The next invoice is previewed and ended with code (1 Process, 0 Close).
-void UtilityTest::answerPreview(int code)
+void RecordingTest::answerPreview(int code)
 {
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
     prompt->answerDialog([code](QDialog& d) {
@@ -273,7 +273,7 @@ void UtilityTest::answerPreview(int code)
 }
 
 // An invoice's lines as "quantity description price", in line order.
-QStringList UtilityTest::lines(int invNo)
+QStringList RecordingTest::lines(int invNo)
 {
     QStringList out;
     QSqlQuery q = Db::exec(QStringLiteral("SELECT Quantity, Description, Price FROM InvoiceItem "
@@ -290,7 +290,7 @@ QStringList UtilityTest::lines(int invNo)
 
 // Every kind of line, processed with no client chosen: the cash question,
 // the tables, the stock of the stock-controlled items only, the slip.
-void UtilityTest::cashSaleIssued()
+void RecordingTest::cashSaleIssued()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
@@ -385,7 +385,7 @@ void UtilityTest::cashSaleIssued()
 }
 
 // Each sold stock line is posted to the shop's web host, in the sale's order.
-void UtilityTest::saleUpdatesTheWebHost()
+void RecordingTest::saleUpdatesTheWebHost()
 {
     FakeHttpServer web;
     QVERIFY(web.listening());
@@ -407,7 +407,7 @@ void UtilityTest::saleUpdatesTheWebHost()
 
 // The four kinds over the same list: a line of 3 breads and one left
 // negative by an abandoned refund.
-void UtilityTest::kinds_data()
+void RecordingTest::kinds_data()
 {
     QTest::addColumn<QString>("slot");
     QTest::addColumn<QStringList>("recorded");
@@ -434,7 +434,7 @@ void UtilityTest::kinds_data()
         << "" << 10.0 << 0;
 }
 
-void UtilityTest::kinds()
+void RecordingTest::kinds()
 {
     QFETCH(QString, slot);
     QFETCH(QStringList, recorded);
@@ -474,7 +474,7 @@ void UtilityTest::kinds()
 }
 
 // A returned deposit refunded: its quantity negative, its amount positive.
-void UtilityTest::refundedReturnedDeposit()
+void RecordingTest::refundedReturnedDeposit()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -490,7 +490,7 @@ void UtilityTest::refundedReturnedDeposit()
 
 // A cash sale whose preview was closed comes straight back with its number
 // held; processing it again writes the same number once.
-void UtilityTest::closedPreviewComesBack()
+void RecordingTest::closedPreviewComesBack()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
@@ -523,7 +523,7 @@ void UtilityTest::closedPreviewComesBack()
 }
 
 // A quote whose preview was closed keeps the sale, as an invoice does.
-void UtilityTest::closedQuotePreviewComesBack()
+void RecordingTest::closedQuotePreviewComesBack()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
@@ -545,7 +545,7 @@ void UtilityTest::closedQuotePreviewComesBack()
 
 // A weighed quantity is stored and taken off the stock with its three
 // decimals, whatever the cash rounding.
-void UtilityTest::weighedQuantityKeepsItsDecimals_data()
+void RecordingTest::weighedQuantityKeepsItsDecimals_data()
 {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<int>("unit");
@@ -555,7 +555,7 @@ void UtilityTest::weighedQuantityKeepsItsDecimals_data()
     QTest::newRow("1.005 kg") << "1.005" << 5 << 1.005;
 }
 
-void UtilityTest::weighedQuantityKeepsItsDecimals()
+void RecordingTest::weighedQuantityKeepsItsDecimals()
 {
     QFETCH(QString, quantity);
     QFETCH(int, unit);
@@ -571,7 +571,7 @@ void UtilityTest::weighedQuantityKeepsItsDecimals()
 }
 
 // What the item editor refuses, naming the field: nothing reaches the sale.
-void UtilityTest::editorRefuses_data()
+void RecordingTest::editorRefuses_data()
 {
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("discount");
@@ -618,7 +618,7 @@ void UtilityTest::editorRefuses_data()
         << "The amount 100,010,000.00 is larger than the till can record.";
 }
 
-void UtilityTest::editorRefuses()
+void RecordingTest::editorRefuses()
 {
     QFETCH(QString, quantity);
     QFETCH(QString, discount);
@@ -647,7 +647,7 @@ void UtilityTest::editorRefuses()
 // While the preview is open another till (a second connection) writes a
 // pending sale on the same cash account: closing the preview takes back
 // this till's own invoice, never the other one.
-void UtilityTest::cashSaleReopenedByItsOwnNumber()
+void RecordingTest::cashSaleReopenedByItsOwnNumber()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"));
@@ -677,7 +677,7 @@ void UtilityTest::cashSaleReopenedByItsOwnNumber()
 // A client's invoice whose preview was closed stays pending with its
 // marker; the edit button takes it back, and processing it again keeps
 // its number.
-void UtilityTest::clientInvoiceStaysPending()
+void RecordingTest::clientInvoiceStaysPending()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -719,7 +719,7 @@ void UtilityTest::clientInvoiceStaysPending()
 
 // An empty sale list with a pending invoice processes that invoice as it
 // stands; its lines were not in the list, so no stock moves.
-void UtilityTest::pendingInvoiceProcessedAlone()
+void RecordingTest::pendingInvoiceProcessedAlone()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -737,7 +737,7 @@ void UtilityTest::pendingInvoiceProcessedAlone()
 }
 
 // F7 on the user's own cash account processes a sale, question included.
-void UtilityTest::orderOnOwnCashAccountIsASale()
+void RecordingTest::orderOnOwnCashAccountIsASale()
 {
     settings->writeEntry(QStringLiteral("/Global/PreProcessMessage"), true);
     auto till = openTill();
@@ -753,7 +753,7 @@ void UtilityTest::orderOnOwnCashAccountIsASale()
     QCOMPARE(stock("BREAD"), 9.0);
 }
 
-void UtilityTest::tableOrders_data()
+void RecordingTest::tableOrders_data()
 {
     QTest::addColumn<int>("account");
     QTest::addColumn<QString>("name");
@@ -762,7 +762,7 @@ void UtilityTest::tableOrders_data()
     QTest::newRow("Table 12 does not") << 302 << "Table 12" << false;
 }
 
-void UtilityTest::tableOrders()
+void RecordingTest::tableOrders()
 {
     QFETCH(int, account);
     QFETCH(QString, name);
@@ -779,7 +779,7 @@ void UtilityTest::tableOrders()
 }
 
 // Without a client's details an order says so and changes nothing.
-void UtilityTest::orderWithoutClient()
+void RecordingTest::orderWithoutClient()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"));
@@ -794,7 +794,7 @@ void UtilityTest::orderWithoutClient()
 }
 
 // Refused or impossible recordings write nothing and keep the list.
-void UtilityTest::refusals_data()
+void RecordingTest::refusals_data()
 {
     QTest::addColumn<QString>("slot");
     QTest::addColumn<bool>("withLine");
@@ -825,7 +825,7 @@ void UtilityTest::refusals_data()
         << "-1.000";
 }
 
-void UtilityTest::refusals()
+void RecordingTest::refusals()
 {
     QFETCH(QString, slot);
     QFETCH(bool, withLine);
@@ -850,7 +850,7 @@ void UtilityTest::refusals()
 
 // The extra information is asked for a new invoice only, and stored
 // upper-cased; without the switch a held text is not written.
-void UtilityTest::invoiceInfo_data()
+void RecordingTest::invoiceInfo_data()
 {
     QTest::addColumn<bool>("ask");
     QTest::addColumn<bool>("pending");
@@ -860,7 +860,7 @@ void UtilityTest::invoiceInfo_data()
     QTest::newRow("switched off") << false << false << "";
 }
 
-void UtilityTest::invoiceInfo()
+void RecordingTest::invoiceInfo()
 {
     QFETCH(bool, ask);
     QFETCH(bool, pending);
@@ -893,7 +893,7 @@ void UtilityTest::invoiceInfo()
 
 // A statement that fails part-way leaves no row of the recording behind;
 // the list keeps its lines and the retry writes each line once.
-void UtilityTest::failureLeavesNothing()
+void RecordingTest::failureLeavesNothing()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -919,7 +919,7 @@ void UtilityTest::failureLeavesNothing()
 
 // The stock of an issued sale goes in one transaction: refused on the second
 // line, the first line's stock is not taken either.
-void UtilityTest::stockTakenWholeOrNotAtAll()
+void RecordingTest::stockTakenWholeOrNotAtAll()
 {
     switch (TestDb::engineUnderTest()) {
     case Db::Engine::Sqlite:
@@ -950,7 +950,7 @@ void UtilityTest::stockTakenWholeOrNotAtAll()
 }
 
 // A number taken back stays held through a failed recording.
-void UtilityTest::heldNumberSurvivesFailure()
+void RecordingTest::heldNumberSurvivesFailure()
 {
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));
@@ -978,7 +978,7 @@ void UtilityTest::heldNumberSurvivesFailure()
 // Another till (its own connection, in a thread) writes invoices, lines
 // and returns without pause while this till records orders: every line
 // and every return lands on its own till's invoice.
-void UtilityTest::twoTillsAtOnce()
+void RecordingTest::twoTillsAtOnce()
 {
     if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
         QSKIP("one writer at a time on SQLite");
@@ -1052,7 +1052,7 @@ void UtilityTest::twoTillsAtOnce()
 
 // The amount due of a pending invoice: 100.00 taxed at 15 % and 12.34
 // untaxed, rounded to 10 cents.
-void UtilityTest::pendingTotal_data()
+void RecordingTest::pendingTotal_data()
 {
     QTest::addColumn<QString>("taxMode");
     QTest::addColumn<QString>("shown");
@@ -1060,7 +1060,7 @@ void UtilityTest::pendingTotal_data()
     QTest::newRow("prices include tax") << "I" << "112.30";
 }
 
-void UtilityTest::pendingTotal()
+void RecordingTest::pendingTotal()
 {
     QFETCH(QString, taxMode);
     QFETCH(QString, shown);
@@ -1091,7 +1091,7 @@ void UtilityTest::pendingTotal()
 // Reopening puts the stored lines above those in the list, in their written
 // order, shows the list's total without taxes, deletes the returns, keeps
 // a non-returnable line's deposit out and the next pending invoice marked.
-void UtilityTest::reopening()
+void RecordingTest::reopening()
 {
     sql(QStringLiteral("UPDATE SysInfo SET TaxMode='E'"));
     QVERIFY(utils->initClass(false));
@@ -1133,7 +1133,7 @@ void UtilityTest::reopening()
 
 // ---------------------------------------------------------------- clearing
 
-void UtilityTest::clearAll_data()
+void RecordingTest::clearAll_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("rights");   // StickyCash, CashOnlyLock
@@ -1156,7 +1156,7 @@ void UtilityTest::clearAll_data()
                                << false;
 }
 
-void UtilityTest::clearAll()
+void RecordingTest::clearAll()
 {
     QFETCH(QString, user);
     QFETCH(QString, rights);
@@ -1213,7 +1213,7 @@ void UtilityTest::clearAll()
 
 // F5 Clear drops the lines without a question and logs it; a pending invoice
 // of the account shows again; the tax boxes follow their enabled state.
-void UtilityTest::clearInvoiceKeepsPending()
+void RecordingTest::clearInvoiceKeepsPending()
 {
     sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status) "
                        "VALUES (70, '2026-03-14 09:00:00', 300, 'P')"));
@@ -1246,7 +1246,7 @@ void UtilityTest::clearInvoiceKeepsPending()
 
 // ---------------------------------------------------------------- tendered
 
-void UtilityTest::tendered_data()
+void RecordingTest::tendered_data()
 {
     QTest::addColumn<QString>("balance");
     QTest::addColumn<QString>("cash");
@@ -1272,7 +1272,7 @@ void UtilityTest::tendered_data()
                                   << "0.00" << true << false << true;
 }
 
-void UtilityTest::tendered()
+void RecordingTest::tendered()
 {
     QFETCH(QString, balance);
     QFETCH(QString, cash);
@@ -1305,7 +1305,7 @@ void UtilityTest::tendered()
 }
 
 // The cash and card keypads start empty and replace the field's amount.
-void UtilityTest::keypads()
+void RecordingTest::keypads()
 {
     auto till = openTill();
     till->CurBalEdit->setText(QStringLiteral("100.00"));
@@ -1335,5 +1335,5 @@ void UtilityTest::keypads()
     QCOMPARE(till->OutBalEdit->text(), QStringLiteral("87.50"));
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(RecordingTest)
 #include "tst_recording.moc"

@@ -8,7 +8,7 @@
 
 // Slip output: the slip templates and their fields, the printer codes, the
 // QR bit image, the preview, and the shop's own slip templates.
-class DocPrintTest : public QObject
+class SlipsTest : public QObject
 {
     Q_OBJECT
 
@@ -53,18 +53,18 @@ QString extension(int width)
 
 } // namespace
 
-void DocPrintTest::init()
+void SlipsTest::init()
 {
     station = new DocStation;
 }
 
-void DocPrintTest::cleanup()
+void SlipsTest::cleanup()
 {
     delete station;
     station = nullptr;
 }
 
-QByteArray DocPrintTest::render(int width, const QString& xml)
+QByteArray SlipsTest::render(int width, const QString& xml)
 {
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"),
                          width == 40 ? QStringLiteral("slip40") : QStringLiteral("slip"));
@@ -72,7 +72,7 @@ QByteArray DocPrintTest::render(int width, const QString& xml)
     return station->engine().slipRaw;
 }
 
-void DocPrintTest::slip_data()
+void SlipsTest::slip_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("head"); // template lines, "\n" between them
@@ -254,7 +254,7 @@ void DocPrintTest::slip_data()
         << defaults << false << QByteArray("\x1b\x45 Bad Debt Write Off\x1b\x46       |\r\n");
 }
 
-void DocPrintTest::slip()
+void SlipsTest::slip()
 {
     QFETCH(int, width);
     QFETCH(QString, head);
@@ -284,7 +284,7 @@ void DocPrintTest::slip()
     QCOMPARE(station->prompt.shown().size(), 0);
 }
 
-void DocPrintTest::templateFiles_data()
+void SlipsTest::templateFiles_data()
 {
     QTest::addColumn<QStringList>("files"); // files written, each with its own name as text
     QTest::addColumn<int>("width");
@@ -316,7 +316,7 @@ void DocPrintTest::templateFiles_data()
 }
 
 // Which template files a slip reads, and the message for a missing head.
-void DocPrintTest::templateFiles()
+void SlipsTest::templateFiles()
 {
     QFETCH(QStringList, files);
     QFETCH(int, width);
@@ -342,7 +342,7 @@ void DocPrintTest::templateFiles()
     }
 }
 
-void DocPrintTest::preview_data()
+void SlipsTest::preview_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("attributes");
@@ -359,7 +359,7 @@ void DocPrintTest::preview_data()
         << QStringLiteral("<pre>&lt;i&gt;O&apos;NEIL &amp; &amp;5&amp;\n</pre>");
 }
 
-void DocPrintTest::preview()
+void SlipsTest::preview()
 {
     QFETCH(QString, line);
     QFETCH(QString, attributes);
@@ -371,7 +371,7 @@ void DocPrintTest::preview()
 }
 
 // A long slip reaches the rich-text view in pieces cut at line feeds.
-void DocPrintTest::longPreview()
+void SlipsTest::longPreview()
 {
     station->writeTemplate(QStringLiteral("XHead.slip"), QStringLiteral("<!--$a-->"));
     const QString line = QString(99, QLatin1Char('x'));
@@ -387,7 +387,7 @@ void DocPrintTest::longPreview()
     QCOMPARE(shown.count(line), 1000);
 }
 
-void DocPrintTest::bitImage_data()
+void SlipsTest::bitImage_data()
 {
     QTest::addColumn<int>("version"); // of the QR symbol; 0 for a document without one
     QTest::addColumn<bool>("enabled");
@@ -407,7 +407,7 @@ void DocPrintTest::bitImage_data()
 }
 
 // The SnapScan tag becomes the QR code as a bit image, in its own place.
-void DocPrintTest::bitImage()
+void SlipsTest::bitImage()
 {
     QFETCH(int, version);
     QFETCH(bool, enabled);
@@ -443,7 +443,7 @@ void DocPrintTest::bitImage()
 }
 
 // The bit image on a slip scans back as the payment address.
-void DocPrintTest::bitImageScans()
+void SlipsTest::bitImageScans()
 {
     const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     if (zbarimg.isEmpty())
@@ -477,13 +477,13 @@ void DocPrintTest::bitImageScans()
              QStringLiteral("https://pos.snapscan.io/qr/Demo?amount=1235&id=7&strict=true"));
 }
 
-void DocPrintTest::shipped_data()
+void SlipsTest::shipped_data()
 {
     addShippedDocuments();
 }
 
 // Every document type prints on both slip widths in every tax folder.
-void DocPrintTest::shipped()
+void SlipsTest::shipped()
 {
     QFETCH(QString, file);
     QFETCH(QString, type);
@@ -534,7 +534,7 @@ void DocPrintTest::shipped()
 // codes: a code takes no place, the rest of its tag prints blank, and text
 // between the double-size tags takes two columns a character. Values
 // without a width are free text and count nothing.
-void DocPrintTest::shippedWidths()
+void SlipsTest::shippedWidths()
 {
     static const QRegularExpression field(QStringLiteral("[\\[{]-*([0-9]+)[\\]}]<!--\\$[^-]+-->"));
     static const QRegularExpression placeholder(QStringLiteral("<!--\\$[^-]+-->"));
@@ -594,5 +594,5 @@ void DocPrintTest::shippedWidths()
     QVERIFY(files >= 160);
 }
 
-QTEST_MAIN(DocPrintTest)
+QTEST_MAIN(SlipsTest)
 #include "tst_slips.moc"

@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "Sales.h"
 #include "Startup.h"
+#include "TillForms.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -97,6 +98,7 @@ int runChild(int argc, char** argv)
     QApplication app(argc, argv);
     ReportingPrompt prompt;
     Prompt::install(&prompt);
+    TillForms::install();
     // Ends the event loop once it runs (exit, not quit: quit would close
     // the window, which asks first).
     QTimer quitter;

@@ -6,6 +6,7 @@
 #include "HkListView.h"
 #include "LcdCheck.h"
 #include "LoginCode.h"
+#include "Palettes.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
@@ -225,15 +226,16 @@ void TillWindowTest::buttonPalettes()
     // Coloured faces, so that every palette differs from the others.
     settings->writeEntry(QStringLiteral("/Global/ButtonColourMode"), 2);
     newUtility();
+    const Palettes colours = Palettes::current();
     const QHash<QString, const QPalette*> palettes = {
-        {QStringLiteral("red"), &utils->redPal},
-        {QStringLiteral("green"), &utils->greenPal},
-        {QStringLiteral("blue"), &utils->bluePal},
-        {QStringLiteral("cyan"), &utils->cyanPal},
-        {QStringLiteral("pink"), &utils->pinkPal},
-        {QStringLiteral("yellow"), &utils->yellowPal},
-        {QStringLiteral("mauve"), &utils->mauvePal},
-        {QStringLiteral("lightGreen"), &utils->lightGreenPal}};
+        {QStringLiteral("red"), &colours.redPal},
+        {QStringLiteral("green"), &colours.greenPal},
+        {QStringLiteral("blue"), &colours.bluePal},
+        {QStringLiteral("cyan"), &colours.cyanPal},
+        {QStringLiteral("pink"), &colours.pinkPal},
+        {QStringLiteral("yellow"), &colours.yellowPal},
+        {QStringLiteral("mauve"), &colours.mauvePal},
+        {QStringLiteral("lightGreen"), &colours.lightGreenPal}};
     Sales till(nullptr, "sales");
     auto* b = till.findChild<QPushButton*>(button);
     QVERIFY(b);
@@ -391,7 +393,7 @@ void TillWindowTest::windowsFitTheScreen()
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/height/noone")), height);
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/left/noone")), 300);
 
-    DocPrint* preview = utils->getDocPrint();
+    auto* preview = static_cast<DocPrint*>(utils->getDocPrint());
     preview->show();
     QVERIFY(area.contains(preview->geometry()));
     const QList<QPushButton*> buttons = preview->findChildren<QPushButton*>();

@@ -15,7 +15,7 @@
 
 // The tendered-amount dialog, run through the prompt as the invoice
 // processing runs it.
-class UtilityTest : public QObject
+class ChangeFormTest : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private:
 using Script = std::function<int(Change&)>;
 Q_DECLARE_METATYPE(Script)
 
-void UtilityTest::init()
+void ChangeFormTest::init()
 {
     store = new TestSettings;
     prompt = new ScriptedPrompt;
@@ -59,7 +59,7 @@ void UtilityTest::init()
     }
 }
 
-void UtilityTest::cleanup()
+void ChangeFormTest::cleanup()
 {
     utils = nullptr;
     delete u;
@@ -67,7 +67,7 @@ void UtilityTest::cleanup()
     delete store;
 }
 
-void UtilityTest::amounts_data()
+void ChangeFormTest::amounts_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<Script>("script");
@@ -119,7 +119,7 @@ void UtilityTest::amounts_data()
     }) << "abc" << 0.0;
 }
 
-void UtilityTest::amounts()
+void ChangeFormTest::amounts()
 {
     QFETCH(QString, locale);
     QFETCH(Script, script);
@@ -139,7 +139,7 @@ void UtilityTest::amounts()
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane"));
 }
 
-void UtilityTest::noteButtons()
+void ChangeFormTest::noteButtons()
 {
     Change d;
     QCOMPARE(d.objectName(), QStringLiteral("Change"));
@@ -162,7 +162,7 @@ void UtilityTest::noteButtons()
 
 // Return on the first note adds it and moves to the amount, where Return
 // accepts with that amount; F8 itself does nothing.
-void UtilityTest::keyboard()
+void ChangeFormTest::keyboard()
 {
     Change d;
     d.show();
@@ -189,5 +189,5 @@ void UtilityTest::keyboard()
     QCOMPARE(plain.CashAmountEdit->text(), QStringLiteral("20.55"));
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(ChangeFormTest)
 #include "tst_change.moc"

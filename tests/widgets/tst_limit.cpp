@@ -8,7 +8,7 @@
 
 // The money validator in the separators of the workstation's locale, and
 // the limit validator.
-class UtilityTest : public QObject
+class LimitTest : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ private:
     QWidget* owner = nullptr;
 };
 
-void UtilityTest::init()
+void LimitTest::init()
 {
     store = new TestSettings;
     u = new Utility;
@@ -40,7 +40,7 @@ void UtilityTest::init()
     owner = new QWidget;
 }
 
-void UtilityTest::cleanup()
+void LimitTest::cleanup()
 {
     delete owner;
     utils = nullptr;
@@ -48,13 +48,13 @@ void UtilityTest::cleanup()
     delete store;
 }
 
-void UtilityTest::locale(const QString& name, int unit)
+void LimitTest::locale(const QString& name, int unit)
 {
     u->setLocale(name);
     u->Rounding = unit;
 }
 
-void UtilityTest::validate_data()
+void LimitTest::validate_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("unit");
@@ -84,7 +84,7 @@ void UtilityTest::validate_data()
     QTest::newRow("whole units: third decimal") << "de_DE" << 100 << "12.345" << 6 << false;
 }
 
-void UtilityTest::validate()
+void LimitTest::validate()
 {
     QFETCH(QString, locale);
     QFETCH(int, unit);
@@ -100,7 +100,7 @@ void UtilityTest::validate()
     QCOMPARE(cursor, pos);
 }
 
-void UtilityTest::fixup_data()
+void LimitTest::fixup_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
@@ -128,7 +128,7 @@ void UtilityTest::fixup_data()
                                     << "1.234,50";
 }
 
-void UtilityTest::fixup()
+void LimitTest::fixup()
 {
     QFETCH(QString, locale);
     QFETCH(QString, text);
@@ -141,7 +141,7 @@ void UtilityTest::fixup()
 }
 
 // The validator on a field: refused keys are undone, Return fixes the text.
-void UtilityTest::typing()
+void LimitTest::typing()
 {
     locale(QStringLiteral("English"), 0);
     QLineEdit edit;
@@ -153,7 +153,7 @@ void UtilityTest::typing()
     QCOMPARE(edit.text(), QStringLiteral("7.50"));
 }
 
-void UtilityTest::limit_data()
+void LimitTest::limit_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("acceptable");
@@ -165,7 +165,7 @@ void UtilityTest::limit_data()
     QTest::newRow("inner blank") << "a b" << true << "A B";
 }
 
-void UtilityTest::limit()
+void LimitTest::limit()
 {
     QFETCH(QString, text);
     QFETCH(bool, acceptable);
@@ -177,5 +177,5 @@ void UtilityTest::limit()
     QCOMPARE(input, shown);
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(LimitTest)
 #include "tst_limit.moc"

@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "HkListView.h"
 #include "Limit.h"
+#include "Palettes.h"
 #include "Utility.h"
 
 #include <QComboBox>
@@ -52,16 +53,17 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     GroupBox1->hide();
     logoLabel->show();
 
+    const Palettes palettes = Palettes::current();
     const std::pair<const QPalette*, QList<QPushButton*>> colours[] = {
-        {&utils->redPal,
+        {&palettes.redPal,
          {PushButton3, EditPushButton, BadDebtPushButton, pushButton28, pushButton29}},
-        {&utils->bluePal, {PushButton4, pushButton22}},
-        {&utils->pinkPal, {RefundButton, OrderButton, PushButton10, PushButton17}},
-        {&utils->lightGreenPal, {PushButton5, PushButton11, PushButton18}},
-        {&utils->cyanPal, {pushButton23, PushButton17_2}},
-        {&utils->mauvePal, {pushButton21}},
-        {&utils->greenPal, {PushButton1_2}},
-        {&utils->yellowPal, {PushButton2_2}},
+        {&palettes.bluePal, {PushButton4, pushButton22}},
+        {&palettes.pinkPal, {RefundButton, OrderButton, PushButton10, PushButton17}},
+        {&palettes.lightGreenPal, {PushButton5, PushButton11, PushButton18}},
+        {&palettes.cyanPal, {pushButton23, PushButton17_2}},
+        {&palettes.mauvePal, {pushButton21}},
+        {&palettes.greenPal, {PushButton1_2}},
+        {&palettes.yellowPal, {PushButton2_2}},
     };
     for (const auto& [palette, buttons] : colours) {
         for (QPushButton* b : buttons)

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "DocPrint.h"
+#include "Palettes.h"
 #include "Globals.h"
 #include "ScriptedPrompt.h"
 #include "TestSettings.h"
@@ -46,7 +47,7 @@ struct DocStation
         utils = nullptr;
     }
 
-    DocPrint& engine() { return *utils->getDocPrint(); }
+    DocPrint& engine() { return static_cast<DocPrint&>(*utils->getDocPrint()); }
     void setTaxes(double tax1, double tax2) { UtilityTest::setTaxes(utils, tax1, tax2); }
 
     // Writes a template file below the language folder, such as "TAX1/XHead.html".

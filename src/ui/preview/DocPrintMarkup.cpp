@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "DocPictures.h"
 #include "Globals.h"
+#include "Palettes.h"
 #include "Utility.h"
 
 #include <QComboBox>
@@ -61,7 +62,7 @@ void DocPrint::parseXml(const QString& xml)
                 .replace(QLatin1String("&apos;"), QLatin1String("'"))
                 .replace(QLatin1String("&quot;"), QLatin1String("\""));
     if (email.isEmpty() && utils)
-        pushButton3->setPalette(utils->redPal);
+        pushButton3->setPalette(Palettes::current().redPal);
     else
         pushButton3->setPalette(QPalette());
 

@@ -12,6 +12,7 @@ class QLCDNumber;
 class QLineEdit;
 class QProcess;
 class QSqlQuery;
+struct SaleLine;
 class QStatusBar;
 class QTcpSocket;
 class QTimer;
@@ -169,6 +170,8 @@ private:
     // receipt page. The sales mode of utils says which kind it is.
     void doInvoice(bool doStock);
     void orderInvoice(bool clr);
+    // The lines of the sale list, as recording a sale reads them.
+    QList<SaleLine> saleLines() const;
     // Makes the lines of the wrong sign fit the kind: negative ones positive,
     // or positive ones negative.
     void turnLines(bool makeNegative);

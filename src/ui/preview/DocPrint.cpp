@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "DocPictures.h"
 #include "Globals.h"
+#include "Palettes.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -94,8 +95,9 @@ int DocPrint::exec(bool limit)
     pushButton2->setEnabled(issuable);
     pushButton3->setEnabled(issuable && !mailFailed);
     if (utils) {
-        pushButton1->setPalette(utils->lightGreenPal);
-        pushButton4->setPalette(utils->redPal);
+        const Palettes palettes = Palettes::current();
+        pushButton1->setPalette(palettes.lightGreenPal);
+        pushButton4->setPalette(palettes.redPal);
     }
 
     if (issuable && Auto == QLatin1String("print") && autoPrinted) {
@@ -165,6 +167,17 @@ void DocPrint::setZoom(int z)
     QFont font = view->font();
     font.setPointSize(z);
     view->setFont(font);
+}
+
+void DocPrint::setPreview(int width, int height, int zoom)
+{
+    resize(width, height);
+    setZoom(zoom);
+}
+
+void DocPrint::installFactory()
+{
+    DocEngine::setFactory([] { return new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr); });
 }
 
 QDomElement DocPrint::firstElement(const QDomElement& root, const QString& tag)

@@ -7,8 +7,8 @@
 #include "HkListView.h"
 #include "NoteEd.h"
 #include "Prompt.h"
+#include "SaleRecording.h"
 #include "Utility.h"
-#include "WriteBatch.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -104,6 +104,28 @@ void Sales::turnLines(bool makeNegative)
     }
 }
 
+QList<SaleLine> Sales::saleLines() const
+{
+    QList<SaleLine> lines;
+    for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = VendListView->topLevelItem(i);
+        auto text = [row](int field) { return row->text(field); };
+        auto number = [row](int field) { return utils->strNum(row->text(field), true); };
+        // Quantities and discount rates are read without the money rounding.
+        auto exact = [row](int field) { return utils->strNum(row->text(field), false); };
+        lines.append({text(LineField::MyDate), text(LineField::SP), exact(LineField::Quantity),
+                      text(LineField::Category), text(LineField::Department),
+                      text(LineField::Code), text(LineField::UnitOfMeasure),
+                      number(LineField::Price), number(LineField::Cost),
+                      exact(LineField::Discount), text(LineField::Description),
+                      text(LineField::Tax1), text(LineField::Tax2), text(LineField::SerialNo),
+                      text(LineField::Returnable),
+                      // A note line has no days to renewal: 0, never an empty text.
+                      text(LineField::DTR).toInt(), number(LineField::Deposit)});
+    }
+    return lines;
+}
+
 // Writes the sale (or adds it to the account's pending invoice), has it
 // issued and, when it was, takes the stock off and opens the receipt page.
 // The Invoice, InvoiceItem and Returns rows of one recording are written in
@@ -150,105 +172,18 @@ void Sales::doInvoice(bool doStock)
     }
 
     const bool held = pending == 0 && editInvoiceNumber != -1;
-    int invNo = pending;
-    {
-        WriteBatch batch;
-        if (pending == 0) {
-            // The rates in force, as precise as the column keeps them.
-            const QVariantList values = {Db::dateTimeText(now), account,
-                                         double(qRound64(utils->getTax1() * 10000)) / 10000,
-                                         double(qRound64(utils->getTax2() * 10000)) / 10000,
-                                         Db::storedText(info, true)};
-            if (held) {
-                batch.exec(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,"
-                                          "Status,Tax1,Tax2,Info) VALUES (?,?,?,'P',?,?,?)"),
-                           QVariantList{editInvoiceNumber} + values);
-                invNo = editInvoiceNumber;
-            } else {
-                batch.exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,"
-                                          "Tax2,Info) VALUES (?,?,'P',?,?,?)"),
-                           values);
-                if (batch.ok())
-                    invNo = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
-            }
-        }
-
-        for (int i = 0; batch.ok() && i < VendListView->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* row = VendListView->topLevelItem(i);
-            auto text = [row](int field) { return row->text(field); };
-            auto stored = [row](int field) { return Db::storedText(row->text(field), true); };
-            auto number = [row](int field) { return Utility::roundCents(utils->strNum(row->text(field), true)); };
-            // A quantity keeps its three decimals: 0.125 kg is never 0.13.
-            auto quantity = [row] {
-                return Utility::roundQuantity(utils->strNum(row->text(LineField::Quantity), false));
-            };
-            // A discount is a rate, not money: never cut to whole units.
-            auto rate = [row] {
-                return Utility::roundCents(utils->strNum(row->text(LineField::Discount), false));
-            };
-            batch.exec(
-                QStringLiteral(
-                    "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
-                    "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,Tax2,"
-                    "SerialNo,Returnable,DTR,Deposit) "
-                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                {text(LineField::MyDate), invNo, stored(LineField::SP), quantity(),
-                 text(LineField::Category), stored(LineField::Department), stored(LineField::Code),
-                 stored(LineField::UnitOfMeasure), number(LineField::Price),
-                 number(LineField::Cost), rate(), stored(LineField::Description),
-                 text(LineField::Tax1), text(LineField::Tax2), stored(LineField::SerialNo),
-                 text(LineField::Returnable),
-                 // A note line has no days to renewal: 0, never an empty text.
-                 text(LineField::DTR).toInt(), number(LineField::Deposit)});
-            // Only a returnable line needs its key back.
-            if (!batch.ok() || text(LineField::Returnable) != QLatin1String("Y"))
-                continue;
-            const qlonglong line = Db::lastInsertId(QStringLiteral("invoiceitem_seq"));
-            if (line <= 0) {
-                qDebug("Internal error #1");
-                batch.abandon();
-                break;
-            }
-            batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
-                                          "DateDone,Status) VALUES (?,?,?,'O')"),
-                           {invNo, line, text(LineField::MyDate)});
-        }
-        if (!batch.finish(utils))
-            return;
-    }
+    const QList<SaleLine> lines = saleLines();
+    const int invNo =
+        SaleRecording::write(lines, account, pending, held ? editInvoiceNumber : -1, now, info);
+    if (invNo < 0)
+        return;
     if (held)
         editInvoiceNumber = -1;
 
     const bool issued = utils->processInvoice(invNo, false, nullptr, nullptr, nullptr, false) == 1;
 
-    // The stock of every stock line goes in one transaction: a failure
-    // takes none of it, never part.
-    if (issued && doStock) {
-        const QString returned = tr("RET:");
-        QStringList sold;
-        {
-            WriteBatch batch;
-            for (int i = 0; batch.ok() && i < VendListView->topLevelItemCount(); ++i) {
-                const QTreeWidgetItem* row = VendListView->topLevelItem(i);
-                const QString code = row->text(LineField::Code);
-                const bool mustEmit = row->text(LineField::Category) == QLatin1String("Inventory") &&
-                                      !code.isEmpty() &&
-                                      !row->text(LineField::Description).startsWith(returned);
-                if (!mustEmit)
-                    continue;
-                // The quantity is bound: a refund's negative one raises the stock.
-                batch.exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? "
-                                          "AND ToQuantity<>0"),
-                           {Utility::roundQuantity(utils->strNum(row->text(LineField::Quantity), false)),
-                            code});
-                sold << code;
-            }
-            if (!batch.finish(utils))
-                return;
-        }
-        for (const QString& code : std::as_const(sold))
-            utils->onlineUpdate(code, false);
-    }
+    if (issued && doStock && !SaleRecording::takeStock(lines, tr("RET:")))
+        return;
 
     clearInvoice();
     if (issued) {

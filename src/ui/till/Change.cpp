@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Globals.h"
+#include "Palettes.h"
 #include "Limit.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -110,8 +111,9 @@ void Change::languageChange()
 void Change::init()
 {
     CashAmountEdit->setValidator(new MoneyValidator(this));
-    pushButton7->setPalette(utils->lightGreenPal);
-    pushButton8->setPalette(utils->redPal);
+    const Palettes palettes = Palettes::current();
+    pushButton7->setPalette(palettes.lightGreenPal);
+    pushButton8->setPalette(palettes.redPal);
     for (int note = 1; note <= 6; ++note) {
         QPushButton* button = noteButton(note);
         const QString logo =

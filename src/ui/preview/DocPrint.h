@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocEngine.h"
 #include "DocPrintGui.h"
 
 #include <QByteArray>
@@ -20,7 +21,7 @@ class QPrinter;
 // templates), DocPrintSlip.cpp (slip templates and preview), DocPrintCodes.cpp
 // (slip printer codes and the QR bit image), DocPrintPrint.cpp (printing),
 // DocPrintMail.cpp (e-mail) and DocPrintDrawer.cpp (the drawer kick).
-class DocPrint : public DocPrintGui
+class DocPrint : public DocPrintGui, public DocEngine
 {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ public:
     void updatePrinters();
     // Reads one document and renders it; prints or e-mails it at once when
     // its head asks for that.
-    void parseXml(const QString& xml);
+    void parseXml(const QString& xml) override;
     // Renders the document as a page from the template set named by prefix
     // (the base name with an optional "alt/").
     void processDocument(QString prefix, QDomElement root);
@@ -45,14 +46,18 @@ public:
     static int escapedCodeSize(const QString& src);
     // Shows the preview, for viewing only when limit is set. Returns 1 when
     // the document was issued (printed, processed or e-mailed), else 0.
-    int exec(bool limit);
+    int exec(bool limit) override;
     // Base font size of the preview, in points.
     void setZoom(int z);
+    // Resizes the preview and sets its base font size.
+    void setPreview(int width, int height, int zoom) override;
+    // Makes the preview the document engine of every new application object.
+    static void installFactory();
     // The address the document went to, or its head's address.
-    QString getEmail() const { return email; }
+    QString getEmail() const override { return email; }
     // Kicks the cash drawer behind the receipt slip printer, when the receipt
     // role prints slips; a failure is shown to the cashier.
-    void openDrawer();
+    void openDrawer() override;
 
 public slots:
     void mode_activated(int m) override;
@@ -64,7 +69,13 @@ protected slots:
     void closePage() override;
 
 private:
-    friend class DocPrintTest;
+    // The tests that read the rendered document directly.
+    friend class PreviewTest;
+    friend class MarkupTest;
+    friend class TemplatesTest;
+    friend class DocMailTest;
+    friend class PrintingTest;
+    friend class SlipsTest;
 
     // The settled template prefix (folder and base name) for a base name:
     // the tax folder goes in front, then "alt/", "TAX2/" and "TAX1/" are

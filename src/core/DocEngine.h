@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The document engine as the services see it: a document in the markup goes
+// in, what the cashier did with it comes out. The preview window implements
+// it; whoever starts the program (or a test) installs the factory.
+class DocEngine
+{
+public:
+    virtual ~DocEngine() = default;
+
+    // Reads one document and renders it; prints or e-mails it at once when
+    // its head asks for that.
+    virtual void parseXml(const QString& xml) = 0;
+    // Shows the document, for viewing only when limit is set. Returns 1 when
+    // it was issued (printed, processed or e-mailed), else 0.
+    virtual int exec(bool limit) = 0;
+    // The address the document went to, or its head's address.
+    virtual QString getEmail() const = 0;
+    // Kicks the cash drawer behind the receipt slip printer.
+    virtual void openDrawer() = 0;
+    // Size of the preview and its base font size in points.
+    virtual void setPreview(int width, int height, int zoom) = 0;
+
+    using Factory = std::function<DocEngine*()>;
+    static void setFactory(Factory factory);
+    // A new engine from the installed factory; nullptr without one.
+    static DocEngine* create();
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "TillAsk.h"
+
+// The till's forms behind the services' questions: the login keypad and the
+// change form, each run through the prompt seam.
+class TillForms : public TillAsk
+{
+public:
+    QString loginCode() override;
+    double tendered() override;
+
+    // Installs the till's forms and the document preview as the services'
+    // document engine; the program does it at start, tests in their set-up.
+    static void install();
+};
