@@ -108,10 +108,10 @@ QString ScriptedPrompt::openFileName(QWidget*, const QString& caption, const QSt
 }
 
 QString ScriptedPrompt::saveFileName(QWidget*, const QString& caption, const QString& dir,
-                                     const QString&)
+                                     const QString& filter)
 {
     Answer a;
-    if (!take(SaveFile, {SaveFile, NoIcon, caption, dir, {}, {}}, &a))
+    if (!take(SaveFile, {SaveFile, NoIcon, caption, dir, {filter}, {}}, &a))
         return {};
     return a.value;
 }

@@ -23,7 +23,7 @@ public:
         Icon icon = NoIcon;
         QString caption;
         QString text;
-        QStringList buttons;
+        QStringList buttons;   // a file choice: its filter
         QString dialogClass;   // class name of a dialog run
     };
 

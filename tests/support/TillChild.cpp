@@ -8,12 +8,14 @@
 #include "TillForms.h"
 #include "Utility.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,32 +38,57 @@ public:
     {
         auto* pad = qobject_cast<NumEntry*>(&dialog);
         if (!pad)
-            return 0;
+            return reportDialog(dialog);
         if (++attempts > 3) {
             std::fprintf(stderr, "CHILD|LOGIN REFUSED\n");
             std::_Exit(97);
         }
         const QString code = qEnvironmentVariable("CORVANE_CHILD_LOGIN");
         for (QChar c : code)
-            pad->findChild<QPushButton*>(c == QLatin1Char('0') ? QStringLiteral("pushButton10")
-                                                               : QStringLiteral("pushButton%1").arg(c))
+            pad->findChild<QPushButton*>(c == QLatin1Char('0')
+                                             ? QStringLiteral("pushButton10")
+                                             : QStringLiteral("pushButton%1").arg(c))
                 ->click();
         return QDialog::Accepted;
     }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     QString text(QWidget*, const QString&, const QString&, const QString&, bool* ok) override
     {
         *ok = false;
         return {};
     }
-    QString item(QWidget*, const QString&, const QString&, const QStringList&, int, bool* ok) override
+    QString item(QWidget*, const QString&, const QString&, const QStringList&, int,
+                 bool* ok) override
     {
         *ok = false;
         return {};
     }
 
 private:
+    // Any other dialog is reported with the rows of its list, if it has
+    // one, and closed.
+    static int reportDialog(QDialog& dialog)
+    {
+        std::fprintf(stderr, "DIALOG|%s|%s\n", dialog.metaObject()->className(),
+                     qPrintable(dialog.windowTitle()));
+        if (auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("list"))) {
+            for (int r = 0; r < list->topLevelItemCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < list->columnCount(); ++c)
+                    cells << list->topLevelItem(r)->text(c);
+                std::fprintf(stderr, "ROW|%s\n", qPrintable(cells.join(QLatin1Char('|'))));
+            }
+        }
+        return QDialog::Rejected;
+    }
+
     int attempts = 0;
 };
 
@@ -81,6 +108,19 @@ void sell(const QString& scanned)
     // inside the wait.
     QTest::qWait(500);
     std::fprintf(stderr, "CHILD|SOLD\n");
+    QCoreApplication::exit(0);
+}
+
+// A menu command of the open till, found by its object name.
+void trigger(const QString& name)
+{
+    auto* action = shop->findChild<QAction*>(name);
+    if (!action || !action->isEnabled()) {
+        std::fprintf(stderr, "CHILD|NO ACTION %s\n", qPrintable(name));
+    } else {
+        action->trigger();
+        std::fprintf(stderr, "CHILD|ACTED\n");
+    }
     QCoreApplication::exit(0);
 }
 
@@ -106,13 +146,17 @@ int runChild(int argc, char** argv)
     quitter.start(qEnvironmentVariableIntValue("CORVANE_CHILD_QUIT_MS"));
     QTimer cashier;
     const QString scanned = qEnvironmentVariable("CORVANE_CHILD_SCAN");
-    if (!scanned.isEmpty()) {
-        QObject::connect(&cashier, &QTimer::timeout, &app, [&cashier, scanned] {
+    const QString action = qEnvironmentVariable("CORVANE_CHILD_ACTION");
+    if (!scanned.isEmpty() || !action.isEmpty()) {
+        QObject::connect(&cashier, &QTimer::timeout, &app, [&cashier, scanned, action] {
             // In the program's event loop: the login gate is through.
             if (QThread::currentThread()->loopLevel() > 0 && shop &&
                 utils->getLogin() != QLatin1String("noone")) {
                 cashier.stop();
-                sell(scanned);
+                if (!scanned.isEmpty())
+                    sell(scanned);
+                else
+                    trigger(action);
             }
         });
         cashier.start(50);
@@ -156,6 +200,12 @@ Run finish(QProcess& child, int timeoutMs)
             run.done = true;
         else if (l == QLatin1String("CHILD|SOLD"))
             run.sold = true;
+        else if (l == QLatin1String("CHILD|ACTED"))
+            run.acted = true;
+        else if (l.startsWith(QLatin1String("DIALOG|")))
+            run.dialogs << l.mid(7);
+        else if (l.startsWith(QLatin1String("ROW|")))
+            run.rows << l.mid(4);
     }
     return run;
 }

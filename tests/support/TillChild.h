@@ -14,8 +14,12 @@
 // With CORVANE_CHILD_SCAN set, the child sells once the login has opened the
 // till: it types that text into the item field with Return, confirms the
 // quantity with Return when the till asks for it, presses F8, reports
-// "CHILD|SOLD" and ends the event loop. CORVANE_CHILD_DEBUG set in the
-// test's environment copies the child's whole report to stderr.
+// "CHILD|SOLD" and ends the event loop. With CORVANE_CHILD_ACTION set it
+// triggers the till's action of that object name instead, reports
+// "CHILD|ACTED" and ends the event loop. Every dialog other than the login
+// keypad is reported with the rows of its list and closed.
+// CORVANE_CHILD_DEBUG set in the test's environment copies the child's
+// whole report to stderr.
 namespace TillChild {
 
 // In main: the child's side, when the arguments say so.
@@ -24,10 +28,13 @@ int runChild(int argc, char** argv);
 
 struct Run
 {
-    int exitCode = -999;      // -998: crashed, -999: did not end in time
-    QStringList prompts;      // "caption|text" of each message shown
-    bool done = false;        // ended through the normal shut-down
-    bool sold = false;        // the scripted sale ran (CORVANE_CHILD_SCAN)
+    int exitCode = -999; // -998: crashed, -999: did not end in time
+    QStringList prompts; // "caption|text" of each message shown
+    bool done = false;   // ended through the normal shut-down
+    bool sold = false;   // the scripted sale ran (CORVANE_CHILD_SCAN)
+    bool acted = false;  // the action ran (CORVANE_CHILD_ACTION)
+    QStringList dialogs; // "class|title" of each dialog run
+    QStringList rows;    // "cell|cell" of each row those dialogs listed
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

@@ -646,16 +646,17 @@ void SalesGuiTest::actions_data()
         {"editSerialSearchAction", "&Search on S/N ..", "", ""},
         {"editFindAction", "&Find", "Ctrl+F", ""},
         {"editClearAllAction", "C&lear All", "Ctrl+L", ""},
-        {"ViewReportsGroupStock_LevelsAction", "Stock &Levels", "", ""},
+        {"ViewReportsGroupStock_LevelsAction", "Stock &Levels", "", "ViewReportsActionGroup"},
         {"editManageGroupOrdersAction", "&Orders", "", ""},
         {"editManageGroupSuppliersAction", "&Suppliers", "", ""},
         {"ViewReportsGroupActionsAction", "&Actions", "", ""},
         {"fileAdminGroupCash_DateAction", "Cash &Date", "", ""},
         {"editManageGroupDepartmentsAction", "&Departments", "", ""},
         {"fileAdminGroupReset_SequenceAction", "Reset Sequence", "", ""},
-        {"ViewReportsGroupPerformance_AnalysisAction", "Performance Anal&ysis", "", ""},
-        {"ViewReportsGroupPrice_ListAction", "Price List", "", ""},
-        {"ViewReportsGroupAll_clientsAction", "All clients", "", ""},
+        {"ViewReportsGroupPerformance_AnalysisAction", "Performance Anal&ysis", "",
+         "ViewReportsActionGroup"},
+        {"ViewReportsGroupPrice_ListAction", "Price List", "", "ViewReportsActionGroup"},
+        {"ViewReportsGroupAll_clientsAction", "All clients", "", "ViewReportsActionGroup"},
         {"F1Action", "Action", "F1", "FKeyActionGroup"},
         {"F2Action", "Action", "F2", "FKeyActionGroup"},
         {"F3Action", "Action", "F3", "FKeyActionGroup"},
@@ -664,16 +665,20 @@ void SalesGuiTest::actions_data()
         {"F11Action", "Action", "F11", "FKeyActionGroup"},
         {"F12Action", "Action", "F12", "FKeyActionGroup"},
         {"editSearch_via_Invoice_Action", "Search for Invoice #", "F12", ""},
-        {"ViewReportsGroupOutstanding_InvoicesAction", "&Outstanding Invoices", "", ""},
-        {"ViewReportsGroupReturnablesAction", "Returnables", "", ""},
+        {"ViewReportsGroupOutstanding_InvoicesAction", "&Outstanding Invoices", "",
+         "ViewReportsActionGroup"},
+        {"ViewReportsGroupReturnablesAction", "Returnables", "", "ViewReportsActionGroup"},
         {"editReturnsAction", "Returns", "", ""},
         {"fileMailGroupRenewalsAction", "Renewals", "", ""},
         {"editManageGroupCompositionsAction", "&Compositions", "", ""},
-        {"ViewReportsGroupDaily_Stock_SalesAction", "Daily Stock Sales", "", ""},
-        {"ViewReportsGroupPayments_by_DepartmentAction", "Payments by Department", "", ""},
+        {"ViewReportsGroupDaily_Stock_SalesAction", "Daily Stock Sales", "",
+         "ViewReportsActionGroup"},
+        {"ViewReportsGroupPayments_by_DepartmentAction", "Payments by Department", "",
+         "ViewReportsActionGroup"},
         {"editSearch_for_QuoteAction", "Search for Quote #", "", ""},
         {"editManageGroupLabelsAction", "&Labels", "", ""},
-        {"ViewReportsGroupVoided_documentsAction", "&Voided documents", "", ""},
+        {"ViewReportsGroupVoided_documentsAction", "&Voided documents", "",
+         "ViewReportsActionGroup"},
         {"viewOpen_InvoicesAction", "Open Invoices", "", ""},
     };
     for (const auto& r : rows)
@@ -823,9 +828,11 @@ void SalesGuiTest::groupsGovernTheirActions()
     int disabled = 0;
     for (QAction* a : gui.popupMenu_42->actions())
         disabled += a->isEnabled() ? 0 : 1;
-    QCOMPARE(disabled, 8);
+    // Every report but the action log, which has a right of its own.
+    QCOMPARE(disabled, 17);
     QVERIFY(!gui.ViewReportsGroupCommisonsAction->isEnabled());
-    QVERIFY(gui.ViewReportsGroupStock_LevelsAction->isEnabled());
+    QVERIFY(!gui.ViewReportsGroupStock_LevelsAction->isEnabled());
+    QVERIFY(gui.ViewReportsGroupActionsAction->isEnabled());
 
     gui.fileAdminActionGroup->setEnabled(false);
     QVERIFY(!gui.fileCashUpAction->isEnabled());

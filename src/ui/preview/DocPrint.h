@@ -58,6 +58,9 @@ public:
     // Kicks the cash drawer behind the receipt slip printer, when the receipt
     // role prints slips; a failure is shown to the cashier.
     void openDrawer() override;
+    // Writes a debug copy for the owner only, never through a link; false
+    // when it cannot.
+    static bool writeDebugCopy(const QString& path, const QString& text);
 
 public slots:
     void mode_activated(int m) override;
@@ -96,8 +99,6 @@ private:
     // The first element of that tag anywhere below root; a null element
     // (whose attributes read as empty) when there is none.
     static QDomElement firstElement(const QDomElement& root, const QString& tag);
-    // Writes a debug copy for the owner only, never through a link.
-    static bool writeDebugCopy(const QString& path, const QString& text);
     // The debug copy when /Dovi/Debug is "ON"; a failure goes to the debug
     // output.
     static void debugCopy(const QString& path, const QString& text, const char* failure);

@@ -6,6 +6,7 @@
 #include "HkListView.h"
 #include "Limit.h"
 #include "Palettes.h"
+#include "Reporter.h"
 #include "Utility.h"
 
 #include <QComboBox>
@@ -130,8 +131,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     utils->poleDisplay(tr("Point Of Sale"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
 
-    // The catalogue editor (vendEdit) and the report viewer (reporter) are
-    // created here, as each is added.
+    // The catalogue editor (vendEdit) is created here once it is added.
+    reporter = new Reporter(this);
 
     if (utils->hasCashDraw())
         pushButton23->show();

@@ -258,4 +258,9 @@ private:
     // Database backup (SalesBackup.cpp)
 public slots:
     void backup() override;
+
+    // Reports (src/ui/reports: SalesReports.cpp)
+protected slots:
+    void actionReport() override;
+    void viewOpenInvoices() override;
 };

@@ -111,6 +111,15 @@ void SalesGui::buildActions()
     editManageGroupLabelsAction = action(this, "editManageGroupLabelsAction");
     ViewReportsGroupVoided_documentsAction = action(this, "ViewReportsGroupVoided_documentsAction");
     viewOpen_InvoicesAction = action(this, "viewOpen_InvoicesAction");
+    // The Reports right guards every report entry but the action log, which
+    // has a right of its own.
+    for (QAction* report :
+         {ViewReportsGroupStock_LevelsAction, ViewReportsGroupPerformance_AnalysisAction,
+          ViewReportsGroupPrice_ListAction, ViewReportsGroupAll_clientsAction,
+          ViewReportsGroupOutstanding_InvoicesAction, ViewReportsGroupReturnablesAction,
+          ViewReportsGroupDaily_Stock_SalesAction, ViewReportsGroupPayments_by_DepartmentAction,
+          ViewReportsGroupVoided_documentsAction})
+        ViewReportsActionGroup->addAction(report);
 
     // The function keys sit in no menu: the window itself carries them.
     addActions(FKeyActionGroup->actions());

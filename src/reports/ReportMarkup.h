@@ -1,0 +1,40 @@
+#pragma once
+
+#include "DocMarkup.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Writes a report text for the report viewer: the head with its type,
+// title and column headings, further head switches, then one item a row.
+// Fixed texts go in as they stand; texts from the database go through
+// cell() first.
+class ReportMarkup
+{
+    Q_DECLARE_TR_FUNCTIONS(ReportMarkup)
+
+public:
+    ReportMarkup(const QString& title, const QStringList& headings);
+
+    // A head attribute such as "sorting", "chart", "export" or "col1align";
+    // only before the first row.
+    void head(const char* name, const QString& value);
+    // One row: its cells as written, and its visual code.
+    void row(const QStringList& cells, int visual = 0);
+    // The complete text.
+    QString finish();
+
+    // A database text made fit for a cell (escaped, not upper-cased).
+    static QString cell(const QString& text);
+    // A date and time as the list reports show it, in the locale's names.
+    static QString dateTime(const QDateTime& when);
+
+private:
+    void closeHead();
+
+    DocMarkup doc;
+    int columns;
+    bool headOpen = true;
+};

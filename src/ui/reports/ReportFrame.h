@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <utility>
+
+class QSqlQuery;
+class Reporter;
+
+// The frame of every report slot of the till window. A slot checks its
+// right, logs, asks its dates, then reads and writes its report under the
+// frame's wait cursor and hands the text to show():
+//
+//     if (!ReportFrame::granted("Reports"))
+//         return;
+//     const QDate month = ReportFrame::askDate(tr("Report For"), false);
+//     ReportFrame frame(reporter);
+//     QList<SomeReport::Row> rows;
+//     if (frame.failed(SomeReport::read(&rows, month)))
+//         return;
+//     frame.show(SomeReport::markup(rows));
+class ReportFrame
+{
+public:
+    // Sets the wait cursor.
+    explicit ReportFrame(Reporter* viewer);
+    // Removes the wait cursor if it is still set.
+    ~ReportFrame();
+    ReportFrame(const ReportFrame&) = delete;
+    ReportFrame& operator=(const ReportFrame&) = delete;
+
+    // Whether the logged-in user holds a right (a Personel column) now.
+    static bool granted(const char* right);
+    // A month (only its year and month count) or, in date mode, a day,
+    // asked with the date picker under the caption.
+    static QDate askDate(const QString& caption, bool dateMode);
+    // A start and an end on one picker: the second question starts at the
+    // first answer.
+    static std::pair<QDate, QDate> askRange(const QString& fromCaption, const QString& untilCaption,
+                                            bool dateMode);
+
+    // True when the statement failed; it has been shown, and the display
+    // took the wait cursor away.
+    bool failed(const QSqlQuery& q);
+    // Nothing to report: the message under its caption, then the normal
+    // cursor.
+    void nothing(const QString& caption, const QString& text);
+    // Loads the report text into the viewer, removes the wait cursor and
+    // runs the viewer modally; returns its result (1 after Print, 0 when
+    // the viewer refused the text).
+    int show(const QString& markup);
+
+private:
+    void restoreCursor();
+
+    Reporter* viewer;
+    bool waiting = true;
+};

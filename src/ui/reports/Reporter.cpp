@@ -1,0 +1,217 @@
+#include "Reporter.h"
+
+#include "Config.h"
+#include "DocPrint.h"
+#include "Env.h"
+#include "Globals.h"
+#include "HkListItem.h"
+#include "HkListView.h"
+#include "HkRichText.h"
+#include "Prompt.h"
+#include "Palettes.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+// What a report text holds, read up to its first error: a malformed text
+// keeps the rows before the element that broke it.
+struct ReportText
+{
+    QString root;
+    QHash<QString, QString> head;
+    QList<QXmlStreamAttributes> items;
+};
+
+ReportText readReport(const QString& text)
+{
+    ReportText report;
+    bool haveHead = false;
+    QXmlStreamReader xml(text);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.qualifiedName();
+        if (report.root.isNull()) {
+            report.root = name.toString();
+        } else if (name == QLatin1String("item")) {
+            report.items.append(xml.attributes());
+        } else if (name == QLatin1String("head") && !haveHead) {
+            haveHead = true;
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                report.head.insert(a.qualifiedName().toString(), a.value().toString());
+        }
+    }
+    return report;
+}
+
+QString colName(int i)
+{
+    return QStringLiteral("col%1").arg(i);
+}
+
+} // namespace
+
+Reporter::Reporter(QWidget* parent, const char* name) : ReporterGui(parent, name, false)
+{
+    pushButton1->setPalette(Palettes::current().lightGreenPal);
+    pushButton3->setPalette(Palettes::current().redPal);
+    tableView = new HkRichText(this, nullptr, false);
+    connect(tableView, &HkRichText::nextPage, this, &Reporter::tableViewAction);
+    connect(tableView, &HkRichText::prevPage, this, &Reporter::tableViewAction);
+    connect(tableView, &HkRichText::printAllPages, this, &Reporter::tableViewAction);
+}
+
+Reporter::~Reporter() = default;
+
+bool Reporter::parseXml(const QString& text)
+{
+    tableView->readSettings();
+    if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON") &&
+        !DocPrint::writeDebugCopy(debugCopyPath, text)) {
+        qDebug("document parsing failed...");
+        return false;
+    }
+    // The pages belong to the rows about to go.
+    tableView->hide();
+    list->setSortingEnabled(false);
+    list->clear();
+    list->setColumnCount(0);
+
+    const ReportText report = readReport(text);
+    if (report.root != QLatin1String("helmark")) {
+        qDebug("Not a valid helmark document");
+        return false;
+    }
+    const bool sorting = report.head.value(QStringLiteral("sorting")) != QLatin1String("false");
+    list->header()->setSortIndicatorShown(sorting);
+    pushButton2->setEnabled(report.head.value(QStringLiteral("chart")) == QLatin1String("enabled"));
+    pushButton4->setEnabled(report.head.value(QStringLiteral("export")) ==
+                            QLatin1String("enabled"));
+    if (report.head.value(QStringLiteral("type")).toLower() != QLatin1String("report")) {
+        qDebug("Not a valid report specification");
+        return false;
+    }
+    textLabel1->setText(report.head.value(QStringLiteral("title")));
+    numCols = std::max(0, report.head.value(QStringLiteral("columns")).toInt());
+
+    QStringList names;
+    QStringList headings;
+    for (int i = 0; i < numCols; ++i) {
+        names << colName(i);
+        headings << report.head.value(names.last());
+    }
+    list->setColumnCount(numCols);
+    list->setHeaderLabels(headings);
+    for (int i = 0; i < numCols; ++i) {
+        const QString align = report.head.value(names.at(i) + QStringLiteral("align"));
+        list->setColumnAlignment(
+            i, align == QLatin1String("right")    ? Qt::AlignRight | Qt::AlignVCenter
+               : align == QLatin1String("center") ? Qt::AlignCenter
+                                                  : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    // Filled in one go with painting off, then sorted once.
+    list->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(report.items.size());
+    const QString escapedFeed = QStringLiteral("\\n");
+    for (const QXmlStreamAttributes& item : report.items) {
+        auto* row = new HkListItem(nullptr, nullptr);
+        for (int i = 0; i < numCols; ++i)
+            row->setText(
+                i, item.value(names.at(i)).toString().replace(escapedFeed, QStringLiteral("\n")));
+        if (item.hasAttribute(QStringLiteral("visual")))
+            row->setAltVisual(item.value(QStringLiteral("visual")).toInt());
+        rows.append(row);
+    }
+    list->addTopLevelItems(rows);
+    if (sorting) {
+        list->header()->setSortIndicator(0, Qt::AscendingOrder);
+        list->setSortingEnabled(true);
+    }
+    for (int i = 0; i < numCols; ++i)
+        list->resizeColumnToContents(i);
+    list->setUpdatesEnabled(true);
+    list->setCurrentItem(nullptr);
+    show();
+    return true;
+}
+
+QList<HkListItem*> Reporter::shownRows(bool selectedOnly) const
+{
+    QList<HkListItem*> rows;
+    for (int i = 0, n = list->topLevelItemCount(); i < n; ++i) {
+        auto* row = static_cast<HkListItem*>(list->topLevelItem(i));
+        if (!selectedOnly || row->isSelected())
+            rows.append(row);
+    }
+    return rows;
+}
+
+void Reporter::closePage()
+{
+    done(0);
+}
+
+// CSV export: every row in the order shown, every cell quoted (a quote in
+// a cell doubled), no heading row, UTF-8.
+void Reporter::exportPage()
+{
+    QString start = getDocPath();
+    if (!QDir(start).exists())
+        start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = Prompt::current()->saveFileName(this, tr("Choose a destination file"), start,
+                                                   tr("Export as CSV (*.csv)"));
+    if (name.isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    if (!name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        name += QLatin1String(".csv");
+
+    QFile file(name);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (ok) {
+        const int columns = list->columnCount();
+        for (const HkListItem* row : shownRows()) {
+            QString line;
+            for (int i = 0; i < columns; ++i) {
+                if (i > 0)
+                    line += QLatin1Char(',');
+                line += QLatin1Char('"') +
+                        row->text(i).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                        QLatin1Char('"');
+            }
+            line += QLatin1Char('\n');
+            const QByteArray bytes = line.toUtf8();
+            if (file.write(bytes) != bytes.size()) {
+                ok = false;
+                break;
+            }
+        }
+        ok = ok && file.flush();
+        file.close();
+        ok = ok && file.error() == QFileDevice::NoError;
+    }
+    if (!ok) {
+        QApplication::beep();
+        Prompt::warning(this, QStringLiteral("Export Results"),
+                        tr("CSV Export aborted, can't create %1").arg(name));
+        return;
+    }
+    Prompt::information(this, tr("Export Results"), tr("Export to CSV complete"));
+}

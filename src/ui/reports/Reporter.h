@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ReporterGui.h"
+
+#include <QList>
+#include <QString>
+
+class HkListItem;
+class HkRichText;
+
+// The report viewer: loads a report text into its list of rows, shows it
+// without blocking, and offers the table pages (Print), the chart and a CSV
+// file of the rows. Print, Chart and Export follow the order the list
+// shows. One viewer serves the whole program; each load replaces the last.
+class Reporter : public ReporterGui
+{
+    Q_OBJECT
+
+public:
+    explicit Reporter(QWidget* parent = nullptr, const char* name = nullptr);
+    ~Reporter() override;
+
+    // Loads a report text and shows the viewer. A refused text is noted
+    // on the debug output only, leaves the viewer as it is and gives false.
+    bool parseXml(const QString& text);
+
+    // The rows in the order shown; only the selected ones on request.
+    QList<HkListItem*> shownRows(bool selectedOnly = false) const;
+
+    HkRichText* tableView;
+    int numCols = 0;
+    int currentTablePage = 0;
+    int maxTablePage = 0;
+    // Where the debug copy of each text goes when /Dovi/Debug is "ON".
+    QString debugCopyPath = QStringLiteral("/tmp/helmark.xml");
+
+public slots:
+    void printPage() override;
+    void closePage() override;
+    void exportPage() override;
+
+private slots:
+    void tableViewAction(int code);
+
+private:
+    friend class ReportPagesTest;
+
+    // The rich text of page currentTablePage.
+    QString tableViewLoad() const;
+    void showTablePage();
+    static int rowsPerPage();
+};

@@ -1,0 +1,68 @@
+#include "Config.h"
+#include "Db.h"
+#include "Globals.h"
+#include "LoginCode.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "TillChild.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTest>
+
+// The whole till as a process of its own: Admin logs in and runs "&Actions"
+// from the menu; the viewer lists the newest entry first and the default
+// answer to the clearing question keeps the log.
+class TillReportsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void actionLogFromTheMenu();
+};
+
+void TillReportsTest::actionLogFromTheMenu()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
+                           {LoginCode::hash(QStringLiteral("9999"))});
+    QVERIFY(q.isActive());
+    const QString insert = QStringLiteral(
+        "INSERT INTO Actions (MyDate, Who, Action, Info, Status) VALUES (?, ?, ?, ?, ?)");
+    QVERIFY(Db::exec(insert, {"2016-03-06 18:30:05", "JO", "NEWER", "", "0"}).isActive());
+    QVERIFY(Db::exec(insert, {"2016-03-05 14:07:09", "HOST TILL2", "NEWEST", "BY KEY", "3"})
+                .isActive());
+
+    TestSettings s;
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->sync();
+
+    qputenv("CORVANE_CHILD_ACTION", "ViewReportsGroupActionsAction");
+    const TillChild::Run run = TillChild::run(s.folder(), QStringLiteral("9999"), 60000);
+    qunsetenv("CORVANE_CHILD_ACTION");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.acted);
+    QVERIFY(run.done);
+    QCOMPARE(run.dialogs, QStringList{QStringLiteral("Reporter|Corvane Reporter")});
+    QCOMPARE(run.rows.size(), 2);
+    QVERIFY2(run.rows.at(0).endsWith(QStringLiteral("|HOST TILL2|NEWEST|BY KEY")),
+             qPrintable(run.rows.at(0)));
+    QVERIFY(run.rows.at(1).contains(QStringLiteral("|JO|NEWER|")));
+    QCOMPARE(run.prompts,
+             QStringList{QStringLiteral("Corvane|Do you wish to clear the Action log ?")});
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), 2);
+}
+
+int main(int argc, char** argv)
+{
+    if (TillChild::isChild(argc, argv))
+        return TillChild::runChild(argc, argv);
+    QApplication app(argc, argv);
+    TillReportsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tillreports.moc"
