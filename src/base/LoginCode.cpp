@@ -95,8 +95,9 @@ QList<bool> matchAll(const QString& code, const QStringList& stored)
         auto it = derived.constFind(salt);
         if (it == derived.constEnd()) {
             const qsizetype cut = salt.indexOf(QLatin1Char('$'));
-            it = derived.insert(salt, derive(code, QByteArray::fromBase64(salt.mid(cut + 1).toLatin1()),
-                                             salt.left(cut).toInt()));
+            it = derived.insert(salt,
+                                derive(code, QByteArray::fromBase64(salt.mid(cut + 1).toLatin1()),
+                                       salt.left(cut).toInt()));
         }
         result << sameBytes(*it, QByteArray::fromBase64(s.section(QLatin1Char('$'), 3).toLatin1()));
     }

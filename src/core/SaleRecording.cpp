@@ -61,8 +61,8 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
             break;
         }
         batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
-                                      "DateDone,Status) VALUES (?,?,?,'O')"),
-                       {invNo, line, l.myDate});
+                                  "DateDone,Status) VALUES (?,?,?,'O')"),
+                   {invNo, line, l.myDate});
     }
     if (!batch.finish(utils))
         return -1;
@@ -81,9 +81,10 @@ bool SaleRecording::takeStock(const QList<SaleLine>& lines, const QString& retur
             if (!mustEmit || !batch.ok())
                 continue;
             // The quantity is bound: a refund's negative one raises the stock.
-            batch.exec(QStringLiteral(
-                           "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
-                       {Utility::roundQuantity(l.quantity), l.code});
+            batch.exec(
+                QStringLiteral(
+                    "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
+                {Utility::roundQuantity(l.quantity), l.code});
             sold << l.code;
         }
         if (!batch.finish(utils))

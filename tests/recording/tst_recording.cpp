@@ -923,17 +923,20 @@ void RecordingTest::stockTakenWholeOrNotAtAll()
 {
     switch (TestDb::engineUnderTest()) {
     case Db::Engine::Sqlite:
-        sql(QStringLiteral("CREATE TRIGGER NoBottle BEFORE UPDATE ON Inventory WHEN NEW.Code='BOTTLE' "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        sql(QStringLiteral(
+            "CREATE TRIGGER NoBottle BEFORE UPDATE ON Inventory WHEN NEW.Code='BOTTLE' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         break;
     case Db::Engine::MySql:
-        sql(QStringLiteral("CREATE TRIGGER NoBottle BEFORE UPDATE ON Inventory FOR EACH ROW BEGIN "
-                           "IF NEW.Code='BOTTLE' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; "
-                           "END IF; END"));
+        sql(QStringLiteral(
+            "CREATE TRIGGER NoBottle BEFORE UPDATE ON Inventory FOR EACH ROW BEGIN "
+            "IF NEW.Code='BOTTLE' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; "
+            "END IF; END"));
         break;
     case Db::Engine::Postgres:
-        sql(QStringLiteral("CREATE FUNCTION no_bottle() RETURNS trigger AS $$ BEGIN IF NEW.Code='BOTTLE' "
-                           "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        sql(QStringLiteral(
+            "CREATE FUNCTION no_bottle() RETURNS trigger AS $$ BEGIN IF NEW.Code='BOTTLE' "
+            "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
         sql(QStringLiteral("CREATE TRIGGER no_bottle BEFORE UPDATE ON Inventory FOR EACH ROW "
                            "EXECUTE FUNCTION no_bottle()"));
         break;

@@ -210,16 +210,18 @@ void Sales::itemReturnPressed()
     if (typed != listed) {
         // Codes and descriptions are stored upper-case: a code is one key
         // lookup, a description one lookup on its index.
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE Code=?") +
-                                   returnableOnly,
-                               restricted({typed}));
+        QSqlQuery q =
+            Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE Code=?") +
+                         returnableOnly,
+                     restricted({typed}));
         if (utils->showDBError(q))
             return;
         QList<Hit> rows = hits(q);
         bool foundMatch = !rows.isEmpty();
         autoAdd = foundMatch;
         if (!foundMatch) {
-            q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE Description=?") +
+            q = Db::exec(QStringLiteral(
+                             "SELECT UPPER(Description),Code FROM Inventory WHERE Description=?") +
                              returnableOnly,
                          restricted({typed}));
             if (utils->showDBError(q))
@@ -261,12 +263,12 @@ void Sales::itemReturnPressed()
         // The drop-down shows the first hits in the description's order,
         // which the description's index gives without a sort.
         if (!foundMatch) {
-            q = Db::exec(
-                QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
-                               "WHERE (Description LIKE ? OR Description LIKE ?)") +
-                    returnableOnly + QStringLiteral(" ORDER BY Description LIMIT ") + QString::number(dropDownRows),
-                restricted(
-                    {typed + QLatin1Char('%'), QStringLiteral("% ") + typed + QLatin1Char('%')}));
+            q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
+                                        "WHERE (Description LIKE ? OR Description LIKE ?)") +
+                             returnableOnly + QStringLiteral(" ORDER BY Description LIMIT ") +
+                             QString::number(dropDownRows),
+                         restricted({typed + QLatin1Char('%'),
+                                     QStringLiteral("% ") + typed + QLatin1Char('%')}));
             if (utils->showDBError(q))
                 return;
             rows = hits(q);
