@@ -47,6 +47,11 @@ QString ok()
 
 } // namespace
 
+QString Prompt::secret(QWidget* parent, const QString& caption, const QString& label, bool* ok)
+{
+    return text(parent, caption, label, QString(), ok);
+}
+
 Prompt* Prompt::current()
 {
     return installed ? installed : &refusing;

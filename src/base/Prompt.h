@@ -29,6 +29,9 @@ public:
     // A line of text; ok is false when cancelled.
     virtual QString text(QWidget* parent, const QString& caption, const QString& label,
                          const QString& value, bool* ok) = 0;
+    // A line of text typed with hidden echo; ok is false when cancelled.
+    // Unless a prompt says otherwise, it is asked as a plain line of text.
+    virtual QString secret(QWidget* parent, const QString& caption, const QString& label, bool* ok);
     // One item of a list; ok is false when cancelled.
     virtual QString item(QWidget* parent, const QString& caption, const QString& label,
                          const QStringList& items, int current, bool* ok) = 0;

@@ -8,6 +8,7 @@
 class DocEngine;
 class DocMarkup;
 class OnlinePoster;
+class QDate;
 class QImage;
 class QSerialPort;
 class QSqlQuery;
@@ -154,6 +155,24 @@ public:
     void voidInvoice(int invNo);
     void voidReceipt(int recNo);
 
+    // Cash-up and its recall (UtilityCashUp.cpp, UtilityCashUpArchive.cpp,
+    // UtilityCashDate.cpp)
+    // Asks the mode, shows the five documents and, when processing, posts the
+    // postings it claimed and archives lines and settled journals.
+    void cashUp();
+    // Moves the lines of completed documents to the archive in batches of up
+    // to 1000; returns the sizes of the batches moved.
+    QList<int> archiveInvoiceLines();
+    // Moves the posted postings of every client account whose posted balance
+    // is zero to the journal archive.
+    void archiveJournals();
+    // Shows the five cash-up documents of a past day from its live and
+    // archived rows; writes nothing but the log row and its work tables.
+    void cashDate(const QDate& day);
+    // Whether the logged-in user holds a right ("CashUp", "CashDate"...),
+    // read when asked.
+    bool hasRight(const QString& right);
+
     // Pole display, cash drawer and online item update (UtilityTill.cpp)
     bool hasCashDraw() const;
     // Clears the customer pole display and shows two lines of 20 characters.
@@ -177,6 +196,8 @@ private:
 
     QSerialPort* openPort(const QString& port, const QString& speedKey, const QString& dsrKey);
     void openPorts();
+    // Hands a cash-up document to the engine and waits for its preview.
+    void showCashUpDoc(const QString& markup, bool waitAfter);
 
     int Rounding = 0;
     double ArrearsInterest = 0;

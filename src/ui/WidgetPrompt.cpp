@@ -55,6 +55,11 @@ QString WidgetPrompt::text(QWidget* parent, const QString& caption, const QStrin
     return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, value, ok);
 }
 
+QString WidgetPrompt::secret(QWidget* parent, const QString& caption, const QString& label, bool* ok)
+{
+    return QInputDialog::getText(parent, caption, label, QLineEdit::Password, QString(), ok);
+}
+
 QString WidgetPrompt::item(QWidget* parent, const QString& caption, const QString& label,
                            const QStringList& items, int current, bool* ok)
 {

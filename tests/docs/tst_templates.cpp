@@ -277,9 +277,25 @@ void TemplatesTest::shippedPlaceholders()
     allowed[QStringLiteral("receipt Item")] = words("description payment");
     allowed[QStringLiteral("receipt Tail")] =
         dates + words("tender change outstanding firstprint recfoot cashier");
+    const QStringList cashUpHead = engine + store + words("logo date summary tax1name tax2name");
+    allowed[QStringLiteral("cashup1 Head")] = cashUpHead;
+    allowed[QStringLiteral("cashup1 Item")] = words("acc client invoiced received balance");
+    allowed[QStringLiteral("cashup1 Tail")] = words("invoiced received balance");
+    allowed[QStringLiteral("cashup2 Head")] = cashUpHead;
+    allowed[QStringLiteral("cashup2 Item")] = words("number acc client amount cost tax1 tax2");
+    allowed[QStringLiteral("cashup2 Tail")] = words("invoiced cost profit margin tax1 tax2");
+    allowed[QStringLiteral("cashup3 Head")] = cashUpHead;
+    allowed[QStringLiteral("cashup3 Item")] = words("number acc client type amount");
+    allowed[QStringLiteral("cashup3 Tail")] = words("received");
+    allowed[QStringLiteral("cashup4 Head")] = cashUpHead;
+    allowed[QStringLiteral("cashup4 Item")] = words("type total amount");
+    allowed[QStringLiteral("cashup4 Tail")] = words("total amount");
+    allowed[QStringLiteral("cashup5 Head")] = cashUpHead;
+    allowed[QStringLiteral("cashup5 Item")] = words("code description quantity cost sales visual");
+    allowed[QStringLiteral("cashup5 Tail")] = QStringList();
 
     static const QRegularExpression name(
-        QStringLiteral("^(.*/)?([A-Za-z]+?)(Head|Item|Tail)\\.(html|slip|slip40)$"));
+        QStringLiteral("^(.*/)?([A-Za-z0-9]+?)(Head|Item|Tail)\\.(html|slip|slip40)$"));
     static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
     const QString root =
         qEnvironmentVariable("CORVANE_DATA_DIR") + QStringLiteral("/share/Corvane/English");
@@ -294,7 +310,8 @@ void TemplatesTest::shippedPlaceholders()
         const QRegularExpressionMatch m = name.match(path);
         QVERIFY2(m.hasMatch(), qPrintable(path));
         const QString base = m.captured(2);
-        const QString kind = base == QLatin1String("Kitchen") ? QStringLiteral("kitchen")
+        const QString kind = base.startsWith(QLatin1String("Cashup")) ? base.toLower()
+                             : base == QLatin1String("Kitchen")       ? QStringLiteral("kitchen")
                              : base == QLatin1String("Receipt") || base == QLatin1String("Refund")
                                  ? QStringLiteral("receipt")
                                  : QStringLiteral("invoice");

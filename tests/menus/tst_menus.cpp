@@ -147,10 +147,6 @@ void MenusTest::commandsWithoutTheirDialog_data()
 
     QTest::newRow("e-mail run") << "fileMailEmailAction"
                                 << "emailRun() Not Implemented";
-    QTest::newRow("preferences") << "editPreferencesAction"
-                                 << "preferences() Not Implemented";
-    QTest::newRow("cash up") << "fileCashUpAction"
-                             << "cashUp() Not Implemented";
 }
 
 void MenusTest::commandsWithoutTheirDialog()

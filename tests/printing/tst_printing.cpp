@@ -56,16 +56,6 @@ QStringList jobTitles(const QString& queue)
     return titles;
 }
 
-// The text of a PDF file, its pages separated by form feeds.
-QString pdfText(const QString& file)
-{
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    if (!text.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(text.readAllStandardOutput());
-}
-
 } // namespace
 
 void PrintingTest::init()
@@ -316,7 +306,7 @@ void PrintingTest::pages()
     const QString dump = qEnvironmentVariable("CORVANE_RENDER_DIR");
     if (!dump.isEmpty())
         QFile::copy(pdf, dump + QStringLiteral("/pages%1.pdf").arg(pages));
-    const QStringList paper = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    const QStringList paper = TestCups::pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     QCOMPARE(paper.size(), pages);
     QVERIFY(paper.at(0).contains(QLatin1String("PAGE 9")));
     QVERIFY(paper.last().contains(QStringLiteral("line %1").arg(lines)));

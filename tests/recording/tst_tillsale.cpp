@@ -21,17 +21,17 @@ class TillSaleTest : public QObject
 
 private slots:
     void scanAndProcess();
+    void scanProcessAndPay();
+
+private:
+    static bool openDemoShop();
 };
 
 void TillSaleTest::scanAndProcess()
 {
     TestDb db;
     CORVANE_CREATE_DB(db);
-    const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Jo'"),
-                           {LoginCode::hash(QStringLiteral("1111"))});
-    QVERIFY(q.isActive());
+    QVERIFY(openDemoShop());
     const QString can = QStringLiteral("6001234500018");
     auto stock = [&can] {
         return Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {can})
@@ -63,7 +63,7 @@ void TillSaleTest::scanAndProcess()
     QCOMPARE(run.prompts, QStringList());
     QVERIFY(printed);
 
-    q = Db::exec(QStringLiteral("SELECT MyNumber, AccountNumber, Status FROM Invoice"));
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber, AccountNumber, Status FROM Invoice"));
     QVERIFY(q.next());
     const int invNo = q.value(0).toInt();
     QCOMPARE(q.value(1).toInt(), cashAccount);
@@ -78,6 +78,73 @@ void TillSaleTest::scanAndProcess()
     QVERIFY(!q.next());
     QCOMPARE(stock(), before - 1);
     QVERIFY(cups.jobs().at(0).contains("COLA 330ML CAN"));
+}
+
+// The demo shop, with Jo's login code 1111.
+bool TillSaleTest::openDemoShop()
+{
+    const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Jo'"),
+                           {LoginCode::hash(QStringLiteral("1111"))});
+    return error.isEmpty() && q.isActive();
+}
+
+// The same sale paid with F10 and Return: the receipt on the receipt
+// printer's queue, the invoice settled by it, the drawer kicked.
+void TillSaleTest::scanProcessAndPay()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TestSettings s;
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("SLIP80"));
+    for (const char* role : {"Invoice", "Receipt"}) {
+        const QString group = QStringLiteral("/%1Printer/").arg(QLatin1String(role));
+        settings->writeEntry(group + QStringLiteral("Mode"), QStringLiteral("slip"));
+        settings->writeEntry(group + QStringLiteral("PrinterName"), cups.queue());
+    }
+    settings->sync();
+
+    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+    qputenv("CORVANE_CHILD_PAY", "1");
+    QProcess child;
+    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_PAY");
+    const bool printed = cups.waitForJobs(3, 30000);
+    const TillChild::Run run = TillChild::finish(child);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.paid);
+    QCOMPARE(run.prompts, QStringList());
+    QVERIFY(printed);
+
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT i.MyNumber, i.Status, j.CrossRef, j.Amount "
+                                          "FROM Invoice i JOIN Journal j ON j.MyNumber=i.MyNumber "
+                                          "AND j.Description='I'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("C"));
+    const int recNo = q.value(2).toInt();
+    const double due = q.value(3).toDouble();
+    QVERIFY(recNo > 0);
+    QVERIFY(!q.next());
+    q = Db::exec(QStringLiteral("SELECT r.CashAmount, r.Tendered, r.ChangeDue, j.Amount FROM Receipt r "
+                                "JOIN Journal j ON j.MyNumber=r.MyNumber AND j.Description='R'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toDouble(), due);
+    QCOMPARE(q.value(1).toDouble(), due);
+    QCOMPARE(q.value(2).toDouble(), 0.0);
+    QCOMPARE(q.value(3).toDouble(), -due);
+    QVERIFY(!q.next());
+    // Invoice, receipt, then the kick.
+    QVERIFY(cups.jobs().at(0).contains("COLA 330ML CAN"));
+    QVERIFY(cups.jobs().at(1).contains(QByteArray::number(recNo)));
+    QCOMPARE(cups.jobs().at(2), QByteArray("\x1bp07y"));
 }
 
 int main(int argc, char** argv)

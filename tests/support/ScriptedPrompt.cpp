@@ -126,6 +126,17 @@ QString ScriptedPrompt::text(QWidget*, const QString& caption, const QString& la
     return got ? a.value : QString();
 }
 
+QString ScriptedPrompt::secret(QWidget*, const QString& caption, const QString& label, bool* ok)
+{
+    Answer a;
+    Shown what{Text, NoIcon, caption, label, {}, {}};
+    what.hidden = true;
+    const bool got = take(Text, what, &a);
+    if (ok)
+        *ok = got && a.ok;
+    return got ? a.value : QString();
+}
+
 QString ScriptedPrompt::item(QWidget*, const QString& caption, const QString& label,
                              const QStringList& items, int, bool* ok)
 {

@@ -25,6 +25,7 @@ public:
         QString text;
         QStringList buttons;   // a file choice: its filter
         QString dialogClass;   // class name of a dialog run
+        bool hidden = false;   // a line of text typed with hidden echo
     };
 
     using DialogHandler = std::function<int(QDialog&)>;
@@ -60,6 +61,7 @@ public:
                          const QString& filter) override;
     QString text(QWidget* parent, const QString& caption, const QString& label, const QString& value,
                  bool* ok) override;
+    QString secret(QWidget* parent, const QString& caption, const QString& label, bool* ok) override;
     QString item(QWidget* parent, const QString& caption, const QString& label,
                  const QStringList& items, int current, bool* ok) override;
 

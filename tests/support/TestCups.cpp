@@ -83,3 +83,12 @@ bool TestCups::waitForJobs(int n, int milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return received.size() >= n;
 }
+
+QString TestCups::pdfText(const QString& file)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!text.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
+}

@@ -26,6 +26,8 @@ public:
     const QList<QByteArray>& jobs() const { return received; }
     // Processes events until n jobs have arrived or the time is up.
     bool waitForJobs(int n, int milliseconds = 10000);
+    // The text of a PDF file (pdftotext -layout), pages separated by form feeds.
+    static QString pdfText(const QString& file);
 
 private:
     QTcpServer* listener;

@@ -38,7 +38,10 @@ public:
     {
         auto* pad = qobject_cast<NumEntry*>(&dialog);
         if (!pad)
-            return reportDialog(dialog);
+            return qEnvironmentVariableIsSet("CORVANE_CHILD_PRINT") &&
+                           dialog.metaObject()->indexOfSlot("printPage()") >= 0
+                       ? printPreview(dialog)
+                       : reportDialog(dialog);
         if (++attempts > 3) {
             std::fprintf(stderr, "CHILD|LOGIN REFUSED\n");
             std::_Exit(97);
@@ -89,8 +92,18 @@ private:
         return QDialog::Rejected;
     }
 
+    // A document's preview, printed through its print button.
+    static int printPreview(QDialog& dialog)
+    {
+        dialog.setResult(0);
+        QMetaObject::invokeMethod(&dialog, "printPage");
+        return dialog.result();
+    }
+
     int attempts = 0;
 };
+
+void trigger(const QString& name);
 
 // A cashier at the open till: the scan, the quantity, F8.
 void sell(const QString& scanned)
@@ -108,6 +121,15 @@ void sell(const QString& scanned)
     // inside the wait.
     QTest::qWait(500);
     std::fprintf(stderr, "CHILD|SOLD\n");
+    if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {
+        // F10 on the receipt page puts the amount due in the cash field.
+        QTest::keyClick(shop, Qt::Key_F10);
+        QTest::keyClick(shop->CashAmountEdit, Qt::Key_Return);
+        std::fprintf(stderr, "CHILD|PAID\n");
+    }
+    const QString action = qEnvironmentVariable("CORVANE_CHILD_ACTION");
+    if (!action.isEmpty())
+        trigger(action);
     QCoreApplication::exit(0);
 }
 
@@ -115,6 +137,9 @@ void sell(const QString& scanned)
 void trigger(const QString& name)
 {
     auto* action = shop->findChild<QAction*>(name);
+    // Offered as a menu would be between two rights checks.
+    if (action && qEnvironmentVariableIsSet("CORVANE_CHILD_ENABLE"))
+        action->setEnabled(true);
     if (!action || !action->isEnabled()) {
         std::fprintf(stderr, "CHILD|NO ACTION %s\n", qPrintable(name));
     } else {
@@ -206,6 +231,8 @@ Run finish(QProcess& child, int timeoutMs)
             run.dialogs << l.mid(7);
         else if (l.startsWith(QLatin1String("ROW|")))
             run.rows << l.mid(4);
+        else if (l == QLatin1String("CHILD|PAID"))
+            run.paid = true;
     }
     return run;
 }

@@ -14,10 +14,13 @@
 // With CORVANE_CHILD_SCAN set, the child sells once the login has opened the
 // till: it types that text into the item field with Return, confirms the
 // quantity with Return when the till asks for it, presses F8, reports
-// "CHILD|SOLD" and ends the event loop. With CORVANE_CHILD_ACTION set it
-// triggers the till's action of that object name instead, reports
-// "CHILD|ACTED" and ends the event loop. Every dialog other than the login
-// keypad is reported with the rows of its list and closed.
+// "CHILD|SOLD" and ends the event loop (with CORVANE_CHILD_PAY set as well it
+// first pays the amount due: F10, Return in the cash field, "CHILD|PAID").
+// triggers the till's action of that object name instead (after the sale
+// when both are set), reports "CHILD|ACTED" and ends the event loop; with
+// CORVANE_CHILD_ENABLE set the action is enabled first. Every dialog other
+// than the login keypad is reported with the rows of its list and closed;
+// with CORVANE_CHILD_PRINT set a document preview is printed instead.
 // CORVANE_CHILD_DEBUG set in the test's environment copies the child's
 // whole report to stderr.
 namespace TillChild {
@@ -35,6 +38,7 @@ struct Run
     bool acted = false;  // the action ran (CORVANE_CHILD_ACTION)
     QStringList dialogs; // "class|title" of each dialog run
     QStringList rows;    // "cell|cell" of each row those dialogs listed
+    bool paid = false;   // ... and was paid (CORVANE_CHILD_PAY)
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

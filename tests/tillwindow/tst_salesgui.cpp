@@ -1103,10 +1103,19 @@ void SalesGuiTest::pageButtonKeys()
     gui.ran.clear();
     gui.TabWidget2->setFocus();
     QTest::keySequence(&gui, key);
-    // A button's key presses it after a short press animation.
-    QTest::qWait(300);
-    gui.ran.removeAll(QStringLiteral("tabChanged"));
-    QCOMPARE(gui.ran, slot.isEmpty() ? QStringList() : QStringList{slot});
+    // A button's key presses it after a short press animation, which a
+    // loaded machine can stretch.
+    const QStringList expected = slot.isEmpty() ? QStringList() : QStringList{slot};
+    const auto ran = [&gui] {
+        QStringList r = gui.ran;
+        r.removeAll(QStringLiteral("tabChanged"));
+        return r;
+    };
+    if (expected.isEmpty())
+        QTest::qWait(300);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(ran(), expected, 3000);
+    QCOMPARE(ran(), expected);
 }
 
 void SalesGuiTest::tabChangesFocus_data()

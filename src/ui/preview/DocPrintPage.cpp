@@ -5,6 +5,7 @@
 #include "Utility.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextStream>
@@ -56,9 +57,13 @@ QString DocPrint::templatePrefix(QString base, const QString& headFile) const
         base.prepend(QStringLiteral("TAX2/"));
     else if (utils && utils->getTax1() != 0)
         base.prepend(QStringLiteral("TAX1/"));
-    const QString folder = settings->readEntry(QStringLiteral("/Global/InstallDir")) +
-                           QStringLiteral("/share/") + App + QLatin1Char('/') +
-                           settings->readEntry(QStringLiteral("/Global/i18n")) + QLatin1Char('/');
+    const QString templates = settings->readEntry(QStringLiteral("/Global/InstallDir")) +
+                              QStringLiteral("/share/") + App + QLatin1Char('/');
+    QString language = settings->readEntry(QStringLiteral("/Global/i18n"));
+    // A language shipped without templates prints from the English ones.
+    if (language.isEmpty() || !QFileInfo(templates + language).isDir())
+        language = QStringLiteral("English");
+    const QString folder = templates + language + QLatin1Char('/');
     for (const QLatin1String part :
          {QLatin1String("alt/"), QLatin1String("TAX2/"), QLatin1String("TAX1/")}) {
         if (!QFile::exists(folder + base + headFile) && base.contains(part))

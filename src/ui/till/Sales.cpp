@@ -8,6 +8,7 @@
 #include "Palettes.h"
 #include "Reporter.h"
 #include "Utility.h"
+#include "VendTable.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -131,14 +132,14 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     utils->poleDisplay(tr("Point Of Sale"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
 
-    // The catalogue editor (vendEdit) is created here once it is added.
     reporter = new Reporter(this);
+    vendEdit = new VendTable(this, nullptr, false, {});
 
     if (utils->hasCashDraw())
         pushButton23->show();
 
-    // The Zeruza link connects its slots to this socket.
     mySocket = new QTcpSocket(this);
+    connectZeruza();
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Sales::checkGuiPerms);
@@ -183,6 +184,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     connect(tw, &QLineEdit::returnPressed, this, &Sales::itemReturnPressed);
     connect(tw, &QLineEdit::textChanged, this, &Sales::itemCleanup);
     connect(CashAmountEdit, &QLineEdit::returnPressed, this, &Sales::processReceipt);
+    connect(pushButton37, &QPushButton::clicked, this, &Sales::badDebtPad);
     connect(NameComboBox->lineEdit(), &QLineEdit::textChanged, this, &Sales::nameInvalid);
 
     depositToggle();
@@ -190,8 +192,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
 Sales::~Sales()
 {
-    // The Zeruza link is closed here (closeConnection()) once it exists; the
-    // children of the window go with it.
+    closeConnection();
 }
 
 void Sales::showClock()

@@ -190,7 +190,61 @@ private:
 
     bool recording = false; // doInvoice is running: the kinds do nothing
 
-    // Receipt page and payments (SalesReceipt.cpp)
+    // Receipt page and payments (SalesReceipt.cpp, SalesPayment.cpp; the
+    // keypads SalesTender.cpp)
+public slots:
+    // Rebuilds the page for an account: its balance and open documents, all
+    // selected, and the amount due.
+    void refreshReceipt(int acc);
+    // The amount due for the selected documents of an account.
+    void payInvChanged(int acc);
+    void chequePad() override;
+    void couponPad() override;
+    void eftPad() override;
+    void badDebtPad() override;
+protected slots:
+    void refreshReceipt() override;
+    void payInvChanged() override;
+    void processReceipt() override;
+    void cardAssist() override;
+    void chequeAssist() override;
+    void eftAssist() override;
+    void badDebtAssist() override;
+    void fastCash1() override;
+    void fastCash2() override;
+    void fastCash3() override;
+    void fastCash4() override;
+    void fastCash5() override;
+    void fastCash6() override;
+    void cashDrawer() override;
+private:
+    void setTenderEnabled(bool on);
+    void assist(QLineEdit* field);
+    void fastCash(int note);
+    // The selected pay-list rows' numbers and amounts.
+    QList<std::pair<int, double>> selectedDocuments() const;
+
+    // Zeruza link (SalesZeruza.cpp)
+public:
+    // One exchange: sends zeruzaOut, appends the reply to zeruzaIn.
+    void zeruzaComms();
+    void closeConnection();
+    // An exchange that takes longer ends as a read error.
+    int zeruzaTimeoutMs = 30000;
+private slots:
+    void socketConnected();
+    void socketReadyRead();
+    void socketConnectionClosed();
+    void socketClosed();
+    void socketError(int number);
+private:
+    void connectZeruza();
+    // The guest or account picked for a receipt on account; empty for none
+    // or "CASH SALE".
+    QString zeruzaChoice();
+    // Charges the picked guest or account; false when it failed (shown).
+    bool zeruzaPost(const QString& picked, int recNo, double onAccount);
+    bool zeruzaTimedOut = false;
 
     // Receipt page: tendered amounts (SalesTender.cpp)
 public slots:
@@ -255,9 +309,27 @@ private:
     QString helpProgram() const;
     QStringList helpArguments() const;
 
+    // The catalogue editor (SalesInventory.cpp)
+protected slots:
+    void editInventory() override;
+
+    // Department and composition editors (SalesEditors.cpp)
+public slots:
+    void manageDepartments() override;
+    void manageCompositions() override;
+
+    // Preferences (SalesPrefs.cpp)
+protected slots:
+    void preferences() override;
+
     // Database backup (SalesBackup.cpp)
 public slots:
     void backup() override;
+
+    // Cash-up and its recall (SalesCashUp.cpp)
+public slots:
+    void cashUp() override;
+    void cashDate() override;
 
     // Reports (src/ui/reports: SalesReports.cpp)
 protected slots:

@@ -84,3 +84,27 @@ void Sales::cardPad()
 {
     padInto(this, 1, CardAmountEdit);
 }
+
+void Sales::chequePad()
+{
+    padInto(this, 2, ChequeAmountEdit);
+}
+
+void Sales::eftPad()
+{
+    padInto(this, 3, EFTAmountEdit);
+}
+
+void Sales::couponPad()
+{
+    padInto(this, 4, CouponAmountEdit);
+}
+
+void Sales::badDebtPad()
+{
+    if (!BadDebtAmountEdit->isEnabled()) {
+        QApplication::beep();
+        return;
+    }
+    padInto(this, 5, BadDebtAmountEdit);
+}

@@ -1,0 +1,374 @@
+#include "CashUpDocs.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "DocMarkup.h"
+#include "Env.h"
+#include "Utility.h"
+
+#include <QSqlQuery>
+
+#include <cmath>
+
+const char* const CashUpDocs::claimMark = "K";
+
+namespace {
+
+// Invoice and refund postings, and the codes that count in no balance.
+const QLatin1String invoiceCodes("('I','RF')");
+const QLatin1String noBalanceCodes("('VR','VI','Q')");
+
+bool zeruza()
+{
+    return settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"));
+}
+
+// Two decimals with a point, whatever the locale and the rounding unit.
+QString fixed(double v)
+{
+    return QString::number(std::abs(v) < 0.005 ? 0.0 : v, 'f', 2);
+}
+
+} // namespace
+
+CashUpDocs::CashUpDocs(Utility& u, Source source, const QDate& day) : u(u), source(source), day(day)
+{
+}
+
+QString CashUpDocs::unposted(const char* alias) const
+{
+    const QString column = QLatin1String(alias) + QStringLiteral(".Status");
+    switch (source) {
+    case Source::Unposted:
+        return column + QStringLiteral("<>'P'");
+    case Source::Claimed:
+        return column + QStringLiteral("='") + QLatin1String(claimMark) + QLatin1Char('\'');
+    case Source::WorkTables:
+        break;
+    }
+    return QStringLiteral("1=1");
+}
+
+QString CashUpDocs::journal() const
+{
+    return recall() ? u.tempJTable : QStringLiteral("Journal");
+}
+
+QString CashUpDocs::lines() const
+{
+    return recall() ? u.tempTable : QStringLiteral("InvoiceItem");
+}
+
+QString CashUpDocs::money(double v)
+{
+    return u.numStr(std::abs(v) < 0.005 ? 0.0 : v, 2, true);
+}
+
+QString CashUpDocs::esc(const QString& s)
+{
+    return u.escapeXML(s, false);
+}
+
+QString CashUpDocs::client(qlonglong acc, const QString& name, const QString& cash)
+{
+    return acc < 0 ? cash : esc(name);
+}
+
+void CashUpDocs::head(DocMarkup& doc, int type, bool taxNames)
+{
+    const QDateTime now = Env::current()->now();
+    const QString today = esc(DocMarkup::textDate(now));
+    const QString chosen = esc(day.toString(Qt::TextDate));
+    doc.begin("head");
+    doc.attr("type", QStringLiteral("cashup%1").arg(type));
+    doc.attr("printer", QStringLiteral("Mail"));
+    if (settings->readEntry(QStringLiteral("/MailPrinter/Mode")) == QLatin1String("logo"))
+        doc.attr("logo", QStringLiteral("&lt;img src=PrintLogo&gt;"));
+    if (!recall()) {
+        doc.attr("date", chosen);
+        doc.attr("summary", chosen);
+    } else if (type == 5) {
+        doc.attr("date", chosen);
+        doc.attr("summary", chosen);
+    } else {
+        doc.attr("summary", chosen);
+        doc.attr("date", today);
+    }
+    u.writeStoreLines(doc);
+    if (taxNames) {
+        doc.attr("tax1name", esc(u.getTax1Name()));
+        doc.attr("tax2name", esc(u.getTax2Name()));
+    }
+    doc.attr("auto", recall() ? QStringLiteral("no") : QStringLiteral("nocancel"));
+    doc.attr("printtime", DocMarkup::time(now.time()));
+    doc.attr("printdate", DocMarkup::shortDate(now.date()));
+    doc.end();
+}
+
+std::optional<QString> CashUpDocs::movements()
+{
+    const QString j = journal();
+    // Every account with a reported posting other than a quote or a void;
+    // the balance is the whole of the account's rows in the source.
+    const QString sql =
+        QStringLiteral(
+            "SELECT j.AccountNumber, MAX(c.Name), "
+            "SUM(CASE WHEN %2 AND j.Description IN %3 THEN j.Amount-j.Rounding ELSE 0 END), "
+            "SUM(CASE WHEN %2 AND j.Description='R' THEN j.Amount-j.Rounding ELSE 0 END), "
+            "SUM(CASE WHEN j.Description NOT IN %4 THEN j.Amount-j.Rounding ELSE 0 END) "
+            "FROM %1 j LEFT JOIN Clients c ON c.AccountNumber=j.AccountNumber "
+            "WHERE j.AccountNumber IN (SELECT k.AccountNumber FROM %1 k WHERE %5 "
+            "AND k.Description NOT IN %4) "
+            "GROUP BY j.AccountNumber ORDER BY j.AccountNumber")
+            .arg(j, unposted("j"), invoiceCodes, noBalanceCodes, unposted("k"));
+    QSqlQuery q = Db::exec(sql);
+    if (u.showDBError(q))
+        return std::nullopt;
+
+    DocMarkup doc;
+    head(doc, 1, false);
+    double invoiced = 0, received = 0, balance = 0;
+    const QString cash = Utility::tr("CASH");
+    while (q.next()) {
+        const qlonglong acc = q.value(0).toLongLong();
+        const double inv = q.value(2).toDouble();
+        const double rec = -q.value(3).toDouble();
+        const double bal = q.value(4).toDouble();
+        doc.begin("item");
+        doc.attr("acc", q.value(0).toString());
+        doc.attr("client", client(acc, q.value(1).toString(), esc(cash)));
+        doc.attr("invoiced", money(inv));
+        doc.attr("received", money(rec));
+        doc.attr("balance", money(bal));
+        doc.end();
+        invoiced += inv;
+        received += rec;
+        balance += bal;
+    }
+    doc.begin("tail");
+    doc.attr("invoiced", money(invoiced));
+    doc.attr("received", money(received));
+    doc.attr("balance", money(balance));
+    doc.end();
+    return doc.finish();
+}
+
+std::optional<QString> CashUpDocs::invoices()
+{
+    const QString j = journal();
+    // Each posting with its invoice's rates and its lines' cost and price
+    // sums by tax flags, the lines summed once per invoice.
+    const QString sql =
+        QStringLiteral(
+            "SELECT j.AccountNumber, j.Amount, j.MyNumber, j.Rounding, c.Name, i.Tax1, i.Tax2, "
+            "l.Cost, l.P1, l.P2, l.P12 "
+            "FROM %1 j LEFT JOIN Clients c ON c.AccountNumber=j.AccountNumber "
+            "LEFT JOIN Invoice i ON i.MyNumber=j.MyNumber "
+            "LEFT JOIN (SELECT InvoiceNumber, SUM(Cost) AS Cost, "
+            "SUM(CASE WHEN Tax1='Y' AND Tax2='N' THEN Price ELSE 0 END) AS P1, "
+            "SUM(CASE WHEN Tax2='Y' AND Tax1='N' THEN Price ELSE 0 END) AS P2, "
+            "SUM(CASE WHEN Tax1='Y' AND Tax2='Y' THEN Price ELSE 0 END) AS P12 "
+            "FROM %2 WHERE InvoiceNumber IN (SELECT k.MyNumber FROM %1 k WHERE %4 "
+            "AND k.Description IN %3) GROUP BY InvoiceNumber) l ON l.InvoiceNumber=j.MyNumber "
+            "WHERE %5 AND j.Description IN %3 AND j.Amount<>0 ORDER BY j.MyNumber")
+            .arg(j, lines(), invoiceCodes, unposted("k"), unposted("j"));
+    QSqlQuery q = Db::exec(sql);
+    if (u.showDBError(q))
+        return std::nullopt;
+
+    DocMarkup doc;
+    head(doc, 2, true);
+    const bool inclusive = u.getTaxMode() == Utility::Inclusive;
+    double invoiced = 0, cost = 0, tax1 = 0, tax2 = 0;
+    while (q.next()) {
+        const qlonglong acc = q.value(0).toLongLong();
+        const double amount = q.value(1).toDouble();
+        const double round = q.value(3).toDouble();
+        const double r1 = q.value(5).toDouble();
+        const double r2 = q.value(6).toDouble();
+        const double lineCost = q.value(7).toDouble();
+        const double p1 = q.value(8).toDouble();
+        const double p2 = q.value(9).toDouble();
+        const double p12 = q.value(10).toDouble();
+        double t1, t2;
+        if (inclusive) {
+            const double both = p12 / (1 + r1 + r2);
+            t1 = (p1 / (1 + r1) + both) * r1;
+            t2 = (p2 / (1 + r2) + both) * r2;
+        } else {
+            t1 = (p1 + p12) * r1;
+            t2 = (p2 + p12) * r2;
+        }
+        // The recall takes off only a positive rounding.
+        const double net = recall() ? amount - (round > 0 ? round : 0) : amount - round;
+        doc.begin("item");
+        doc.attr("number", q.value(2).toString());
+        doc.attr("acc", q.value(0).toString());
+        doc.attr("client", client(acc, q.value(4).toString(), QStringLiteral("CASH")));
+        const QString netText = money(net), t1Text = money(t1), t2Text = money(t2);
+        doc.attr("amount", netText);
+        doc.attr("cost", money(lineCost));
+        doc.attr("tax1", t1Text);
+        doc.attr("tax2", t2Text);
+        doc.end();
+        if (recall()) {
+            invoiced += net;
+            tax1 += t1;
+            tax2 += t2;
+        } else {
+            // The day's totals are those of the printed figures.
+            invoiced += u.strNum(netText, true);
+            tax1 += u.strNum(t1Text, true);
+            tax2 += u.strNum(t2Text, true);
+        }
+        cost += lineCost;
+        rounding += round;
+    }
+    const double outlay = cost + tax1 + tax2;
+    // Without cost or taxes there is no mark-up to show.
+    const double margin = std::abs(outlay) < 0.005 ? 0 : (invoiced / outlay - 1) * 100;
+    doc.begin("tail");
+    doc.attr("invoiced", money(invoiced));
+    doc.attr("cost", money(cost));
+    doc.attr("profit", money(invoiced - outlay));
+    doc.attr("margin", money(margin));
+    doc.attr("tax1", money(tax1));
+    doc.attr("tax2", money(tax2));
+    doc.end();
+    return doc.finish();
+}
+
+std::optional<QString> CashUpDocs::receipts()
+{
+    const QString sql =
+        QStringLiteral("SELECT j.AccountNumber, j.Amount, j.MyNumber, c.Name, r.CashAmount, "
+                       "r.CardAmount, r.ChequeAmount, r.CouponAmount, r.EFTAmount, r.BadDebtAmount "
+                       "FROM %1 j LEFT JOIN Clients c ON c.AccountNumber=j.AccountNumber "
+                       "LEFT JOIN Receipt r ON r.MyNumber=j.MyNumber "
+                       "WHERE %2 AND j.Description='R' AND j.Amount<>0 ORDER BY j.MyNumber")
+            .arg(journal(), unposted("j"));
+    QSqlQuery q = Db::exec(sql);
+    if (u.showDBError(q))
+        return std::nullopt;
+
+    const QString types[6] = {QStringLiteral("Cash"),
+                              QStringLiteral("C/Card"),
+                              QStringLiteral("Cheque"),
+                              QStringLiteral("Coupon"),
+                              recall() && zeruza() ? QStringLiteral("On Acc")
+                                                   : QStringLiteral("EFT"),
+                              QStringLiteral("Bad Debt")};
+    DocMarkup doc;
+    head(doc, 3, true);
+    double received = 0;
+    while (q.next()) {
+        const QString name =
+            client(q.value(0).toLongLong(), q.value(3).toString(), QStringLiteral("CASH"));
+        for (int k = 0; k < 6; ++k) {
+            const double paid = q.value(4 + k).toDouble();
+            if (paid == 0)
+                continue;
+            doc.begin("item");
+            doc.attr("number", q.value(2).toString());
+            doc.attr("acc", q.value(0).toString());
+            doc.attr("client", name);
+            doc.attr("type", esc(types[k]));
+            doc.attr("amount", money(paid));
+            doc.end();
+            kinds[k] += paid;
+        }
+        received += q.value(1).toDouble();
+    }
+    doc.begin("tail");
+    doc.attr("received", money(-received));
+    doc.end();
+    return doc.finish();
+}
+
+QString CashUpDocs::paymentKinds()
+{
+    const double cash = kinds[0], card = kinds[1], cheque = kinds[2], coupon = kinds[3],
+                 eft = kinds[4], bad = kinds[5];
+    // The recall writes every value as money; the day's cash-up writes some
+    // lines with two fixed decimals.
+    auto other = [this](double v) { return recall() ? money(v) : fixed(v); };
+    const QString eftType = !zeruza()  ? Utility::tr("EFT")
+                            : recall() ? Utility::tr("On Acc")
+                                       : Utility::tr("On Acc.");
+
+    DocMarkup doc;
+    head(doc, 4, true);
+    auto line = [&](const QString& type, const QString& total, const QString& amount) {
+        doc.begin("item");
+        doc.attr("type", esc(type));
+        doc.attr("total", total);
+        doc.attr("amount", amount);
+        doc.end();
+    };
+    line(Utility::tr("Cash"), money(cash), money(cash));
+    line(Utility::tr("Cheque"), money(cheque), money(cheque));
+    line(Utility::tr("Credit Card"), money(card), money(card));
+    line(eftType, other(eft), other(eft));
+    line(Utility::tr("Coupons"), other(-coupon), other(-coupon));
+    line(Utility::tr("Write Off's"), other(-bad), other(-bad));
+    line(Utility::tr("Rounding"), other(-rounding), recall() ? money(-rounding) : money(0));
+    const double total = cash + cheque + card + eft - coupon - bad;
+    doc.begin("tail");
+    doc.attr("total", money(total));
+    doc.attr("amount", money(total));
+    doc.end();
+    return doc.finish();
+}
+
+std::optional<QString> CashUpDocs::productSales()
+{
+    // A code's description is the least of its lines' descriptions: every
+    // engine must get one row per code.
+    const QString sql =
+        recall()
+            ? QStringLiteral("SELECT l.Code, MIN(l.Description), SUM(l.Quantity), SUM(l.Cost), "
+                             "SUM(l.Price) FROM %1 l, %2 j WHERE l.Price<>0 "
+                             "AND l.InvoiceNumber=j.MyNumber AND j.Description IN %3 "
+                             "GROUP BY l.Code ORDER BY l.Code")
+                  .arg(lines(), journal(), invoiceCodes)
+            : QStringLiteral("SELECT l.Code, MIN(l.Description), SUM(l.Quantity), SUM(l.Cost), "
+                             "SUM(l.Price) FROM InvoiceItem l, Invoice i, Journal j "
+                             "WHERE l.Price<>0 AND l.InvoiceNumber=i.MyNumber "
+                             "AND j.MyNumber=i.MyNumber AND j.Description IN %1 AND %2 "
+                             "GROUP BY l.Code ORDER BY l.Code")
+                  .arg(invoiceCodes, unposted("j"));
+    QSqlQuery q = Db::exec(sql);
+    if (u.showDBError(q))
+        return std::nullopt;
+
+    DocMarkup doc;
+    head(doc, 5, true);
+    double cost = 0, sales = 0;
+    while (q.next()) {
+        const double quantity = q.value(2).toDouble();
+        const double itemCost = q.value(3).toDouble();
+        const double itemSales = q.value(4).toDouble();
+        const qlonglong thousandths = std::llround(quantity * 1000);
+        doc.begin("item");
+        doc.attr("code", esc(q.value(0).toString()));
+        doc.attr("description", esc(q.value(1).toString()));
+        doc.attr("quantity", thousandths % 1000 == 0 ? QString::number(thousandths / 1000)
+                                                     : u.numStr(quantity, 3, true));
+        doc.attr("cost", money(itemCost));
+        doc.attr("sales", money(itemSales));
+        doc.end();
+        cost += itemCost;
+        sales += itemSales;
+    }
+    doc.begin("item");
+    doc.attr("visual", QStringLiteral("4"));
+    doc.attr("code", QString());
+    doc.attr("description", esc(Utility::tr("Totals")));
+    doc.attr("quantity", QString());
+    doc.attr("cost", money(cost));
+    doc.attr("sales", money(sales));
+    doc.end();
+    doc.begin("tail");
+    doc.end();
+    return doc.finish();
+}

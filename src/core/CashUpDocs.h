@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class DocMarkup;
+class Utility;
+
+// The five cash-up documents ("cashup1" to "cashup5"), each built by a fixed
+// number of statements. The day's cash-up reads the live tables, either the
+// unposted postings (preview) or the postings its run claimed; the recall
+// reads the user's two work tables, filled with one day's rows.
+class CashUpDocs
+{
+public:
+    enum class Source { Unposted, Claimed, WorkTables };
+
+    // The mark of postings claimed by a processed cash-up; other readers
+    // still count it as unposted (anything but "P").
+    static const char* const claimMark;
+
+    // day: the run date of a cash-up, the chosen day of a recall.
+    CashUpDocs(Utility& u, Source source, const QDate& day);
+
+    // Each document's markup; nothing after a failed statement (shown),
+    // which ends the run. Build 2 and 3 before 4: they gather its sums.
+    std::optional<QString> movements();    // "cashup1"
+    std::optional<QString> invoices();     // "cashup2"
+    std::optional<QString> receipts();     // "cashup3"
+    QString paymentKinds();                // "cashup4"
+    std::optional<QString> productSales(); // "cashup5"
+
+    // The payment-kind sums in the order of the Receipt columns: cash,
+    // card, cheque, coupon, EFT, bad debt; and the rounding sum.
+    double kinds[6] = {0, 0, 0, 0, 0, 0};
+    double rounding = 0;
+
+private:
+    bool recall() const { return source == Source::WorkTables; }
+    // The filter of the postings a cash-up reports, on the alias given.
+    QString unposted(const char* alias) const;
+    QString journal() const;
+    QString lines() const;
+    void head(DocMarkup& doc, int type, bool taxNames);
+    QString money(double v);
+    QString esc(const QString& s);
+    // The client of a posting: "CASH" for a negative account, else its name.
+    QString client(qlonglong acc, const QString& name, const QString& cash);
+
+    Utility& u;
+    Source source;
+    QDate day;
+};

@@ -1,0 +1,35 @@
+#include "Utility.h"
+
+#include "CashUpDocs.h"
+#include "Db.h"
+
+#include <QDate>
+#include <QCursor>
+#include <QGuiApplication>
+
+void Utility::cashDate(const QDate& day)
+{
+    logAction(tr("Cash Date"), QString(), QString(), '0');
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+
+    // The day's rows, posted or not, live and archived, as one copy.
+    const Db::Range range = Db::dayRange(day);
+    const QString where = QStringLiteral("WHERE MyDate>=? AND MyDate<?");
+    makeTempInvoiceItemTable(where, true, {range.from, range.to});
+    makeTempJournalTable(where, true, {range.from, range.to});
+
+    CashUpDocs docs(*this, CashUpDocs::Source::WorkTables, day);
+    // The work tables go on every way out, so that the user's next work
+    // table does not wait for them.
+    for (auto build : {&CashUpDocs::movements, &CashUpDocs::invoices, &CashUpDocs::receipts}) {
+        const auto doc = (docs.*build)();
+        if (!doc)
+            return dropTempTables();
+        showCashUpDoc(*doc, true);
+    }
+    showCashUpDoc(docs.paymentKinds(), true);
+    const auto fifth = docs.productSales();
+    dropTempTables();
+    if (fifth)
+        showCashUpDoc(*fifth, false);
+}

@@ -1,0 +1,89 @@
+#include "Utility.h"
+
+#include "CashUpDocs.h"
+#include "Db.h"
+#include "DocEngine.h"
+#include "Env.h"
+#include "Globals.h"
+#include "Prompt.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSqlQuery>
+
+void Utility::showCashUpDoc(const QString& markup, bool waitAfter)
+{
+    docPrint->parseXml(markup);
+    QGuiApplication::restoreOverrideCursor();
+    // However the preview ends, the run goes on.
+    (void)docPrint->exec(false);
+    if (waitAfter)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+bool Utility::hasRight(const QString& right)
+{
+    // Only a column of the rights may be named.
+    static const QStringList rights = {QStringLiteral("CashUp"), QStringLiteral("CashDate")};
+    if (!rights.contains(right))
+        return false;
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(right), {loginName});
+    if (showDBError(q))
+        return false;
+    return q.next() && q.value(0).toString() == QLatin1String("Y");
+}
+
+void Utility::cashUp()
+{
+    const QString caption = tr("Corvane - Cash Up");
+    const int mode = Prompt::current()->message(
+        mainWidget(), Prompt::Information, caption, tr("Please select the mode for cash up"),
+        {tr("&Print/Process"), tr("Pre&view"), tr("&Cancel")}, 0, 2);
+    if (mode != 0 && mode != 1) {
+        Prompt::information(mainWidget(), caption, tr("Operation cancelled"));
+        return;
+    }
+    const bool process = mode == 0;
+    logAction(tr("Cash Up"), process ? tr("Print") : tr("Preiview"), QString(), '0');
+
+    // A processed run reports, posts and archives one fixed set: the
+    // postings unposted now, claimed in one statement. What other tills
+    // write from here on waits for the next cash-up. Claims left by a run
+    // that ended part-way are taken again.
+    if (process &&
+        showDBError(Db::exec(QStringLiteral("UPDATE Journal SET Status=? WHERE Status<>'P'"),
+                             {QLatin1String(CashUpDocs::claimMark)})))
+        return;
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    CashUpDocs docs(*this, process ? CashUpDocs::Source::Claimed : CashUpDocs::Source::Unposted,
+                    Env::current()->now().date());
+    // Each failed build has shown its error and given the cursor back.
+    for (auto build : {&CashUpDocs::movements, &CashUpDocs::invoices, &CashUpDocs::receipts}) {
+        const auto doc = (docs.*build)();
+        if (!doc)
+            return;
+        showCashUpDoc(*doc, true);
+    }
+    // Built before its lines leave for the archive.
+    const auto fifth = docs.productSales();
+    if (!fifth)
+        return;
+
+    if (process) {
+        if (showDBError(Db::exec(QStringLiteral("UPDATE Journal SET Status='P' WHERE Status=?"),
+                                 {QLatin1String(CashUpDocs::claimMark)})))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        archiveInvoiceLines();
+    }
+
+    showCashUpDoc(docs.paymentKinds(), true);
+    showCashUpDoc(*fifth, false);
+
+    if (process) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        archiveJournals();
+        QGuiApplication::restoreOverrideCursor();
+    }
+}

@@ -1,0 +1,371 @@
+#include "VendTable.h"
+
+#include "Globals.h"
+#include "HkListItem.h"
+#include "HkListView.h"
+#include "Prompt.h"
+#include "Utility.h"
+#include "VendCatalogue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QToolButton>
+
+namespace {
+
+constexpr int iconColumn = VendCatalogue::Image;
+
+// A catalogue row. Its touch picture is kept as stored and decoded the first
+// time the row is drawn, so a refill decodes only what is shown, and a reused
+// row holding the same picture keeps the one already decoded.
+class VendListItem : public HkListItem
+{
+public:
+    VendListItem() : HkListItem(nullptr) {}
+
+    void setPicture(const QString& stored, bool present)
+    {
+        if (present == hasPicture && stored == picture)
+            return;
+        picture = stored;
+        hasPicture = present;
+        decoded = false;
+        icon = QPixmap();
+        emitDataChanged();
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == iconColumn && role == Qt::DecorationRole) {
+            if (!hasPicture)
+                return {};
+            if (!decoded) {
+                const QByteArray text = picture.toLatin1();
+                const QImage img =
+                    utils->decodeImage(text.constData(), int(text.size()), QString(), 0, 0);
+                if (!img.isNull())
+                    icon = QPixmap::fromImage(
+                        img.scaled(42, 42, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+                decoded = true;
+            }
+            return icon.isNull() ? QVariant() : QVariant(icon);
+        }
+        return HkListItem::data(column, role);
+    }
+
+private:
+    QString picture;
+    bool hasPicture = false;
+    mutable bool decoded = false;
+    mutable QPixmap icon;
+};
+
+QString moneyText(const QVariant& v)
+{
+    return utils->numStr(v.toDouble(), 2, true);
+}
+
+QString quantityText(const QVariant& v)
+{
+    return utils->numStr(v.toDouble(), 3, false);
+}
+
+} // namespace
+
+QTreeWidgetItem* VendTable::selectedRow() const
+{
+    const QList<QTreeWidgetItem*> rows = ListView->selectedItems();
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+void VendTable::fillRow(QTreeWidgetItem* row, const QSqlQuery& q)
+{
+    using namespace VendCatalogue;
+    // The last column first: a new row sizes its cells once.
+    for (int column : {MFCode, Code, Department, Description, Uom, Label, Rank, Tax1, Tax2,
+                       Returnable, DTR, Discount})
+        row->setText(column, q.value(column).toString());
+    for (int column : {Cost, Price, Tier1Price, Tier2Price, Deposit})
+        row->setText(column, moneyText(q.value(column)));
+    row->setText(Quantity, quantityText(q.value(Quantity)));
+    const QVariant image = q.value(Image);
+    static_cast<VendListItem*>(row)->setPicture(image.toString(), !image.isNull());
+}
+
+void VendTable::selectTable(QString table)
+{
+    QTreeWidgetItem* current = ListView->currentItem();
+    const QString remembered = current ? current->text(2) : QString();
+
+    const QString filter = comboBox3->currentText();
+    std::optional<QString> department;
+    if (filter != tr("No Filter"))
+        department = filter;
+    QSqlQuery q = VendCatalogue::list(table, department, groupBox1->isChecked());
+    if (utils->showDBError(q))
+        return;
+    category = table;
+
+    ListView->setUpdatesEnabled(false);
+    ListView->blockSignals(true);
+    const int existing = ListView->topLevelItemCount();
+    QList<QTreeWidgetItem*> added;
+    QTreeWidgetItem* keep = nullptr;
+    int filled = 0;
+    while (q.next()) {
+        QTreeWidgetItem* row;
+        if (filled < existing) {
+            row = ListView->topLevelItem(filled);
+        } else {
+            row = new VendListItem;
+            added.append(row);
+        }
+        ++filled;
+        fillRow(row, q);
+        row->setHidden(false);
+        if (!remembered.isEmpty() && row->text(2) == remembered)
+            keep = row;
+    }
+    if (!added.isEmpty())
+        ListView->addTopLevelItems(added);
+    for (int i = filled; i < existing; ++i)
+        ListView->topLevelItem(i)->setHidden(true);
+
+    sortList();
+    if (keep) {
+        ListView->setCurrentItem(keep);
+        ListView->scrollToItem(keep);
+    } else if (current && current->isHidden()) {
+        // The row left behind holds an item of the former listing.
+        ListView->clearSelection();
+        ListView->setCurrentItem(nullptr);
+    }
+    QTreeWidgetItem* shown = ListView->currentItem();
+    if (!shown)
+        shown = selectedRow();
+    ListView->blockSignals(false);
+    ListView->setUpdatesEnabled(true);
+    itemSelected(shown);
+    ListView->viewport()->update();
+}
+
+// Keeps the list in its sort order; a result that arrives in that order (as
+// the statement's order clause gives it) is left as it is.
+void VendTable::sortList()
+{
+    // Integer ranks come from the statement in the order the rank column
+    // sorts them; ties keep the statement's order, as a stable sort would.
+    if (groupBox1->isChecked() && sortColumn == 11 && sortOrder == Qt::AscendingOrder) {
+        ListView->header()->setSortIndicator(sortColumn, sortOrder);
+        return;
+    }
+    const int count = ListView->topLevelItemCount();
+    bool sorted = true;
+    QTreeWidgetItem* before = nullptr;
+    for (int i = 0; i < count && sorted; ++i) {
+        QTreeWidgetItem* row = ListView->topLevelItem(i);
+        if (row->isHidden())
+            continue;
+        if (before) {
+            const bool outOfOrder =
+                sortOrder == Qt::AscendingOrder ? *row < *before : *before < *row;
+            sorted = !outOfOrder;
+        }
+        before = row;
+    }
+    // Hidden rows trail the shown ones after a refill; a sort may mix them in.
+    if (!sorted)
+        ListView->sortItems(sortColumn, sortOrder);
+    else
+        ListView->header()->setSortIndicator(sortColumn, sortOrder);
+}
+
+void VendTable::rankToggle(bool on)
+{
+    QHeaderView* header = ListView->header();
+    if (on) {
+        header->setSectionsClickable(false);
+        header->setSortIndicatorShown(false);
+        sortColumn = 11;
+    } else {
+        header->setSectionsClickable(true);
+        header->setSortIndicatorShown(true);
+        sortColumn = 2;
+    }
+    sortOrder = Qt::AscendingOrder;
+    ListView->sortItems(sortColumn, sortOrder);
+}
+
+// Only the description heading sorts, and only outside rank mode.
+void VendTable::descriptionHeaderClicked(int section)
+{
+    if (groupBox1->isChecked() || section != 2) {
+        ListView->header()->setSortIndicator(sortColumn, sortOrder);
+        return;
+    }
+    sortOrder = sortColumn == 2 && sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                   : Qt::AscendingOrder;
+    sortColumn = 2;
+    ListView->sortItems(sortColumn, sortOrder);
+}
+
+void VendTable::itemSelected(QTreeWidgetItem* row)
+{
+    if (!row || !row->isSelected())
+        return;
+    ListView->setFocus();
+
+    QSqlQuery suppliers = VendCatalogue::suppliers();
+    if (!fillCombo(SupplierComboBox, suppliers, true))
+        return;
+
+    const QString code = row->text(0);
+    QSqlQuery q = VendCatalogue::item(category, code);
+    if (utils->showDBError(q))
+        return;
+    if (q.next() && !q.value(VendCatalogue::ItemCode).isNull()) {
+        using namespace VendCatalogue;
+        auto text = [&q](int column) { return q.value(column).toString(); };
+        auto number = [&q](int column, int prec, bool money) {
+            return utils->numStr(q.value(column).toDouble(), prec, money);
+        };
+        QLineEdit* const recalculating[] = {CostEdit, MarkupEdit, Tier1MarkupEdit, Tier2MarkupEdit};
+        for (QLineEdit* e : recalculating)
+            e->blockSignals(true);
+
+        CodeEdit->setText(text(ItemCode));
+        DescriptionEdit->setText(text(ItemDescription));
+        UomEdit->setText(text(ItemUom));
+        MarkupEdit->setText(number(ItemMarkUp, 4, false));
+        Tier1MarkupEdit->setText(number(ItemTier1Markup, 4, false));
+        Tier2MarkupEdit->setText(number(ItemTier2Markup, 4, false));
+        CostEdit->setText(number(ItemCost, 2, true));
+        StockLevelEdit->setText(number(ItemQuantity, 3, false));
+        ReOrderEdit->setText(number(ItemReOrder, 3, false));
+        ToQuantityEdit->setText(number(ItemToQuantity, 3, false));
+        OnOrderEdit->setText(number(ItemOnOrder, 3, false));
+        const QLatin1String yes("Y");
+        Tax1CheckBox->setChecked(Tax1CheckBox->isEnabled() && text(ItemTax1) == yes);
+        Tax2CheckBox->setChecked(Tax2CheckBox->isEnabled() && text(ItemTax2) == yes);
+        ReturnableCheckBox->setChecked(text(ItemReturnable) == yes);
+        depositEdit->setEnabled(ReturnableCheckBox->isChecked());
+        depositEdit->setText(number(ItemDeposit, 2, true));
+        DTREdit->setText(text(ItemDTR));
+        discountEdit->setText(text(ItemDiscount));
+        MFCodeEdit->setText(text(ItemMFCode));
+        SellEdit->setText(number(ItemPrice, 2, true));
+        Tier1SellEdit->setText(number(ItemTier1Price, 2, true));
+        Tier2SellEdit->setText(number(ItemTier2Price, 2, true));
+        for (QComboBox* box : {DepartmentComboBox, SupplierComboBox}) {
+            const int at =
+                box->findText(text(box == DepartmentComboBox ? ItemDepartment : ItemSupplier));
+            if (at >= 0)
+                box->setCurrentIndex(at);
+        }
+
+        for (QLineEdit* e : recalculating)
+            e->blockSignals(false);
+    }
+
+    QSqlQuery touch = VendCatalogue::touchRow(code);
+    if (utils->showDBError(touch))
+        return;
+    if (touch.next() && !touch.value(0).isNull()) {
+        TouchEdit->setText(touch.value(0).toString());
+        const QByteArray picture = touch.value(1).toString().toLatin1();
+        touchIcon = utils->decodeImage(picture.constData(), int(picture.size()), QString(), 0, 0);
+    } else {
+        TouchEdit->clear();
+        touchIcon = QImage();
+    }
+    showTouchIcon();
+
+    forceSell();
+}
+
+void VendTable::filterChange(const QString& text)
+{
+    touchIcon = QImage();
+    showTouchIcon();
+    if (text != tr("No Filter")) {
+        const int at = DepartmentComboBox->findText(text);
+        if (at >= 0)
+            DepartmentComboBox->setCurrentIndex(at);
+    }
+    selectTable(category);
+}
+
+void VendTable::takeMatch(QTreeWidgetItem* row)
+{
+    ListView->setCurrentItem(row);
+    row->setSelected(true);
+    ListView->scrollToItem(row);
+    const QString department = row->text(1);
+    const int at = comboBox3->findText(department);
+    if (at >= 0)
+        comboBox3->setCurrentIndex(at);
+    filterChange(department);
+}
+
+void VendTable::searchEntry()
+{
+    QWidget* focus = focusWidget();
+    int column = 2;
+    QString wanted = DescriptionEdit->text();
+    QString caption;
+    QString noMatch;
+    if (focus == CodeEdit) {
+        column = 0;
+        wanted = CodeEdit->text();
+        caption = tr("Search By Code");
+        noMatch = tr("<b></b>No entry with code <b>%1</b> located");
+    } else if (focus == MFCodeEdit) {
+        column = 18;
+        wanted = MFCodeEdit->text();
+        caption = tr("Search By MFCode");
+        noMatch = tr("<b></b>No entry with MFCode <b>%1</b> located");
+    } else if (focus == DepartmentComboBox) {
+        column = 1;
+        wanted = DepartmentComboBox->currentText();
+        caption = tr("Search By Department");
+        noMatch = tr("<b></b>No entry with Department <b>%1</b> located");
+    }
+
+    // Rows hidden after a shorter refill hold a former listing: not searched.
+    auto find = [this, column](auto matches) -> QTreeWidgetItem* {
+        for (int i = 0; i < ListView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = ListView->topLevelItem(i);
+            if (!row->isHidden() && matches(row->text(column)))
+                return row;
+        }
+        return nullptr;
+    };
+
+    if (QTreeWidgetItem* row = find([&wanted](const QString& t) { return t == wanted; })) {
+        takeMatch(row);
+        return;
+    }
+    if (column != 2) {
+        Prompt::warning(this, caption, noMatch.arg(wanted.toHtmlEscaped()));
+        return;
+    }
+    const QString byDescription = tr("Search By Description");
+    QTreeWidgetItem* close =
+        find([&wanted](const QString& t) { return t.contains(wanted, Qt::CaseInsensitive); });
+    if (!close) {
+        Prompt::warning(this, byDescription,
+                        tr("<b></b>No entry matching <b>%1</b> found")
+                            .arg(DescriptionEdit->text().toHtmlEscaped()));
+        return;
+    }
+    const QString found = close->text(2);
+    takeMatch(close);
+    Prompt::information(this, byDescription,
+                        tr("<b></b>The exact match of <b>%1</b> was not found.<p>The closest "
+                           "match <b>%2</b> has been choosen")
+                            .arg(wanted.toHtmlEscaped(), found.toHtmlEscaped()));
+}

@@ -1,0 +1,290 @@
+#include "VendTable.h"
+
+#include "Db.h"
+#include "Globals.h"
+#include "Prompt.h"
+#include "Utility.h"
+#include "VendCatalogue.h"
+#include "VendWrites.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTreeWidgetItem>
+
+#include "HkListView.h"
+
+// Creating, saving, deleting, ranking and recounting items: the fields are
+// read here, the writes are VendWrites'.
+
+namespace {
+
+// The item in the fields. Whole cash units cut money only: markups and
+// quantities keep their fractions.
+VendWrites::Item fieldsItem(const VendTable& ed, const QImage& picture)
+{
+    auto money = [](const QLineEdit* e) { return utils->strNum(e->text(), true); };
+    auto plain = [](const QLineEdit* e) { return utils->strNum(e->text(), false); };
+    VendWrites::Item item;
+    item.code = ed.CodeEdit->text();
+    item.department = ed.DepartmentComboBox->currentText();
+    item.description = ed.DescriptionEdit->text();
+    item.uom = ed.UomEdit->text();
+    item.price = money(ed.SellEdit);
+    item.markup = plain(ed.MarkupEdit);
+    item.tier1Price = money(ed.Tier1SellEdit);
+    item.tier1Markup = plain(ed.Tier1MarkupEdit);
+    item.tier2Price = money(ed.Tier2SellEdit);
+    item.tier2Markup = plain(ed.Tier2MarkupEdit);
+    item.cost = money(ed.CostEdit);
+    item.reOrder = plain(ed.ReOrderEdit);
+    item.toQuantity = plain(ed.ToQuantityEdit);
+    item.onOrder = plain(ed.OnOrderEdit);
+    item.supplier = ed.SupplierComboBox->currentText();
+    item.mfcode = ed.MFCodeEdit->text();
+    item.tax1 = ed.Tax1CheckBox->isChecked();
+    item.tax2 = ed.Tax2CheckBox->isChecked();
+    item.returnable = ed.ReturnableCheckBox->isChecked();
+    item.deposit = money(ed.depositEdit);
+    bool ok = false;
+    item.dtr = ed.DTREdit->text().toInt(&ok);
+    if (!ok)
+        item.dtr = 0;
+    item.discount = ed.discountEdit->text();
+    item.label = ed.TouchEdit->text();
+    if (!picture.isNull())
+        item.image = QString::fromLatin1(utils->encodeImage(picture, 32));
+    return item;
+}
+
+// The row shown next to a row, hidden rows passed over.
+QTreeWidgetItem* neighbour(HkListView* list, QTreeWidgetItem* row, int step)
+{
+    for (int i = list->indexOfTopLevelItem(row) + step; i >= 0 && i < list->topLevelItemCount();
+         i += step) {
+        QTreeWidgetItem* other = list->topLevelItem(i);
+        if (!other->isHidden())
+            return other;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void VendTable::newEntry()
+{
+    const QString caption = tr("New Entry");
+    if (DescriptionEdit->text().isEmpty()) {
+        Prompt::warning(this, caption, tr("You must specify the Description"));
+        return;
+    }
+    bool autoCode = false;
+    if (CodeEdit->text().isEmpty()) {
+        QString code;
+        if (!VendWrites::nextCode(*utils, category, &code))
+            return;
+        CodeEdit->setText(code);
+        autoCode = true;
+    }
+
+    const VendWrites::Item item = fieldsItem(*this, touchIcon);
+    const QString info =
+        tr("Added %1 Stock Level %2").arg(DescriptionEdit->text(), StockLevelEdit->text());
+    QString holder;
+    const VendWrites::Result r = VendWrites::insert(
+        *utils, category, item, utils->strNum(StockLevelEdit->text(), false), info, &holder);
+    if (r == VendWrites::Result::Taken)
+        Prompt::warning(this, caption,
+                        tr("The product %1 is already allocated Code %2").arg(holder, item.code));
+    if (r != VendWrites::Result::Done)
+        return;
+
+    for (QLineEdit* e : {CodeEdit, DescriptionEdit, UomEdit, CostEdit, SellEdit, StockLevelEdit,
+                         OnOrderEdit, TouchEdit, MFCodeEdit})
+        e->clear();
+    Tax1CheckBox->setChecked(!utils->getTax1Name().isEmpty());
+    Tax2CheckBox->setChecked(!utils->getTax2Name().isEmpty());
+    setPalettes();
+    selectTable(category);
+    (autoCode ? DescriptionEdit : CodeEdit)->setFocus();
+}
+
+void VendTable::updateEntry()
+{
+    using namespace VendCatalogue;
+    const QString caption = tr("Modify Entry");
+    QTreeWidgetItem* row = selectedRow();
+    if (!row) {
+        Prompt::warning(this, caption, tr("You must higlight an entry to modify"));
+        return;
+    }
+    if (CodeEdit->text().isEmpty() || DescriptionEdit->text().isEmpty()) {
+        Prompt::warning(this, caption, tr("You must specify the Code and Description"));
+        return;
+    }
+    const QString former = row->text(Code);
+    const QString formerDescription = row->text(Description);
+    if (!Prompt::confirmed(this, caption,
+                           tr("Confirm that you will update the highlighted entry\n%1, Code "
+                              "%2\nwith the values shown ?")
+                               .arg(formerDescription, former))) {
+        Prompt::information(this, caption, tr("Operation cancelled"));
+        return;
+    }
+
+    // The watched fields that differ from the row, as exact texts.
+    QStringList logs;
+    const struct
+    {
+        QString field;
+        int column;
+        const char* info;
+    } texts[] = {
+        {CodeEdit->text(), Code, QT_TR_NOOP("Update %1 : Code was %2 now %3")},
+        {MFCodeEdit->text(), MFCode, QT_TR_NOOP("Update %1 : MFCode was %2 now %3")},
+        {DepartmentComboBox->currentText(), Department,
+         QT_TR_NOOP("Update %1 : Department was %2 now %3")},
+        {UomEdit->text(), Uom, QT_TR_NOOP("Update %1 : UOM was %2 now %3")},
+        {SellEdit->text(), Price, QT_TR_NOOP("Update %1 : Price was %2 now %3")},
+        {Tier1SellEdit->text(), Tier1Price, QT_TR_NOOP("Update %1 : Tier1 Price was %2 now %3")},
+        {Tier2SellEdit->text(), Tier2Price, QT_TR_NOOP("Update %1 : Tier2 Price was %2 now %3")},
+    };
+    for (const auto& t : texts) {
+        if (t.field != row->text(t.column))
+            logs << tr(t.info).arg(formerDescription, row->text(t.column), t.field);
+    }
+    const struct
+    {
+        QCheckBox* box;
+        int column;
+        const char* info;
+        const char* on;
+        const char* off;
+    } flags[] = {
+        {Tax1CheckBox, Tax1, QT_TR_NOOP("Update %1 : Tax1 %1"), QT_TR_NOOP("Enabled"),
+         QT_TR_NOOP("Disabled")},
+        {Tax2CheckBox, Tax2, QT_TR_NOOP("Update %1 : Tax2 %1"), QT_TR_NOOP("Enabled"),
+         QT_TR_NOOP("Disabled")},
+        {ReturnableCheckBox, Returnable, QT_TR_NOOP("Update %1 : Returnable %1"), QT_TR_NOOP("Set"),
+         QT_TR_NOOP("Reset")},
+    };
+    for (const auto& f : flags) {
+        const bool on = f.box->isChecked();
+        if (row->text(f.column) != QLatin1String(on ? "Y" : "N"))
+            logs << tr(f.info).arg(formerDescription).arg(tr(on ? f.on : f.off));
+    }
+    const struct
+    {
+        QString field;
+        int column;
+        const char* info;
+    } values[] = {
+        {depositEdit->text(), Deposit, QT_TR_NOOP("Update %1 : Deposit Value was %2 now %3")},
+        {discountEdit->text(), VendCatalogue::Discount,
+         QT_TR_NOOP("Update %1 : Discount Value was %2 now %3")},
+    };
+    for (const auto& v : values) {
+        if (v.field != row->text(v.column))
+            logs << tr(v.info).arg(formerDescription, row->text(v.column), v.field);
+    }
+
+    const VendWrites::Item item = fieldsItem(*this, touchIcon);
+    const bool rename = item.code != former || item.department != row->text(Department) ||
+                        item.description != formerDescription;
+    QString holder;
+    const VendWrites::Result r =
+        VendWrites::update(*utils, category, item, former, rename, logs, &holder);
+    if (r == VendWrites::Result::Taken)
+        Prompt::warning(this, caption,
+                        tr("The product %1 is already allocated Code %2").arg(holder, item.code));
+    else if (r == VendWrites::Result::Gone)
+        Prompt::warning(this, caption, tr("The item %1 is no longer in the catalogue").arg(former));
+    if (r != VendWrites::Result::Done)
+        return;
+
+    // Row and fields show the item as stored, so that the next save compares
+    // with what is stored; the list is not reloaded.
+    QSqlQuery q = listRow(category, Db::storedText(item.code, true));
+    if (!utils->showDBError(q) && q.next()) {
+        fillRow(row, q);
+        itemSelected(row);
+    }
+}
+
+void VendTable::deleteEntry()
+{
+    const QString caption = tr("Delete Entry");
+    QTreeWidgetItem* row = selectedRow();
+    if (!row) {
+        Prompt::warning(this, caption, tr("You must higlight an entry to delete"));
+        return;
+    }
+    const QString description = row->text(VendCatalogue::Description);
+    const QString code = row->text(VendCatalogue::Code);
+    if (!Prompt::confirmed(
+            this, caption,
+            tr("Confirm that you will delete the highlighted entry\n%1, Code %2\nfrom the system?")
+                .arg(description, code))) {
+        Prompt::information(this, caption, tr("Operation cancelled"));
+        return;
+    }
+    if (VendWrites::remove(*utils, category, code, tr("Deleted %1").arg(description)) ==
+        VendWrites::Result::Done)
+        selectTable(category);
+}
+
+namespace {
+
+void moveRow(VendTable* ed, HkListView* list, QTreeWidgetItem* row, int step, const char* refusal,
+             const QString& category)
+{
+    const QString caption = VendTable::tr("Modify Entry");
+    if (!row) {
+        Prompt::warning(ed, caption, VendTable::tr("You must higlight an entry to modify"));
+        return;
+    }
+    QTreeWidgetItem* other = neighbour(list, row, step);
+    if (!other) {
+        Prompt::warning(ed, caption, VendTable::tr(refusal));
+        return;
+    }
+    using namespace VendCatalogue;
+    if (VendWrites::swapRanks(*utils, row->text(Code), row->text(Rank).toInt(), other->text(Code),
+                              other->text(Rank).toInt(),
+                              VendTable::tr("Update %1").arg(row->text(Description))) ==
+        VendWrites::Result::Done) {
+        // The moved item stays current: selectTable finds it by description.
+        list->setCurrentItem(row);
+        ed->selectTable(category);
+    }
+}
+
+} // namespace
+
+void VendTable::rankUp()
+{
+    moveRow(this, ListView, selectedRow(), -1,
+            QT_TR_NOOP("Selected item is already at top of ranking"), category);
+}
+
+void VendTable::rankDown()
+{
+    moveRow(this, ListView, selectedRow(), 1,
+            QT_TR_NOOP("Selected item is already at bottom of ranking"), category);
+}
+
+void VendTable::stockLevelFix()
+{
+    if (!Prompt::confirmed(this, QStringLiteral("Corvane"),
+                           tr("Confirm that you wish to update the stock levels based on stock "
+                              "receieved and dispensed ?")))
+        return;
+    double level = 0;
+    if (!VendWrites::recount(*utils, category, CodeEdit->text(), DescriptionEdit->text(), &level))
+        return;
+    const QString text = utils->numStr(level, 2, true);
+    StockLevelEdit->setText(text);
+    if (QTreeWidgetItem* row = selectedRow())
+        row->setText(VendCatalogue::Quantity, text);
+}

@@ -1,0 +1,129 @@
+#include "Sales.h"
+
+#include "Config.h"
+#include "Env.h"
+#include "Globals.h"
+#include "HkListView.h"
+#include "Payment.h"
+#include "Prompt.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStatusBar>
+
+#include <algorithm>
+
+// Turning the receipt page's tender into a receipt on the current account.
+
+namespace {
+
+// Ends the wait cursor when a step stops early.
+struct WaitCursor
+{
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    void release()
+    {
+        if (on)
+            QApplication::restoreOverrideCursor();
+        on = false;
+    }
+    bool on = true;
+};
+
+} // namespace
+
+void Sales::processReceipt()
+{
+    WaitCursor wait;
+    const int acc = utils->getAccountNumber();
+    const QString caption = tr("Corvane - Receipt");
+    if (acc == -1) {
+        wait.release();
+        Prompt::critical(this, caption, tr("You have not selected a valid client."));
+        return;
+    }
+
+    auto amount = [](const QLineEdit* field) { return utils->strNum(field->text(), true); };
+    Payment pay;
+    pay.cash = amount(CashAmountEdit);
+    pay.card = amount(CardAmountEdit);
+    pay.cheque = amount(ChequeAmountEdit);
+    pay.coupon = amount(CouponAmountEdit);
+    pay.eft = amount(EFTAmountEdit);
+    pay.badDebt = amount(BadDebtAmountEdit);
+    pay.change = amount(ChangeEdit);
+    pay.outstanding = amount(OutBalEdit);
+    pay.payRef = PayRefEdit->text();
+    const double tendered = pay.tendered();
+
+    if (pay.net() == 0) {
+        wait.release();
+        Prompt::critical(this, caption, tr("The amount tendered for this receipt is zero"));
+        return;
+    }
+
+    // A receipt that covers no selected document settles none: ask first.
+    const QList<std::pair<int, double>> selected = selectedDocuments();
+    const bool coversOne = std::any_of(selected.begin(), selected.end(), [tendered](const auto& d) {
+        return Utility::roundCents(d.second) <= Utility::roundCents(tendered);
+    });
+    if (!coversOne && CashAmountEdit->isEnabled()) {
+        const QString text =
+            QStringLiteral("<font color=\"red\">") +
+            tr("The amount tendered is less than the smallest invoice selected.\n"
+               "If you proceede this receipt will not be cross referenced to any invoice,\n"
+               "however it will be deducted from the outstanding amount on this account.\n"
+               "Are you sure you want to process this receipt ?") +
+            QStringLiteral("</font>\n\n");
+        if (Prompt::current()->message(this, Prompt::Warning, tr("Receipt"), text,
+                                       {tr("Yes"), tr("No")}, 0, 1) != 0)
+            return;
+    }
+
+    const int recNo = pay.record(acc, &closedReceiptNumber, Env::current()->now());
+    wait.release();
+    if (recNo <= 0)
+        return;
+
+    const bool zeruza =
+        settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false) && pay.eft != 0;
+    if (zeruza) {
+        // Charged before the receipt is issued: a refused charge issues nothing.
+        const QString picked = zeruzaChoice();
+        if (picked.isEmpty() || !zeruzaPost(picked, recNo, pay.eft)) {
+            Payment::discard(recNo);
+            EFTAmountEdit->clear();
+            amountTenderedChanged();
+            return;
+        }
+    }
+
+    statBar->clearMessage();
+    if (utils->processReceipt(recNo, true, tendered, pay.change, zeruza) != 1) {
+        closedReceiptNumber = recNo;
+        return;
+    }
+
+    // Documents are settled only when nothing stays outstanding.
+    QList<int> settled;
+    if (pay.outstanding <= 0) {
+        for (const auto& doc : selected)
+            settled << doc.first;
+        Payment::settle(recNo, acc, settled);
+    }
+    if (settled.size() == PayListView->topLevelItemCount()) {
+        clear();
+    } else {
+        PayListView->clear();
+        for (QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit,
+                                 EFTAmountEdit, BadDebtAmountEdit})
+            field->clear();
+        refreshReceipt(acc);
+        QApplication::beep();
+    }
+    utils->openDrawer();
+    statBar->showMessage(tr("Change due %1").arg(utils->numStr(pay.change, 2, true)));
+}

@@ -1,0 +1,195 @@
+#include "Sales.h"
+
+#include "Config.h"
+#include "Globals.h"
+#include "HkListItem.h"
+#include "HkListView.h"
+#include "Payment.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+// The receipt page: the account's open documents, the amount due and the
+// ways of filling the six payment fields.
+
+namespace {
+
+QPalette redPalette()
+{
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Base, Qt::red);
+    return p;
+}
+
+} // namespace
+
+void Sales::refreshReceipt()
+{
+    refreshReceipt(utils->getAccountNumber());
+}
+
+void Sales::refreshReceipt(int acc)
+{
+    if (acc == utils->getCashAccountNumber()) {
+        checkBox4->setChecked(false);
+        checkBox4->setEnabled(false);
+    } else {
+        checkBox4->setEnabled(true);
+    }
+
+    PayListView->clear();
+    const double balance = Utility::roundCents(utils->getBalBF(acc, true)) + 0.0;
+    CurBalEdit->setText(utils->numStr(balance, 2, true));
+    // Nothing owed: a credit stands in the cash field, to be paid back.
+    if (balance <= 0)
+        CashAmountEdit->setText(utils->numStr(balance, 2, true));
+    setTenderEnabled(balance > 0);
+
+    QList<Payment::OpenDocument> docs;
+    if (!Payment::openDocuments(acc, &docs))
+        return;
+    {
+        const QSignalBlocker quiet(PayListView);
+        QTreeWidgetItem* last = nullptr;
+        for (const Payment::OpenDocument& d : docs) {
+            last = new HkListItem(PayListView, last);
+            last->setText(0, QString::number(d.number));
+            last->setText(1, utils->numStr(d.amount, 2, true));
+            last->setSelected(true);
+        }
+    }
+    payInvChanged(acc);
+    amountTenderedChanged();
+}
+
+void Sales::payInvChanged()
+{
+    payInvChanged(utils->getAccountNumber());
+}
+
+void Sales::payInvChanged(int acc)
+{
+    double selected = 0;
+    double total = 0;
+    bool any = false;
+    for (int i = 0; i < PayListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = PayListView->topLevelItem(i);
+        const double amount = utils->strNum(row->text(1), true);
+        total += amount;
+        if (row->isSelected()) {
+            selected += amount;
+            any = true;
+        }
+    }
+    const double balance = utils->getBalBF(acc, true);
+    if (!any && !CashAmountEdit->isEnabled() && Utility::roundCents(balance) >= 0)
+        CashAmountEdit->clear();
+
+    const QString due = utils->numStr(Payment::amountDue(balance, selected, total, any), 2, true);
+    ChangeEdit->setText(utils->numStr(0, 2, true));
+    CurBalEdit->setText(due);
+    OutBalEdit->setText(due);
+    CurBalEdit->setPalette(redPalette());
+    OutBalEdit->setPalette(redPalette());
+    amountTenderedChanged();
+}
+
+QList<std::pair<int, double>> Sales::selectedDocuments() const
+{
+    QList<std::pair<int, double>> docs;
+    for (int i = 0; i < PayListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = PayListView->topLevelItem(i);
+        if (row->isSelected())
+            docs.append({row->text(0).toInt(), utils->strNum(row->text(1), true)});
+    }
+    return docs;
+}
+
+// The six payment fields and the four assist buttons go together.
+void Sales::setTenderEnabled(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit, EFTAmountEdit,
+             BadDebtAmountEdit, CardAssistPushButton, ChequeAssistPushButton, EFTAssistPushButton,
+             BadDebtPushButton})
+        w->setEnabled(on);
+}
+
+// The outstanding amount into the field; pressed again it takes the
+// field's amount out of the tender once more.
+void Sales::assist(QLineEdit* field)
+{
+    field->setText(OutBalEdit->text());
+    amountTenderedChanged();
+}
+
+void Sales::cardAssist()
+{
+    assist(CardAmountEdit);
+}
+
+void Sales::chequeAssist()
+{
+    assist(ChequeAmountEdit);
+}
+
+void Sales::eftAssist()
+{
+    assist(EFTAmountEdit);
+}
+
+void Sales::badDebtAssist()
+{
+    assist(BadDebtAmountEdit);
+}
+
+void Sales::fastCash(int note)
+{
+    if (!CashAmountEdit->isEnabled())
+        return;
+    const double value =
+        settings->readDoubleEntry(QStringLiteral("/Global/BankNote%1Value").arg(note), 0.0);
+    CashAmountEdit->setText(
+        utils->numStr(utils->strNum(CashAmountEdit->text(), true) + value, 2, true));
+}
+
+void Sales::fastCash1()
+{
+    fastCash(1);
+}
+
+void Sales::fastCash2()
+{
+    fastCash(2);
+}
+
+void Sales::fastCash3()
+{
+    fastCash(3);
+}
+
+void Sales::fastCash4()
+{
+    fastCash(4);
+}
+
+void Sales::fastCash5()
+{
+    fastCash(5);
+}
+
+void Sales::fastCash6()
+{
+    fastCash(6);
+}
+
+void Sales::cashDrawer()
+{
+    utils->logAction(tr("Cash Draw Opened"), QString(), QString(), '0');
+    utils->openDrawer();
+}

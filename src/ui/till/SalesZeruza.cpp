@@ -1,0 +1,182 @@
+#include "Sales.h"
+
+#include "Config.h"
+#include "Env.h"
+#include "Globals.h"
+#include "Prompt.h"
+#include "Utility.h"
+#include "ZeruzaGui.h"
+#include "ZeruzaText.h"
+
+#include <QEventLoop>
+#include <QStatusBar>
+#include <QTcpSocket>
+#include <QTimer>
+
+// The Zeruza link: one request per connection, the reply complete when the
+// peer closes; the picker of a guest or account; the posting of a receipt.
+
+namespace {
+
+// The error numbers shown: refused 0, host not found 1, any other failure
+// a read error 2. The peer's close ends an exchange normally: -1.
+int errorNumber(QAbstractSocket::SocketError e)
+{
+    switch (e) {
+    case QAbstractSocket::RemoteHostClosedError:
+        return -1;
+    case QAbstractSocket::ConnectionRefusedError:
+        return 0;
+    case QAbstractSocket::HostNotFoundError:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+const QString failure = QStringLiteral("ERROR");
+
+} // namespace
+
+void Sales::connectZeruza()
+{
+    connect(mySocket, &QTcpSocket::connected, this, &Sales::socketConnected);
+    connect(mySocket, &QTcpSocket::disconnected, this, &Sales::socketConnectionClosed);
+    connect(mySocket, &QTcpSocket::readyRead, this, &Sales::socketReadyRead);
+    connect(mySocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        if (errorNumber(e) >= 0)
+            socketError(errorNumber(e));
+    });
+}
+
+void Sales::zeruzaComms()
+{
+    if (zeruzaOut.isEmpty() || !mySocket)
+        return;
+    statBar->showMessage(tr("Zeruza comms in progress..."));
+    setEnabled(false);
+    // What earlier exchanges collected stays when this one fails.
+    const QString before = zeruzaIn;
+    mySocket->abort();
+
+    QEventLoop idle;
+    QTimer bound;
+    bound.setSingleShot(true);
+    zeruzaTimedOut = false;
+    connect(&bound, &QTimer::timeout, &idle, [this, &idle] {
+        zeruzaTimedOut = true;
+        socketError(2);
+        mySocket->abort();
+        idle.quit();
+    });
+    connect(mySocket, &QTcpSocket::stateChanged, &idle, [&idle](QAbstractSocket::SocketState s) {
+        if (s == QAbstractSocket::UnconnectedState)
+            idle.quit();
+    });
+    const int port = settings->readNumEntry(QStringLiteral("/Global/Zeruza/Port"), 1600);
+    const QString host =
+        settings->readEntry(QStringLiteral("/Global/Zeruza/Host"), QStringLiteral("127.0.0.1"));
+    bound.start(zeruzaTimeoutMs);
+    mySocket->connectToHost(host, quint16(port));
+    if (mySocket->state() != QAbstractSocket::UnconnectedState)
+        idle.exec(QEventLoop::ExcludeUserInputEvents);
+    bound.stop();
+    // Bytes that came with the close.
+    if (zeruzaIn != failure)
+        zeruzaIn += QString::fromLatin1(mySocket->readAll());
+
+    statBar->clearMessage();
+    setEnabled(true);
+    if (zeruzaIn == failure) {
+        Prompt::critical(this, tr("Corvane"),
+                         tr("Zeruza Interface failure, please contact support"));
+        zeruzaIn = before;
+    }
+}
+
+void Sales::socketConnected()
+{
+    // The peer reads bytes as Latin-1 and gets them back so.
+    mySocket->write(zeruzaOut.toLatin1());
+    zeruzaOut.clear();
+}
+
+void Sales::socketReadyRead()
+{
+    if (zeruzaIn != failure)
+        zeruzaIn += QString::fromLatin1(mySocket->readAll());
+}
+
+void Sales::socketConnectionClosed()
+{
+    if (!zeruzaOut.isEmpty())
+        statBar->showMessage(tr("Connection closed by Zeruza"));
+}
+
+void Sales::socketClosed()
+{
+    if (!zeruzaOut.isEmpty())
+        statBar->showMessage(tr("Zeruza Connection Closed"));
+}
+
+void Sales::socketError(int number)
+{
+    zeruzaIn = failure;
+    statBar->showMessage(tr("Zeruza Interface Error number %1 occurred\n").arg(number));
+}
+
+void Sales::closeConnection()
+{
+    if (!mySocket)
+        return;
+    mySocket->disconnectFromHost();
+    if (mySocket->state() == QAbstractSocket::ClosingState)
+        connect(mySocket, &QTcpSocket::disconnected, this, &Sales::socketClosed,
+                Qt::SingleShotConnection);
+    else
+        socketClosed();
+}
+
+QString Sales::zeruzaChoice()
+{
+    zeruzaIn.clear();
+    zeruzaOut = QStringLiteral("<GST><EOF>");
+    zeruzaComms();
+    zeruzaOut = QStringLiteral("<ACC><EOF>");
+    zeruzaComms();
+    if (zeruzaIn.isEmpty())
+        return {};
+
+    ZeruzaGui picker(this, nullptr, false, {});
+    picker.populate(zeruzaIn);
+    if (Prompt::run(picker) != QDialog::Accepted)
+        return {};
+    // "CASH SALE" by its place: its text may be translated.
+    if (picker.selectedRow() <= 0)
+        return {};
+    return picker.getSelection();
+}
+
+bool Sales::zeruzaPost(const QString& picked, int recNo, double onAccount)
+{
+    // The selected documents as issued, computed without issuing them again.
+    double total = 0;
+    double tax = 0;
+    for (const auto& doc : selectedDocuments()) {
+        double t = 0, t1 = 0, t2 = 0;
+        utils->processInvoice(doc.first, true, &t, &t1, &t2, true);
+        total += t;
+        tax += t1 + t2;
+    }
+    const Zeruza::Charge charge = Zeruza::charge(onAccount, total, tax, utils->getTaxMode());
+
+    zeruzaIn.clear();
+    zeruzaOut = Zeruza::postingLine(
+        picked, Env::current()->now(), recNo, charge,
+        settings->readEntry(QStringLiteral("/Global/Zeruza/Term"), QStringLiteral("0101")));
+    zeruzaComms();
+    if (!Zeruza::refused(zeruzaIn))
+        return true;
+    Prompt::critical(this, tr("Corvane"), tr("Zeruza Interface failure, please contact support"));
+    return false;
+}

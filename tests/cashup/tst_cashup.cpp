@@ -1,0 +1,710 @@
+#include "CashUpDocs.h"
+#include "Config.h"
+#include "Db.h"
+#include "DocPrint.h"
+#include "FakeEnv.h"
+#include "Globals.h"
+#include "ScriptedPrompt.h"
+#include "TestCups.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "Transaction.h"
+#include "Utility.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDate day(2026, 3, 14);
+
+void check(const QSqlQuery& q)
+{
+    if (q.lastError().isValid())
+        qFatal("%s", qPrintable(Db::errorText(q)));
+}
+
+QString at(int hour, int minute = 0)
+{
+    return Db::dateTimeText(QDateTime(day, QTime(hour, minute)));
+}
+
+// A document without its head: the items and the tail as written.
+QString body(const QString& doc)
+{
+    const qsizetype item = doc.indexOf(QLatin1String("  <item"));
+    return doc.mid(item >= 0 ? item : doc.indexOf(QLatin1String("  <tail")));
+}
+
+QString element(const char* name, const QStringList& attributes)
+{
+    QString text = QStringLiteral("  <%1\n").arg(QLatin1String(name));
+    for (const QString& a : attributes)
+        text += QStringLiteral("    ") + a + QLatin1Char('\n');
+    return text + QStringLiteral("  />\n");
+}
+
+QString preview(QDialog& d)
+{
+    const DocPrint* engine = qobject_cast<DocPrint*>(&d);
+    if (!engine)
+        return {};
+    QString text = engine->view->toPlainText();
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+QString pdfText(const QByteArray& pdf)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(pdf);
+    out.close();
+    return TestCups::pdfText(file);
+}
+
+} // namespace
+
+// The cash-up: its five documents, the run that posts and archives, and the
+// cash-up recalled for a day.
+class UtilityTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void documents();
+    void heads();
+    void emptyDay();
+    void zeruzaAndRounding();
+
+    void cancelled_data();
+    void cancelled();
+    void previewChangesNothing();
+    void processPostsAndArchives();
+    void otherTillWhilePreviewsOpen();
+
+    void lineBatches();
+    void failingBatchKeepsEveryLineOnce();
+    void journalArchiving_data();
+    void journalArchiving();
+
+    void recalledAfterProcessing();
+    void recallLeavesNoWorkTable();
+
+    void shippedTemplates_data();
+    void shippedTemplates();
+
+private:
+    void fixtureDay();
+    void sale(const QSqlDatabase& db, int inv, int acc, const char* code, double qty, double cost,
+              double price, int rec, double cash, double card, const char* status = "C");
+    void post(int acc, const char* code, double amount, int number, const char* status = "O",
+              double rounding = 0);
+    void lines(int inv, int count);
+    // Runs the cash-up in a mode, answering every preview; the previews' texts.
+    QStringList run(int mode, std::function<void(int)> during = {});
+    QStringList answerPreviews(int count, std::function<void(int)> during = {});
+    int count(const QString& sql, const QVariantList& values = {});
+
+    TestDb db;
+    TestSettings* settingsStore = nullptr;
+    ScriptedPrompt* prompt = nullptr;
+    FakeEnv* env = nullptr;
+    Utility* u = nullptr;
+    QStringList shown;
+};
+
+void UtilityTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    settingsStore = new TestSettings;
+    prompt = new ScriptedPrompt;
+    env = new FakeEnv;
+    env->clock = QDateTime(day, QTime(18, 30));
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    check(Db::exec(
+        QStringLiteral("UPDATE SysInfo SET TaxMode='I', Tax1=0.15, Tax2=0, "
+                       "Tax1Name='VAT', Tax2Name='', Rounding=0, ALINE1='Shop & Co', "
+                       "ALINE2='', ALINE3='', ALINE4='', ALINE5='', ALINE6='', ALINE7=''")));
+    u = new Utility;
+    utils = u;
+    QVERIFY(u->initClass(true));
+    u->setLocale(QStringLiteral("English"));
+    u->loginName = QStringLiteral("Admin");
+    u->setWorkTableNames(u->loginName);
+    shown.clear();
+    // A work table left behind would make the next one wait: fail, not hang.
+    env->onSleep = [this](int) {
+        QTest::qFail("a work table was waited for", __FILE__, __LINE__);
+        u->dropTempTables();
+    };
+}
+
+void UtilityTest::cleanup()
+{
+    QCOMPARE(prompt->unexpected(), 0);
+    QCOMPARE(prompt->pending(), 0);
+    utils = nullptr;
+    delete u;
+    delete env;
+    delete prompt;
+    delete settingsStore;
+    db.drop();
+}
+
+// A cash sale recorded with its receipt: invoice, line, both postings.
+void UtilityTest::sale(const QSqlDatabase& con, int inv, int acc, const char* code, double qty,
+                       double cost, double price, int rec, double cash, double card,
+                       const char* status)
+{
+    const QString when = at(10, inv % 60);
+    check(Db::exec(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
+                                  "Tax1, Tax2) VALUES (?, ?, ?, ?, 0.15, 0)"),
+                   {inv, when, acc, QString::fromLatin1(status)}, con));
+    check(Db::exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, "
+                                  "Category, Code, Cost, Price, Description, Tax1, Tax2) "
+                                  "VALUES (?, ?, ?, 'Inventory', ?, ?, ?, ?, 'Y', 'N')"),
+                   {inv, when, qty, QString::fromLatin1(code), cost, price,
+                    QStringLiteral("Item ") + QString::fromLatin1(code)},
+                   con));
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                "MyNumber) VALUES (?, 'I', ?, ?, ?)"),
+                 {acc, when, price, inv}, con));
+    if (rec <= 0)
+        return;
+    check(Db::exec(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, "
+                                  "CashAmount, CardAmount) VALUES (?, ?, ?, ?, ?)"),
+                   {rec, when, acc, cash, card}, con));
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                "MyNumber) VALUES (?, 'R', ?, ?, ?)"),
+                 {acc, when, -(cash + card), rec}, con));
+}
+
+// The day of the examples: ACME buys two anvils, the cash account a bolt.
+void UtilityTest::fixtureDay()
+{
+    check(Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (5, 'ACME')")));
+    sale(QSqlDatabase::database(), 10, 5, "A1", 2, 60.00, 115.00, 20, 100.00, 15.00);
+    sale(QSqlDatabase::database(), 11, 1, "B2", 1, 5.00, 9.99, 21, 9.99, 0);
+}
+
+void UtilityTest::post(int acc, const char* code, double amount, int number, const char* status,
+                       double rounding)
+{
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                "MyNumber, Rounding, Status) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {acc, QString::fromLatin1(code), at(9), amount, number, rounding,
+                  QString::fromLatin1(status)}));
+}
+
+// Lines of one invoice, written in one statement batch.
+void UtilityTest::lines(int inv, int n)
+{
+    Db::Transaction t;
+    QSqlQuery q;
+    q.prepare(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Code, Price) "
+                             "VALUES (?, ?, 'L', 1)"));
+    QVariantList invs, dates;
+    for (int i = 0; i < n; ++i) {
+        invs << inv;
+        dates << at(9);
+    }
+    q.addBindValue(invs);
+    q.addBindValue(dates);
+    QVERIFY2(q.execBatch(), qPrintable(Db::errorText(q)));
+    QVERIFY(t.commit());
+}
+
+QStringList UtilityTest::answerPreviews(int n, std::function<void(int)> during)
+{
+    for (int i = 1; i <= n; ++i)
+        prompt->answerDialog([this, i, during](QDialog& d) {
+            shown << preview(d);
+            if (during)
+                during(i);
+            return 0;
+        });
+    return {};
+}
+
+QStringList UtilityTest::run(int mode, std::function<void(int)> during)
+{
+    shown.clear();
+    prompt->answerMessage(mode);
+    answerPreviews(5, during);
+    u->cashUp();
+    return shown;
+}
+
+int UtilityTest::count(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = Db::exec(sql, values);
+    check(q);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The five documents of the example day, as the run reports them.
+void UtilityTest::documents()
+{
+    fixtureDay();
+    CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
+
+    QCOMPARE(
+        body(*docs.movements()),
+        element("item", {"acc=\"1\"", "client=\"CASH\"", "invoiced=\"9.99\"", "received=\"9.99\"",
+                         "balance=\"0.00\""}) +
+            element("item", {"acc=\"5\"", "client=\"ACME\"", "invoiced=\"115.00\"",
+                             "received=\"115.00\"", "balance=\"0.00\""}) +
+            element("tail", {"invoiced=\"124.99\"", "received=\"124.99\"", "balance=\"0.00\""}) +
+            QStringLiteral("</helmark>"));
+    QCOMPARE(
+        body(*docs.invoices()),
+        element("item", {"number=\"10\"", "acc=\"5\"", "client=\"ACME\"", "amount=\"115.00\"",
+                         "cost=\"60.00\"", "tax1=\"15.00\"", "tax2=\"0.00\""}) +
+            element("item", {"number=\"11\"", "acc=\"1\"", "client=\"CASH\"", "amount=\"9.99\"",
+                             "cost=\"5.00\"", "tax1=\"1.30\"", "tax2=\"0.00\""}) +
+            element("tail", {"invoiced=\"124.99\"", "cost=\"65.00\"", "profit=\"43.69\"",
+                             "margin=\"53.74\"", "tax1=\"16.30\"", "tax2=\"0.00\""}) +
+            QStringLiteral("</helmark>"));
+    QCOMPARE(body(*docs.receipts()),
+             element("item", {"number=\"20\"", "acc=\"5\"", "client=\"ACME\"", "type=\"Cash\"",
+                              "amount=\"100.00\""}) +
+                 element("item", {"number=\"20\"", "acc=\"5\"", "client=\"ACME\"",
+                                  "type=\"C/Card\"", "amount=\"15.00\""}) +
+                 element("item", {"number=\"21\"", "acc=\"1\"", "client=\"CASH\"", "type=\"Cash\"",
+                                  "amount=\"9.99\""}) +
+                 element("tail", {"received=\"124.99\""}) + QStringLiteral("</helmark>"));
+    auto kind = [](const char* type, const char* total, const char* amount) {
+        return element("item", {QStringLiteral("type=\"%1\"").arg(QLatin1String(type)),
+                                QStringLiteral("total=\"%1\"").arg(QLatin1String(total)),
+                                QStringLiteral("amount=\"%1\"").arg(QLatin1String(amount))});
+    };
+    QCOMPARE(body(docs.paymentKinds()),
+             kind("Cash", "109.99", "109.99") + kind("Cheque", "0.00", "0.00") +
+                 kind("Credit Card", "15.00", "15.00") + kind("EFT", "0.00", "0.00") +
+                 kind("Coupons", "0.00", "0.00") + kind("Write Off&apos;s", "0.00", "0.00") +
+                 kind("Rounding", "0.00", "0.00") +
+                 element("tail", {"total=\"124.99\"", "amount=\"124.99\""}) +
+                 QStringLiteral("</helmark>"));
+    QCOMPARE(body(*docs.productSales()),
+             element("item", {"code=\"A1\"", "description=\"Item A1\"", "quantity=\"2\"",
+                              "cost=\"60.00\"", "sales=\"115.00\""}) +
+                 element("item", {"code=\"B2\"", "description=\"Item B2\"", "quantity=\"1\"",
+                                  "cost=\"5.00\"", "sales=\"9.99\""}) +
+                 element("item", {"visual=\"4\"", "code=\"\"", "description=\"Totals\"",
+                                  "quantity=\"\"", "cost=\"65.00\"", "sales=\"124.99\""}) +
+                 element("tail", {}) + QStringLiteral("</helmark>"));
+}
+
+// The heads of the day's cash-up and of a recall differ in their dates and
+// in whether the preview may be closed.
+void UtilityTest::heads()
+{
+    settings->writeEntry(QStringLiteral("/MailPrinter/Mode"), QStringLiteral("logo"));
+    auto headOf = [](const QString& doc) {
+        const qsizetype from = doc.indexOf(QLatin1String("  <head"));
+        return doc.mid(from, doc.indexOf(QLatin1String("  />")) + 5 - from);
+    };
+    QString aline = QStringLiteral("    aline1=\"Shop &amp; Co\"\n");
+    for (int i = 2; i <= 7; ++i)
+        aline += QStringLiteral("    aline%1=\"\"\n").arg(i);
+
+    CashUpDocs live(*u, CashUpDocs::Source::Unposted, day);
+    QCOMPARE(
+        headOf(*live.invoices()),
+        QStringLiteral("  <head\n    type=\"cashup2\"\n    printer=\"Mail\"\n"
+                       "    logo=\"&lt;img src=PrintLogo&gt;\"\n"
+                       "    date=\"Sat Mar 14 2026\"\n    summary=\"Sat Mar 14 2026\"\n") +
+            aline +
+            QStringLiteral("    tax1name=\"VAT\"\n    tax2name=\"\"\n    auto=\"nocancel\"\n"
+                           "    printtime=\"18:30:00\"\n    printdate=\"2026-03-14\"\n  />\n"));
+    QVERIFY(!headOf(*live.movements()).contains(QLatin1String("tax1name")));
+
+    u->makeTempJournalTable(QStringLiteral("WHERE 1=0"), false);
+    u->makeTempInvoiceItemTable(QStringLiteral("WHERE 1=0"), false);
+    CashUpDocs recalled(*u, CashUpDocs::Source::WorkTables, QDate(2026, 2, 3));
+    const QString first = headOf(*recalled.movements());
+    QVERIFY2(
+        first.contains(QLatin1String("summary=\"Tue Feb 3 2026\"\n    date=\"Sat Mar 14 2026\"")),
+        qPrintable(first));
+    QVERIFY(first.contains(QLatin1String("auto=\"no\"")));
+    const QString fifth = headOf(*recalled.productSales());
+    QVERIFY2(
+        fifth.contains(QLatin1String("date=\"Tue Feb 3 2026\"\n    summary=\"Tue Feb 3 2026\"")),
+        qPrintable(fifth));
+    u->dropTempTables();
+}
+
+// Nothing to report: empty documents, document 4's seven lines at zero and a
+// margin of zero instead of a division by zero.
+void UtilityTest::emptyDay()
+{
+    CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
+    QCOMPARE(body(*docs.movements()),
+             element("tail", {"invoiced=\"0.00\"", "received=\"0.00\"", "balance=\"0.00\""}) +
+                 QStringLiteral("</helmark>"));
+    QCOMPARE(body(*docs.invoices()),
+             element("tail", {"invoiced=\"0.00\"", "cost=\"0.00\"", "profit=\"0.00\"",
+                              "margin=\"0.00\"", "tax1=\"0.00\"", "tax2=\"0.00\""}) +
+                 QStringLiteral("</helmark>"));
+    QCOMPARE(body(docs.paymentKinds()).count(QLatin1String("<item")), 7);
+    QVERIFY(!body(docs.paymentKinds()).contains(QLatin1Char('-')));
+    QCOMPARE(body(*docs.productSales()).count(QLatin1String("<item")), 1);
+}
+
+// A quote, a void and an interest posting; a negative account; a refund's
+// negative rounding; EFT on account with the Zeruza link.
+void UtilityTest::zeruzaAndRounding()
+{
+    settings->writeEntry(QStringLiteral("/Global/Zeruza/Enabled"), true);
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (7, 'QUOTED')")));
+    check(Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (8, 'LATE')")));
+    post(7, "Q", 50, 30);
+    post(8, "IA", 2.50, 31);
+    post(-3, "RF", -20.00, 32, "O", -0.02);
+    check(Db::exec(QStringLiteral("INSERT INTO Receipt (MyNumber, AccountNumber, EFTAmount, "
+                                  "CouponAmount) VALUES (40, 8, 30, 5)")));
+    post(8, "R", -35.00, 40);
+
+    for (auto source : {CashUpDocs::Source::Unposted, CashUpDocs::Source::WorkTables}) {
+        const bool recall = source == CashUpDocs::Source::WorkTables;
+        if (recall) {
+            u->makeTempJournalTable(QStringLiteral("WHERE 1=1"), true);
+            u->makeTempInvoiceItemTable(QStringLiteral("WHERE 1=1"), true);
+        }
+        CashUpDocs docs(*u, source, day);
+        const QString first = body(*docs.movements());
+        QVERIFY(!first.contains(QLatin1String("QUOTED")));
+        QVERIFY(first.contains(QLatin1String("acc=\"-3\"\n    client=\"CASH\"")));
+        QVERIFY(
+            first.contains(QLatin1String("acc=\"8\"\n    client=\"LATE\"\n    invoiced=\"0.00\"\n"
+                                         "    received=\"35.00\"\n    balance=\"-32.50\"")));
+        // The day's cash-up takes off any rounding, the recall only a positive one.
+        QVERIFY(body(*docs.invoices())
+                    .contains(recall ? QLatin1String("amount=\"-20.00\"")
+                                     : QLatin1String("amount=\"-19.98\"")));
+        QVERIFY(body(*docs.receipts())
+                    .contains(recall ? QLatin1String("type=\"On Acc\"")
+                                     : QLatin1String("type=\"EFT\"")));
+        const QString fourth = body(docs.paymentKinds());
+        QVERIFY2(fourth.contains(recall ? QLatin1String("type=\"On Acc\"\n    total=\"30.00\"")
+                                        : QLatin1String("type=\"On Acc.\"\n    total=\"30.00\"")),
+                 qPrintable(fourth));
+        QVERIFY(fourth.contains(QLatin1String("type=\"Coupons\"\n    total=\"-5.00\"")));
+        QVERIFY(fourth.contains(
+            recall ? QLatin1String("type=\"Rounding\"\n    total=\"0.02\"\n    amount=\"0.02\"")
+                   : QLatin1String("type=\"Rounding\"\n    total=\"0.02\"\n    amount=\"0.00\"")));
+        QVERIFY(fourth.contains(QLatin1String("<tail\n    total=\"25.00\"")));
+        if (recall)
+            u->dropTempTables();
+    }
+}
+
+void UtilityTest::cancelled_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("cancel") << 2;
+    QTest::newRow("closed") << -1;
+}
+
+void UtilityTest::cancelled()
+{
+    QFETCH(int, answer);
+    fixtureDay();
+    prompt->answerMessage(answer);
+    prompt->answerMessage(0);
+    u->cashUp();
+
+    QCOMPARE(prompt->shown().size(), 2);
+    QCOMPARE(prompt->shown().at(0).buttons,
+             (QStringList{QStringLiteral("&Print/Process"), QStringLiteral("Pre&view"),
+                          QStringLiteral("&Cancel")}));
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane - Cash Up"));
+    QCOMPARE(prompt->lastText(), QStringLiteral("Operation cancelled"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status<>'O'")), 0);
+}
+
+void UtilityTest::previewChangesNothing()
+{
+    fixtureDay();
+    const QStringList once = run(1);
+    QCOMPARE(once.size(), 5);
+    QCOMPARE(run(1), once);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CASH UP' "
+                                  "AND Info='PREIVIEW' AND Status='0'")),
+             2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='O'")), 4);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive")), 0);
+}
+
+void UtilityTest::processPostsAndArchives()
+{
+    fixtureDay();
+    // A pending order keeps its lines; an account that owes keeps its journal.
+    sale(QSqlDatabase::database(), 12, 5, "C3", 1, 1, 10, -1, 0, 0, "P");
+    check(Db::exec(QStringLiteral("DELETE FROM Journal WHERE MyNumber=12")));
+    check(Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (6, 'OWES')")));
+    sale(QSqlDatabase::database(), 13, 6, "D4", 1, 1, 20, -1, 0, 0);
+
+    const QStringList docs = run(0);
+    QCOMPARE(docs.size(), 5);
+    const char* titles[] = {"MOVEMENTS PER ACCOUNT", "INVOICES AND REFUNDS", "RECEIPTS",
+                            "TOTALS BY PAYMENT KIND", "SALES PER PRODUCT CODE"};
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(docs[i].contains(QLatin1String(titles[i])), qPrintable(docs[i]));
+    QVERIFY(docs[1].contains(QLatin1String("ACME")) && docs[1].contains(QLatin1String("OWES")));
+    QVERIFY(docs[4].contains(QLatin1String("144.99")));
+
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CASH UP' "
+                                  "AND Info='PRINT'")),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status<>'P'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE AccountNumber=6")), 1);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE AccountNumber IN (1,5) "
+                             "AND Status='P'")),
+        4);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=12")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive "
+                                  "WHERE InvoiceNumber IN (10,11,13)")),
+             3);
+
+    // The next cash-up starts from nothing.
+    const QStringList next = run(1);
+    QVERIFY(!next[1].contains(QLatin1String("ACME")));
+    QVERIFY(!next[4].contains(QLatin1String("A1")));
+}
+
+// Sales another till records while previews are open are neither posted nor
+// archived by this run; the next cash-up reports them.
+void UtilityTest::otherTillWhilePreviewsOpen()
+{
+    fixtureDay();
+    const QSqlDatabase other = db.openSecond();
+    QVERIFY(other.isOpen());
+    run(0, [this, &other](int doc) {
+        if (doc == 1)
+            sale(other, 50, 1, "E5", 1, 2.00, 7.00, 60, 7.00, 0);
+        if (doc == 4)
+            sale(other, 51, 1, "F6", 1, 3.00, 8.00, 61, 8.00, 0);
+    });
+
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status<>'P' "
+                                  "AND MyNumber IN (50,51,60,61)")),
+             4);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='P'")), 0);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber IN (50,51)")),
+        2);
+    QCOMPARE(count(QStringLiteral(
+                 "SELECT COUNT(*) FROM JournalArchive WHERE MyNumber IN (50,51,60,61)")),
+             0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive")), 2);
+
+    const QStringList next = run(1);
+    QVERIFY2(next[1].contains(QLatin1String("50")) && next[1].contains(QLatin1String("51")),
+             qPrintable(next[1]));
+    QVERIFY(next[2].contains(QLatin1String("15.00")));
+    QVERIFY(next[4].contains(QLatin1String("E5")) && next[4].contains(QLatin1String("F6")));
+}
+
+void UtilityTest::lineBatches()
+{
+    sale(QSqlDatabase::database(), 70, 1, "X", 1, 0, 1, -1, 0, 0);
+    lines(70, 2499);
+    sale(QSqlDatabase::database(), 71, 1, "P", 1, 0, 1, -1, 0, 0, "P");
+    check(Db::exec(QStringLiteral("UPDATE Journal SET Status='P'")));
+
+    QCOMPARE(u->archiveInvoiceLines(), (QList<int>{1000, 1000, 500}));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive WHERE InvoiceNumber=70 "
+                                  "AND Code='L' AND Price=1")),
+             2499);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT MyNumber) FROM InvoiceItemArchive")),
+             2500);
+    QCOMPARE(u->archiveInvoiceLines(), QList<int>());
+}
+
+// A batch whose copy fails stops line archiving: nothing of it is deleted,
+// nothing copied twice, and no batch is tried again.
+void UtilityTest::failingBatchKeepsEveryLineOnce()
+{
+    sale(QSqlDatabase::database(), 70, 1, "X", 1, 0, 1, -1, 0, 0);
+    lines(70, 1499);
+    check(Db::exec(QStringLiteral("UPDATE Journal SET Status='P'")));
+    const int blocker = count(QStringLiteral("SELECT MAX(MyNumber) FROM InvoiceItem"));
+    check(Db::exec(QStringLiteral("INSERT INTO InvoiceItemArchive (MyNumber, InvoiceNumber, Code) "
+                                  "VALUES (?, 99, 'BLOCK')"),
+                   {blocker}));
+    prompt->answerMessage(0);
+
+    QCOMPARE(u->archiveInvoiceLines(), QList<int>{1000});
+    QCOMPARE(prompt->shown().size(), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 500);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive WHERE InvoiceNumber=70")),
+        1000);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem l, InvoiceItemArchive a "
+                                  "WHERE a.MyNumber=l.MyNumber")),
+             1);
+}
+
+void UtilityTest::journalArchiving_data()
+{
+    QTest::addColumn<QString>("rows"); // code amount status, separated by ";"
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<int>("kept"); // rows left in Journal
+
+    QTest::newRow("settled, with a quote and a void")
+        << "I 100 P;R -100 P;Q 40 P;VI 30 P" << true << 0;
+    QTest::newRow("a cent owed") << "I 100.01 P;R -100 P" << false << 2;
+    QTest::newRow("interest settles it") << "I 100 P;IA 2.5 P;R -102.5 P" << true << 0;
+    QTest::newRow("without the interest it owes") << "I 100 P;R -102.5 P" << false << 2;
+    QTest::newRow("a later sale stays unposted") << "I 100 P;R -100 P;I 7 O" << true << 1;
+}
+
+void UtilityTest::journalArchiving()
+{
+    QFETCH(QString, rows);
+    QFETCH(bool, moved);
+    QFETCH(int, kept);
+    check(Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (9, 'NINE')")));
+    int number = 100;
+    for (const QString& row : rows.split(QLatin1Char(';'))) {
+        const QStringList f = row.split(QLatin1Char(' '));
+        post(9, qPrintable(f[0]), f[1].toDouble(), number++, qPrintable(f[2]));
+    }
+    // Rows of an account without a client row never move.
+    post(404, "I", 0, 1, "P");
+
+    u->archiveJournals();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE AccountNumber=9")), kept);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive")) > 0, moved);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE Status<>'P'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE AccountNumber=404")), 1);
+}
+
+// The processed day recalled from the archives: the same items, the totals
+// of the unrounded taxes, and no work table left.
+void UtilityTest::recalledAfterProcessing()
+{
+    fixtureDay();
+    // Another day's sale is not part of it.
+    check(
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                "MyNumber) VALUES (77, 'I', ?, 3.33, 90)"),
+                 {Db::dateTimeText(QDateTime(day.addDays(1), QTime(0, 0)))}));
+    run(0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive")), 4);
+
+    shown.clear();
+    answerPreviews(5);
+    u->cashDate(day);
+    QCOMPARE(shown.size(), 5);
+    QVERIFY2(shown[0].contains(QLatin1String("ACME")) && shown[0].contains(QLatin1String("124.99")),
+             qPrintable(shown[0]));
+    QVERIFY2(shown[1].contains(QLatin1String("53.73")) &&
+                 shown[1].contains(QLatin1String("1.30")) &&
+                 shown[1].contains(QLatin1String("43.69")),
+             qPrintable(shown[1]));
+    QVERIFY(shown[2].contains(QLatin1String("100.00")));
+    QVERIFY(shown[3].contains(QLatin1String("109.99")));
+    QVERIFY2(shown[4].contains(QLatin1String("Item A1")) &&
+                 shown[4].contains(QLatin1String("124.99")),
+             qPrintable(shown[4]));
+    QVERIFY(!shown[0].contains(QLatin1String("3.33")));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CASH DATE'")), 1);
+    QVERIFY(
+        Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + u->tempJTable).lastError().isValid());
+}
+
+// A failed statement ends the recall, and its work tables go with it.
+void UtilityTest::recallLeavesNoWorkTable()
+{
+    fixtureDay();
+    check(Db::exec(QStringLiteral("ALTER TABLE Receipt RENAME TO ReceiptGone")));
+    shown.clear();
+    answerPreviews(2);
+    prompt->answerMessage(0);
+    u->cashDate(day);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(prompt->lastText().contains(QLatin1String("Receipt")));
+    for (const QString& table : {u->tempTable, u->tempJTable})
+        QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + table).lastError().isValid());
+    // The next recall does not wait for them.
+    check(Db::exec(QStringLiteral("ALTER TABLE ReceiptGone RENAME TO Receipt")));
+    answerPreviews(5);
+    u->cashDate(day);
+    QCOMPARE(shown.size(), 7);
+}
+
+void UtilityTest::shippedTemplates_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("page") << QStringLiteral("page");
+    QTest::newRow("slip 80") << QStringLiteral("slip");
+    QTest::newRow("slip 40") << QStringLiteral("slip40");
+}
+
+// Each of the five shipped sets printed once, through the mail printer role.
+void UtilityTest::shippedTemplates()
+{
+    QFETCH(QString, mode);
+    if (mode == QLatin1String("page") &&
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    settings->writeEntry(QStringLiteral("/MailPrinter/Mode"), mode);
+    settings->writeEntry(QStringLiteral("/MailPrinter/PrinterName"), cups.queue());
+    fixtureDay();
+    prompt->answerMessage(1);
+    for (int i = 0; i < 5; ++i)
+        prompt->answerDialog([](QDialog& d) {
+            QMetaObject::invokeMethod(&d, "printPage");
+            return d.result();
+        });
+    u->cashUp();
+    QVERIFY(cups.waitForJobs(5));
+
+    const char* expected[] = {"ACME", "53.74", "C/Card", "109.99", "Totals"};
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray job = cups.jobs().at(i);
+        const QString text =
+            mode == QLatin1String("page") ? pdfText(job) : QString::fromLatin1(job);
+        const QString dump = qEnvironmentVariable("CORVANE_RENDER_DIR");
+        if (!dump.isEmpty()) {
+            QFile out(dump + QStringLiteral("/cashup%1-%2.txt").arg(i + 1).arg(mode));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(text.toUtf8());
+        }
+        QVERIFY2(text.contains(QLatin1String(expected[i])) &&
+                     text.contains(QLatin1String("Shop & Co")),
+                 qPrintable(QStringLiteral("%1: %2").arg(i + 1).arg(text)));
+    }
+}
+
+QTEST_MAIN(UtilityTest)
+#include "tst_cashup.moc"

@@ -1,0 +1,157 @@
+#include "Config.h"
+#include "Db.h"
+#include "Globals.h"
+#include "LoginCode.h"
+#include "TestCups.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+#include "TillChild.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTest>
+
+// The whole till as a process of its own (TillChild) on the demo shop: a
+// sale, then "&Cash Up" from the menu in process mode with the mail printer
+// on a print queue.
+class TillCashUpTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void saleThenCashUp();
+    void cashUpRefusedWithoutTheRight();
+    void saleThenCashDate();
+
+private:
+    TillChild::Run runTill(const char* code, const QString& scan, int jobs,
+                           const char* action = "fileCashUpAction");
+    int count(const QString& sql);
+
+    TestDb db;
+    TestCups* mail = nullptr;
+    TestCups* slips = nullptr;
+    TestSettings* store = nullptr;
+};
+
+void TillCashUpTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Jo may not cash up, Sam may.
+    QVERIFY(Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Jo'"),
+                     {LoginCode::hash(QStringLiteral("1111"))})
+                .isActive());
+    QVERIFY(Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Sam'"),
+                     {LoginCode::hash(QStringLiteral("2222"))})
+                .isActive());
+    mail = new TestCups;
+    slips = new TestCups;
+    CORVANE_START_CUPS(*mail);
+    CORVANE_START_CUPS(*slips);
+    store = new TestSettings;
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), slips->queue());
+    settings->writeEntry(QStringLiteral("/MailPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/MailPrinter/PrinterName"), mail->queue());
+    settings->sync();
+}
+
+void TillCashUpTest::cleanup()
+{
+    delete store;
+    delete slips;
+    delete mail;
+    store = nullptr;
+    slips = mail = nullptr;
+    db.drop();
+}
+
+TillChild::Run TillCashUpTest::runTill(const char* code, const QString& scan, int jobs,
+                                       const char* action)
+{
+    qputenv("CORVANE_CHILD_SCAN", scan.toLatin1());
+    qputenv("CORVANE_CHILD_ACTION", action);
+    qputenv("CORVANE_CHILD_PRINT", "1");
+    qputenv("CORVANE_CHILD_ENABLE", "1");
+    QProcess child;
+    TillChild::start(child, store->folder(), QString::fromLatin1(code), 60000);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_ACTION");
+    qunsetenv("CORVANE_CHILD_PRINT");
+    qunsetenv("CORVANE_CHILD_ENABLE");
+    if (jobs > 0)
+        mail->waitForJobs(jobs, 30000);
+    return TillChild::finish(child);
+}
+
+int TillCashUpTest::count(const QString& sql)
+{
+    return Db::scalar(sql).toInt();
+}
+
+void TillCashUpTest::saleThenCashUp()
+{
+    const TillChild::Run run = runTill("2222", QStringLiteral("6001234500018"), 5);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.sold);
+    QVERIFY(run.acted);
+    QVERIFY(run.done);
+
+    QCOMPARE(mail->jobs().size(), 5);
+    QVERIFY(mail->jobs().at(0).contains("Movements Per Account"));
+    QVERIFY(mail->jobs().at(4).contains("COLA 330ML CAN"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status<>'P'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive")), 1);
+}
+
+// Jo's menu may say otherwise: the right is read when the cash-up runs.
+void TillCashUpTest::cashUpRefusedWithoutTheRight()
+{
+    const TillChild::Run run = runTill("1111", QString(), 0);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.acted);
+    QCOMPARE(run.prompts, QStringList{QStringLiteral("Corvane - Cash Up|Operation cancelled")});
+    QCOMPARE(mail->jobs().size(), 0);
+}
+
+// "Cash &Date" asks the day on the date picker (closed, so today) and shows
+// the five documents of the day's sale; nothing is posted and no work table
+// is left.
+void TillCashUpTest::saleThenCashDate()
+{
+    const TillChild::Run run =
+        runTill("2222", QStringLiteral("6001234500018"), 5, "fileAdminGroupCash_DateAction");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.sold);
+    QVERIFY(run.acted);
+
+    QCOMPARE(mail->jobs().size(), 5);
+    QVERIFY(mail->jobs().at(0).contains("Movements Per Account"));
+    QVERIFY(mail->jobs().at(4).contains("COLA 330ML CAN"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='P'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
+    for (const char* table : {"TEMP_SAM", "TEMPJ_SAM"})
+        QVERIFY(
+            !Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).isActive());
+}
+
+int main(int argc, char** argv)
+{
+    if (TillChild::isChild(argc, argv))
+        return TillChild::runChild(argc, argv);
+    QApplication app(argc, argv);
+    TillCashUpTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tillcashup.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+class QTcpServer;
+
+// The Zeruza interface on a local port: each connection carries one request
+// ended by "<EOF>"; the peer answers it from the replies set here and closes.
+// A silent peer reads and never answers.
+class FakeZeruza : public QObject
+{
+    Q_OBJECT
+
+public:
+    FakeZeruza();
+    ~FakeZeruza() override;
+
+    quint16 port() const;
+
+    QByteArray guests;   // reply to "<GST><EOF>"
+    QByteArray accounts; // reply to "<ACC><EOF>"
+    QByteArray postingReply = "OK";
+    bool silent = false;
+    QByteArray silentTo; // the one request left unanswered
+
+    // Every request received, oldest first, as bytes.
+    QList<QByteArray> requests;
+    int connections = 0;
+
+private:
+    QTcpServer* server;
+};

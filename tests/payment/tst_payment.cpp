@@ -1,0 +1,520 @@
+#include "DocPrint.h"
+#include "HkListView.h"
+#include "PadEntry.h"
+#include "ShopFixture.h"
+#include "TestCups.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+// A posting: code, amount, number ("R -30 3").
+struct Posting
+{
+    const char* code;
+    double amount;
+    int number;
+};
+using Postings = QList<Posting>;
+
+const QByteArray kick("\x1bp07y");
+
+} // namespace
+Q_DECLARE_METATYPE(Postings)
+
+// The receipt page and the processing of a payment, with Jo (cash account
+// 5) logged in, client ACME on account 300, receipts previewed and the
+// drawer behind the receipt slip printer on a test queue.
+class PaymentTest : public UtilityTest
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void amountDue_data();
+    void amountDue();
+    void fillers();
+    void cashDrawer();
+
+    void processing_data();
+    void processing();
+    void someLeftUnselected();
+    void closedPreviewHoldsNumber();
+    void heldNumberTakenElsewhere();
+
+private:
+    std::unique_ptr<Till> openTill(int acc);
+    void post(int acc, const Postings& postings);
+    void answerPreview(int code);
+    QStringList listed(const Till& till) const;
+    QStringList receipts();
+
+    TestCups* cups = nullptr;
+};
+
+void PaymentTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    openShop({{5, "JO'S CASH"}, {300, "ACME"}, {301, "BETA"}});
+    cups = new TestCups;
+    CORVANE_START_CUPS(*cups);
+    settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("SLIP80"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups->queue());
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
+    for (int note = 1; note <= 6; ++note)
+        settings->writeEntry(QStringLiteral("/Global/BankNote%1Value").arg(note), note * 50.0);
+    login();
+}
+
+void PaymentTest::cleanup()
+{
+    delete cups;
+    cups = nullptr;
+    closeShop();
+}
+
+// The till with the account selected and its receipt page built.
+std::unique_ptr<Till> PaymentTest::openTill(int acc)
+{
+    auto till = std::make_unique<Till>();
+    utils->setDetails(acc);
+    if (acc != -1)
+        till->AccEdit->setText(QString::number(acc));
+    till->refreshReceipt(acc);
+    till->TabWidget2->setCurrentIndex(1);
+    return till;
+}
+
+void PaymentTest::post(int acc, const Postings& postings)
+{
+    for (const Posting& p : postings)
+        sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                           "MyNumber) VALUES (?, ?, '2026-03-10 12:00:00', ?, ?)"),
+            {acc, QString::fromLatin1(p.code), p.amount, p.number});
+}
+
+void PaymentTest::answerPreview(int code)
+{
+    prompt->answerDialog([code](QDialog& d) {
+        if (!qobject_cast<DocPrint*>(&d))
+            QTest::qFail("not the preview", __FILE__, __LINE__);
+        return code;
+    });
+}
+
+// The pay list as "number amount selected".
+QStringList PaymentTest::listed(const Till& till) const
+{
+    QStringList rows;
+    for (int i = 0; i < till.PayListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = till.PayListView->topLevelItem(i);
+        rows << row->text(0) + QLatin1Char(' ') + row->text(1) +
+                    (row->isSelected() ? QStringLiteral(" *") : QString());
+    }
+    return rows;
+}
+
+// Every receipt as "account cash card tendered change balance | R posting".
+QStringList PaymentTest::receipts()
+{
+    QStringList out;
+    QSqlQuery q = Db::exec(QStringLiteral(
+        "SELECT r.AccountNumber, r.CashAmount, r.CardAmount, r.Tendered, r.ChangeDue, r.Balance, "
+        "j.Amount FROM Receipt r LEFT JOIN Journal j ON j.MyNumber=r.MyNumber AND "
+        "j.Description='R' ORDER BY r.MyNumber"));
+    auto m = [](const QVariant& v) { return utils->numStr(v.toDouble(), 2, true); };
+    while (q.next())
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 | %7")
+                   .arg(q.value(0).toString(), m(q.value(1)), m(q.value(2)), m(q.value(3)),
+                        m(q.value(4)), m(q.value(5)),
+                        q.value(6).isNull() ? QStringLiteral("-") : m(q.value(6)));
+    return out;
+}
+
+// ------------------------------------------------------------ receipt page
+
+void PaymentTest::amountDue_data()
+{
+    QTest::addColumn<int>("acc");
+    QTest::addColumn<Postings>("postings");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("select"); // "all", "none" or the number kept selected
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("outstanding");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<bool>("tender");
+    QTest::addColumn<bool>("keepCredit");
+
+    const Postings split = {{"I", 100, 1}, {"I", 50, 2}, {"R", -30, 3}};
+    const QStringList splitRows = {"1 100.00 *", "2 50.00 *"};
+    QTest::newRow("zero balance") << 300 << Postings{} << 0 << "all" << QStringList{} << "0.00"
+                                  << "0.00"
+                                  << "" << false << true;
+    QTest::newRow("credit of 50") << 300 << Postings{{"R", -50, 9}} << 0 << "all" << QStringList{}
+                                  << "0.00"
+                                  << "50.00"
+                                  << "-50.00" << false << true;
+    QTest::newRow("120 due on 100 + 50, all") << 300 << split << 0 << "all" << splitRows << "120.00"
+                                              << "120.00"
+                                              << "" << true << true;
+    QTest::newRow("120 due on 100 + 50, one")
+        << 300 << split << 0 << "2" << QStringList{"1 100.00", "2 50.00 *"} << "50.00"
+        << "50.00"
+        << "" << true << true;
+    QTest::newRow("120 due on 100 + 50, none")
+        << 300 << split << 0 << "none" << QStringList{"1 100.00", "2 50.00"} << "120.00"
+        << "120.00"
+        << "" << true << true;
+    QTest::newRow("150 due on 100 + 50, none")
+        << 300 << Postings{{"I", 100, 1}, {"I", 50, 2}} << 0 << "none"
+        << QStringList{"1 100.00", "2 50.00"} << "0.00"
+        << "0.00"
+        << "" << true << true;
+    QTest::newRow("refund row") << 300 << Postings{{"I", 100, 1}, {"RF", -20, 2}, {"Q", 70, 3}} << 0
+                                << "all" << QStringList{"1 100.00 *", "2 -20.00 *"} << "80.00"
+                                << "80.00"
+                                << "" << true << true;
+    QTest::newRow("voided left out") << 300 << Postings{{"I", 100, 1}, {"VI", 40, 2}} << 0 << "all"
+                                     << QStringList{"1 100.00 *"} << "100.00"
+                                     << "100.00"
+                                     << "" << true << true;
+    QTest::newRow("cash account") << 5 << Postings{{"I", 30, 1}} << 0 << "all"
+                                  << QStringList{"1 30.00 *"} << "30.00"
+                                  << "30.00"
+                                  << "" << true << false;
+    QTest::newRow("rounding unit 100")
+        << 300 << Postings{{"I", 120.75, 1}} << 100 << "all" << QStringList{"1 120 *"} << "120"
+        << "120"
+        << "" << true << true;
+}
+
+void PaymentTest::amountDue()
+{
+    QFETCH(int, acc);
+    QFETCH(Postings, postings);
+    QFETCH(int, unit);
+    QFETCH(QString, select);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, due);
+    QFETCH(QString, outstanding);
+    QFETCH(QString, cash);
+    QFETCH(bool, tender);
+    QFETCH(bool, keepCredit);
+
+    sql(QStringLiteral("UPDATE SysInfo SET Rounding=?"), {unit});
+    QVERIFY(utils->initClass(true));
+    post(acc, postings);
+    auto till = openTill(acc);
+    till->checkBox4->setChecked(true);
+    till->refreshReceipt(acc);
+    // A click on a row toggles it; each change recomputes the amount due.
+    for (int i = 0; i < till->PayListView->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = till->PayListView->topLevelItem(i);
+        if (select != QLatin1String("all") && row->text(0) != select)
+            row->setSelected(false);
+    }
+    QCOMPARE(listed(*till), rows);
+    QCOMPARE(till->CurBalEdit->text(), due);
+    QCOMPARE(till->OutBalEdit->text(), outstanding);
+    QCOMPARE(till->CashAmountEdit->text(), cash);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{till->CashAmountEdit, till->BadDebtAmountEdit,
+                                         till->CardAssistPushButton, till->EFTAssistPushButton})
+        QCOMPARE(w->isEnabled(), tender);
+    QCOMPARE(till->checkBox4->isEnabled(), keepCredit);
+    QCOMPARE(till->checkBox4->isChecked(), keepCredit);
+}
+
+// Bank notes, assists and keypads on 100.00 due.
+void PaymentTest::fillers()
+{
+    post(300, {{"I", 100, 1}});
+    auto till = openTill(300);
+
+    till->fastCash2();
+    till->fastCash2();
+    QCOMPARE(till->CashAmountEdit->text(), QStringLiteral("200.00"));
+    QCOMPARE(till->ChangeEdit->text(), QStringLiteral("100.00"));
+
+    till->CashAmountEdit->setText(QStringLiteral("30"));
+    QTest::mouseClick(till->CardAssistPushButton, Qt::LeftButton);
+    QCOMPARE(till->CardAmountEdit->text(), QStringLiteral("70.00"));
+    QCOMPARE(till->OutBalEdit->text(), QStringLiteral("0.00"));
+    QTest::mouseClick(till->CardAssistPushButton, Qt::LeftButton);
+    QCOMPARE(till->CardAmountEdit->text(), QStringLiteral("0.00"));
+    QCOMPARE(till->OutBalEdit->text(), QStringLiteral("70.00"));
+
+    // The keypads: the mode's caption, whatever the close, into the field.
+    auto typed = [this](const char* caption, QList<int> keys, int result) {
+        prompt->answerDialog([caption, keys, result](QDialog& d) {
+            auto* pad = qobject_cast<PadEntry*>(&d);
+            if (!pad || pad->textLabel1->text() != QLatin1String(caption))
+                QTest::qFail(caption, __FILE__, __LINE__);
+            QPushButton* digit[] = {pad->pushButton10, pad->pushButton1, pad->pushButton2,
+                                    pad->pushButton3,  pad->pushButton4, pad->pushButton5};
+            for (int k : keys)
+                digit[k]->click();
+            return result;
+        });
+    };
+    typed("Cheque Amount", {1, 0}, QDialog::Rejected);
+    QTest::mouseClick(till->pushButton34, Qt::LeftButton);
+    QCOMPARE(till->ChequeAmountEdit->text(), QStringLiteral("10"));
+    typed("Eft Amount", {5}, QDialog::Accepted);
+    QTest::mouseClick(till->pushButton36, Qt::LeftButton);
+    QCOMPARE(till->EFTAmountEdit->text(), QStringLiteral("5"));
+    typed("Coupon Amount", {}, QDialog::Accepted);
+    QTest::mouseClick(till->pushButton35, Qt::LeftButton);
+    QCOMPARE(till->CouponAmountEdit->text(), QString());
+    typed("Tip Amount", {2}, QDialog::Accepted);
+    QTest::mouseClick(till->pushButton37, Qt::LeftButton);
+    QCOMPARE(till->BadDebtAmountEdit->text(), QStringLiteral("2"));
+    QCOMPARE(till->OutBalEdit->text(), QStringLiteral("53.00"));
+
+    // Nothing owed: the notes and the bad-debt keypad do nothing, the other
+    // keypads still fill their field.
+    post(300, {{"R", -100, 2}});
+    sql(QStringLiteral("UPDATE Journal SET CrossRef=2 WHERE MyNumber=1"));
+    for (QLineEdit* field : {till->CardAmountEdit, till->ChequeAmountEdit, till->EFTAmountEdit,
+                             till->BadDebtAmountEdit})
+        field->clear();
+    till->refreshReceipt(300);
+    QCOMPARE(till->CashAmountEdit->text(), QString());
+    QVERIFY(!till->CashAmountEdit->isEnabled());
+    till->fastCash1();
+    QCOMPARE(till->CashAmountEdit->text(), QString());
+    QTest::mouseClick(till->pushButton37, Qt::LeftButton);
+    typed("Cheque Amount", {3}, QDialog::Accepted);
+    QTest::mouseClick(till->pushButton34, Qt::LeftButton);
+    QCOMPARE(till->ChequeAmountEdit->text(), QStringLiteral("3"));
+    QCOMPARE(till->ChangeEdit->text(), QStringLiteral("3.00"));
+}
+
+void PaymentTest::cashDrawer()
+{
+    auto till = openTill(300);
+    till->pushButton23->click(); // "F6\nCash Draw"
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Who='JO' AND "
+                                  "Action='CASH DRAW OPENED' AND Status='0'"))
+                 .toInt(),
+             1);
+    QVERIFY(cups->waitForJobs(1));
+    QCOMPARE(cups->jobs().at(0), kick);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+}
+
+// -------------------------------------------------------------- processing
+
+void PaymentTest::processing_data()
+{
+    QTest::addColumn<int>("acc");
+    QTest::addColumn<Postings>("postings");
+    QTest::addColumn<bool>("keepCredit");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("message"); // the caption and text shown, if any
+    QTest::addColumn<int>("answer");      // to the question; -1 none asked
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("settled");
+    QTest::addColumn<bool>("ended");
+    QTest::addColumn<QString>("status");
+
+    const Postings one = {{"I", 100, 1}};
+    const Postings two = {{"I", 100, 1}, {"I", 50, 2}};
+    const QString question =
+        QStringLiteral("Receipt|<font color=\"red\">The amount tendered is less "
+                       "than the smallest invoice selected.");
+    QTest::newRow("cash exact") << 300 << one << false << "100"
+                                << ""
+                                << "" << -1
+                                << QStringList{"300 100.00 0.00 100.00 0.00 0.00 | -100.00"}
+                                << QStringList{"1"} << true << "Change due 0.00";
+    QTest::newRow("cash with change")
+        << 300 << one << false << "120"
+        << ""
+        << "" << -1 << QStringList{"300 100.00 0.00 120.00 20.00 0.00 | -100.00"}
+        << QStringList{"1"} << true << "Change due 20.00";
+    QTest::newRow("keep credit") << 300 << one << true << "120"
+                                 << ""
+                                 << "" << -1
+                                 << QStringList{"300 120.00 0.00 120.00 0.00 -20.00 | -120.00"}
+                                 << QStringList{"1"} << true << "Change due 0.00";
+    QTest::newRow("120 on 150 due settles nothing")
+        << 300 << two << false << "120"
+        << ""
+        << "" << -1 << QStringList{"300 120.00 0.00 120.00 0.00 30.00 | -120.00"} << QStringList{}
+        << false << "Change due 0.00";
+    QTest::newRow("40 on 150, yes")
+        << 300 << two << false << "40"
+        << "" << question << 0 << QStringList{"300 40.00 0.00 40.00 0.00 110.00 | -40.00"}
+        << QStringList{} << false << "Change due 0.00";
+    QTest::newRow("40 on 150, no")
+        << 300 << two << false << "40"
+        << "" << question << 1 << QStringList{} << QStringList{} << false << "";
+    QTest::newRow("credit paid back")
+        << 300 << Postings{{"R", -50, 9}} << false << ""
+        << ""
+        << "" << -1 << QStringList{"300 -50.00 0.00 -50.00 0.00 50.00 | 50.00"} << QStringList{}
+        << true << "Change due 0.00";
+    QTest::newRow("zero tender") << 300 << one << false << ""
+                                 << ""
+                                 << "Corvane - Receipt|The amount tendered for this receipt is zero"
+                                 << -1 << QStringList{} << QStringList{} << false << "";
+    QTest::newRow("card over the amount due")
+        << 300 << one << false << ""
+        << "120"
+        << "" << -1 << QStringList{"300 -20.00 120.00 120.00 20.00 0.00 | -100.00"}
+        << QStringList{"1"} << true << "Change due 20.00";
+    QTest::newRow("no account") << -1 << Postings{} << false << "10"
+                                << ""
+                                << "Corvane - Receipt|You have not selected a valid client." << -1
+                                << QStringList{} << QStringList{} << false << "";
+}
+
+void PaymentTest::processing()
+{
+    QFETCH(int, acc);
+    QFETCH(Postings, postings);
+    QFETCH(bool, keepCredit);
+    QFETCH(QString, cash);
+    QFETCH(QString, card);
+    QFETCH(QString, message);
+    QFETCH(int, answer);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, settled);
+    QFETCH(bool, ended);
+    QFETCH(QString, status);
+
+    post(acc, postings);
+    auto till = openTill(acc);
+    till->checkBox4->setChecked(keepCredit);
+    if (!cash.isEmpty()) {
+        // Typed into the field, enabled or not (a keypad fills a disabled one).
+        till->CashAmountEdit->setText(cash);
+    }
+    till->CardAmountEdit->setText(card);
+    if (!message.isEmpty())
+        prompt->answerMessage(answer < 0 ? 0 : answer);
+    if (!stored.isEmpty())
+        answerPreview(1);
+    // "F8\nProcess".
+    till->PushButton11->click();
+    if (!message.isEmpty()) {
+        const QString shown =
+            prompt->shown().at(0).caption + QLatin1Char('|') + prompt->shown().at(0).text;
+        QVERIFY2(shown.startsWith(message), qPrintable(shown));
+    }
+
+    QCOMPARE(receipts(), stored);
+    QStringList crossed;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber FROM Journal WHERE CrossRef<>0 "
+                                          "ORDER BY MyNumber"));
+    while (q.next())
+        crossed << q.value(0).toString();
+    QCOMPARE(crossed, settled);
+    if (!settled.isEmpty()) {
+        QCOMPARE(value(QStringLiteral("SELECT MIN(CrossRef) FROM Journal WHERE CrossRef<>0")),
+                 value(QStringLiteral("SELECT MyNumber FROM Receipt")));
+    }
+    QCOMPARE(till->statBar->currentMessage(), status);
+    if (!stored.isEmpty()) {
+        QCOMPARE(utils->getAccountNumber(), ended ? -1 : acc);
+        QCOMPARE(till->TabWidget2->currentIndex(), ended ? 0 : 1);
+        if (!ended) {
+            // Rebuilt: the same documents listed, the amount due capped.
+            QCOMPARE(till->PayListView->topLevelItemCount(), 2);
+            QCOMPARE(till->CashAmountEdit->text(), QString());
+            QCOMPARE(till->CurBalEdit->text(), utils->numStr(utils->getBalBF(acc, true), 2, true));
+        }
+        QVERIFY(cups->waitForJobs(1));
+        QCOMPARE(cups->jobs().last(), kick);
+    } else {
+        QCOMPARE(till->CashAmountEdit->text(), cash);
+    }
+}
+
+// Nothing outstanding and one of two left unselected: the selected one is
+// settled and the page rebuilt with the other.
+void PaymentTest::someLeftUnselected()
+{
+    post(300, {{"I", 100, 1}, {"I", 50, 2}});
+    auto till = openTill(300);
+    till->PayListView->topLevelItem(0)->setSelected(false);
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("50.00"));
+    till->CashAmountEdit->setText(QStringLiteral("50"));
+    answerPreview(1);
+    till->processReceipt();
+    QCOMPARE(value(QStringLiteral("SELECT MyNumber FROM Journal WHERE CrossRef<>0")).toInt(), 2);
+    QCOMPARE(listed(*till), QStringList{"1 100.00 *"});
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("100.00"));
+    QCOMPARE(utils->getAccountNumber(), 300);
+}
+
+// A receipt whose preview is closed leaves nothing; its number goes to the
+// next receipt, on another account too.
+void PaymentTest::closedPreviewHoldsNumber()
+{
+    post(300, {{"I", 100, 1}});
+    post(301, {{"I", 40, 2}});
+    auto till = openTill(300);
+    till->CashAmountEdit->setText(QStringLiteral("100"));
+    till->PayRefEdit->setText(QStringLiteral("first try"));
+    answerPreview(0);
+    till->processReceipt();
+    const int held = till->closedReceiptNumber;
+    QVERIFY(held > 0);
+    QCOMPARE(receipts(), QStringList());
+    QCOMPARE(till->CashAmountEdit->text(), QStringLiteral("100"));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef<>0")).toInt(), 0);
+
+    utils->setDetails(301);
+    till->refreshReceipt(301);
+    till->CashAmountEdit->setText(QStringLiteral("40"));
+    answerPreview(1);
+    till->processReceipt();
+    QCOMPARE(till->closedReceiptNumber, -1);
+    QCOMPARE(value(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=301")).toInt(),
+             held);
+    QCOMPARE(value(QStringLiteral("SELECT PayRef FROM Receipt")).toString(),
+             QStringLiteral("FIRST TRY"));
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=2")).toInt(), held);
+}
+
+// The held number was taken by another till meanwhile: the error shows,
+// and the receipt goes in under a new number.
+void PaymentTest::heldNumberTakenElsewhere()
+{
+    post(300, {{"I", 100, 1}});
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount) "
+                       "VALUES (77, '2026-03-14 10:00:00', 301, 5)"));
+    auto till = openTill(300);
+    till->closedReceiptNumber = 77;
+    till->CashAmountEdit->setText(QStringLiteral("100"));
+    prompt->answerMessage(0);
+    answerPreview(1);
+    till->processReceipt();
+    QCOMPARE(prompt->shown().at(0).kind, ScriptedPrompt::Message);
+    QCOMPARE(till->closedReceiptNumber, -1);
+    const int number =
+        value(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=300")).toInt();
+    QVERIFY(number > 0 && number != 77);
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1")).toInt(),
+             number);
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
+             -100.0);
+}
+
+QTEST_MAIN(PaymentTest)
+#include "tst_payment.moc"

@@ -1,0 +1,73 @@
+#include "PrefsFixture.h"
+
+#include "Config.h"
+#include "Globals.h"
+#include "LoginCode.h"
+#include "Utility.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+void PrefsFixture::setUp()
+{
+    store = new TestSettings;
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    prompt = new ScriptedPrompt;
+    env = new FakeEnv;
+    exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
+         {LoginCode::hash(QStringLiteral("9999"))});
+    utils = new Utility;
+    QVERIFY(utils->initClass(false));
+}
+
+void PrefsFixture::tearDown()
+{
+    if (prompt) {
+        QCOMPARE(prompt->unexpected(), 0);
+        QCOMPARE(prompt->pending(), 0);
+    }
+    delete utils;
+    utils = nullptr;
+    delete env;
+    env = nullptr;
+    delete prompt;
+    prompt = nullptr;
+    delete store;
+    store = nullptr;
+    db.drop();
+}
+
+bool PrefsFixture::login(const QString& code)
+{
+    prompt->answerDialog([code](QDialog& pad) {
+        for (QChar c : code)
+            pad.findChild<QPushButton*>(c == QLatin1Char('0')
+                                            ? QStringLiteral("pushButton10")
+                                            : QStringLiteral("pushButton%1").arg(c))
+                ->click();
+        return int(QDialog::Accepted);
+    });
+    return utils->validateLoginId();
+}
+
+QStringList PrefsFixture::actions() const
+{
+    QSqlQuery q(QStringLiteral("SELECT Action, Info, Status FROM Actions ORDER BY id"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                   q.value(2).toString();
+    return out;
+}
+
+void PrefsFixture::exec(const QString& sql, const QVariantList& values) const
+{
+    QSqlQuery q = Db::exec(sql, values);
+    if (q.lastError().isValid())
+        qFatal("%s", qPrintable(Db::errorText(q)));
+}

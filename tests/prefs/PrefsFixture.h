@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FakeEnv.h"
+#include "ScriptedPrompt.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// A shop database with the action log on, a fresh settings store, scripted
+// prompts and the program's Utility; Admin's login code is 9999.
+class PrefsFixture
+{
+public:
+    // After CORVANE_CREATE_DB(db) in the test's init.
+    void setUp();
+    void tearDown();
+
+    // Logs in through the keypad with a code.
+    bool login(const QString& code);
+    // The action log so far as "ACTION|INFO|STATUS" lines, oldest first.
+    QStringList actions() const;
+    void exec(const QString& sql, const QVariantList& values = {}) const;
+
+    TestDb db;
+    TestSettings* store = nullptr;
+    ScriptedPrompt* prompt = nullptr;
+    FakeEnv* env = nullptr;
+};
