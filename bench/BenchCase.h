@@ -46,6 +46,10 @@ struct BenchResult
 // The cases and the bench's own session (settings, the till, the prompt).
 class BenchContext;
 QList<BenchCase> saleCases(BenchContext& ctx);
+QList<BenchCase> paymentCases(BenchContext& ctx);
+QList<BenchCase> cashUpCases(BenchContext& ctx);
+QList<BenchCase> reportCases(BenchContext& ctx);
+QList<BenchCase> catalogueCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

@@ -32,6 +32,8 @@ bool BenchContext::open()
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("page"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("page"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
     settings->writeEntry(QStringLiteral("/KitchenPrinter/Mode"), QStringLiteral("off"));
     settings->writeEntry(QStringLiteral("/Volatile/Initials"), QStringLiteral("BE"));
     utils = new Utility;

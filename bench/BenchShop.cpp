@@ -283,8 +283,13 @@ QString load(const BenchScale& s)
         }
         if (!receipt.flush())
             return fail(receipt);
-        BulkInsert journal(QStringLiteral("Journal"), {"AccountNumber", "Description", "MyDate",
-                                                       "Amount", "MyNumber", "Status"});
+        // As cash-ups leave it: postings before the last day posted ("P"),
+        // invoices settled by a receipt but the latest few of the clients,
+        // the cash account's settled postings moved to the archive.
+        const QStringList journalColumns = {"AccountNumber", "Description", "MyDate",  "Amount",
+                                            "MyNumber",      "Status",      "CrossRef"};
+        BulkInsert journal(QStringLiteral("Journal"), journalColumns);
+        BulkInsert journalArchive(QStringLiteral("JournalArchive"), journalColumns);
         for (int n = 1; n <= s.postings; ++n) {
             const bool invoicePosting = n % 2 == 0;
             // Receipts smaller than invoices: no account owes the shop a refund.
@@ -292,14 +297,18 @@ QString load(const BenchScale& s)
                 invoicePosting ? 1 + r.below(50000) / 100.0 : -(r.below(1000) / 100.0);
             const QDate day = lastDay.addDays(-days + qint64(n) * days / s.postings);
             const int acc = r.below(3) == 0 ? cashAccount : 1 + r.below(s.clients);
-            if (!journal.add({acc, invoicePosting ? QStringLiteral("I") : QStringLiteral("R"),
-                              when(day, n), amount,
-                              1 + r.below(invoicePosting ? qMax(1, invoices) : qMax(1, s.receipts)),
-                              QStringLiteral("C")}))
-                return fail(journal);
+            const bool posted = day < lastDay;
+            const bool open = invoicePosting && acc != cashAccount && n > s.postings * 49 / 50;
+            BulkInsert& into = acc == cashAccount && posted ? journalArchive : journal;
+            if (!into.add({acc, invoicePosting ? QStringLiteral("I") : QStringLiteral("R"),
+                           when(day, n), amount,
+                           1 + r.below(invoicePosting ? qMax(1, invoices) : qMax(1, s.receipts)),
+                           posted ? QStringLiteral("P") : QStringLiteral("O"),
+                           invoicePosting && !open ? 1 + r.below(qMax(1, s.receipts)) : 0}))
+                return fail(into);
         }
-        if (!journal.flush())
-            return fail(journal);
+        if (!journal.flush() || !journalArchive.flush())
+            return fail(journal) + fail(journalArchive);
         BulkInsert actions(QStringLiteral("Actions"),
                            {"MyDate", "Action", "Who", "Info", "Status"});
         for (int n = 1; n <= s.actions; ++n) {
@@ -348,7 +357,7 @@ QString load(const BenchScale& s)
     case Db::Engine::MySql:
         q = Db::exec(
             QStringLiteral("ANALYZE TABLE Inventory, Invoice, InvoiceItem, InvoiceItemArchive, "
-                           "Journal, Receipt, Actions, Clients, Personel"));
+                           "Journal, JournalArchive, Receipt, Actions, Clients, Personel"));
         break;
     }
     return {};

@@ -135,7 +135,9 @@ int main(int argc, char** argv)
             continue;
         }
         QList<BenchCase> cases;
-        for (const BenchCase& c : saleCases(ctx)) {
+        const QList<BenchCase> every = saleCases(ctx) + paymentCases(ctx) + cashUpCases(ctx) +
+                                       reportCases(ctx) + catalogueCases(ctx);
+        for (const BenchCase& c : every) {
             const bool wanted =
                 only.isEmpty() || std::any_of(only.begin(), only.end(), [&c](const QString& o) {
                     return c.name.startsWith(o);
@@ -154,10 +156,13 @@ int main(int argc, char** argv)
             }
         }
         if (ctx.prompt.unexpected() != 0) {
-            print(QStringLiteral("PROBLEM %1: %2 unexpected prompts: %3")
+            print(QStringLiteral("PROBLEM %1: %2 unexpected prompts; the last shown:")
                       .arg(engine)
-                      .arg(ctx.prompt.unexpected())
-                      .arg(ctx.prompt.lastText()));
+                      .arg(ctx.prompt.unexpected()));
+            for (const ScriptedPrompt::Shown& shown :
+                 ctx.prompt.shown().mid(qMax(0, int(ctx.prompt.shown().size()) - 8)))
+                print(QStringLiteral("  %1 \"%2\" %3")
+                          .arg(shown.dialogClass, shown.caption, shown.text.left(120)));
             problems = true;
         }
         all += results;

@@ -39,7 +39,7 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
             break;
         auto stored = [](const QString& text) { return Db::storedText(text, true); };
         auto cents = [](double amount) { return Utility::roundCents(amount); };
-        batch.exec(
+        batch.execPrepared(
             QStringLiteral(
                 "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
                 "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,Tax2,"
@@ -49,8 +49,8 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
             // discount is a rate, never cut to whole units.
             {l.myDate, invNo, stored(l.sp), Utility::roundQuantity(l.quantity), l.category,
              stored(l.department), stored(l.code), stored(l.unitOfMeasure), cents(l.price),
-             cents(l.cost), cents(l.discount), stored(l.description), l.tax1, l.tax2, stored(l.serialNo),
-             l.returnable, l.dtr, cents(l.deposit)});
+             cents(l.cost), cents(l.discount), stored(l.description), l.tax1, l.tax2,
+             stored(l.serialNo), l.returnable, l.dtr, cents(l.deposit)});
         // Only a returnable line needs its key back.
         if (!batch.ok() || l.returnable != QLatin1String("Y"))
             continue;

@@ -1,6 +1,7 @@
 #include "Sales.h"
 
 #include "Db.h"
+#include "DbPrepared.h"
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "HkListView.h"
@@ -98,7 +99,8 @@ bool Sales::addComposition(QString)
 namespace {
 
 // The catalogue row of one item: the price of the sale's tier first.
-QSqlQuery itemRow(int tier, const QString& code, bool depositMode)
+// Kept prepared: every scan runs it. Finish the query once it is read.
+QSqlQuery& itemRow(int tier, const QString& code, bool depositMode)
 {
     static const char* const priceColumns[] = {"Price", "Tier1Price", "Tier2Price"};
     const char* price = priceColumns[tier == 1 || tier == 2 ? tier : 0];
@@ -111,7 +113,7 @@ QSqlQuery itemRow(int tier, const QString& code, bool depositMode)
         sql += QStringLiteral(" AND Returnable != ?");
         values << QStringLiteral("N");
     }
-    return Db::exec(sql, values);
+    return Db::execPrepared(sql, values);
 }
 
 } // namespace
@@ -210,26 +212,31 @@ void Sales::itemReturnPressed()
     if (typed != listed) {
         // Codes and descriptions are stored upper-case: a code is one key
         // lookup, a description one lookup on its index.
-        QSqlQuery q =
-            Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE Code=?") +
-                         returnableOnly,
-                     restricted({typed}));
-        if (utils->showDBError(q))
+        // Both kept prepared: every scan runs one or both.
+        QSqlQuery& byCode = Db::execPrepared(
+            QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE Code=?") +
+                returnableOnly,
+            restricted({typed}));
+        if (utils->showDBError(byCode))
             return;
-        QList<Hit> rows = hits(q);
+        QList<Hit> rows = hits(byCode);
+        byCode.finish();
         bool foundMatch = !rows.isEmpty();
         autoAdd = foundMatch;
         if (!foundMatch) {
-            q = Db::exec(QStringLiteral(
-                             "SELECT UPPER(Description),Code FROM Inventory WHERE Description=?") +
-                             returnableOnly,
-                         restricted({typed}));
-            if (utils->showDBError(q))
+            QSqlQuery& byName = Db::execPrepared(
+                QStringLiteral(
+                    "SELECT UPPER(Description),Code FROM Inventory WHERE Description=?") +
+                    returnableOnly,
+                restricted({typed}));
+            if (utils->showDBError(byName))
                 return;
-            rows = hits(q);
+            rows = hits(byName);
+            byName.finish();
             foundMatch = !rows.isEmpty();
             autoAdd = foundMatch && rows.first().code == typed;
         }
+        QSqlQuery q;
 
         const bool hasDigit =
             std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
@@ -295,13 +302,17 @@ void Sales::itemReturnPressed()
         }
     }
 
-    QSqlQuery q = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
-    if (utils->showDBError(q))
+    QSqlQuery& row = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
+    if (utils->showDBError(row))
         return;
-    const bool haveRow = q.next();
-    if (!haveRow && (addComposition(typed) || compWildCard))
-        return;
-    loadItem(q, haveRow, false);
+    const bool haveRow = row.next();
+    if (!haveRow) {
+        row.finish();
+        if (addComposition(typed) || compWildCard)
+            return;
+    }
+    loadItem(row, haveRow, false);
+    row.finish();
     validated = !itemCode.isEmpty();
 
     if (!validated) {
@@ -330,10 +341,15 @@ void Sales::itemSelected(const QString&)
 {
     if (compWildCard || noteCategory())
         return;
-    QSqlQuery q = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
-    if (utils->showDBError(q) || !q.next())
+    QSqlQuery& row = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
+    if (utils->showDBError(row))
         return;
-    loadItem(q, true, true);
+    const bool haveRow = row.next();
+    if (haveRow)
+        loadItem(row, true, true);
+    row.finish();
+    if (!haveRow)
+        return;
     validated = true;
 }
 
