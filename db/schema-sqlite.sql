@@ -280,6 +280,8 @@ CREATE TABLE Journal (
     CrossRef INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX Journal_AccountNumber ON Journal (AccountNumber);
+-- An account's balance is summed from this index alone.
+CREATE INDEX Journal_Balance ON Journal (AccountNumber, Description, Amount, Rounding);
 CREATE INDEX Journal_Status ON Journal (Status);
 CREATE INDEX Journal_MyDate ON Journal (MyDate);
 CREATE INDEX Journal_MyNumber ON Journal (MyNumber);

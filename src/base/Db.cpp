@@ -1,10 +1,16 @@
 #include "Db.h"
+#include "DbPrepared.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStringList>
+
+#include <memory>
+#include <unordered_map>
 
 namespace Db {
 
@@ -45,8 +51,26 @@ QString engineName(Engine e)
     return {};
 }
 
+namespace {
+quint64 statements = 0;
+QList<Logged>* statementLog = nullptr;
+} // namespace
+
+void setStatementLog(QList<Logged>* log)
+{
+    statementLog = log;
+}
+
+quint64 statementCount()
+{
+    return statements;
+}
+
 QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
 {
+    ++statements;
+    if (statementLog)
+        statementLog->append({sql, values});
     QSqlQuery q(db);
     if (values.isEmpty()) {
         q.exec(sql);
@@ -58,6 +82,54 @@ QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabas
         q.addBindValue(v);
     q.exec();
     return q;
+}
+
+namespace {
+
+struct Kept
+{
+    // The statements belong to this driver: one that went away (the
+    // connection was removed) takes its statements with it.
+    QPointer<QSqlDriver> driver;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> queries;
+    // A statement that did not prepare, handed out once for its error.
+    QSqlQuery failed;
+};
+
+std::unordered_map<QString, Kept>& keptByConnection()
+{
+    static std::unordered_map<QString, Kept> kept;
+    return kept;
+}
+
+} // namespace
+
+QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
+{
+    ++statements;
+    if (statementLog)
+        statementLog->append({sql, values});
+    Kept& kept = keptByConnection()[db.connectionName()];
+    if (kept.driver.isNull() || kept.driver != db.driver()) {
+        kept.queries.clear();
+        kept.driver = db.driver();
+    }
+    std::unique_ptr<QSqlQuery>& q = kept.queries[sql];
+    if (!q) {
+        q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            // Not kept: the next run prepares it again.
+            kept.failed = std::move(*q);
+            kept.queries.erase(sql);
+            return kept.failed;
+        }
+    }
+    q->finish();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q->bindValue(int(i), values.at(i));
+    q->exec();
+    return *q;
 }
 
 QVariant scalar(const QString& sql, const QVariantList& values, const QSqlDatabase& db)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -23,6 +24,18 @@ Engine engineOf(const QString& driver);
 // The engine of a connection (the default connection when none is named).
 Engine engine(const QSqlDatabase& db = QSqlDatabase::database());
 QString engineName(Engine e);
+
+// Statements run through exec() since the program started: a plain count,
+// cheap enough to stay on, read by the benchmark.
+quint64 statementCount();
+// While a log is set, every statement run through exec() is appended to it
+// with its values (the benchmark's --explain); none is set by the program.
+struct Logged
+{
+    QString sql;
+    QVariantList values;
+};
+void setStatementLog(QList<Logged>* log);
 
 // Runs a statement with its values bound in order to the "?" markers.
 // The query is returned executed; hand it to the error display.

@@ -1,6 +1,7 @@
 #include "LoginCode.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -57,6 +58,50 @@ bool matches(const QString& code, const QString& stored)
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
     return sameBytes(derive(code, salt, rounds), expected);
+}
+
+QString saltOf(const QString& stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != scheme || parts[1].toInt() <= 0 || parts[2].isEmpty())
+        return {};
+    return parts[1] + QLatin1Char('$') + parts[2];
+}
+
+QString hashWithSalt(const QString& code, const QString& salt)
+{
+    const QStringList parts = salt.split(QLatin1Char('$'));
+    const int rounds = parts.size() == 2 ? parts[0].toInt() : 0;
+    if (rounds <= 0)
+        return hash(code);
+    const QByteArray bytes = QByteArray::fromBase64(parts[1].toLatin1());
+    return QStringLiteral("%1$%2$%3$%4")
+        .arg(scheme)
+        .arg(rounds)
+        .arg(parts[1], QString::fromLatin1(derive(code, bytes, rounds).toBase64()));
+}
+
+QList<bool> matchAll(const QString& code, const QStringList& stored)
+{
+    QHash<QString, QByteArray> derived;
+    QList<bool> result;
+    result.reserve(stored.size());
+    for (const QString& s : stored) {
+        const QString salt = saltOf(s);
+        if (salt.isEmpty()) {
+            result << false;
+            continue;
+        }
+        auto it = derived.constFind(salt);
+        if (it == derived.constEnd()) {
+            const qsizetype cut = salt.indexOf(QLatin1Char('$'));
+            it = derived.insert(salt,
+                                derive(code, QByteArray::fromBase64(salt.mid(cut + 1).toLatin1()),
+                                       salt.left(cut).toInt()));
+        }
+        result << sameBytes(*it, QByteArray::fromBase64(s.section(QLatin1Char('$'), 3).toLatin1()));
+    }
+    return result;
 }
 
 } // namespace LoginCode

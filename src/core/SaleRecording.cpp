@@ -7,6 +7,7 @@
 
 #include <QDebug>
 #include <QSqlQuery>
+#include <QStringList>
 
 int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending, int heldNumber,
                          const QDateTime& now, const QString& info)
@@ -38,7 +39,7 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
             break;
         auto stored = [](const QString& text) { return Db::storedText(text, true); };
         auto cents = [](double amount) { return Utility::roundCents(amount); };
-        batch.exec(
+        batch.execPrepared(
             QStringLiteral(
                 "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
                 "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,Tax2,"
@@ -48,20 +49,20 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
             // discount is a rate, never cut to whole units.
             {l.myDate, invNo, stored(l.sp), Utility::roundQuantity(l.quantity), l.category,
              stored(l.department), stored(l.code), stored(l.unitOfMeasure), cents(l.price),
-             cents(l.cost), cents(l.discount), stored(l.description), l.tax1, l.tax2, stored(l.serialNo),
-             l.returnable, l.dtr, cents(l.deposit)});
-        if (!batch.ok())
-            break;
+             cents(l.cost), cents(l.discount), stored(l.description), l.tax1, l.tax2,
+             stored(l.serialNo), l.returnable, l.dtr, cents(l.deposit)});
+        // Only a returnable line needs its key back.
+        if (!batch.ok() || l.returnable != QLatin1String("Y"))
+            continue;
         const qlonglong line = Db::lastInsertId(QStringLiteral("invoiceitem_seq"));
         if (line <= 0) {
             qDebug("Internal error #1");
             batch.abandon();
             break;
         }
-        if (l.returnable == QLatin1String("Y"))
-            batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
-                                      "DateDone,Status) VALUES (?,?,?,'O')"),
-                       {invNo, line, l.myDate});
+        batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
+                                  "DateDone,Status) VALUES (?,?,?,'O')"),
+                   {invNo, line, l.myDate});
     }
     if (!batch.finish(utils))
         return -1;
@@ -70,19 +71,26 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
 
 bool SaleRecording::takeStock(const QList<SaleLine>& lines, const QString& returned)
 {
-    for (const SaleLine& l : lines) {
-        const bool mustEmit = l.category == QLatin1String("Inventory") && !l.code.isEmpty() &&
-                              !l.description.startsWith(returned);
-        if (!mustEmit)
-            continue;
-        // The quantity is bound: a refund's negative one raises the stock.
-        QSqlQuery q = Db::exec(
-            QStringLiteral(
-                "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
-            {Utility::roundQuantity(l.quantity), l.code});
-        if (utils->showDBError(q))
+    // One transaction: a failure takes none of the stock, never part of it.
+    QStringList sold;
+    {
+        WriteBatch batch;
+        for (const SaleLine& l : lines) {
+            const bool mustEmit = l.category == QLatin1String("Inventory") && !l.code.isEmpty() &&
+                                  !l.description.startsWith(returned);
+            if (!mustEmit || !batch.ok())
+                continue;
+            // The quantity is bound: a refund's negative one raises the stock.
+            batch.exec(
+                QStringLiteral(
+                    "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
+                {Utility::roundQuantity(l.quantity), l.code});
+            sold << l.code;
+        }
+        if (!batch.finish(utils))
             return false;
-        utils->onlineUpdate(l.code, false);
     }
+    for (const QString& code : std::as_const(sold))
+        utils->onlineUpdate(code, false);
     return true;
 }

@@ -38,8 +38,9 @@ public:
     // nothing was written (the failure was shown).
     static int write(const QList<SaleLine>& lines, int account, int pending, int heldNumber,
                      const QDateTime& now, const QString& info);
-    // Takes the sold stock items off (a refund's negative quantity puts them
-    // back) and posts each to the web host; lines whose description starts
-    // with `returned` are left alone. False after a database error (shown).
+    // Takes the sold stock items off in one transaction (a refund's negative
+    // quantity puts them back), then posts each to the web host; lines whose
+    // description starts with `returned` are left alone. False after a
+    // database error (shown), with no stock taken.
     static bool takeStock(const QList<SaleLine>& lines, const QString& returned);
 };

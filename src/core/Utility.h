@@ -207,6 +207,9 @@ private:
     double TAX1 = 0;
     double TAX2 = 0;
     QString loginName;
+    // The cash account of the user named, read once per login.
+    QString cashAccountUser;
+    int cashAccount = 1;
     QString ALINE1, ALINE2, ALINE3, ALINE4, ALINE5, ALINE6, ALINE7;
     QString Tax1Name, Tax2Name;
     TaxModes TaxMode = Inclusive;

@@ -14,12 +14,17 @@ QSqlQuery cashAccountOf(const QString& login)
 
 } // namespace
 
+// Read once for the user logged in: every scan asks for it.
 int Utility::getCashAccountNumber()
 {
+    if (!loginName.isEmpty() && cashAccountUser == loginName)
+        return cashAccount;
     QSqlQuery q = cashAccountOf(loginName);
     if (showDBError(q))
         return 1;
-    return q.next() ? q.value(0).toInt() : 1;
+    cashAccount = q.next() ? q.value(0).toInt() : 1;
+    cashAccountUser = loginName;
+    return cashAccount;
 }
 
 void Utility::setDetails(int acc)

@@ -36,19 +36,35 @@ bool Utility::validateLoginId()
     }
 
     // The codes are stored hashed: every user's code is checked, so the time
-    // taken does not tell where a match was found.
+    // taken does not tell where a match was found. Codes sharing the shop's
+    // salt (the administrator's) cost one derivation together.
     QSqlQuery q =
         Db::exec(QStringLiteral("SELECT Name, SP, CashAcc, Code FROM Personel ORDER BY Name"));
     if (!q.isActive())
         return false;
+    QList<User> users;
+    QStringList stored;
+    QString shopSalt;
+    while (q.next()) {
+        users.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()});
+        stored << q.value(3).toString();
+        if (users.last().name == admin)
+            shopSalt = LoginCode::saltOf(stored.last());
+    }
+    q.finish();
     User user;
     bool found = false;
     const QString typed = code.toUpper();
-    while (q.next()) {
-        const bool match = LoginCode::matches(typed, q.value(3).toString());
-        if (match && !found) {
+    const QList<bool> matches = LoginCode::matchAll(typed, stored);
+    for (qsizetype i = 0; i < users.size() && !found; ++i) {
+        if (matches.at(i)) {
             found = true;
-            user = {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()};
+            user = users.at(i);
+            // Kept with the shop's salt from now on: the next login of
+            // anybody derives the code once for this user too.
+            if (!shopSalt.isEmpty() && LoginCode::saltOf(stored.at(i)) != shopSalt)
+                Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name=?"),
+                         {LoginCode::hashWithSalt(typed, shopSalt), user.name});
         }
     }
     if (!found) {

@@ -135,6 +135,7 @@ void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
 
 void Utility::setWorkTableNames(const QString& user)
 {
+    cashAccountUser.clear();
     QString base = user;
     base.remove(QLatin1Char(' '));
     base.replace(QLatin1Char('.'), QLatin1Char('_'));

@@ -1,6 +1,7 @@
 #include "WriteBatch.h"
 
 #include "Db.h"
+#include "DbPrepared.h"
 #include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -16,6 +17,17 @@ QSqlQuery WriteBatch::exec(const QString& sql, const QVariantList& values)
     ran.append(q);
     failed = q.lastError().type() != QSqlError::NoError;
     return q;
+}
+
+bool WriteBatch::execPrepared(const QString& sql, const QVariantList& values)
+{
+    if (failed)
+        return false;
+    QSqlQuery& q = Db::execPrepared(sql, values);
+    failed = q.lastError().type() != QSqlError::NoError;
+    if (failed)
+        ran.append(q); // for finish() to show
+    return !failed;
 }
 
 bool WriteBatch::finish(Utility* u)

@@ -18,6 +18,9 @@ class WriteBatch
 public:
     // Runs a statement unless an earlier one failed; the query, executed.
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // As exec(), on a statement kept prepared (Db::execPrepared): for the
+    // statement run once for every line of a sale.
+    bool execPrepared(const QString& sql, const QVariantList& values);
     bool ok() const { return !failed; }
     // Ends the batch without an error to show (a row that is not there).
     void abandon() { failed = true; }

@@ -229,6 +229,21 @@ void TstConfig::loginCodes()
     QVERIFY(!LoginCode::matches(QStringLiteral("12345"), stored));
     QVERIFY(!LoginCode::matches(QStringLiteral("1234"), QStringLiteral("1234")));
     QVERIFY(LoginCode::hash(QStringLiteral("1234")) != stored);   // salted
+
+    // Codes that share a salt: each still matches only its own code; forms
+    // that are no hash never match.
+    const QString salt = LoginCode::saltOf(stored);
+    QVERIFY(!salt.isEmpty());
+    const QString shared = LoginCode::hashWithSalt(QStringLiteral("5678"), salt);
+    QCOMPARE(LoginCode::saltOf(shared), salt);
+    QVERIFY(LoginCode::matches(QStringLiteral("5678"), shared));
+    const QString own = LoginCode::hash(QStringLiteral("5678"));
+    const QStringList forms = {stored, shared, own, QStringLiteral("5678"), QString()};
+    QCOMPARE(LoginCode::matchAll(QStringLiteral("5678"), forms),
+             QList<bool>({false, true, true, false, false}));
+    QCOMPARE(LoginCode::matchAll(QStringLiteral("1234"), forms),
+             QList<bool>({true, false, false, false, false}));
+    QCOMPARE(LoginCode::saltOf(QStringLiteral("5678")), QString());
 }
 
 void TstConfig::driverMapping_data()

@@ -1,4 +1,5 @@
 #include "Db.h"
+#include "DbPrepared.h"
 #include "TestDb.h"
 #include "Transaction.h"
 
@@ -26,6 +27,7 @@ private slots:
     void transactionGuard();
     void halfOpenRanges();
     void replaceIntoReplaces();
+    void keptStatements();
 
 private:
     TestDb db;
@@ -289,6 +291,54 @@ void TstSqlLayer::replaceIntoReplaces()
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Images WHERE Code=?"), {QStringLiteral("A1")}).toInt(), 1);
     QCOMPARE(Db::scalar(QStringLiteral("SELECT Label FROM Images WHERE Code=?"), {QStringLiteral("A1")}).toString(),
              QStringLiteral("TWO"));
+}
+
+// A statement kept prepared runs again with new values, lets a table go
+// once finished, reports a statement that does not prepare, and starts
+// afresh on a connection opened anew.
+void TstSqlLayer::keptStatements()
+{
+    const QString insert =
+        QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)");
+    const QString select = QStringLiteral("SELECT Description FROM Inventory WHERE Code=?");
+    for (const char* code : {"K1", "K2"}) {
+        QSqlQuery& ins = Db::execPrepared(
+            insert, {QLatin1String(code), QStringLiteral("ITEM ") + QLatin1String(code), 1.0});
+        QVERIFY2(!ins.lastError().isValid(), qPrintable(Db::errorText(ins)));
+    }
+    const quint64 before = Db::statementCount();
+    for (const char* code : {"K2", "K1", "K9"}) {
+        QSqlQuery& q = Db::execPrepared(select, {QLatin1String(code)});
+        QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
+        const QString got = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+        QCOMPARE(got, code == QByteArray("K9") ? QString()
+                                               : QStringLiteral("ITEM ") + QLatin1String(code));
+    }
+    QCOMPARE(Db::statementCount() - before, quint64(3));
+
+    // A finished select holds no lock: a work table is made and dropped.
+    QSqlQuery& open = Db::execPrepared(select, {QStringLiteral("K1")});
+    QVERIFY(open.next());
+    open.finish();
+    QVERIFY(!Db::exec(QStringLiteral("CREATE TABLE TEMP_KEPT (N INTEGER)")).lastError().isValid());
+    QSqlQuery drop = Db::exec(QStringLiteral("DROP TABLE TEMP_KEPT"));
+    QVERIFY2(!drop.lastError().isValid(), qPrintable(Db::errorText(drop)));
+
+    QSqlQuery& bad =
+        Db::execPrepared(QStringLiteral("SELECT Nothing FROM NoSuchTable WHERE A=?"), {1});
+    QVERIFY(bad.lastError().isValid());
+    QVERIFY(!bad.isActive());
+
+    db.drop();
+    CORVANE_CREATE_DB(db);
+    QVERIFY(!Db::execPrepared(insert, {QStringLiteral("K1"), QStringLiteral("AGAIN"), 1.0})
+                 .lastError()
+                 .isValid());
+    QSqlQuery& again = Db::execPrepared(select, {QStringLiteral("K1")});
+    QVERIFY2(again.next(), qPrintable(Db::errorText(again)));
+    QCOMPARE(again.value(0).toString(), QStringLiteral("AGAIN"));
+    again.finish();
 }
 
 QTEST_GUILESS_MAIN(TstSqlLayer)

@@ -55,6 +55,7 @@ private slots:
     void gate_data();
     void gate();
     void raceForTheSameUser();
+    void codesTakeTheShopSalt();
     void keypadIsTheLoginPad();
 
 private:
@@ -106,6 +107,32 @@ void LoginTest::cleanup()
     delete prompt;
     delete store;
     db.drop();
+}
+
+// A code kept with a salt of its own is kept with the administrator's after
+// its user's login, and still logs that user in; the others are untouched.
+void LoginTest::codesTakeTheShopSalt()
+{
+    auto codeOf = [](const char* name) {
+        return Db::scalar(QStringLiteral("SELECT Code FROM Personel WHERE Name=?"),
+                          {QString::fromLatin1(name)})
+            .toString();
+    };
+    const QString shopSalt = LoginCode::saltOf(codeOf("Admin"));
+    const QString sam = codeOf("Sam");
+    QVERIFY(LoginCode::saltOf(codeOf("Jo")) != shopSalt);
+    for (int round = 0; round < 2; ++round) {
+        typeCode(QStringLiteral("1111"));
+        QVERIFY(u->validateLoginId());
+        QCOMPARE(u->getLogin(), QStringLiteral("Jo"));
+        QCOMPARE(LoginCode::saltOf(codeOf("Jo")), shopSalt);
+        QVERIFY(LoginCode::matches(QStringLiteral("1111"), codeOf("Jo")));
+        Db::exec(QStringLiteral("DELETE FROM Login"));
+    }
+    QCOMPARE(codeOf("Sam"), sam);
+    typeCode(QStringLiteral("3333"));
+    QVERIFY(!u->validateLoginId());
+    QCOMPARE(prompt->pending(), 0);
 }
 
 void LoginTest::typeCode(const QString& code)

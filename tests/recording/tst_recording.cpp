@@ -84,6 +84,7 @@ private slots:
     void invoiceInfo_data();
     void invoiceInfo();
     void failureLeavesNothing();
+    void stockTakenWholeOrNotAtAll();
     void heldNumberSurvivesFailure();
     void twoTillsAtOnce();
 
@@ -914,6 +915,41 @@ void RecordingTest::failureLeavesNothing()
                                         "1.00 DEP:SODA BOTTLE 2.00"}));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns")), 1);
     QCOMPARE(stock("BREAD"), 9.0);
+}
+
+// The stock of an issued sale goes in one transaction: refused on the second
+// line, the first line's stock is not taken either.
+void RecordingTest::stockTakenWholeOrNotAtAll()
+{
+    switch (TestDb::engineUnderTest()) {
+    case Db::Engine::Sqlite:
+        sql(QStringLiteral(
+            "CREATE TRIGGER NoBottle BEFORE UPDATE ON Inventory WHEN NEW.Code='BOTTLE' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        break;
+    case Db::Engine::MySql:
+        sql(QStringLiteral(
+            "CREATE TRIGGER NoBottle BEFORE UPDATE ON Inventory FOR EACH ROW BEGIN "
+            "IF NEW.Code='BOTTLE' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; "
+            "END IF; END"));
+        break;
+    case Db::Engine::Postgres:
+        sql(QStringLiteral(
+            "CREATE FUNCTION no_bottle() RETURNS trigger AS $$ BEGIN IF NEW.Code='BOTTLE' "
+            "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        sql(QStringLiteral("CREATE TRIGGER no_bottle BEFORE UPDATE ON Inventory FOR EACH ROW "
+                           "EXECUTE FUNCTION no_bottle()"));
+        break;
+    }
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
+    sell(*till, QStringLiteral("BOTTLE"));
+    prompt->answerMessage(0); // a cash sale
+    prompt->answerMessage(0); // the refusal
+    call(*till, "processInvoice");
+    QVERIFY(prompt->lastText().contains(QLatin1String("refused")));
+    QCOMPARE(stock("BREAD"), 10.0);
+    QCOMPARE(stock("BOTTLE"), 10.0);
 }
 
 // A number taken back stays held through a failed recording.

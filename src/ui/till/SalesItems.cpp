@@ -1,8 +1,10 @@
 #include "Sales.h"
 
 #include "Db.h"
+#include "DbPrepared.h"
 #include "FormHelpers.h"
 #include "Globals.h"
+#include "HkListView.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -36,6 +38,9 @@ QList<Hit> hits(QSqlQuery& q)
 }
 
 const char* const categoryNames[] = {"Inventory", "Remarks", "Pvt. Notes"};
+
+// The most hits the item drop-down lists.
+constexpr int dropDownRows = 200;
 
 } // namespace
 
@@ -94,7 +99,8 @@ bool Sales::addComposition(QString)
 namespace {
 
 // The catalogue row of one item: the price of the sale's tier first.
-QSqlQuery itemRow(int tier, const QString& code, bool depositMode)
+// Kept prepared: every scan runs it. Finish the query once it is read.
+QSqlQuery& itemRow(int tier, const QString& code, bool depositMode)
 {
     static const char* const priceColumns[] = {"Price", "Tier1Price", "Tier2Price"};
     const char* price = priceColumns[tier == 1 || tier == 2 ? tier : 0];
@@ -107,7 +113,7 @@ QSqlQuery itemRow(int tier, const QString& code, bool depositMode)
         sql += QStringLiteral(" AND Returnable != ?");
         values << QStringLiteral("N");
     }
-    return Db::exec(sql, values);
+    return Db::execPrepared(sql, values);
 }
 
 } // namespace
@@ -157,8 +163,18 @@ void Sales::loadItem(const QSqlQuery& q, bool haveRow, bool chosen)
 // Return in the item field: a code, a description or an in-store barcode.
 void Sales::itemReturnPressed()
 {
+    const QString typed = tw->text().toUpper();
+    if (typed.isEmpty()) {
+        // A Return on an empty field only clears the barcode marks.
+        if (!noteCategory())
+            barPrice = barQuantity = false;
+        return;
+    }
+    // The cash account's balance only moves when a sale or refund is
+    // issued, which empties the list: checked for a sale's first line.
     const int account = utils->getAccountNumber();
-    if (account == utils->getCashAccountNumber() && utils->getBalBF(account, true) < 0) {
+    if (VendListView->topLevelItemCount() == 0 && account == utils->getCashAccountNumber() &&
+        utils->getBalBF(account, true) < 0) {
         Prompt::warning(this, tr("Error"),
                         tr("Refund process not yet completed\nPlease Process in Receipt page."));
         return;
@@ -168,11 +184,8 @@ void Sales::itemReturnPressed()
 
     barPrice = false;
     barQuantity = false;
-    const QString typed = tw->text().toUpper();
     const int current = ItemComboBox->currentIndex();
     const QString listed = current >= 0 ? ItemComboBox->itemText(current).toUpper() : QString();
-    if (typed.isEmpty())
-        return;
 
     if (compWildCard && addComposition(typed))
         return;
@@ -197,16 +210,33 @@ void Sales::itemReturnPressed()
 
     bool autoAdd = false;
     if (typed != listed) {
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
-                                              "WHERE (UPPER(Code)=? OR UPPER(Description)=?)") +
-                                   returnableOnly,
-                               restricted({typed, typed}));
-        if (utils->showDBError(q))
+        // Codes and descriptions are stored upper-case: a code is one key
+        // lookup, a description one lookup on its index.
+        // Both kept prepared: every scan runs one or both.
+        QSqlQuery& byCode = Db::execPrepared(
+            QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE Code=?") +
+                returnableOnly,
+            restricted({typed}));
+        if (utils->showDBError(byCode))
             return;
-        QList<Hit> rows = hits(q);
+        QList<Hit> rows = hits(byCode);
+        byCode.finish();
         bool foundMatch = !rows.isEmpty();
-        if (foundMatch)
-            autoAdd = rows.first().code == typed;
+        autoAdd = foundMatch;
+        if (!foundMatch) {
+            QSqlQuery& byName = Db::execPrepared(
+                QStringLiteral(
+                    "SELECT UPPER(Description),Code FROM Inventory WHERE Description=?") +
+                    returnableOnly,
+                restricted({typed}));
+            if (utils->showDBError(byName))
+                return;
+            rows = hits(byName);
+            byName.finish();
+            foundMatch = !rows.isEmpty();
+            autoAdd = foundMatch && rows.first().code == typed;
+        }
+        QSqlQuery q;
 
         const bool hasDigit =
             std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
@@ -214,7 +244,7 @@ void Sales::itemReturnPressed()
             // An in-store barcode: the item code, then a weight or a price.
             const double value = utils->strNum(typed.mid(7, 5), true);
             q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code,Price FROM Inventory "
-                                        "WHERE (UPPER(Code)=? OR UPPER(Code)=?)") +
+                                        "WHERE Code IN (?,?)") +
                              returnableOnly,
                          restricted({typed.left(7), typed.mid(1, 5)}));
             if (utils->showDBError(q))
@@ -237,20 +267,23 @@ void Sales::itemReturnPressed()
             autoAdd = true;
         }
 
+        // The drop-down shows the first hits in the description's order,
+        // which the description's index gives without a sort.
         if (!foundMatch) {
-            q = Db::exec(
-                QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
-                               "WHERE (UPPER(Description) LIKE ? OR UPPER(Description) LIKE ?)") +
-                    returnableOnly + QStringLiteral(" ORDER BY Description"),
-                restricted(
-                    {typed + QLatin1Char('%'), QStringLiteral("% ") + typed + QLatin1Char('%')}));
+            q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
+                                        "WHERE (Description LIKE ? OR Description LIKE ?)") +
+                             returnableOnly + QStringLiteral(" ORDER BY Description LIMIT ") +
+                             QString::number(dropDownRows),
+                         restricted({typed + QLatin1Char('%'),
+                                     QStringLiteral("% ") + typed + QLatin1Char('%')}));
             if (utils->showDBError(q))
                 return;
             rows = hits(q);
             if (rows.isEmpty()) {
                 q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
-                                            "WHERE UPPER(Description) LIKE ?") +
-                                 returnableOnly + QStringLiteral(" ORDER BY Description"),
+                                            "WHERE Description LIKE ?") +
+                                 returnableOnly + QStringLiteral(" ORDER BY Description LIMIT ") +
+                                 QString::number(dropDownRows),
                              restricted({QLatin1Char('%') + typed + QLatin1Char('%')}));
                 if (utils->showDBError(q))
                     return;
@@ -269,13 +302,17 @@ void Sales::itemReturnPressed()
         }
     }
 
-    QSqlQuery q = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
-    if (utils->showDBError(q))
+    QSqlQuery& row = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
+    if (utils->showDBError(row))
         return;
-    const bool haveRow = q.next();
-    if (!haveRow && (addComposition(typed) || compWildCard))
-        return;
-    loadItem(q, haveRow, false);
+    const bool haveRow = row.next();
+    if (!haveRow) {
+        row.finish();
+        if (addComposition(typed) || compWildCard)
+            return;
+    }
+    loadItem(row, haveRow, false);
+    row.finish();
     validated = !itemCode.isEmpty();
 
     if (!validated) {
@@ -304,10 +341,15 @@ void Sales::itemSelected(const QString&)
 {
     if (compWildCard || noteCategory())
         return;
-    QSqlQuery q = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
-    if (utils->showDBError(q) || !q.next())
+    QSqlQuery& row = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
+    if (utils->showDBError(row))
         return;
-    loadItem(q, true, true);
+    const bool haveRow = row.next();
+    if (haveRow)
+        loadItem(row, true, true);
+    row.finish();
+    if (!haveRow)
+        return;
     validated = true;
 }
 
@@ -352,6 +394,7 @@ void Sales::categoryChanged(int index)
         setShown({TextLabel16, TextLabel12, TotalEdit, PriceLabel, PriceEdit, CodeLabel, codeLabel,
                   tax1_tb, tax2_tb},
                  true);
+        // Read afresh: a tax named on another till shows at the next sale.
         // A failed read counts as two unused taxes.
         QSqlQuery q = Db::exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo"));
         const bool row = q.next();

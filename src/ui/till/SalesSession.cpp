@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DbPrepared.h"
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
@@ -106,8 +107,12 @@ void Sales::checkGuiPerms()
     if (who != admin && who != nobody) {
         // The row gone or held by another host: the administrator ended
         // this session, or another till took it over.
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT Host FROM Login WHERE Name=?"), {who});
-        if (!q.isActive() || !q.next() || q.value(0).toString() != utils->getHostName())
+        // Kept prepared: it runs every second on every till.
+        QSqlQuery& q =
+            Db::execPrepared(QStringLiteral("SELECT Host FROM Login WHERE Name=?"), {who});
+        const bool mine = q.isActive() && q.next() && q.value(0).toString() == utils->getHostName();
+        q.finish();
+        if (!mine)
             endAtOnce();
     }
 

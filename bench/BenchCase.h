@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Db.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// One operation of the program timed against its floor: the least SQL that
+// does the same job, written by hand and run on the same connection.
+//
+// A case is a name and up to five functions, all optional but run():
+//   setUp()    once before the runs (untimed)
+//   prepare()  before each run of the case (untimed), e.g. fill the sale list
+//   run()      the program's own code, timed; false stops the case
+//   floor()    the hand-written SQL, timed; false stops the case
+//   check()    after every run: an empty text when the results agree
+// Cases add themselves to a list in BenchCases*.cpp (see README.md).
+struct BenchCase
+{
+    QString name;
+    std::function<bool()> setUp;
+    std::function<void()> prepare;
+    std::function<bool()> run;
+    std::function<void()> preparefloor;
+    std::function<bool()> floor;
+    std::function<QString()> check;
+};
+
+struct BenchResult
+{
+    QString name;
+    QString engine;
+    QString scale;
+    int runs = 0;
+    double medianMs = 0;
+    double floorMs = 0;
+    double statements = 0;      // per run of the case
+    double floorStatements = 0; // per run of the floor
+    QString problem;            // a failed run or check
+    QStringList plans;          // --explain: the case's and the floor's plans
+};
+
+// The cases and the bench's own session (settings, the till, the prompt).
+class BenchContext;
+QList<BenchCase> saleCases(BenchContext& ctx);
+QList<BenchCase> paymentCases(BenchContext& ctx);
+QList<BenchCase> cashUpCases(BenchContext& ctx);
+QList<BenchCase> reportCases(BenchContext& ctx);
+QList<BenchCase> catalogueCases(BenchContext& ctx);
+
+// Runs the cases: median of `runs` timings each, statements counted.
+QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,
+                            bool explain);
+
+// The plans of statements as each engine's EXPLAIN gives them; a full scan
+// of a table that grows with trade is marked "FULL SCAN".
+QStringList explainStatements(const QList<Db::Logged>& statements);

@@ -1,0 +1,76 @@
+#include "BenchContext.h"
+
+#include "BenchShop.h"
+#include "Config.h"
+#include "Globals.h"
+#include "HkListView.h"
+#include "Utility.h"
+
+#include "NumEntry.h"
+
+#include <QLineEdit>
+#include <QTimer>
+#include <QTabWidget>
+
+BenchContext::Till::Till() : Sales(nullptr, "sales")
+{
+    timer->stop();
+}
+
+BenchContext::~BenchContext()
+{
+    till.reset();
+    delete utils;
+    utils = nullptr;
+}
+
+bool BenchContext::open()
+{
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("page"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("page"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
+    settings->writeEntry(QStringLiteral("/KitchenPrinter/Mode"), QStringLiteral("off"));
+    settings->writeEntry(QStringLiteral("/Volatile/Initials"), QStringLiteral("BE"));
+    utils = new Utility;
+    if (!utils->initClass(false))
+        return false;
+    utils->setLocale(QStringLiteral("English"));
+    if (!login(QLatin1String(BenchShop::cashierCode)))
+        return false;
+    till = std::make_unique<Till>();
+    till->TabWidget2->setCurrentIndex(0);
+    till->tabWidget3->setCurrentIndex(0);
+    utils->setDetails(BenchShop::cashAccount);
+    return true;
+}
+
+bool BenchContext::login(const QString& code)
+{
+    prompt.answerDialog([code](QDialog& d) {
+        static_cast<NumEntry&>(d).lineEdit1->setText(code);
+        return 1;
+    });
+    return utils->validateLoginId();
+}
+
+bool BenchContext::call(const char* slot)
+{
+    return QMetaObject::invokeMethod(till.get(), slot);
+}
+
+bool BenchContext::scan(const QString& text)
+{
+    till->qtyCheck = true;
+    till->tw->setText(text);
+    if (!call("itemReturnPressed"))
+        return false;
+    const int before = till->VendListView->topLevelItemCount();
+    if (!call("vendAddItem"))
+        return false;
+    return till->VendListView->topLevelItemCount() == before + 1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Sales.h"
+#include "ScriptedPrompt.h"
+#include "TestDb.h"
+#include "TestSettings.h"
+
+#include <memory>
+
+// The till as the bench drives it: its settings in a folder of their own,
+// every prompt scripted, the cashier logged in on the bench's cash account,
+// documents issued through the scripted preview (no device). The
+// once-a-second check runs only when a case calls it.
+class BenchContext
+{
+public:
+    struct Till : Sales
+    {
+        Till();
+    };
+
+    explicit BenchContext(TestDb& db) : db(db) {}
+    ~BenchContext();
+    bool open();
+
+    // Logs in on the keypad with a code.
+    bool login(const QString& code);
+    // Calls a slot of the till by name.
+    bool call(const char* slot);
+    // Types a text in the item field and presses Return; adds the line.
+    bool scan(const QString& text);
+
+    TestDb& db;
+    TestSettings store;
+    ScriptedPrompt prompt;
+    std::unique_ptr<Till> till;
+};

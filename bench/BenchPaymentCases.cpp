@@ -1,0 +1,155 @@
+#include "BenchCase.h"
+#include "BenchContext.h"
+#include "BenchShop.h"
+
+#include "Db.h"
+#include "DocPrint.h"
+#include "Env.h"
+#include "Globals.h"
+#include "HkListView.h"
+#include "Transaction.h"
+#include "Utility.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+// An invoice posted on an account and left open, as a sale on account
+// leaves it; returns its number.
+int openInvoice(int acc, double amount)
+{
+    const QString now = Db::dateTimeText(Env::current()->now());
+    Db::Transaction t;
+    Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
+                            "VALUES (?,?,'C',0.15,0,'')"),
+             {now, acc});
+    const int invNo = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+    Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                            "Rounding,MyNumber) VALUES (?,'I',?,?,0,?)"),
+             {acc, now, amount, invNo});
+    return t.commit() ? invNo : 0;
+}
+
+int openDocuments(int acc)
+{
+    return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE AccountNumber=? "
+                                     "AND Description IN ('I','RF') AND CrossRef=0"),
+                      {acc})
+        .toInt();
+}
+
+int posted(int acc)
+{
+    return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE AccountNumber=? "
+                                     "AND Description='R'"),
+                      {acc})
+        .toInt();
+}
+
+} // namespace
+
+QList<BenchCase> paymentCases(BenchContext& ctx)
+{
+    // Taking a payment on a client's account: the receipt page lists its
+    // open invoice, the cash covers it; the receipt is recorded, issued
+    // through the scripted preview, posted and the invoice settled.
+    struct State
+    {
+        int account = 0;
+        int receiptsBefore = 0;
+        int postedBefore = 0;
+        int payments = 0;
+        int floorPayments = 0;
+        int floorInvoice = 0;
+        QString failure;
+    };
+    auto s = std::make_shared<State>();
+    BenchCase pay;
+    pay.name = QStringLiteral("payment");
+    pay.setUp = [s] {
+        // A client of the middle of the book with no open document.
+        s->account = Db::scalar(QStringLiteral("SELECT MIN(AccountNumber) FROM Clients WHERE "
+                                               "AccountNumber>? AND AccountNumber NOT IN "
+                                               "(SELECT AccountNumber FROM Journal WHERE "
+                                               "CrossRef=0 AND Description IN ('I','RF'))"),
+                                {BenchShop::cashAccount + 1})
+                         .toInt();
+        s->receiptsBefore = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt();
+        s->postedBefore = posted(s->account);
+        return s->account > 0;
+    };
+    pay.prepare = [&ctx, s] {
+        // Whatever the account owes is paid: its balance is what the page
+        // asks for.
+        if (openInvoice(s->account, 115) == 0)
+            s->failure = QStringLiteral("no open invoice made");
+        utils->setDetails(s->account);
+        ctx.till->TabWidget2->setCurrentIndex(1);
+        ctx.call("refreshReceipt");
+        ctx.till->CashAmountEdit->setText(ctx.till->OutBalEdit->text());
+        ctx.call("amountTenderedChanged");
+        ctx.prompt.answerDialog([](QDialog& d) { return qobject_cast<DocPrint*>(&d) ? 1 : 0; });
+    };
+    pay.run = [&ctx, s] {
+        if (!ctx.call("processReceipt"))
+            return false;
+        ++s->payments;
+        return openDocuments(s->account) == 0;
+    };
+    pay.preparefloor = [s] { s->floorInvoice = openInvoice(s->account, 115); };
+    // One transaction: the receipt row, what its document shows (the
+    // client and the balance), its posting and the invoice settled.
+    pay.floor = [s] {
+        const QString now = Db::dateTimeText(Env::current()->now());
+        Db::Transaction t;
+        if (!Db::exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,CashAmount,"
+                                     "Tendered,PayRef) VALUES (?,?,115,115,'')"),
+                      {now, s->account})
+                 .isActive())
+            return false;
+        const qlonglong recNo = Db::lastInsertId(QStringLiteral("receipt_mynumber_seq"));
+        QSqlQuery client =
+            Db::exec(QStringLiteral("SELECT c.Name, SUM(j.Amount-j.Rounding) FROM Clients c, "
+                                    "Journal j WHERE c.AccountNumber=? AND j.AccountNumber="
+                                    "c.AccountNumber GROUP BY c.Name"),
+                     {s->account});
+        if (!client.next())
+            return false;
+        client.finish();
+        if (!Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,"
+                                     "Amount,MyNumber) VALUES (?,'R',?,-115,?)"),
+                      {s->account, now, recNo})
+                 .isActive() ||
+            Db::exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? AND "
+                                    "Description='I' AND MyNumber=?"),
+                     {recNo, s->account, s->floorInvoice})
+                    .numRowsAffected() != 1 ||
+            !t.commit())
+            return false;
+        ++s->floorPayments;
+        return true;
+    };
+    // Every payment left a receipt, posted, and nothing open on the account.
+    pay.check = [s] {
+        if (!s->failure.isEmpty())
+            return s->failure;
+        const int receipts =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt() - s->receiptsBefore;
+        const int receiptPostings = posted(s->account) - s->postedBefore;
+        // Back to the cash sales for the cases that follow.
+        utils->setDetails(BenchShop::cashAccount);
+        const int all = s->payments + s->floorPayments;
+        if (receipts != all || receiptPostings != all || openDocuments(s->account) != 0)
+            return QStringLiteral("%1 payments: %2 receipts, %3 posted, %4 open")
+                .arg(all)
+                .arg(receipts)
+                .arg(receiptPostings)
+                .arg(openDocuments(s->account));
+        return QString();
+    };
+    return {pay};
+}

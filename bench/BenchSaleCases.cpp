@@ -1,0 +1,336 @@
+#include "BenchCase.h"
+#include "BenchContext.h"
+#include "BenchShop.h"
+
+#include "Db.h"
+#include "DocPrint.h"
+#include "Env.h"
+#include "Globals.h"
+#include "HkListView.h"
+#include "LoginCode.h"
+#include "NumEntry.h"
+#include "Transaction.h"
+#include "Utility.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+// The items a sale sells, one of each: short codes and barcodes mixed.
+QStringList saleCodes()
+{
+    QStringList codes;
+    for (int i = 0; i < 10; ++i)
+        codes << BenchShop::itemCode(i * 11 + 1);
+    return codes;
+}
+
+double stockOf(const QStringList& codes)
+{
+    QStringList marks(codes.size(), QStringLiteral("?"));
+    QVariantList values;
+    for (const QString& c : codes)
+        values << c;
+    return Db::scalar(QStringLiteral("SELECT SUM(Quantity) FROM Inventory WHERE Code IN (%1)")
+                          .arg(marks.join(QLatin1Char(','))),
+                      values)
+        .toDouble();
+}
+
+bool logFloor(const QString& action)
+{
+    return Db::exec(
+               QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                              "VALUES (?, ?, ?, '', '0')"),
+               {Db::dateTimeText(Env::current()->now()), action, QLatin1String(BenchShop::cashier)})
+        .isActive();
+}
+
+// The least SQL of finding an item and taking its row into the sale, the
+// line logged as the till logs it.
+bool itemFloor(const QString& column, const QString& value)
+{
+    if (!logFloor(QStringLiteral("INVOICE ITEM")))
+        return false;
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Price,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,"
+                                "Cost,ToQuantity,ReOrder,Returnable,DTR,Deposit,Discount "
+                                "FROM Inventory WHERE %1=?")
+                     .arg(column),
+                 {value});
+    return q.next() && !q.next();
+}
+
+BenchCase scanCase(BenchContext& ctx, const QString& name, const QString& typed,
+                   const QString& floorColumn)
+{
+    BenchCase c;
+    c.name = name;
+    // A scan onto a sale of up to ten lines, as a sale goes.
+    c.prepare = [&ctx] {
+        if (ctx.till->VendListView->topLevelItemCount() >= 10)
+            ctx.till->VendListView->clear();
+        ctx.till->tw->clear();
+        ctx.till->validated = false;
+    };
+    c.run = [&ctx, typed] { return ctx.scan(typed); };
+    c.floor = [typed, floorColumn] { return itemFloor(floorColumn, typed); };
+    c.check = [&ctx, typed, floorColumn] {
+        const QString code = ctx.till->itemCode;
+        const QString want =
+            floorColumn == QLatin1String("Code")
+                ? typed
+                : Db::scalar(
+                      QStringLiteral("SELECT Code FROM Inventory WHERE %1=?").arg(floorColumn),
+                      {typed})
+                      .toString();
+        return code == want ? QString() : QStringLiteral("scanned %1, got %2").arg(want, code);
+    };
+    return c;
+}
+
+} // namespace
+
+QList<BenchCase> saleCases(BenchContext& ctx)
+{
+    QList<BenchCase> cases;
+    const int item = 12345 % 2000; // within every scale's catalogue
+    cases << scanCase(ctx, QStringLiteral("scan-code"), BenchShop::itemCode(9),
+                      QStringLiteral("Code"))
+          << scanCase(ctx, QStringLiteral("scan-description"), BenchShop::itemDescription(item),
+                      QStringLiteral("Description"))
+          << scanCase(ctx, QStringLiteral("scan-barcode"), BenchShop::itemCode(item),
+                      QStringLiteral("Code"));
+
+    // Recording and issuing a 10-line cash sale, the document through the
+    // scripted preview; the lines are scanned before the timing starts.
+    struct SaleState
+    {
+        QStringList codes = saleCodes();
+        double stockBefore = 0;
+        int sales = 0;      // by the till, the warm-up included
+        int floorSales = 0; // by the floor
+        qlonglong firstInvoice = 0;
+        QString failure;
+    };
+    auto sale = std::make_shared<SaleState>();
+    BenchCase record;
+    record.name = QStringLiteral("sale-10-lines");
+    record.setUp = [&ctx, sale] {
+        sale->stockBefore = stockOf(sale->codes);
+        sale->firstInvoice =
+            Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toLongLong();
+        return true;
+    };
+    record.prepare = [&ctx, sale] {
+        ctx.till->TabWidget2->setCurrentIndex(0);
+        ctx.till->VendListView->clear();
+        for (const QString& code : std::as_const(sale->codes))
+            if (!ctx.scan(code))
+                sale->failure = QStringLiteral("%1 not added").arg(code);
+        ctx.prompt.answerDialog([](QDialog& d) { return qobject_cast<DocPrint*>(&d) ? 1 : 0; });
+    };
+    record.run = [&ctx, sale] {
+        if (!ctx.call("processInvoice"))
+            return false;
+        ++sale->sales;
+        return ctx.till->VendListView->topLevelItemCount() == 0 && sale->failure.isEmpty();
+    };
+    // One transaction: the invoice, its lines in one statement, the
+    // posting, the stock, and the lines read back for the document.
+    record.floor = [sale] {
+        Db::Transaction t;
+        const QString now = Db::dateTimeText(Env::current()->now());
+        if (!Db::exec(
+                 QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
+                                "VALUES (?,?,'P',0.15,0,'')"),
+                 {now, BenchShop::cashAccount})
+                 .isActive())
+            return false;
+        const qlonglong invNo = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"));
+        QStringList rows;
+        QVariantList values;
+        for (const QString& code : std::as_const(sale->codes)) {
+            rows << QStringLiteral(
+                "(?,?,'BE',1,'Inventory','DEPT0000',?,'EACH',10,6,0,'FLOOR','Y','N','','N',0,0)");
+            values << now << invNo << code;
+        }
+        if (!Db::exec(QStringLiteral(
+                          "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
+                          "Department,Code,UnitOfMeasure,Price,Cost,Discount,Description,Tax1,"
+                          "Tax2,SerialNo,Returnable,DTR,Deposit) VALUES ") +
+                          rows.join(QLatin1Char(',')),
+                      values)
+                 .isActive())
+            return false;
+        QSqlQuery lines =
+            Db::exec(QStringLiteral("SELECT Quantity,Description,Price,Code FROM InvoiceItem "
+                                    "WHERE InvoiceNumber=? ORDER BY MyNumber"),
+                     {invNo});
+        int n = 0;
+        while (lines.next())
+            ++n;
+        if (n != 10)
+            return false;
+        if (!Db::exec(
+                 QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=? AND Status<>'C'"),
+                 {invNo})
+                 .isActive() ||
+            !Db::exec(QStringLiteral(
+                          "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,"
+                          "MyNumber) VALUES (?,'I',?,115,0,?)"),
+                      {BenchShop::cashAccount, now, invNo})
+                 .isActive())
+            return false;
+        QStringList marks(sale->codes.size(), QStringLiteral("?"));
+        QVariantList codes;
+        for (const QString& code : std::as_const(sale->codes))
+            codes << code;
+        if (!Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-1 WHERE Code IN (%1) "
+                                     "AND ToQuantity<>0")
+                          .arg(marks.join(QLatin1Char(','))),
+                      codes)
+                 .isActive())
+            return false;
+        if (!logFloor(QStringLiteral("INVOICE")) || !t.commit())
+            return false;
+        ++sale->floorSales;
+        return true;
+    };
+    // What the sales left: every invoice complete with its ten lines and
+    // one posting, and the stock down by what was sold.
+    record.check = [sale] {
+        if (!sale->failure.isEmpty())
+            return sale->failure;
+        const QVariantList after = {sale->firstInvoice};
+        const int invoices =
+            Db::scalar(
+                QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber>? AND Status='C'"),
+                after)
+                .toInt();
+        const int lines =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber>?"),
+                       after)
+                .toInt();
+        const int postings =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber>? "
+                                      "AND Description='I'"),
+                       after)
+                .toInt();
+        const int pending =
+            Db::scalar(
+                QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber>? AND Status<>'C'"),
+                after)
+                .toInt();
+        const int all = sale->sales + sale->floorSales;
+        const double sold = sale->stockBefore - stockOf(sale->codes);
+        if (invoices != all || lines != 10 * all || postings != all || pending != 0)
+            return QStringLiteral("%1 sales: %2 invoices, %3 lines, %4 postings, %5 pending")
+                .arg(all)
+                .arg(invoices)
+                .arg(lines)
+                .arg(postings)
+                .arg(pending);
+        if (sold != 10.0 * all)
+            return QStringLiteral("stock went down by %1, sold %2").arg(sold).arg(10 * all);
+        return QString();
+    };
+    cases << record;
+
+    // The document of a recorded sale built and rendered, timed apart.
+    BenchCase render;
+    render.name = QStringLiteral("sale-document");
+    auto lastInvoice = std::make_shared<int>(0);
+    render.setUp = [lastInvoice] {
+        *lastInvoice =
+            Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE Status='C'"))
+                .toInt();
+        return *lastInvoice > 0;
+    };
+    render.run = [lastInvoice] {
+        double total = 0, tax1 = 0, tax2 = 0;
+        const QString doc = utils->buildInvoice(*lastInvoice, false, 0, &total, &tax1, &tax2);
+        if (doc.isEmpty())
+            return false;
+        utils->getDocPrint()->parseXml(doc);
+        return true;
+    };
+    cases << render;
+
+    // The once-a-second check of a cashier's till: one run is one tick.
+    BenchCase session;
+    session.name = QStringLiteral("session-check");
+    session.setUp = [] {
+        Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"),
+                 {QLatin1String(BenchShop::cashier)});
+        return Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES (?, ?)"),
+                        {QLatin1String(BenchShop::cashier), utils->getHostName()})
+            .isActive();
+    };
+    session.run = [&ctx] { return ctx.call("checkGuiPerms"); };
+    session.floor = [] {
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT Host FROM Login WHERE Name=?"),
+                               {QLatin1String(BenchShop::cashier)});
+        return q.next();
+    };
+    cases << session;
+
+    // Login of the last of the staff on the keypad.
+    BenchCase login;
+    login.name = QStringLiteral("login");
+    auto staff = std::make_shared<QString>();
+    login.setUp = [staff] {
+        *staff =
+            Db::scalar(QStringLiteral("SELECT MAX(Name) FROM Personel WHERE Name LIKE 'STAFF%'"))
+                .toString();
+        return !staff->isEmpty();
+    };
+    login.prepare = [staff] {
+        Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {*staff});
+    };
+    login.run = [&ctx, staff] {
+        return ctx.login(BenchShop::staffCode(staff->mid(5).toInt())) &&
+               utils->getLogin() == *staff;
+    };
+    login.preparefloor = [staff] {
+        Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {*staff});
+    };
+    // Every user's row read (a salted hash has no index), one code derived,
+    // the session row and the log line written.
+    login.floor = [staff] {
+        const QString code = BenchShop::staffCode(staff->mid(5).toInt());
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT Name, SP, CashAcc, Code FROM Personel"));
+        int acc = -1;
+        while (q.next()) {
+            if (q.value(0).toString() == *staff && LoginCode::matches(code, q.value(3).toString()))
+                acc = q.value(2).toInt();
+        }
+        q.finish();
+        if (acc < 0)
+            return false;
+        Db::scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {acc});
+        return Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES (?, ?)"),
+                        {*staff, utils->getHostName()})
+                   .isActive() &&
+               Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                                       "VALUES (?, 'Login', ?, '', '0')"),
+                        {Db::dateTimeText(Env::current()->now()), *staff})
+                   .isActive();
+    };
+    // Back to the bench's cashier for the cases that follow.
+    login.check = [&ctx, staff] {
+        Db::exec(QStringLiteral("DELETE FROM Login WHERE Name IN (?, ?)"),
+                 {*staff, QLatin1String(BenchShop::cashier)});
+        if (!ctx.login(QLatin1String(BenchShop::cashierCode)))
+            return QStringLiteral("the cashier did not log in again");
+        return ctx.prompt.pending() == 0 ? QString()
+                                         : QStringLiteral("a login prompt went unanswered");
+    };
+    cases << login;
+    return cases;
+}
