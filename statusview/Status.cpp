@@ -58,6 +58,10 @@ Status::Status(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
     StatusLayout->addWidget(PushButton1, 1, 1);
     spacer2 = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     StatusLayout->addItem(spacer2, 1, 0);
+    // A spacer spanning two columns gets no width of its own: the outer
+    // columns share the room, so that the button stands in the middle.
+    StatusLayout->setColumnStretch(0, 1);
+    StatusLayout->setColumnStretch(2, 1);
 
     tabWidget1 = new QTabWidget(this);
     tabWidget1->setObjectName(QStringLiteral("tabWidget1"));

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QPalette>
 #include <QSizePolicy>
@@ -25,6 +26,14 @@ template <class L> L* layout(const char* name, QWidget* parent = nullptr)
 {
     L* l = parent ? new L(parent) : new L;
     l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+// A label whose text stands right-aligned and vertically centred.
+inline QLabel* rightLabel(QWidget* parent, const char* name)
+{
+    auto* l = make<QLabel>(parent, name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
 

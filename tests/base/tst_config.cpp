@@ -25,6 +25,7 @@ private slots:
     void handWrittenIsRead();
     void writeKeepsTheEntryPresent_data();
     void writeKeepsTheEntryPresent();
+    void portOfEitherSpelling();
     void loginCodes();
     void driverMapping_data();
     void driverMapping();
@@ -201,6 +202,22 @@ void TstConfig::writeKeepsTheEntryPresent()
     QCOMPARE(fileText(path), expected);
     Config again(dir.path());
     QCOMPARE(again.readEntry(QStringLiteral("/Global/DBDriver")), QStringLiteral("QPSQL7"));
+}
+
+// The Zeruza port is written as "Port" and read as "port": one entry.
+void TstConfig::portOfEitherSpelling()
+{
+    QTemporaryDir dir;
+    const QString path = handFile(dir, QByteArray("[Global]\nZeruza\\port=1700\n"));
+    QVERIFY(!path.isEmpty());
+    {
+        Config store(dir.path());
+        QCOMPARE(store.readNumEntry(QStringLiteral("/Global/Zeruza/Port")), 1700);
+        store.writeEntry(QStringLiteral("/Global/Zeruza/Port"), 80);
+        store.sync();
+        QCOMPARE(store.readNumEntry(QStringLiteral("/Global/Zeruza/port")), 80);
+    }
+    QCOMPARE(fileText(path), QByteArray("[Global]\nZeruza\\port=80\n"));
 }
 
 void TstConfig::loginCodes()

@@ -65,6 +65,23 @@ QStringList PrefsFixture::actions() const
     return out;
 }
 
+QStringList PrefsFixture::actionsBesidesPrinters(int index) const
+{
+    QStringList lines = actions().mid(index);
+    lines.removeIf([](const QString& line) {
+        return line.startsWith(QLatin1String("CHANGED SMTP")) ||
+               line.startsWith(QLatin1String("CHANGED EMAIL")) ||
+               line.startsWith(QLatin1String("CHANGED SLIP")) ||
+               line.startsWith(QLatin1String("CHANGED PRINTER")) ||
+               line.startsWith(QLatin1String("CHANGED BACKUP")) ||
+               line.startsWith(QLatin1String("DISPLAY POLE")) ||
+               line.startsWith(QLatin1String("CASH DRAW")) ||
+               line.startsWith(QLatin1String("CHANGED SNAPSCAN")) ||
+               line.startsWith(QLatin1String("CHANGED ZERUZA"));
+    });
+    return lines;
+}
+
 void PrefsFixture::exec(const QString& sql, const QVariantList& values) const
 {
     QSqlQuery q = Db::exec(sql, values);

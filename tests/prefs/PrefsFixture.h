@@ -22,6 +22,9 @@ public:
     bool login(const QString& code);
     // The action log so far as "ACTION|INFO|STATUS" lines, oldest first.
     QStringList actions() const;
+    // The lines from index on, without those of the printers and e-mail tab
+    // and of the workstation devices and payment services.
+    QStringList actionsBesidesPrinters(int index) const;
     void exec(const QString& sql, const QVariantList& values = {}) const;
 
     TestDb db;

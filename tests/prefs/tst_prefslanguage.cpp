@@ -134,7 +134,7 @@ void PrefsLanguageTest::languagesOffered()
     emit dlg.LangComboBox->textActivated(chosen);
     dlg.saveSettings();
     QCOMPARE(settings->readEntry(QStringLiteral("/Global/i18n"), QString()), stored);
-    QCOMPARE(fx.actions().mid(before),
+    QCOMPARE(fx.actionsBesidesPrinters(before),
              (QStringList{
                  QStringLiteral("CHANGED LANGUAGE ADMIN|OLD:'' NEW:'%1'|2").arg(stored.toUpper()),
                  "CONFIG|SETTINGS SAVED|0"}));
@@ -144,7 +144,7 @@ void PrefsLanguageTest::languagesOffered()
     QCOMPARE(again.LangComboBox->currentText(), chosen);
     again.saveSettings();
     QCOMPARE(fx.actions().last(), QStringLiteral("CONFIG|SETTINGS SAVED|0"));
-    QCOMPARE(fx.actions().size(), before + 3);
+    QCOMPARE(fx.actionsBesidesPrinters(before).size(), 3);
 }
 
 void PrefsLanguageTest::shippedAfrikaans()
@@ -215,7 +215,7 @@ void PrefsLanguageTest::otherUserSelected()
     const int before = int(fx.actions().size());
     dlg.saveSettings();
     QCOMPARE(settings->readEntry(QStringLiteral("/Global/i18n"), QString()), QStringLiteral("de"));
-    QCOMPARE(fx.actions().mid(before).first(),
+    QCOMPARE(fx.actionsBesidesPrinters(before).first(),
              QStringLiteral("CHANGED LANGUAGE JO|OLD:'' NEW:'DE'|2"));
 }
 

@@ -202,7 +202,7 @@ void PrefsStoreTest::changeLog()
     // The language was never stored: the first OK stores "English".
     logged << "CHANGED LANGUAGE |OLD:'' NEW:'ENGLISH'|2"
            << "CONFIG|SETTINGS SAVED|0";
-    QCOMPARE(fx.actions().mid(before), logged);
+    QCOMPARE(fx.actionsBesidesPrinters(before), logged);
 }
 
 void PrefsStoreTest::notANumberRefused_data()
@@ -272,7 +272,7 @@ void PrefsStoreTest::failedUpdateKeepsDialogOpen()
     dlg.saveSettings();
     QCOMPARE(finished.size(), 1);
     QCOMPARE(stored(QStringLiteral("ALINE1")).toString(), QStringLiteral("Second Try"));
-    QCOMPARE(fx.actions().mid(before).last(), QStringLiteral("CONFIG|SETTINGS SAVED|0"));
+    QCOMPARE(fx.actionsBesidesPrinters(before).last(), QStringLiteral("CONFIG|SETTINGS SAVED|0"));
 }
 
 void PrefsStoreTest::incompleteLoadDisablesOk_data()
@@ -305,7 +305,7 @@ void PrefsStoreTest::incompleteLoadDisablesOk()
     QSignalSpy finished(&dlg, &QDialog::finished);
     dlg.saveSettings();
     QCOMPARE(finished.size(), 0);
-    QCOMPARE(fx.actions().size(), before);
+    QCOMPARE(fx.actionsBesidesPrinters(before), QStringList());
     QVERIFY(!settings->contains(QStringLiteral("/Global/i18n")));
     // The close box still leaves.
     dlg.reject();

@@ -1,6 +1,7 @@
 #include "Status.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,7 @@ class TstStatusView : public QObject
 private slots:
     void tabs_data();
     void tabs();
+    void closeButtonInTheMiddle();
 };
 
 void TstStatusView::tabs_data()
@@ -57,6 +59,20 @@ void TstStatusView::tabs()
         else
             QVERIFY(browser->toPlainText().isEmpty());
     }
+}
+
+void TstStatusView::closeButtonInTheMiddle()
+{
+    QTemporaryDir dir;
+    Status::folder = dir.path() + QLatin1Char('/');
+    Status status;
+    status.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&status));
+    QCOMPARE(status.PushButton1->text(), QStringLiteral("Close"));
+    const int centre = status.PushButton1->geometry().center().x();
+    const int third = status.width() / 3;
+    QVERIFY2(centre > third && centre < 2 * third,
+             qPrintable(QStringLiteral("button centre %1 of %2").arg(centre).arg(status.width())));
 }
 
 QTEST_MAIN(TstStatusView)

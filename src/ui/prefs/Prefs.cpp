@@ -2,9 +2,9 @@
 
 #include "Config.h"
 #include "Globals.h"
+#include "Palettes.h"
 #include "Prompt.h"
 #include "StoreRow.h"
-#include "Palettes.h"
 #include "Utility.h"
 
 #include <QLineEdit>
@@ -88,23 +88,3 @@ void Prefs::refuseNumber(QLineEdit* field, const QString& label)
                     tr("%1 must be a number: \"%2\" is not one").arg(label, field->text()));
     field->setFocus();
 }
-
-// Filled by the printer, device, colour, bank-note, size and payment-service
-// settings of the workstation.
-void Prefs::fillDeviceLists() {}
-void Prefs::loadPrinters() {}
-void Prefs::loadSwitches() {}
-void Prefs::loadSlipCodes() {}
-void Prefs::loadPageColours() {}
-void Prefs::loadButtonColourMode() {}
-void Prefs::loadDevices() {}
-void Prefs::setNoteValidators() {}
-void Prefs::loadBankNotes() {}
-void Prefs::loadSizes() {}
-void Prefs::loadPaymentServices() {}
-void Prefs::compareWorkstation() {}
-void Prefs::writeWorkstation() {}
-void Prefs::saveBankNotes() {}
-void Prefs::saveSizes() {}
-void Prefs::saveDevices() {}
-void Prefs::savePaymentServices() {}

@@ -66,10 +66,7 @@ PrefsGui::PrefsGui(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     buildPrintersTab();
     TabWidget3->addTab(tab_3, QString());
     TabPage = make<QWidget>(TabWidget3, "TabPage");
-    auto* misc = form::layout<QVBoxLayout>("TabPageLayout", TabPage);
-    buildStoreMisc(TabPage);
-    buildBankNotes(TabPage);
-    misc->addStretch(1);
+    buildMiscTab();
     TabWidget3->addTab(TabPage, QString());
     PrefsGuiLayout->addWidget(TabWidget3, 0, 0);
 
@@ -94,6 +91,7 @@ void PrefsGui::languageChange()
     storeTexts();
     usersTexts();
     printersTexts();
+    miscTexts();
 }
 
 void PrefsGui::makeConnections()

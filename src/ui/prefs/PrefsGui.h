@@ -15,6 +15,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpacerItem;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 class QWidget;
@@ -95,10 +96,21 @@ public:
     QButtonGroup* rightsGroup;    // reports a click on a right by its position
     QList<QCheckBox*> rightBoxes; // in the order of the rights table
 
-    // "Printers && &Email" and the bank notes of "&Misc" (PrefsGuiDevices.cpp)
+    // "Printers && &Email" (PrefsGuiDevices.cpp)
     QGridLayout* tabLayout_3;
     QGroupBox *InvoiceGroupBox, *GroupBox13, *GroupBox14, *GroupBox15, *groupBox15;
     QPushButton *PushButton20_2, *PushButton20, *PushButton21_2, *PushButton22;
+    QLabel *TextLabel1_3_2, *textLabel1_7, *TextLabel1_3, *textLabel1_7_2;
+    QLabel *TextLabel3_2, *textLabel1_12, *TextLabel5_2, *textLabel1_12_2;
+    QLineEdit *InvoicePr, *ReceiptPr, *MailPr, *LabelPr;
+    QRadioButton *radioButton3, *radioButton4, *radioButton5, *radioButton27;
+    QRadioButton *radioButton6, *radioButton7, *radioButton8, *radioButton28;
+    QRadioButton *radioButton6_2, *radioButton7_2, *radioButton8_2, *radioButton29;
+    QRadioButton *radioButton21, *radioButton7_2_2, *radioButton8_2_2, *radioButton29_2;
+    QCheckBox *checkBox27, *checkBox28, *checkBox28_2;
+    QLabel *textLabel1_2, *textLabel2_2, *textLabel3;
+    QLineEdit *SmtpServer, *EmailAddress;
+    QSpinBox* SmtpPort;
     QGroupBox* GroupBox16;
     QLabel* PixmapLabel1;
     QPushButton* PushButton23;
@@ -108,8 +120,45 @@ public:
     QGroupBox* groupBox13;
     QToolButton *TextColor, *RedBg, *BlueBg, *DarkBlueBg;
     QLabel *textLabel1_8_2, *textLabel2_3_2, *textLabel3_3_2, *textLabel4_2;
-    QGroupBox* bankNotesBox;
+    // The slip-code pages: [0] the 40-column tab_4, [1] the 80-column tab_5
+    // (PrefsGuiSlip.cpp); fields in the order of slipCodeKeys, labels with
+    // the Bit Image label last.
+    static const char* const slipCodeKeys[12];
+    QLineEdit* slipEdit[2][12];
+    QLabel* slipLabel[2][13];
+    QComboBox* bitImageBox[2];
+
+    // "&Misc" (PrefsGuiMisc.cpp)
+    QGridLayout* TabPageLayout;
+    QCheckBox *checkBox34, *checkBox37_2, *checkBox40, *checkBox45, *checkBox42, *checkBox41,
+        *checkBox43, *checkBox44, *checkBox46;
+    QLabel* textLabel1_3;
+    QLineEdit* BackupEdit;
+    QGroupBox* groupBox25;
+    QLineEdit* lineEdit61;
+    QGroupBox *groupBox17_2_2, *groupBox17_2;
+    QLabel *textLabel1_8_3, *textLabel1_13, *textLabel2_5_3, *textLabel3_3_3, *textLabel1_14;
+    QSpinBox *spinBox3_2, *spinBox9, *spinBox4_2, *spinBox5_2, *spinBox10;
+    QLabel *textLabel1_8, *textLabel2_5, *textLabel3_3;
+    QSpinBox *spinBox3, *spinBox4, *spinBox5;
+    QGroupBox* buttonModeGroup;
+    QButtonGroup* buttonModeIds; // the radio buttons by their stored value
+    QRadioButton *butColRadio0, *butColRadio1, *butColRadio2;
+    QGroupBox *periphGroupBox, *groupBox19;
+    QLabel *textLabel1_9, *textLabel1_10, *textLabel2_6, *textLabel2_7;
+    QComboBox *comboBox4, *comboBox6, *comboBox5, *comboBox7;
+    QCheckBox *checkBox30, *checkBox31;
+    QGroupBox* groupBoxSnapScan;
+    QLabel *textLabel1_17_2, *textLabel3_4_2;
+    QLineEdit *snapScanServer, *snapScanMerchantId;
+    QGroupBox* groupBox27;
+    QLabel *textLabel1_17, *textLabel2_10, *textLabel3_4;
+    QLineEdit *zeruzaServer, *zeruzaTerm;
+    QSpinBox* zeruzaPort;
+    QGroupBox* groupBox18_2;
     QPushButton* bankNoteButton[6]; // bankNoteButton1 .. bankNoteButton6
+    QLabel* bankNoteLabel[6];
+    QLineEdit* bankNoteValue[6];    // Value1Edit .. Value6Edit
 
 public slots:
     virtual void receiptPrinterSetup();
@@ -146,12 +195,16 @@ protected:
 
 private:
     void buildStoreTab();
-    void buildStoreMisc(QWidget* page);
+    void buildStoreMisc(QGridLayout* grid);
     void buildUsersTab();
     void buildPrintersTab();
-    void buildBankNotes(QWidget* page);
+    void buildMiscTab();
+    void buildBankNotes(QGridLayout* tabGrid);
+    void buildSlipPage(int width);
+    void slipTexts();
     void storeTexts();
     void usersTexts();
     void printersTexts();
+    void miscTexts();
     void makeConnections();
 };

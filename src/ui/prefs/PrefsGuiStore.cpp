@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 using form::make;
+using form::rightLabel;
 
 namespace {
 
@@ -34,13 +35,6 @@ template <class L> L* tight(QWidget* group)
     auto* l = new L(group);
     l->setContentsMargins(4, 2, 4, 2);
     l->setSpacing(1);
-    return l;
-}
-
-QLabel* rightLabel(QWidget* parent, const char* name)
-{
-    auto* l = make<QLabel>(parent, name);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
 
@@ -172,8 +166,9 @@ void PrefsGui::buildStoreTab()
 }
 
 // Rounding, interest on arrears, statement days and the online address.
-void PrefsGui::buildStoreMisc(QWidget* page)
+void PrefsGui::buildStoreMisc(QGridLayout* grid)
 {
+    QWidget* page = TabPage;
     auto* row = new QHBoxLayout;
     roundingLabel = rightLabel(page, "roundingLabel");
     RoundingEdit = make<QLineEdit>(page, "RoundingEdit");
@@ -190,14 +185,12 @@ void PrefsGui::buildStoreMisc(QWidget* page)
     row->addWidget(statementDaysLabel);
     row->addWidget(MaxStatementDaysEdit);
     row->addStretch(1);
-    static_cast<QBoxLayout*>(page->layout())->addLayout(row);
+    grid->addLayout(row, 3, 0, 1, 8);
 
-    auto* url = new QHBoxLayout;
-    textLabel1_19 = make<QLabel>(page, "textLabel1_19");
+    textLabel1_19 = rightLabel(page, "textLabel1_19");
     lineEdit95 = make<QLineEdit>(page, "lineEdit95");
-    url->addWidget(textLabel1_19);
-    url->addWidget(lineEdit95, 1);
-    static_cast<QBoxLayout*>(page->layout())->addLayout(url);
+    grid->addWidget(textLabel1_19, 1, 2);
+    grid->addWidget(lineEdit95, 1, 3, 1, 3);
 }
 
 void PrefsGui::storeTexts()

@@ -61,6 +61,7 @@ void Prefs::applyLang(const QString& name)
         int decimals;
         bool read;
         double value;
+        bool money = false;
     };
     QList<Number> numbers;
     for (QLineEdit* e : {Tax1, Tax2, lineEdit56, lineEdit58, lineEdit60})
@@ -69,10 +70,13 @@ void Prefs::applyLang(const QString& name)
     for (int tier = 0; tier < 3; ++tier)
         for (int band = 0; band < 10; ++band)
             numbers.append({disc[tier][band], 2, false, 0});
+    // A bank note without a value stays empty.
+    for (QLineEdit* e : bankNoteValue)
+        numbers.append({e, 2, false, 0, true});
     for (Number& n : numbers) {
         bool ok = true;
-        n.value = utils->strNum(n.field->text(), false, &ok);
-        n.read = ok;
+        n.value = utils->strNum(n.field->text(), n.money, &ok);
+        n.read = ok && !(n.money && n.field->text().trimmed().isEmpty());
     }
 
     // Loading nothing leaves the translator empty.
@@ -99,8 +103,11 @@ void Prefs::applyLang(const QString& name)
 
     // A field that could not be read stays as typed.
     for (const Number& n : numbers)
-        if (n.read)
-            n.field->setText(utils->numStr(n.value, n.decimals, false));
+        if (n.read) {
+            const bool typed = n.field->isModified();
+            n.field->setText(utils->numStr(n.value, n.decimals, n.money));
+            n.field->setModified(typed);
+        }
 }
 
 void Prefs::saveLanguage()

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,14 +79,28 @@ void DocPrint::updatePrinters()
         printer->setPageOrientation(settings->readNumEntry(key + QStringLiteral("Orientation")) == 1
                                         ? QPageLayout::Landscape
                                         : QPageLayout::Portrait);
-        const int size = settings->readNumEntry(key + QStringLiteral("PageSize"));
-        if (size >= 0 && size < int(std::size(pageSizes)))
-            printer->setPageSize(QPageSize(pageSizes[size]));
+        QPageSize::PageSizeId size;
+        if (pageSizeOf(settings->readNumEntry(key + QStringLiteral("PageSize")), &size))
+            printer->setPageSize(QPageSize(size));
         printer->setColorMode(settings->readNumEntry(key + QStringLiteral("ColorMode")) == 1
                                   ? QPrinter::Color
                                   : QPrinter::GrayScale);
         printer->setCopyCount(settings->readNumEntry(key + QStringLiteral("NumCopies")));
     }
+}
+
+bool DocPrint::pageSizeOf(int number, QPageSize::PageSizeId* id)
+{
+    if (number < 0 || number >= int(std::size(pageSizes)))
+        return false;
+    *id = pageSizes[number];
+    return true;
+}
+
+int DocPrint::pageSizeNumber(QPageSize::PageSizeId id)
+{
+    const auto* found = std::find(std::begin(pageSizes), std::end(pageSizes), id);
+    return int(found - std::begin(pageSizes));
 }
 
 int DocPrint::exec(bool limit)

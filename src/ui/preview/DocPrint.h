@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QPageSize>
 #include <QPixmap>
 #include <QString>
 
@@ -32,6 +33,11 @@ public:
 
     // Applies the settings of the five printer roles to their printers.
     void updatePrinters();
+    // Page sizes as the settings number them (0 A4, 1 B5, 2 Letter ...);
+    // a size not numbered is stored as the number past the table, which
+    // leaves the size to the printer.
+    static bool pageSizeOf(int number, QPageSize::PageSizeId* id);
+    static int pageSizeNumber(QPageSize::PageSizeId id);
     // Reads one document and renders it; prints or e-mails it at once when
     // its head asks for that.
     void parseXml(const QString& xml) override;
