@@ -171,22 +171,22 @@ void MarkupTest::markup()
     e.parseXml(xml);
 
     QCOMPARE(xml, original);
-    QCOMPARE(e.validDoc, valid);
+    QCOMPARE(e.doc.validDoc, valid);
     QCOMPARE(previewText(e), preview);
-    QCOMPARE(e.subject, subject);
-    QCOMPARE(e.docName, docName);
-    QCOMPARE(e.docType, docType);
-    const QPrinter* roles[] = {e.recPrt, e.invPrt, e.mailPrt, e.labelPrt, e.kitchenPrt};
+    QCOMPARE(e.doc.subject, subject);
+    QCOMPARE(e.doc.docName, docName);
+    QCOMPARE(e.doc.docType, docType);
+    const QPrinter* roles[] = {e.doc.recPrt, e.doc.invPrt, e.doc.mailPrt, e.doc.labelPrt, e.doc.kitchenPrt};
     const QStringList names = {QStringLiteral("Receipt"), QStringLiteral("Invoice"),
                                QStringLiteral("Mail"), QStringLiteral("Label"),
                                QStringLiteral("Kitchen")};
     QCOMPARE(
-        names.value(int(std::find(std::begin(roles), std::end(roles), e.prt) - std::begin(roles))),
+        names.value(int(std::find(std::begin(roles), std::end(roles), e.doc.prt) - std::begin(roles))),
         role);
-    QCOMPARE(e.slip, slip);
-    QCOMPARE(e.slip40, slip40);
-    QCOMPARE(e.defSlip, slip);
-    QCOMPARE(e.defSlip40, slip40);
+    QCOMPARE(e.doc.slip, slip);
+    QCOMPARE(e.doc.slip40, slip40);
+    QCOMPARE(e.doc.defSlip, slip);
+    QCOMPARE(e.doc.defSlip40, slip40);
     QCOMPARE(station->prompt.shown().size(), 0);
 }
 
@@ -220,9 +220,9 @@ void MarkupTest::failedDocumentForgetsPreviousHead()
 
     e.parseXml(next);
     QCOMPARE(e.getEmail(), QString());
-    QCOMPARE(e.Auto, QString());
-    QCOMPARE(e.autoClose, false);
-    QCOMPARE(e.docName, QString());
+    QCOMPARE(e.doc.Auto, QString());
+    QCOMPARE(e.doc.autoClose, false);
+    QCOMPARE(e.doc.docName, QString());
 
     bool buttonsOff = false;
     station->prompt.answerDialog([&](QDialog& d) {
@@ -265,8 +265,8 @@ void MarkupTest::snapScan()
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/>") + tail + QStringLiteral("</helmark>"));
 
-    QCOMPARE(e.snapScan, picture);
-    const QString reference = DocPrint::firstElement(e.docElem, QStringLiteral("tail"))
+    QCOMPARE(e.doc.snapScan, picture);
+    const QString reference = DocRenderer::firstElement(e.doc.docElem, QStringLiteral("tail"))
                                   .attribute(QStringLiteral("snapscan"));
     QCOMPARE(reference, picture ? QStringLiteral("<img src=SnapScanQR><br>SnapScan") : QString());
     if (!tail.isEmpty())
@@ -287,11 +287,11 @@ void MarkupTest::snapScanQrDecodes()
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/><tail\n"
                               "snapinfo=\"amount=1235&id=7&strict=true\"\n/></helmark>"));
-    QVERIFY(e.snapQR);
+    QVERIFY(e.doc.snapQR);
 
     const QImage qr = DocPictures::get(QStringLiteral("SnapScanQR"));
-    QCOMPARE(qr.width(), e.snapQR->width * 4);
-    QCOMPARE(qr.size(), e.QRPix.size());
+    QCOMPARE(qr.width(), e.doc.snapQR->width * 4);
+    QCOMPARE(qr.size(), e.doc.QRPix.size());
     // A scanner wants a quiet zone, which the printed page gives it.
     QImage page(qr.width() + 64, qr.height() + 64, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -336,17 +336,17 @@ void MarkupTest::debugCopyRefusesLinks()
 
     const QString symlink = dir.filePath(QStringLiteral("symlink.xml"));
     QVERIFY(QFile::link(target, symlink));
-    QVERIFY(!DocPrint::writeDebugCopy(symlink, QStringLiteral("replaced")));
+    QVERIFY(!DocRenderer::writeDebugCopy(symlink, QStringLiteral("replaced")));
     const QString hardlink = dir.filePath(QStringLiteral("hardlink.xml"));
     QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(hardlink).constData()),
              0);
-    QVERIFY(!DocPrint::writeDebugCopy(hardlink, QStringLiteral("replaced")));
+    QVERIFY(!DocRenderer::writeDebugCopy(hardlink, QStringLiteral("replaced")));
 
     QVERIFY(precious.open(QIODevice::ReadOnly));
     QCOMPARE(precious.readAll(), QByteArray("keep"));
 
     const QString fresh = dir.filePath(QStringLiteral("fresh.xml"));
-    QVERIFY(DocPrint::writeDebugCopy(fresh, QStringLiteral("new text")));
+    QVERIFY(DocRenderer::writeDebugCopy(fresh, QStringLiteral("new text")));
     QFile written(fresh);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("new text"));

@@ -144,7 +144,7 @@ void TemplatesTest::fill()
     station.writeSet(QStringLiteral("X"), line);
     station.engine().parseXml(
         QStringLiteral("<helmark><head type=\"x\" %1/></helmark>").arg(attributes));
-    QCOMPARE(station.engine().pageText, page);
+    QCOMPARE(station.engine().doc.pageText, page);
     QCOMPARE(previewText(station.engine()), shown);
 }
 
