@@ -106,7 +106,7 @@ void PreviewTest::execResult()
     DocPrint& e = station->engine();
     // Page prints go to a file.
     QTemporaryDir out;
-    e.doc.invPrt->setOutputFileName(out.filePath(QStringLiteral("page.pdf")));
+    e.renderer().invPrt->setOutputFileName(out.filePath(QStringLiteral("page.pdf")));
     for (int i = 0; i < messages; ++i)
         station->prompt.answerMessage(0);
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" %1/></helmark>").arg(head));
@@ -164,15 +164,15 @@ void PreviewTest::modeChoice()
         e.view->clear();
         e.comboBox1->setCurrentIndex(step.entry);
         emit e.comboBox1->activated(step.entry);
-        QCOMPARE(e.doc.slip, step.slip);
-        QCOMPARE(e.doc.slip40, step.slip40);
+        QCOMPARE(e.renderer().slip, step.slip);
+        QCOMPARE(e.renderer().slip40, step.slip40);
         QCOMPARE(previewText(e), QString::fromLatin1(step.shown));
-        QCOMPARE(e.doc.prt, e.doc.recPrt);
+        QCOMPARE(e.renderer().prt, e.renderer().recPrt);
     }
 
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" number=\"6\"/></helmark>"));
     QCOMPARE(e.comboBox1->currentIndex(), 0);
-    QCOMPARE(e.doc.slip, false);
+    QCOMPARE(e.renderer().slip, false);
     QCOMPARE(previewText(e), QStringLiteral("page 6"));
 }
 
@@ -259,14 +259,14 @@ void PreviewTest::printerRoles()
     }
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" printer=\"%1\"/></helmark>").arg(printer));
 
-    QCOMPARE(e.doc.prt->pageLayout().orientation(),
+    QCOMPARE(e.renderer().prt->pageLayout().orientation(),
              configured ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QCOMPARE(e.doc.prt->pageLayout().pageSize().id(), configured ? QPageSize::Letter : QPageSize::A4);
-    QCOMPARE(e.doc.prt->colorMode(), configured ? QPrinter::Color : QPrinter::GrayScale);
+    QCOMPARE(e.renderer().prt->pageLayout().pageSize().id(), configured ? QPageSize::Letter : QPageSize::A4);
+    QCOMPARE(e.renderer().prt->colorMode(), configured ? QPrinter::Color : QPrinter::GrayScale);
     if (configured)
-        QCOMPARE(e.doc.prt->copyCount(), 3);
-    QCOMPARE(e.doc.printMargin, configured ? 0.25 : 0.6);
-    QCOMPARE(QString::fromLocal8Bit(e.doc.slipPrn),
+        QCOMPARE(e.renderer().prt->copyCount(), 3);
+    QCOMPARE(e.renderer().printMargin, configured ? 0.25 : 0.6);
+    QCOMPARE(QString::fromLocal8Bit(e.renderer().slipPrn),
              configured ? QStringLiteral("Counter %1").arg(printer) : QString());
 }
 

@@ -171,22 +171,22 @@ void MarkupTest::markup()
     e.parseXml(xml);
 
     QCOMPARE(xml, original);
-    QCOMPARE(e.doc.validDoc, valid);
+    QCOMPARE(e.renderer().validDoc, valid);
     QCOMPARE(previewText(e), preview);
-    QCOMPARE(e.doc.subject, subject);
-    QCOMPARE(e.doc.docName, docName);
-    QCOMPARE(e.doc.docType, docType);
-    const QPrinter* roles[] = {e.doc.recPrt, e.doc.invPrt, e.doc.mailPrt, e.doc.labelPrt, e.doc.kitchenPrt};
+    QCOMPARE(e.renderer().subject, subject);
+    QCOMPARE(e.renderer().docName, docName);
+    QCOMPARE(e.renderer().docType, docType);
+    const QPrinter* roles[] = {e.renderer().recPrt, e.renderer().invPrt, e.renderer().mailPrt, e.renderer().labelPrt, e.renderer().kitchenPrt};
     const QStringList names = {QStringLiteral("Receipt"), QStringLiteral("Invoice"),
                                QStringLiteral("Mail"), QStringLiteral("Label"),
                                QStringLiteral("Kitchen")};
     QCOMPARE(
-        names.value(int(std::find(std::begin(roles), std::end(roles), e.doc.prt) - std::begin(roles))),
+        names.value(int(std::find(std::begin(roles), std::end(roles), e.renderer().prt) - std::begin(roles))),
         role);
-    QCOMPARE(e.doc.slip, slip);
-    QCOMPARE(e.doc.slip40, slip40);
-    QCOMPARE(e.doc.defSlip, slip);
-    QCOMPARE(e.doc.defSlip40, slip40);
+    QCOMPARE(e.renderer().slip, slip);
+    QCOMPARE(e.renderer().slip40, slip40);
+    QCOMPARE(e.renderer().defSlip, slip);
+    QCOMPARE(e.renderer().defSlip40, slip40);
     QCOMPARE(station->prompt.shown().size(), 0);
 }
 
@@ -220,9 +220,9 @@ void MarkupTest::failedDocumentForgetsPreviousHead()
 
     e.parseXml(next);
     QCOMPARE(e.getEmail(), QString());
-    QCOMPARE(e.doc.Auto, QString());
-    QCOMPARE(e.doc.autoClose, false);
-    QCOMPARE(e.doc.docName, QString());
+    QCOMPARE(e.renderer().Auto, QString());
+    QCOMPARE(e.renderer().autoClose, false);
+    QCOMPARE(e.renderer().docName, QString());
 
     bool buttonsOff = false;
     station->prompt.answerDialog([&](QDialog& d) {
@@ -265,8 +265,8 @@ void MarkupTest::snapScan()
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/>") + tail + QStringLiteral("</helmark>"));
 
-    QCOMPARE(e.doc.snapScan, picture);
-    const QString reference = DocRenderer::firstElement(e.doc.docElem, QStringLiteral("tail"))
+    QCOMPARE(e.renderer().snapScan, picture);
+    const QString reference = DocRenderer::firstElement(e.renderer().docElem, QStringLiteral("tail"))
                                   .attribute(QStringLiteral("snapscan"));
     QCOMPARE(reference, picture ? QStringLiteral("<img src=SnapScanQR><br>SnapScan") : QString());
     if (!tail.isEmpty())
@@ -287,11 +287,11 @@ void MarkupTest::snapScanQrDecodes()
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/><tail\n"
                               "snapinfo=\"amount=1235&id=7&strict=true\"\n/></helmark>"));
-    QVERIFY(e.doc.snapQR);
+    QVERIFY(e.renderer().snapQR);
 
     const QImage qr = DocPictures::get(QStringLiteral("SnapScanQR"));
-    QCOMPARE(qr.width(), e.doc.snapQR->width * 4);
-    QCOMPARE(qr.size(), e.doc.QRPix.size());
+    QCOMPARE(qr.width(), e.renderer().snapQR->width * 4);
+    QCOMPARE(qr.size(), e.renderer().QRPix.size());
     // A scanner wants a quiet zone, which the printed page gives it.
     QImage page(qr.width() + 64, qr.height() + 64, QImage::Format_RGB32);
     page.fill(Qt::white);

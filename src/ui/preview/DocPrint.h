@@ -40,6 +40,8 @@ public:
     // Kicks the cash drawer behind the receipt slip printer, when the receipt
     // role prints slips; a failure is shown to the cashier.
     void openDrawer() override;
+    // What renders the documents the preview shows.
+    DocRenderer& renderer() { return doc; }
 
 public slots:
     void mode_activated(int m) override;
@@ -51,13 +53,9 @@ protected slots:
     void closePage() override;
 
 private:
-    // The tests that read the rendered document directly.
-    friend class PreviewTest;
+    // The tests that press the preview's buttons directly.
     friend class MarkupTest;
-    friend class TemplatesTest;
-    friend class DocMailTest;
     friend class PrintingTest;
-    friend class SlipsTest;
 
     // Renders the held document with the shop's taxes into the preview.
     void render();
