@@ -147,8 +147,8 @@ void CashUpTest::cleanup()
 
 // A cash sale recorded with its receipt: invoice, line, both postings.
 void CashUpTest::sale(const QSqlDatabase& con, int inv, int acc, const char* code, double qty,
-                       double cost, double price, int rec, double cash, double card,
-                       const char* status)
+                      double cost, double price, int rec, double cash, double card,
+                      const char* status)
 {
     const QString when = at(10, inv % 60);
     check(Db::exec(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
@@ -184,7 +184,7 @@ void CashUpTest::fixtureDay()
 }
 
 void CashUpTest::post(int acc, const char* code, double amount, int number, const char* status,
-                       double rounding)
+                      double rounding)
 {
     check(
         Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "

@@ -30,8 +30,7 @@ void PreviewTest::init()
     station = new DocStation;
     station->writeSet(QStringLiteral("X"), QStringLiteral("<p>page <!--$number--></p>"));
     station->writeTemplate(QStringLiteral("XHead.slip"), QStringLiteral("slip <!--$number-->"));
-    station->writeTemplate(QStringLiteral("XHead.slip40"),
-                           QStringLiteral("slip40 <!--$number-->"));
+    station->writeTemplate(QStringLiteral("XHead.slip40"), QStringLiteral("slip40 <!--$number-->"));
 }
 
 void PreviewTest::cleanup()
@@ -79,8 +78,8 @@ void PreviewTest::execResult_data()
                              << QStringLiteral("process") << true << true << 1 << 0;
     QTest::newRow("process, autoclose") << QStringLiteral("autoclose=\"true\"") << none << false
                                         << QStringLiteral("process") << true << true << 0 << 0;
-    QTest::newRow("close") << none << none << false << QStringLiteral("close") << true << true
-                           << 0 << 0;
+    QTest::newRow("close") << none << none << false << QStringLiteral("close") << true << true << 0
+                           << 0;
     QTest::newRow("escape") << none << none << false << QStringLiteral("escape") << true << true
                             << 0 << 0;
     QTest::newRow("nocancel, escape") << QStringLiteral("auto=\"nocancel\"") << none << false
@@ -261,7 +260,8 @@ void PreviewTest::printerRoles()
 
     QCOMPARE(e.renderer().prt->pageLayout().orientation(),
              configured ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QCOMPARE(e.renderer().prt->pageLayout().pageSize().id(), configured ? QPageSize::Letter : QPageSize::A4);
+    QCOMPARE(e.renderer().prt->pageLayout().pageSize().id(),
+             configured ? QPageSize::Letter : QPageSize::A4);
     QCOMPARE(e.renderer().prt->colorMode(), configured ? QPrinter::Color : QPrinter::GrayScale);
     if (configured)
         QCOMPARE(e.renderer().prt->copyCount(), 3);

@@ -107,9 +107,8 @@ void MarkupTest::markup_data()
     QTest::newRow("kitchen slip40")
         << QStringLiteral("<helmark><head type=\"x\" printer=\"Kitchen\"/></helmark>")
         << QStringList{QStringLiteral("/KitchenPrinter/Mode=slip40")} << true
-        << QStringLiteral("[]")
-        << QStringLiteral("x - ") << QStringLiteral("Corvane_x") << QStringLiteral("X")
-        << QStringLiteral("Kitchen") << false << true;
+        << QStringLiteral("[]") << QStringLiteral("x - ") << QStringLiteral("Corvane_x")
+        << QStringLiteral("X") << QStringLiteral("Kitchen") << false << true;
     QTest::newRow("receipt slip80")
         << QStringLiteral("<helmark><head type=\"x\" printer=\"Receipt\"/></helmark>")
         << QStringList{QStringLiteral("/ReceiptPrinter/Mode=slip")} << true << QStringLiteral("[]")
@@ -176,13 +175,14 @@ void MarkupTest::markup()
     QCOMPARE(e.renderer().subject, subject);
     QCOMPARE(e.renderer().docName, docName);
     QCOMPARE(e.renderer().docType, docType);
-    const QPrinter* roles[] = {e.renderer().recPrt, e.renderer().invPrt, e.renderer().mailPrt, e.renderer().labelPrt, e.renderer().kitchenPrt};
+    const QPrinter* roles[] = {e.renderer().recPrt, e.renderer().invPrt, e.renderer().mailPrt,
+                               e.renderer().labelPrt, e.renderer().kitchenPrt};
     const QStringList names = {QStringLiteral("Receipt"), QStringLiteral("Invoice"),
                                QStringLiteral("Mail"), QStringLiteral("Label"),
                                QStringLiteral("Kitchen")};
-    QCOMPARE(
-        names.value(int(std::find(std::begin(roles), std::end(roles), e.renderer().prt) - std::begin(roles))),
-        role);
+    QCOMPARE(names.value(int(std::find(std::begin(roles), std::end(roles), e.renderer().prt) -
+                             std::begin(roles))),
+             role);
     QCOMPARE(e.renderer().slip, slip);
     QCOMPARE(e.renderer().slip40, slip40);
     QCOMPARE(e.renderer().defSlip, slip);
@@ -202,7 +202,8 @@ void MarkupTest::failedDocumentForgetsPreviousHead_data()
 void MarkupTest::escapedAddress()
 {
     DocPrint& e = station->engine();
-    e.parseXml(QStringLiteral("<helmark><head type=\"x\" email=\"pat.o&apos;brien@shop.example\"/></helmark>"));
+    e.parseXml(QStringLiteral(
+        "<helmark><head type=\"x\" email=\"pat.o&apos;brien@shop.example\"/></helmark>"));
     QCOMPARE(e.getEmail(), QStringLiteral("pat.o'brien@shop.example"));
 }
 
@@ -266,8 +267,9 @@ void MarkupTest::snapScan()
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/>") + tail + QStringLiteral("</helmark>"));
 
     QCOMPARE(e.renderer().snapScan, picture);
-    const QString reference = DocRenderer::firstElement(e.renderer().docElem, QStringLiteral("tail"))
-                                  .attribute(QStringLiteral("snapscan"));
+    const QString reference =
+        DocRenderer::firstElement(e.renderer().docElem, QStringLiteral("tail"))
+            .attribute(QStringLiteral("snapscan"));
     QCOMPARE(reference, picture ? QStringLiteral("<img src=SnapScanQR><br>SnapScan") : QString());
     if (!tail.isEmpty())
         QCOMPARE(previewText(e), picture ? QStringLiteral("head\n[%1\nSnapScan]")

@@ -303,11 +303,9 @@ void TemplatesTest::shippedPlaceholders()
     const QString root =
         qEnvironmentVariable("CORVANE_DATA_DIR") + QStringLiteral("/share/Corvane/English");
     int files = 0;
-    for (QDirIterator it(root,
-                         {QStringLiteral("*.html"), QStringLiteral("*.slip"),
-                          QStringLiteral("*.slip40")},
-                         QDir::Files,
-                         QDirIterator::Subdirectories);
+    for (QDirIterator it(
+             root, {QStringLiteral("*.html"), QStringLiteral("*.slip"), QStringLiteral("*.slip40")},
+             QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();) {
         const QString path = it.next();
         const QRegularExpressionMatch m = name.match(path);
@@ -348,7 +346,8 @@ void TemplatesTest::withoutAWindow()
     QFETCH(QString, mode);
     DocStation station(qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), mode);
-    const QString xml = fixture(QStringLiteral("invoice.xml")).remove(QStringLiteral("auto=\"print\""));
+    const QString xml =
+        fixture(QStringLiteral("invoice.xml")).remove(QStringLiteral("auto=\"print\""));
 
     DocRenderer renderer(QStringLiteral("Corvane"));
     renderer.setTaxes(0.15, 0);

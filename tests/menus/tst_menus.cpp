@@ -153,13 +153,20 @@ void MenusTest::guardedCommandsCheckTheRight_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("said");
 
-    QTest::newRow("backup") << "fileBackupAction" << "";
-    QTest::newRow("cash up") << "fileCashUpAction" << "Operation cancelled";
-    QTest::newRow("cash date") << "fileAdminGroupCash_DateAction" << "Operation cancelled";
-    QTest::newRow("inventory") << "editInventoryAction" << "";
-    QTest::newRow("departments") << "editManageGroupDepartmentsAction" << "";
-    QTest::newRow("preferences") << "editPreferencesAction" << "";
-    QTest::newRow("actions report") << "ViewReportsGroupActionsAction" << "";
+    QTest::newRow("backup") << "fileBackupAction"
+                            << "";
+    QTest::newRow("cash up") << "fileCashUpAction"
+                             << "Operation cancelled";
+    QTest::newRow("cash date") << "fileAdminGroupCash_DateAction"
+                               << "Operation cancelled";
+    QTest::newRow("inventory") << "editInventoryAction"
+                               << "";
+    QTest::newRow("departments") << "editManageGroupDepartmentsAction"
+                                 << "";
+    QTest::newRow("preferences") << "editPreferencesAction"
+                                 << "";
+    QTest::newRow("actions report") << "ViewReportsGroupActionsAction"
+                                    << "";
 }
 
 void MenusTest::guardedCommandsCheckTheRight()

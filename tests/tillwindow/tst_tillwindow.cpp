@@ -57,7 +57,6 @@ private slots:
     void windowsFitTheScreen();
 
 private:
-
 };
 
 void TillWindowTest::init()

@@ -23,7 +23,6 @@ QString styleKey(const QString& user)
     return QStringLiteral("/Personal/GUIStyle/") + user;
 }
 
-
 } // namespace
 
 bool Prefs::loadCashAccounts()
