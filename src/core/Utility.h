@@ -169,8 +169,9 @@ public:
     // Shows the five cash-up documents of a past day from its live and
     // archived rows; writes nothing but the log row and its work tables.
     void cashDate(const QDate& day);
-    // Whether the logged-in user holds a right ("CashUp", "CashDate"...),
-    // read when asked.
+    // Whether the logged-in user holds a right (a column of Users::rights(),
+    // "CashUp", "Backup"...), read when asked: a command guarded by a right
+    // checks it here when it runs, whatever its menu shows.
     bool hasRight(const QString& right);
 
     // Pole display, cash drawer and online item update (UtilityTill.cpp)
@@ -185,8 +186,10 @@ public:
     void onlineUpdate(QString code, bool insert);
 
 private:
-    // The tests that set or read the business state directly.
+    // The tests that set or read the business state directly; the shared
+    // fixture sets the login, the action log and the taxes for the others.
     friend class UtilityTest;
+    friend class TillFixture;
     friend class MoneyTest;
     friend class SerialPortsTest;
     friend class DocumentsTest;

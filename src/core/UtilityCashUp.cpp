@@ -6,6 +6,7 @@
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
+#include "Users.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -24,11 +25,12 @@ void Utility::showCashUpDoc(const QString& markup, bool waitAfter)
 bool Utility::hasRight(const QString& right)
 {
     // Only a column of the rights may be named.
-    static const QStringList rights = {QStringLiteral("CashUp"), QStringLiteral("CashDate")};
-    if (!rights.contains(right))
+    const int index = Users::rightIndex(right);
+    if (index < 0)
         return false;
+    const QLatin1String column(Users::rights().at(index).column);
     QSqlQuery q =
-        Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(right), {loginName});
+        Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(column), {loginName});
     if (showDBError(q))
         return false;
     return q.next() && q.value(0).toString() == QLatin1String("Y");

@@ -2,12 +2,9 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocPrint.h"
-#include "FakeEnv.h"
 #include "Globals.h"
-#include "ScriptedPrompt.h"
 #include "TestCups.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Transaction.h"
 #include "Utility.h"
 
@@ -74,7 +71,7 @@ QString pdfText(const QByteArray& pdf)
 
 // The cash-up: its five documents, the run that posts and archives, and the
 // cash-up recalled for a day.
-class UtilityTest : public QObject
+class CashUpTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -116,35 +113,24 @@ private:
     QStringList answerPreviews(int count, std::function<void(int)> during = {});
     int count(const QString& sql, const QVariantList& values = {});
 
-    TestDb db;
-    TestSettings* settingsStore = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     Utility* u = nullptr;
     QStringList shown;
 };
 
-void UtilityTest::init()
+void CashUpTest::init()
 {
     CORVANE_CREATE_DB(db);
-    settingsStore = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop(true);
     env->clock = QDateTime(day, QTime(18, 30));
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     check(Db::exec(
         QStringLiteral("UPDATE SysInfo SET TaxMode='I', Tax1=0.15, Tax2=0, "
                        "Tax1Name='VAT', Tax2Name='', Rounding=0, ALINE1='Shop & Co', "
                        "ALINE2='', ALINE3='', ALINE4='', ALINE5='', ALINE6='', ALINE7=''")));
-    u = new Utility;
-    utils = u;
-    QVERIFY(u->initClass(true));
-    u->setLocale(QStringLiteral("English"));
-    u->loginName = QStringLiteral("Admin");
-    u->setWorkTableNames(u->loginName);
+    newUtility();
+    u = utils;
+    setLogin(QStringLiteral("Admin"));
+    u->setWorkTableNames(u->getLogin());
     shown.clear();
     // A work table left behind would make the next one wait: fail, not hang.
     env->onSleep = [this](int) {
@@ -153,22 +139,16 @@ void UtilityTest::init()
     };
 }
 
-void UtilityTest::cleanup()
+void CashUpTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    utils = nullptr;
-    delete u;
-    delete env;
-    delete prompt;
-    delete settingsStore;
-    db.drop();
+    u = nullptr;
+    closeShop();
 }
 
 // A cash sale recorded with its receipt: invoice, line, both postings.
-void UtilityTest::sale(const QSqlDatabase& con, int inv, int acc, const char* code, double qty,
-                       double cost, double price, int rec, double cash, double card,
-                       const char* status)
+void CashUpTest::sale(const QSqlDatabase& con, int inv, int acc, const char* code, double qty,
+                      double cost, double price, int rec, double cash, double card,
+                      const char* status)
 {
     const QString when = at(10, inv % 60);
     check(Db::exec(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
@@ -196,15 +176,15 @@ void UtilityTest::sale(const QSqlDatabase& con, int inv, int acc, const char* co
 }
 
 // The day of the examples: ACME buys two anvils, the cash account a bolt.
-void UtilityTest::fixtureDay()
+void CashUpTest::fixtureDay()
 {
     check(Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (5, 'ACME')")));
     sale(QSqlDatabase::database(), 10, 5, "A1", 2, 60.00, 115.00, 20, 100.00, 15.00);
     sale(QSqlDatabase::database(), 11, 1, "B2", 1, 5.00, 9.99, 21, 9.99, 0);
 }
 
-void UtilityTest::post(int acc, const char* code, double amount, int number, const char* status,
-                       double rounding)
+void CashUpTest::post(int acc, const char* code, double amount, int number, const char* status,
+                      double rounding)
 {
     check(
         Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
@@ -214,7 +194,7 @@ void UtilityTest::post(int acc, const char* code, double amount, int number, con
 }
 
 // Lines of one invoice, written in one statement batch.
-void UtilityTest::lines(int inv, int n)
+void CashUpTest::lines(int inv, int n)
 {
     Db::Transaction t;
     QSqlQuery q;
@@ -231,7 +211,7 @@ void UtilityTest::lines(int inv, int n)
     QVERIFY(t.commit());
 }
 
-QStringList UtilityTest::answerPreviews(int n, std::function<void(int)> during)
+QStringList CashUpTest::answerPreviews(int n, std::function<void(int)> during)
 {
     for (int i = 1; i <= n; ++i)
         prompt->answerDialog([this, i, during](QDialog& d) {
@@ -243,7 +223,7 @@ QStringList UtilityTest::answerPreviews(int n, std::function<void(int)> during)
     return {};
 }
 
-QStringList UtilityTest::run(int mode, std::function<void(int)> during)
+QStringList CashUpTest::run(int mode, std::function<void(int)> during)
 {
     shown.clear();
     prompt->answerMessage(mode);
@@ -252,7 +232,7 @@ QStringList UtilityTest::run(int mode, std::function<void(int)> during)
     return shown;
 }
 
-int UtilityTest::count(const QString& sql, const QVariantList& values)
+int CashUpTest::count(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q = Db::exec(sql, values);
     check(q);
@@ -260,7 +240,7 @@ int UtilityTest::count(const QString& sql, const QVariantList& values)
 }
 
 // The five documents of the example day, as the run reports them.
-void UtilityTest::documents()
+void CashUpTest::documents()
 {
     fixtureDay();
     CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
@@ -314,7 +294,7 @@ void UtilityTest::documents()
 
 // The heads of the day's cash-up and of a recall differ in their dates and
 // in whether the preview may be closed.
-void UtilityTest::heads()
+void CashUpTest::heads()
 {
     settings->writeEntry(QStringLiteral("/MailPrinter/Mode"), QStringLiteral("logo"));
     auto headOf = [](const QString& doc) {
@@ -353,7 +333,7 @@ void UtilityTest::heads()
 
 // Nothing to report: empty documents, document 4's seven lines at zero and a
 // margin of zero instead of a division by zero.
-void UtilityTest::emptyDay()
+void CashUpTest::emptyDay()
 {
     CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
     QCOMPARE(body(*docs.movements()),
@@ -370,7 +350,7 @@ void UtilityTest::emptyDay()
 
 // A quote, a void and an interest posting; a negative account; a refund's
 // negative rounding; EFT on account with the Zeruza link.
-void UtilityTest::zeruzaAndRounding()
+void CashUpTest::zeruzaAndRounding()
 {
     settings->writeEntry(QStringLiteral("/Global/Zeruza/Enabled"), true);
     check(
@@ -417,14 +397,14 @@ void UtilityTest::zeruzaAndRounding()
     }
 }
 
-void UtilityTest::cancelled_data()
+void CashUpTest::cancelled_data()
 {
     QTest::addColumn<int>("answer");
     QTest::newRow("cancel") << 2;
     QTest::newRow("closed") << -1;
 }
 
-void UtilityTest::cancelled()
+void CashUpTest::cancelled()
 {
     QFETCH(int, answer);
     fixtureDay();
@@ -442,7 +422,7 @@ void UtilityTest::cancelled()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status<>'O'")), 0);
 }
 
-void UtilityTest::previewChangesNothing()
+void CashUpTest::previewChangesNothing()
 {
     fixtureDay();
     const QStringList once = run(1);
@@ -457,7 +437,7 @@ void UtilityTest::previewChangesNothing()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive")), 0);
 }
 
-void UtilityTest::processPostsAndArchives()
+void CashUpTest::processPostsAndArchives()
 {
     fixtureDay();
     // A pending order keeps its lines; an account that owes keeps its journal.
@@ -499,7 +479,7 @@ void UtilityTest::processPostsAndArchives()
 
 // Sales another till records while previews are open are neither posted nor
 // archived by this run; the next cash-up reports them.
-void UtilityTest::otherTillWhilePreviewsOpen()
+void CashUpTest::otherTillWhilePreviewsOpen()
 {
     fixtureDay();
     const QSqlDatabase other = db.openSecond();
@@ -530,7 +510,7 @@ void UtilityTest::otherTillWhilePreviewsOpen()
     QVERIFY(next[4].contains(QLatin1String("E5")) && next[4].contains(QLatin1String("F6")));
 }
 
-void UtilityTest::lineBatches()
+void CashUpTest::lineBatches()
 {
     sale(QSqlDatabase::database(), 70, 1, "X", 1, 0, 1, -1, 0, 0);
     lines(70, 2499);
@@ -549,7 +529,7 @@ void UtilityTest::lineBatches()
 
 // A batch whose copy fails stops line archiving: nothing of it is deleted,
 // nothing copied twice, and no batch is tried again.
-void UtilityTest::failingBatchKeepsEveryLineOnce()
+void CashUpTest::failingBatchKeepsEveryLineOnce()
 {
     sale(QSqlDatabase::database(), 70, 1, "X", 1, 0, 1, -1, 0, 0);
     lines(70, 1499);
@@ -571,7 +551,7 @@ void UtilityTest::failingBatchKeepsEveryLineOnce()
              1);
 }
 
-void UtilityTest::journalArchiving_data()
+void CashUpTest::journalArchiving_data()
 {
     QTest::addColumn<QString>("rows"); // code amount status, separated by ";"
     QTest::addColumn<bool>("moved");
@@ -585,7 +565,7 @@ void UtilityTest::journalArchiving_data()
     QTest::newRow("a later sale stays unposted") << "I 100 P;R -100 P;I 7 O" << true << 1;
 }
 
-void UtilityTest::journalArchiving()
+void CashUpTest::journalArchiving()
 {
     QFETCH(QString, rows);
     QFETCH(bool, moved);
@@ -608,7 +588,7 @@ void UtilityTest::journalArchiving()
 
 // The processed day recalled from the archives: the same items, the totals
 // of the unrounded taxes, and no work table left.
-void UtilityTest::recalledAfterProcessing()
+void CashUpTest::recalledAfterProcessing()
 {
     fixtureDay();
     // Another day's sale is not part of it.
@@ -641,7 +621,7 @@ void UtilityTest::recalledAfterProcessing()
 }
 
 // A failed statement ends the recall, and its work tables go with it.
-void UtilityTest::recallLeavesNoWorkTable()
+void CashUpTest::recallLeavesNoWorkTable()
 {
     fixtureDay();
     check(Db::exec(QStringLiteral("ALTER TABLE Receipt RENAME TO ReceiptGone")));
@@ -660,7 +640,7 @@ void UtilityTest::recallLeavesNoWorkTable()
     QCOMPARE(shown.size(), 7);
 }
 
-void UtilityTest::shippedTemplates_data()
+void CashUpTest::shippedTemplates_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::newRow("page") << QStringLiteral("page");
@@ -669,7 +649,7 @@ void UtilityTest::shippedTemplates_data()
 }
 
 // Each of the five shipped sets printed once, through the mail printer role.
-void UtilityTest::shippedTemplates()
+void CashUpTest::shippedTemplates()
 {
     QFETCH(QString, mode);
     if (mode == QLatin1String("page") &&
@@ -706,5 +686,5 @@ void UtilityTest::shippedTemplates()
     }
 }
 
-QTEST_MAIN(UtilityTest)
+QTEST_MAIN(CashUpTest)
 #include "tst_cashup.moc"

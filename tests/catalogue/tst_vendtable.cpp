@@ -1,12 +1,9 @@
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 #include "VendTable.h"
 
@@ -79,7 +76,7 @@ QString pictureText(const QColor& colour, QSize size)
 // The catalogue editor over a shop database: its form, the list with its
 // filter, order and pictures, the selection, the search, the prices and the
 // pricing assistant, and the touch picture.
-class VendTableTest : public QObject
+class VendTableTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -106,7 +103,6 @@ private slots:
     void editInventoryOpensList();
 
 private:
-    void sql(const QString& statement, const QVariantList& values = {});
     void store(const QString& mode, double rate1, double rate2, const QString& tax2Name, int unit);
     void addItem(const QString& code, const QString& department, const QString& description,
                  double cost, double markup, double price, int rank,
@@ -115,44 +111,20 @@ private:
     static QStringList shownCodes(const VendTable& ed);
     static QTreeWidgetItem* row(const VendTable& ed, const QString& code);
 
-    TestDb db;
-    TestSettings* settingsStore = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     QString redPicture;
 };
 
 void VendTableTest::init()
 {
     CORVANE_CREATE_DB(db);
-    settingsStore = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
-    utils->setLocale(QStringLiteral("English"));
+    openShop();
+    newUtility();
     redPicture = pictureText(Qt::red, QSize(84, 42));
 }
 
 void VendTableTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete settingsStore;
-    QLocale::setDefault(QLocale::c());
-    db.drop();
-}
-
-void VendTableTest::sql(const QString& statement, const QVariantList& values)
-{
-    QSqlQuery q = Db::exec(statement, values);
-    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    closeShop();
 }
 
 void VendTableTest::store(const QString& mode, double rate1, double rate2, const QString& tax2Name,

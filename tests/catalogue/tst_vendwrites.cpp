@@ -1,12 +1,9 @@
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "FakeHttpServer.h"
 #include "Globals.h"
 #include "HkListView.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 #include "editors/VendTable.h"
 
@@ -35,7 +32,7 @@ public:
 
 // The catalogue editor's writes: new items, saves, deletes, rank moves and
 // the stock recount, each over a shop database and a local web host.
-class VendWritesTest : public QObject
+class VendWritesTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -58,8 +55,6 @@ private slots:
     void recountFailed();
 
 private:
-    void sql(const QString& statement, const QVariantList& values = {});
-    QVariant value(const QString& statement, const QVariantList& values = {});
     void addItem(const QString& code, const QString& description, int rank,
                  const QString& department = QStringLiteral("A"));
     void open(VendTable& ed);
@@ -67,22 +62,13 @@ private:
     static void select(VendTable& ed, const QString& code);
     QStringList log();
 
-    TestDb db;
-    TestSettings* settingsStore = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     FakeHttpServer* web = nullptr;
 };
 
 void VendWritesTest::init()
 {
     CORVANE_CREATE_DB(db);
-    settingsStore = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop(true);
     web = new FakeHttpServer;
     QVERIFY(web->listening());
     sql(QStringLiteral("UPDATE SysInfo SET OnlineUrl=?, TaxMode='I', Tax1=0.14, Tax1Name='VAT', "
@@ -91,34 +77,14 @@ void VendWritesTest::init()
     settings->writeEntry(QStringLiteral("/Global/OnlinePort"), int(web->port()));
     sql(QStringLiteral("INSERT INTO Departments (Department, Image, Rank) VALUES ('A', '', 0)"));
     sql(QStringLiteral("INSERT INTO Departments (Department, Image, Rank) VALUES ('B', '', 1)"));
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
-    utils->setLocale(QStringLiteral("English"));
+    newUtility();
 }
 
 void VendWritesTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    delete utils;
-    utils = nullptr;
+    closeShop();
     delete web;
-    delete env;
-    delete prompt;
-    delete settingsStore;
-    QLocale::setDefault(QLocale::c());
-    db.drop();
-}
-
-void VendWritesTest::sql(const QString& statement, const QVariantList& values)
-{
-    QSqlQuery q = Db::exec(statement, values);
-    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
-}
-
-QVariant VendWritesTest::value(const QString& statement, const QVariantList& values)
-{
-    return Db::scalar(statement, values);
+    web = nullptr;
 }
 
 void VendWritesTest::addItem(const QString& code, const QString& description, int rank,

@@ -30,8 +30,7 @@ void PreviewTest::init()
     station = new DocStation;
     station->writeSet(QStringLiteral("X"), QStringLiteral("<p>page <!--$number--></p>"));
     station->writeTemplate(QStringLiteral("XHead.slip"), QStringLiteral("slip <!--$number-->"));
-    station->writeTemplate(QStringLiteral("XHead.slip40"),
-                           QStringLiteral("slip40 <!--$number-->"));
+    station->writeTemplate(QStringLiteral("XHead.slip40"), QStringLiteral("slip40 <!--$number-->"));
 }
 
 void PreviewTest::cleanup()
@@ -79,8 +78,8 @@ void PreviewTest::execResult_data()
                              << QStringLiteral("process") << true << true << 1 << 0;
     QTest::newRow("process, autoclose") << QStringLiteral("autoclose=\"true\"") << none << false
                                         << QStringLiteral("process") << true << true << 0 << 0;
-    QTest::newRow("close") << none << none << false << QStringLiteral("close") << true << true
-                           << 0 << 0;
+    QTest::newRow("close") << none << none << false << QStringLiteral("close") << true << true << 0
+                           << 0;
     QTest::newRow("escape") << none << none << false << QStringLiteral("escape") << true << true
                             << 0 << 0;
     QTest::newRow("nocancel, escape") << QStringLiteral("auto=\"nocancel\"") << none << false
@@ -106,7 +105,7 @@ void PreviewTest::execResult()
     DocPrint& e = station->engine();
     // Page prints go to a file.
     QTemporaryDir out;
-    e.invPrt->setOutputFileName(out.filePath(QStringLiteral("page.pdf")));
+    e.renderer().invPrt->setOutputFileName(out.filePath(QStringLiteral("page.pdf")));
     for (int i = 0; i < messages; ++i)
         station->prompt.answerMessage(0);
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" %1/></helmark>").arg(head));
@@ -164,15 +163,15 @@ void PreviewTest::modeChoice()
         e.view->clear();
         e.comboBox1->setCurrentIndex(step.entry);
         emit e.comboBox1->activated(step.entry);
-        QCOMPARE(e.slip, step.slip);
-        QCOMPARE(e.slip40, step.slip40);
+        QCOMPARE(e.renderer().slip, step.slip);
+        QCOMPARE(e.renderer().slip40, step.slip40);
         QCOMPARE(previewText(e), QString::fromLatin1(step.shown));
-        QCOMPARE(e.prt, e.recPrt);
+        QCOMPARE(e.renderer().prt, e.renderer().recPrt);
     }
 
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" number=\"6\"/></helmark>"));
     QCOMPARE(e.comboBox1->currentIndex(), 0);
-    QCOMPARE(e.slip, false);
+    QCOMPARE(e.renderer().slip, false);
     QCOMPARE(previewText(e), QStringLiteral("page 6"));
 }
 
@@ -259,14 +258,15 @@ void PreviewTest::printerRoles()
     }
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" printer=\"%1\"/></helmark>").arg(printer));
 
-    QCOMPARE(e.prt->pageLayout().orientation(),
+    QCOMPARE(e.renderer().prt->pageLayout().orientation(),
              configured ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QCOMPARE(e.prt->pageLayout().pageSize().id(), configured ? QPageSize::Letter : QPageSize::A4);
-    QCOMPARE(e.prt->colorMode(), configured ? QPrinter::Color : QPrinter::GrayScale);
+    QCOMPARE(e.renderer().prt->pageLayout().pageSize().id(),
+             configured ? QPageSize::Letter : QPageSize::A4);
+    QCOMPARE(e.renderer().prt->colorMode(), configured ? QPrinter::Color : QPrinter::GrayScale);
     if (configured)
-        QCOMPARE(e.prt->copyCount(), 3);
-    QCOMPARE(e.printMargin, configured ? 0.25 : 0.6);
-    QCOMPARE(QString::fromLocal8Bit(e.slipPrn),
+        QCOMPARE(e.renderer().prt->copyCount(), 3);
+    QCOMPARE(e.renderer().printMargin, configured ? 0.25 : 0.6);
+    QCOMPARE(QString::fromLocal8Bit(e.renderer().slipPrn),
              configured ? QStringLiteral("Counter %1").arg(printer) : QString());
 }
 

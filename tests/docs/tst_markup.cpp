@@ -107,9 +107,8 @@ void MarkupTest::markup_data()
     QTest::newRow("kitchen slip40")
         << QStringLiteral("<helmark><head type=\"x\" printer=\"Kitchen\"/></helmark>")
         << QStringList{QStringLiteral("/KitchenPrinter/Mode=slip40")} << true
-        << QStringLiteral("[]")
-        << QStringLiteral("x - ") << QStringLiteral("Corvane_x") << QStringLiteral("X")
-        << QStringLiteral("Kitchen") << false << true;
+        << QStringLiteral("[]") << QStringLiteral("x - ") << QStringLiteral("Corvane_x")
+        << QStringLiteral("X") << QStringLiteral("Kitchen") << false << true;
     QTest::newRow("receipt slip80")
         << QStringLiteral("<helmark><head type=\"x\" printer=\"Receipt\"/></helmark>")
         << QStringList{QStringLiteral("/ReceiptPrinter/Mode=slip")} << true << QStringLiteral("[]")
@@ -171,22 +170,23 @@ void MarkupTest::markup()
     e.parseXml(xml);
 
     QCOMPARE(xml, original);
-    QCOMPARE(e.validDoc, valid);
+    QCOMPARE(e.renderer().validDoc, valid);
     QCOMPARE(previewText(e), preview);
-    QCOMPARE(e.subject, subject);
-    QCOMPARE(e.docName, docName);
-    QCOMPARE(e.docType, docType);
-    const QPrinter* roles[] = {e.recPrt, e.invPrt, e.mailPrt, e.labelPrt, e.kitchenPrt};
+    QCOMPARE(e.renderer().subject, subject);
+    QCOMPARE(e.renderer().docName, docName);
+    QCOMPARE(e.renderer().docType, docType);
+    const QPrinter* roles[] = {e.renderer().recPrt, e.renderer().invPrt, e.renderer().mailPrt,
+                               e.renderer().labelPrt, e.renderer().kitchenPrt};
     const QStringList names = {QStringLiteral("Receipt"), QStringLiteral("Invoice"),
                                QStringLiteral("Mail"), QStringLiteral("Label"),
                                QStringLiteral("Kitchen")};
-    QCOMPARE(
-        names.value(int(std::find(std::begin(roles), std::end(roles), e.prt) - std::begin(roles))),
-        role);
-    QCOMPARE(e.slip, slip);
-    QCOMPARE(e.slip40, slip40);
-    QCOMPARE(e.defSlip, slip);
-    QCOMPARE(e.defSlip40, slip40);
+    QCOMPARE(names.value(int(std::find(std::begin(roles), std::end(roles), e.renderer().prt) -
+                             std::begin(roles))),
+             role);
+    QCOMPARE(e.renderer().slip, slip);
+    QCOMPARE(e.renderer().slip40, slip40);
+    QCOMPARE(e.renderer().defSlip, slip);
+    QCOMPARE(e.renderer().defSlip40, slip40);
     QCOMPARE(station->prompt.shown().size(), 0);
 }
 
@@ -202,7 +202,8 @@ void MarkupTest::failedDocumentForgetsPreviousHead_data()
 void MarkupTest::escapedAddress()
 {
     DocPrint& e = station->engine();
-    e.parseXml(QStringLiteral("<helmark><head type=\"x\" email=\"pat.o&apos;brien@shop.example\"/></helmark>"));
+    e.parseXml(QStringLiteral(
+        "<helmark><head type=\"x\" email=\"pat.o&apos;brien@shop.example\"/></helmark>"));
     QCOMPARE(e.getEmail(), QStringLiteral("pat.o'brien@shop.example"));
 }
 
@@ -220,9 +221,9 @@ void MarkupTest::failedDocumentForgetsPreviousHead()
 
     e.parseXml(next);
     QCOMPARE(e.getEmail(), QString());
-    QCOMPARE(e.Auto, QString());
-    QCOMPARE(e.autoClose, false);
-    QCOMPARE(e.docName, QString());
+    QCOMPARE(e.renderer().Auto, QString());
+    QCOMPARE(e.renderer().autoClose, false);
+    QCOMPARE(e.renderer().docName, QString());
 
     bool buttonsOff = false;
     station->prompt.answerDialog([&](QDialog& d) {
@@ -265,9 +266,10 @@ void MarkupTest::snapScan()
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/>") + tail + QStringLiteral("</helmark>"));
 
-    QCOMPARE(e.snapScan, picture);
-    const QString reference = DocPrint::firstElement(e.docElem, QStringLiteral("tail"))
-                                  .attribute(QStringLiteral("snapscan"));
+    QCOMPARE(e.renderer().snapScan, picture);
+    const QString reference =
+        DocRenderer::firstElement(e.renderer().docElem, QStringLiteral("tail"))
+            .attribute(QStringLiteral("snapscan"));
     QCOMPARE(reference, picture ? QStringLiteral("<img src=SnapScanQR><br>SnapScan") : QString());
     if (!tail.isEmpty())
         QCOMPARE(previewText(e), picture ? QStringLiteral("head\n[%1\nSnapScan]")
@@ -287,11 +289,11 @@ void MarkupTest::snapScanQrDecodes()
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/><tail\n"
                               "snapinfo=\"amount=1235&id=7&strict=true\"\n/></helmark>"));
-    QVERIFY(e.snapQR);
+    QVERIFY(e.renderer().snapQR);
 
     const QImage qr = DocPictures::get(QStringLiteral("SnapScanQR"));
-    QCOMPARE(qr.width(), e.snapQR->width * 4);
-    QCOMPARE(qr.size(), e.QRPix.size());
+    QCOMPARE(qr.width(), e.renderer().snapQR->width * 4);
+    QCOMPARE(qr.size(), e.renderer().QRPix.size());
     // A scanner wants a quiet zone, which the printed page gives it.
     QImage page(qr.width() + 64, qr.height() + 64, QImage::Format_RGB32);
     page.fill(Qt::white);
@@ -336,17 +338,17 @@ void MarkupTest::debugCopyRefusesLinks()
 
     const QString symlink = dir.filePath(QStringLiteral("symlink.xml"));
     QVERIFY(QFile::link(target, symlink));
-    QVERIFY(!DocPrint::writeDebugCopy(symlink, QStringLiteral("replaced")));
+    QVERIFY(!DocRenderer::writeDebugCopy(symlink, QStringLiteral("replaced")));
     const QString hardlink = dir.filePath(QStringLiteral("hardlink.xml"));
     QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(hardlink).constData()),
              0);
-    QVERIFY(!DocPrint::writeDebugCopy(hardlink, QStringLiteral("replaced")));
+    QVERIFY(!DocRenderer::writeDebugCopy(hardlink, QStringLiteral("replaced")));
 
     QVERIFY(precious.open(QIODevice::ReadOnly));
     QCOMPARE(precious.readAll(), QByteArray("keep"));
 
     const QString fresh = dir.filePath(QStringLiteral("fresh.xml"));
-    QVERIFY(DocPrint::writeDebugCopy(fresh, QStringLiteral("new text")));
+    QVERIFY(DocRenderer::writeDebugCopy(fresh, QStringLiteral("new text")));
     QFile written(fresh);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("new text"));

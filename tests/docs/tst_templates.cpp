@@ -5,7 +5,8 @@
 #include <QRegularExpression>
 
 // Page templates: where a template set is found, how a template is filled,
-// and the shop's own template set as installed.
+// the shop's own template set as installed, and the renderer used without
+// the preview.
 class TemplatesTest : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,8 @@ private slots:
     void shippedSets_data();
     void shippedSets();
     void shippedPlaceholders();
+    void withoutAWindow_data();
+    void withoutAWindow();
 };
 
 void TemplatesTest::location_data()
@@ -144,7 +147,7 @@ void TemplatesTest::fill()
     station.writeSet(QStringLiteral("X"), line);
     station.engine().parseXml(
         QStringLiteral("<helmark><head type=\"x\" %1/></helmark>").arg(attributes));
-    QCOMPARE(station.engine().pageText, page);
+    QCOMPARE(station.engine().renderer().pageText, page);
     QCOMPARE(previewText(station.engine()), shown);
 }
 
@@ -300,11 +303,9 @@ void TemplatesTest::shippedPlaceholders()
     const QString root =
         qEnvironmentVariable("CORVANE_DATA_DIR") + QStringLiteral("/share/Corvane/English");
     int files = 0;
-    for (QDirIterator it(root,
-                         {QStringLiteral("*.html"), QStringLiteral("*.slip"),
-                          QStringLiteral("*.slip40")},
-                         QDir::Files,
-                         QDirIterator::Subdirectories);
+    for (QDirIterator it(
+             root, {QStringLiteral("*.html"), QStringLiteral("*.slip"), QStringLiteral("*.slip40")},
+             QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();) {
         const QString path = it.next();
         const QRegularExpressionMatch m = name.match(path);
@@ -327,6 +328,45 @@ void TemplatesTest::shippedPlaceholders()
         ++files;
     }
     QVERIFY(files > 0);
+}
+
+void TemplatesTest::withoutAWindow_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("page") << QString();
+    QTest::newRow("slip") << QStringLiteral("slip");
+    QTest::newRow("40-column slip") << QStringLiteral("slip40");
+}
+
+// The renderer alone makes what the preview shows and prints, from the tax
+// rates it is given rather than the application's; a missing template is
+// reported to its owner, not to the cashier.
+void TemplatesTest::withoutAWindow()
+{
+    QFETCH(QString, mode);
+    DocStation station(qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), mode);
+    const QString xml =
+        fixture(QStringLiteral("invoice.xml")).remove(QStringLiteral("auto=\"print\""));
+
+    DocRenderer renderer(QStringLiteral("Corvane"));
+    renderer.setTaxes(0.15, 0);
+    QVERIFY(renderer.read(xml));
+    renderer.render();
+    station.setTaxes(0.15, 0);
+    station.engine().parseXml(xml);
+    const DocRenderer& shown = station.engine().renderer();
+    QCOMPARE(renderer.isSlip(), !mode.isEmpty());
+    QCOMPARE(renderer.html(), shown.html());
+    QCOMPARE(renderer.slipRaw, shown.slipRaw);
+    QVERIFY(renderer.html().contains(QStringLiteral("15.00%")));
+
+    QStringList failures;
+    renderer.onFailure = [&failures](const QString& text) { failures << text; };
+    renderer.processDocument(QStringLiteral("Nothing"), renderer.docElem);
+    QCOMPARE(failures.size(), 1);
+    QVERIFY(failures.first().startsWith(QStringLiteral("Instalation Error: ")));
+    QCOMPARE(station.prompt.shown().size(), 0);
 }
 
 QTEST_MAIN(TemplatesTest)

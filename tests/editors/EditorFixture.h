@@ -1,12 +1,8 @@
 #pragma once
 
-#include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Globals.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QImage>
@@ -16,76 +12,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Reaches the login name, as the login gate would set it.
-class UtilityTest
-{
-public:
-    static void login(Utility* u, const QString& name) { u->loginName = name; }
-};
-
 // A shop database with the action log on, a scripted prompt and `utils`,
 // logged in as Admin; pictures are written to a temporary folder.
-class EditorFixture
+class EditorFixture : public TillFixture
 {
 public:
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     QTemporaryDir pictures;
 
-    // In the test's init(); false when the database was skipped.
+    // In the test's init(), after CORVANE_CREATE_DB(db).
     void setUp()
     {
-        store = new TestSettings;
-        settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                             qEnvironmentVariable("CORVANE_DATA_DIR"));
-        settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-        prompt = new ScriptedPrompt;
-        env = new FakeEnv;
-        utils = new Utility;
-        QVERIFY(utils->initClass(false));
-        utils->setLocale(QStringLiteral("English"));
-        UtilityTest::login(utils, QStringLiteral("Admin"));
+        openShop(true);
+        newUtility();
+        setLogin(QStringLiteral("Admin"));
     }
 
-    void tearDown()
-    {
-        if (prompt) {
-            QCOMPARE(prompt->unexpected(), 0);
-            QCOMPARE(prompt->pending(), 0);
-        }
-        delete utils;
-        utils = nullptr;
-        delete env;
-        env = nullptr;
-        delete prompt;
-        prompt = nullptr;
-        delete store;
-        store = nullptr;
-        QLocale::setDefault(QLocale::c());
-        db.drop();
-    }
-
-    static void sql(const QString& statement, const QVariantList& values = {})
-    {
-        QSqlQuery q = Db::exec(statement, values);
-        QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
-    }
-
-    // The rows of a query, each row's columns as text joined by "|".
-    static QStringList rows(const QString& statement, const QVariantList& values = {})
-    {
-        QStringList out;
-        QSqlQuery q = Db::exec(statement, values);
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << q.value(i).toString();
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    void tearDown() { closeShop(); }
 
     static void addItem(const QString& code, const QString& department, const QString& description,
                         double price = 1, double tier1 = 1, double tier2 = 1)

@@ -218,7 +218,7 @@ void DocMailTest::automaticFailure()
     QCOMPARE(station->prompt.shown().first().text, error);
     QVERIFY(!emailEnabled);
     QVERIFY(printEnabled);
-    QCOMPARE(e.Auto, QString());
+    QCOMPARE(e.renderer().Auto, QString());
     if (server)
         QVERIFY(!server->commands.contains(QStringLiteral("DATA")));
 }
@@ -367,7 +367,7 @@ void DocMailTest::mailHtml()
 {
     QFETCH(QString, page);
     QFETCH(QString, mailed);
-    QCOMPARE(DocPrint::mailHtml(page), mailed);
+    QCOMPARE(DocRenderer::mailHtml(page), mailed);
 }
 
 QTEST_MAIN(DocMailTest)

@@ -1,11 +1,8 @@
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QFile>
@@ -18,8 +15,9 @@
 #include <memory>
 
 // The till's menu commands that run in the till itself: the help browser,
-// the sequence reset, and a command whose dialog the program lacks.
-class MenusTest : public QObject
+// the sequence reset, a command whose dialog the program lacks, and the
+// rights the guarded commands check when they run.
+class MenusTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -32,39 +30,24 @@ private slots:
     void resetSequence();
     void commandsWithoutTheirDialog_data();
     void commandsWithoutTheirDialog();
+    void guardedCommandsCheckTheRight_data();
+    void guardedCommandsCheckTheRight();
 
 private:
     std::unique_ptr<Sales> openTill();
     static void call(Sales& till, const char* slot);
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };
 
 void MenusTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
+    openShop();
+    newUtility(false);
 }
 
 void MenusTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
+    closeShop();
 }
 
 std::unique_ptr<Sales> MenusTest::openTill()
@@ -161,6 +144,49 @@ void MenusTest::commandsWithoutTheirDialog()
     command->trigger();
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane Sales"));
     QCOMPARE(prompt->lastText(), text);
+}
+
+// A command whose right was taken away does nothing, even while its menu
+// entry is still enabled; the cash-up commands say so.
+void MenusTest::guardedCommandsCheckTheRight_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("backup") << "fileBackupAction"
+                            << "";
+    QTest::newRow("cash up") << "fileCashUpAction"
+                             << "Operation cancelled";
+    QTest::newRow("cash date") << "fileAdminGroupCash_DateAction"
+                               << "Operation cancelled";
+    QTest::newRow("inventory") << "editInventoryAction"
+                               << "";
+    QTest::newRow("departments") << "editManageGroupDepartmentsAction"
+                                 << "";
+    QTest::newRow("preferences") << "editPreferencesAction"
+                                 << "";
+    QTest::newRow("actions report") << "ViewReportsGroupActionsAction"
+                                    << "";
+}
+
+void MenusTest::guardedCommandsCheckTheRight()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, said);
+    sql(QStringLiteral("INSERT INTO Personel (Name, Code, SP) VALUES ('Jo', '', 'JJ')"));
+    setLogin(QStringLiteral("Jo"));
+    auto till = openTill();
+    setActionLog(true);
+    auto* command = till->findChild<QAction*>(action);
+    QVERIFY(command);
+    command->setEnabled(true);
+    if (!said.isEmpty())
+        prompt->answerMessage(0);
+    command->trigger();
+    QCOMPARE(prompt->shown().size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty())
+        QCOMPARE(prompt->lastText(), said);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), 0);
 }
 
 QTEST_MAIN(MenusTest)

@@ -1,13 +1,9 @@
 #pragma once
 
-#include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QObject>
@@ -29,21 +25,16 @@ struct Till : Sales
 };
 
 // A shop on a fresh database with Jo (cash account 5) logged in, scripted
-// prompts and a clock that stands still. Named for the access to the login
-// name; each test program derives its cases from it.
-class UtilityTest : public QObject
+// prompts and a clock that stands still; each test program derives its
+// cases from it.
+class ShopFixture : public QObject, public TillFixture
 {
 protected:
     // After CORVANE_CREATE_DB(db) in init().
     void openShop(std::initializer_list<std::pair<int, const char*>> clients)
     {
-        store = new TestSettings;
-        prompt = new ScriptedPrompt;
-        env = new FakeEnv;
+        TillFixture::openShop(true);
         db.writeConnectionSettings();
-        settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                             qEnvironmentVariable("CORVANE_DATA_DIR"));
-        settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
         for (const auto& [acc, name] : clients)
             sql(QStringLiteral(
                     "INSERT INTO Clients (AccountNumber, Name, Status) VALUES (?, ?, 'E')"),
@@ -55,42 +46,8 @@ protected:
     // Once the store's rows are in place.
     void login()
     {
-        utils = new Utility;
-        QVERIFY(utils->initClass(false));
-        utils->setLocale(QStringLiteral("English"));
-        utils->loginName = QStringLiteral("Jo");
-        utils->setWorkTableNames(utils->loginName);
+        newUtility();
+        setLogin(QStringLiteral("Jo"));
+        utils->setWorkTableNames(utils->getLogin());
     }
-
-    // In cleanup(): no prompt left unanswered or unexpected.
-    void closeShop()
-    {
-        QCOMPARE(prompt->unexpected(), 0);
-        QCOMPARE(prompt->pending(), 0);
-        delete utils;
-        utils = nullptr;
-        delete env;
-        delete prompt;
-        delete store;
-        db.drop();
-    }
-
-    void sql(const QString& statement, const QVariantList& values = {})
-    {
-        QSqlQuery q = Db::exec(statement, values);
-        QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
-    }
-
-    QVariant value(const QString& statement, const QVariantList& values = {})
-    {
-        QSqlQuery q = Db::exec(statement, values);
-        if (q.lastError().isValid())
-            qWarning("%s", qPrintable(Db::errorText(q)));
-        return q.next() ? q.value(0) : QVariant();
-    }
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };

@@ -33,7 +33,7 @@ Q_DECLARE_METATYPE(Postings)
 // The receipt page and the processing of a payment, with Jo (cash account
 // 5) logged in, client ACME on account 300, receipts previewed and the
 // drawer behind the receipt slip printer on a test queue.
-class PaymentTest : public UtilityTest
+class PaymentTest : public ShopFixture
 {
     Q_OBJECT
 

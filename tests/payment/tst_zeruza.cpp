@@ -25,7 +25,7 @@ const QString failure = QStringLiteral("Corvane|Zeruza Interface failure, please
 // The Zeruza link against a local peer: the picker's rows, the posting of a
 // receipt on account and the failures. Jo (cash account 5) is logged in;
 // client ACME (300) owes two invoices of 115.00, tax included.
-class ZeruzaTest : public UtilityTest
+class ZeruzaTest : public ShopFixture
 {
     Q_OBJECT
 

@@ -1,6 +1,5 @@
 #include "PrefsFixture.h"
 
-#include "Config.h"
 #include "Globals.h"
 #include "LoginCode.h"
 #include "Utility.h"
@@ -13,33 +12,15 @@
 
 void PrefsFixture::setUp()
 {
-    store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop(true);
     exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
          {LoginCode::hash(QStringLiteral("9999"))});
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
+    newUtility(false);
 }
 
 void PrefsFixture::tearDown()
 {
-    if (prompt) {
-        QCOMPARE(prompt->unexpected(), 0);
-        QCOMPARE(prompt->pending(), 0);
-    }
-    delete utils;
-    utils = nullptr;
-    delete env;
-    env = nullptr;
-    delete prompt;
-    prompt = nullptr;
-    delete store;
-    store = nullptr;
-    db.drop();
+    closeShop();
 }
 
 bool PrefsFixture::login(const QString& code)

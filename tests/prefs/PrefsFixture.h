@@ -1,9 +1,6 @@
 #pragma once
 
-#include "FakeEnv.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +8,7 @@
 
 // A shop database with the action log on, a fresh settings store, scripted
 // prompts and the program's Utility; Admin's login code is 9999.
-class PrefsFixture
+class PrefsFixture : public TillFixture
 {
 public:
     // After CORVANE_CREATE_DB(db) in the test's init.
@@ -26,9 +23,4 @@ public:
     // and of the workstation devices and payment services.
     QStringList actionsBesidesPrinters(int index) const;
     void exec(const QString& sql, const QVariantList& values = {}) const;
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };

@@ -237,12 +237,16 @@ void PrefsLanguageTest::templatesOfALanguageWithoutThem()
     settings->writeEntry(QStringLiteral("/Global/InstallDir"), inst.path());
 
     settings->writeEntry(QStringLiteral("/Global/i18n"), QStringLiteral("af"));
-    static_cast<DocPrint*>(utils->getDocPrint())->processDocument(QStringLiteral("Invoice"), root);
+    static_cast<DocPrint*>(utils->getDocPrint())
+        ->renderer()
+        .processDocument(QStringLiteral("Invoice"), root);
     QCOMPARE(fx.prompt->shown().size(), 0);
 
     settings->writeEntry(QStringLiteral("/Global/i18n"), QStringLiteral("zz"));
     fx.prompt->answerMessage(0);
-    static_cast<DocPrint*>(utils->getDocPrint())->processDocument(QStringLiteral("Invoice"), root);
+    static_cast<DocPrint*>(utils->getDocPrint())
+        ->renderer()
+        .processDocument(QStringLiteral("Invoice"), root);
     QVERIFY(fx.prompt->lastText().startsWith(QLatin1String("Instalation Error")));
     QVERIFY(fx.prompt->lastText().contains(QLatin1String("/zz/")));
 }

@@ -115,7 +115,7 @@ void PrintingTest::rawCopies()
     const QByteArray expected =
         QByteArray("\x1b\x78\x30\x1b\x43\x21\x1b\x6a\xd8\x1b\x6a\xd8\x1a\x6a\x55"
                    "\x1b\x45 SLIP 7\x1b\x46  \r\n    1 \x1b\r\n    2 \x1b\r\n\x0c");
-    QCOMPARE(e.slipRaw, expected);
+    QCOMPARE(e.renderer().slipRaw, expected);
     for (const QByteArray& job : cups->jobs())
         QCOMPARE(job, expected);
     QCOMPARE(jobTitles(cups->queue()), QStringList(jobs, QStringLiteral("Helmark")));
@@ -219,7 +219,7 @@ void PrintingTest::slipToFile()
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    QCOMPARE(bytes, e.slipRaw);
+    QCOMPARE(bytes, e.renderer().slipRaw);
     QVERIFY(bytes.endsWith(QByteArray("\r\n\0     \r\n\x0c", 11)));
     QCOMPARE(jobTitles(cups->queue()).size(), 0);
 
@@ -295,7 +295,7 @@ void PrintingTest::pages()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     DocPrint& e = station->engine();
-    e.invPrt->setOutputFileName(pdf);
+    e.renderer().invPrt->setOutputFileName(pdf);
     QString xml = QStringLiteral("<helmark><head type=\"x\" number=\"9\" auto=\"print\"/>");
     for (int i = 1; i <= lines; ++i)
         xml += QStringLiteral("<item n=\"%1\"/>").arg(i);
@@ -332,7 +332,7 @@ void PrintingTest::pageQrScans()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     DocPrint& e = station->engine();
-    e.invPrt->setOutputFileName(pdf);
+    e.renderer().invPrt->setOutputFileName(pdf);
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" auto=\"print\"/>"
                               "<tail snapinfo=\"amount=32230&id=1042&strict=true\"/></helmark>"));
     QCOMPARE(e.exec(false), 1);
@@ -357,7 +357,7 @@ void PrintingTest::pageCopies()
     QCOMPARE(e.exec(false), 1);
     QVERIFY(cups->waitForJobs(1));
     QVERIFY(cups->jobs().at(0).startsWith("%PDF"));
-    QCOMPARE(e.invPrt->copyCount(), 1);
+    QCOMPARE(e.renderer().invPrt->copyCount(), 1);
     QCOMPARE(jobTitles(cups->queue()), QStringList{QStringLiteral("Corvane_x3")});
 }
 
@@ -423,7 +423,7 @@ void PrintingTest::drawer()
         QVERIFY(cups->waitForJobs(1));
         QTest::qWait(200);
         QCOMPARE(cups->jobs(), QList<QByteArray>{bytes});
-        QCOMPARE(e.slipPrn, cups->queue().toLocal8Bit());
+        QCOMPARE(e.renderer().slipPrn, cups->queue().toLocal8Bit());
     }
     QCOMPARE(jobTitles(cups->queue()),
              sent ? QStringList{QStringLiteral("Helmark")} : QStringList());

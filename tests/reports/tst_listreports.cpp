@@ -1,16 +1,13 @@
 #include "ActionsReport.h"
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "OpenInvoicesReport.h"
 #include "Reporter.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QAction>
@@ -24,21 +21,9 @@
 
 #include <memory>
 
-// The program's friend for tests: a user logged in and the action log on
-// without the keypad.
-class UtilityTest
-{
-public:
-    static void logIn(Utility* u, const QString& name, bool logActions)
-    {
-        u->loginName = name;
-        u->enableActionLog = logActions;
-    }
-};
-
 // The action log and open invoices reports on each engine: the texts their
 // builders write, and the till's slots around the viewer.
-class ListReportsTest : public QObject
+class ListReportsTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -61,38 +46,20 @@ private:
     std::unique_ptr<Sales> openTill();
     // The rows the viewer shows, as "cell|cell" with the row's code.
     static QStringList rowsOf(const Reporter& viewer);
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };
 
 void ListReportsTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
-    utils->setLocale(QStringLiteral("English"));
-    UtilityTest::logIn(utils, QStringLiteral("Admin"), false);
+    openShop();
+    newUtility();
+    setLogin(QStringLiteral("Admin"));
 }
 
 void ListReportsTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
     QVERIFY(!QApplication::overrideCursor());
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
+    closeShop();
 }
 
 void ListReportsTest::exec(const QString& sql, const QVariantList& values)
@@ -222,7 +189,7 @@ void ListReportsTest::actionsInTheTill()
     QFETCH(bool, cleared);
     fillLog();
     auto till = openTill();
-    UtilityTest::logIn(utils, QStringLiteral("Admin"), true);
+    setActionLog(true);
     QStringList shown;
     QString title;
     prompt->answerDialog([&](QDialog& d) {
@@ -288,7 +255,7 @@ void ListReportsTest::actionsRefusedOrFailing()
 void ListReportsTest::openInvoicesInTheTill()
 {
     fillInvoices();
-    UtilityTest::logIn(utils, QStringLiteral("Admin"), true);
+    setActionLog(true);
     auto till = openTill();
     QStringList shown;
     bool buttons = true;

@@ -1,12 +1,9 @@
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -26,7 +23,7 @@
 // Selling on the till window over a small catalogue: the item lookup, the
 // item editor, the sold lines with their deposits and totals, and the note
 // lines.
-class SellingTest : public QObject
+class SellingTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -91,46 +88,19 @@ private:
     static void addNote(Sales& till, int category, const QString& text);
     static QStringList row(const Sales& till, int index);
     static QStringList hitList(const Sales& till);
-    void sql(const QString& statement, const QVariantList& values = {});
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };
 
 void SellingTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop(true);
     catalogue();
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
-    utils->setLocale(QStringLiteral("English"));
+    newUtility();
 }
 
 void SellingTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
-    QLocale::setDefault(QLocale::c());
-    db.drop();
-}
-
-void SellingTest::sql(const QString& statement, const QVariantList& values)
-{
-    QSqlQuery q = Db::exec(statement, values);
-    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    closeShop();
 }
 
 // Two tiers and a band discount on bread; a returnable bottle; stock-

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "ScriptedPrompt.h"
 #include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QDir>
@@ -18,17 +19,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTextBrowser>
-
-// The tax rates that choose the template folder, set without a database.
-class UtilityTest
-{
-public:
-    static void setTaxes(Utility* u, double tax1, double tax2)
-    {
-        u->TAX1 = tax1;
-        u->TAX2 = tax2;
-    }
-};
 
 // A workstation for the document engine: a fresh settings store, a scripted
 // prompt and the application object with its engine. The install folder is
@@ -48,7 +38,8 @@ struct DocStation
     }
 
     DocPrint& engine() { return static_cast<DocPrint&>(*utils->getDocPrint()); }
-    void setTaxes(double tax1, double tax2) { UtilityTest::setTaxes(utils, tax1, tax2); }
+    // The tax rates that choose the template folder, set without a database.
+    void setTaxes(double tax1, double tax2) { TillFixture::setTaxes(tax1, tax2); }
 
     // Writes a template file below the language folder, such as "TAX1/XHead.html".
     void writeTemplate(const QString& path, const QString& text)

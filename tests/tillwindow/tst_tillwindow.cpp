@@ -1,16 +1,13 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocPrint.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "LcdCheck.h"
 #include "LoginCode.h"
 #include "Palettes.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -34,7 +31,7 @@
 // The till window's frame over a shop database: what its construction sets
 // up, the status-bar clock, the drawer button, the price tiers and the
 // client box's selection.
-class TillWindowTest : public QObject
+class TillWindowTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -60,41 +57,18 @@ private slots:
     void windowsFitTheScreen();
 
 private:
-    void newUtility();
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };
 
 void TillWindowTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
-    newUtility();
+    openShop();
+    newUtility(false);
 }
 
 void TillWindowTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
-}
-
-void TillWindowTest::newUtility()
-{
-    delete utils;
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
+    closeShop(false);
 }
 
 void TillWindowTest::construction()
@@ -225,7 +199,7 @@ void TillWindowTest::buttonPalettes()
     QFETCH(QString, palette);
     // Coloured faces, so that every palette differs from the others.
     settings->writeEntry(QStringLiteral("/Global/ButtonColourMode"), 2);
-    newUtility();
+    newUtility(false);
     const Palettes colours = Palettes::current();
     const QHash<QString, const QPalette*> palettes = {
         {QStringLiteral("red"), &colours.redPal},
@@ -280,7 +254,7 @@ void TillWindowTest::drawerButton()
         settings->writeEntry(QStringLiteral("/Global/CashDraw"), drawer);
     settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM1"),
                          store->folder() + QStringLiteral("/no-port"));
-    newUtility();
+    newUtility(false);
     QCOMPARE(utils->hasCashDraw(), shown);
     Sales till(nullptr, "sales");
     QCOMPARE(!till.pushButton23->isHidden(), shown);
@@ -377,7 +351,7 @@ void TillWindowTest::windowsFitTheScreen()
         settings->writeEntry(QStringLiteral("/Personal/%1/noone").arg(QLatin1String(key)), v);
     settings->writeEntry(QStringLiteral("/Misc/PreviewWidth"), 600);
     settings->writeEntry(QStringLiteral("/Misc/PreviewHeight"), area.height() + 190);
-    newUtility();
+    newUtility(false);
     {
         Sales till(nullptr, "sales");
         till.timer->stop();
@@ -412,7 +386,7 @@ void TillWindowTest::closedTillOverDemo()
     QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Jo'"),
                            {LoginCode::hash(QStringLiteral("1111"))});
     QVERIFY(!utils->showDBError(q));
-    newUtility();
+    newUtility(false);
     // Clearing the sale is not this test's business.
     struct Till : Sales
     {

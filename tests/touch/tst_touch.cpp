@@ -1,13 +1,10 @@
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkButtonGroup.h"
 #include "HkListView.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QCheckBox>
@@ -27,7 +24,7 @@
 // The touch page over a shop database: departments, their items and
 // compositions a page of sixteen at a time, the quantity keypad, selling
 // and deleting from the buttons, and the redraw after the editors.
-class TouchTest : public QObject
+class TouchTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -54,7 +51,6 @@ private:
     enum Key { TopLevel = 0, Delete = 1, Prev = 2, Next = 3, Qty = 4, Dep = 5, Ok = 17 };
 
     std::unique_ptr<Sales> openTill();
-    void sql(const QString& statement, const QVariantList& values = {});
     void addDepartment(const QString& name, int rank, const QString& image = QString());
     void addItem(const QString& department, const QString& code, int rank,
                  const QString& returnable = QStringLiteral("N"));
@@ -65,43 +61,18 @@ private:
     static void press(Sales& till, const QList<int>& ids);
     static void openFirstDepartment(Sales& till);
     static void keep(const Sales& till, const QString& name);
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };
 
 void TouchTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
-    utils->setLocale(QStringLiteral("English"));
+    openShop();
+    newUtility();
 }
 
 void TouchTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
-    QLocale::setDefault(QLocale::c());
-    db.drop();
-}
-
-void TouchTest::sql(const QString& statement, const QVariantList& values)
-{
-    QSqlQuery q = Db::exec(statement, values);
-    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    closeShop();
 }
 
 void TouchTest::addDepartment(const QString& name, int rank, const QString& image)

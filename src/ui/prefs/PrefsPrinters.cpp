@@ -1,7 +1,7 @@
 #include "Prefs.h"
 
 #include "Config.h"
-#include "DocPrint.h"
+#include "DocRenderer.h"
 #include "Globals.h"
 #include "PrefsChange.h"
 #include "Prompt.h"
@@ -174,7 +174,7 @@ void Prefs::printerSetup(int which)
                                    ? QPageLayout::Landscape
                                    : QPageLayout::Portrait);
     QPageSize::PageSizeId size;
-    if (DocPrint::pageSizeOf(settings->readNumEntry(key + QStringLiteral("PageSize"), 0), &size))
+    if (DocRenderer::pageSizeOf(settings->readNumEntry(key + QStringLiteral("PageSize"), 0), &size))
         printer.setPageSize(QPageSize(size));
     printer.setColorMode(settings->readNumEntry(key + QStringLiteral("ColorMode"), 0) == 1
                              ? QPrinter::Color
@@ -188,7 +188,7 @@ void Prefs::printerSetup(int which)
     settings->writeEntry(key + QStringLiteral("Orientation"),
                          printer.pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0);
     settings->writeEntry(key + QStringLiteral("PageSize"),
-                         DocPrint::pageSizeNumber(printer.pageLayout().pageSize().id()));
+                         DocRenderer::pageSizeNumber(printer.pageLayout().pageSize().id()));
     settings->writeEntry(key + QStringLiteral("ColorMode"),
                          printer.colorMode() == QPrinter::Color ? 1 : 0);
     settings->writeEntry(key + QStringLiteral("NumCopies"), printer.copyCount());

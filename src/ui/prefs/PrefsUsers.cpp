@@ -1,5 +1,6 @@
 #include "Prefs.h"
 
+#include "BusyCursor.h"
 #include "Config.h"
 #include "Globals.h"
 #include "PrefsChange.h"
@@ -21,13 +22,6 @@ QString styleKey(const QString& user)
 {
     return QStringLiteral("/Personal/GUIStyle/") + user;
 }
-
-// While it lives the wait cursor shows.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -144,7 +138,7 @@ void Prefs::updateUser()
         bool taken = false;
         bool checked = false;
         {
-            WaitCursor wait;
+            BusyCursor wait;
             checked = Users::codeInUse(u.code, name, &taken);
         }
         if (!checked)
@@ -206,7 +200,7 @@ void Prefs::newUser()
         return cancelled();
     bool checked = false;
     {
-        WaitCursor wait;
+        BusyCursor wait;
         checked = Users::codeInUse(code, QString(), &taken);
     }
     if (!checked)

@@ -1,5 +1,6 @@
 #include "HkRichText.h"
 
+#include "BusyCursor.h"
 #include "Config.h"
 #include "FormHelpers.h"
 #include "Prompt.h"
@@ -168,7 +169,7 @@ void HkRichText::printPage(int k, const QString& text)
 
 void HkRichText::drawPage(const QString& text)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor wait;
     QPalette colours = palette();
     const QColor ink(
         settings->readEntry(QStringLiteral("/Global/TextColor"), QStringLiteral("#000000")));
@@ -195,7 +196,6 @@ void HkRichText::drawPage(const QString& text)
     prtPaint.setClipRect(context.clip);
     page.documentLayout()->draw(&prtPaint, context);
     prtPaint.restore();
-    QApplication::restoreOverrideCursor();
 }
 
 bool HkRichText::beginPainting()

@@ -1,39 +1,14 @@
 #include "ReportFrame.h"
 
 #include "DateDialog.h"
-#include "Db.h"
 #include "Globals.h"
 #include "Prompt.h"
 #include "Reporter.h"
 #include "Utility.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 
-ReportFrame::ReportFrame(Reporter* viewer) : viewer(viewer)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-ReportFrame::~ReportFrame()
-{
-    restoreCursor();
-}
-
-void ReportFrame::restoreCursor()
-{
-    if (waiting)
-        QApplication::restoreOverrideCursor();
-    waiting = false;
-}
-
-bool ReportFrame::granted(const char* right)
-{
-    const QString column = Db::safeIdentifier(QString::fromLatin1(right));
-    const QVariant value = Db::scalar(
-        QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(column), {utils->getLogin()});
-    return value.toString() == QLatin1String("Y");
-}
+ReportFrame::ReportFrame(Reporter* viewer) : viewer(viewer) {}
 
 QDate ReportFrame::askDate(const QString& caption, bool dateMode)
 {
@@ -62,19 +37,19 @@ bool ReportFrame::failed(const QSqlQuery& q)
     if (!utils->showDBError(q))
         return false;
     // The display removed the cursor.
-    waiting = false;
+    wait.forget();
     return true;
 }
 
 void ReportFrame::nothing(const QString& caption, const QString& text)
 {
     Prompt::information(mainWidget(), caption, text);
-    restoreCursor();
+    wait.release();
 }
 
 int ReportFrame::show(const QString& markup)
 {
     const bool loaded = viewer->parseXml(markup);
-    restoreCursor();
+    wait.release();
     return loaded ? Prompt::run(*viewer) : 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BusyCursor.h"
+
 #include <QDate>
 #include <QString>
 
@@ -12,7 +14,7 @@ class Reporter;
 // right, logs, asks its dates, then reads and writes its report under the
 // frame's wait cursor and hands the text to show():
 //
-//     if (!ReportFrame::granted("Reports"))
+//     if (!utils->hasRight(QStringLiteral("Reports")))
 //         return;
 //     const QDate month = ReportFrame::askDate(tr("Report For"), false);
 //     ReportFrame frame(reporter);
@@ -23,15 +25,11 @@ class Reporter;
 class ReportFrame
 {
 public:
-    // Sets the wait cursor.
+    // The wait cursor shows until the report is shown or the frame ends.
     explicit ReportFrame(Reporter* viewer);
-    // Removes the wait cursor if it is still set.
-    ~ReportFrame();
     ReportFrame(const ReportFrame&) = delete;
     ReportFrame& operator=(const ReportFrame&) = delete;
 
-    // Whether the logged-in user holds a right (a Personel column) now.
-    static bool granted(const char* right);
     // A month (only its year and month count) or, in date mode, a day,
     // asked with the date picker under the caption.
     static QDate askDate(const QString& caption, bool dateMode);
@@ -52,8 +50,6 @@ public:
     int show(const QString& markup);
 
 private:
-    void restoreCursor();
-
     Reporter* viewer;
-    bool waiting = true;
+    BusyCursor wait;
 };

@@ -1,7 +1,7 @@
 #include "Reporter.h"
 
 #include "Config.h"
-#include "DocPrint.h"
+#include "DocRenderer.h"
 #include "Env.h"
 #include "Globals.h"
 #include "HkListItem.h"
@@ -81,7 +81,7 @@ bool Reporter::parseXml(const QString& text)
 {
     tableView->readSettings();
     if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON") &&
-        !DocPrint::writeDebugCopy(debugCopyPath, text)) {
+        !DocRenderer::writeDebugCopy(debugCopyPath, text)) {
         qDebug("document parsing failed...");
         return false;
     }

@@ -12,7 +12,7 @@
 // The action log, newest first; afterwards the log may be cleared.
 void Sales::actionReport()
 {
-    if (!ReportFrame::granted("ViewActions"))
+    if (!utils->hasRight(QStringLiteral("ViewActions")))
         return;
     {
         ReportFrame frame(reporter);

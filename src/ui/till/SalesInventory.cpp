@@ -1,6 +1,5 @@
 #include "Sales.h"
 
-#include "Db.h"
 #include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -10,9 +9,7 @@
 // when the editor is asked for.
 void Sales::editInventory()
 {
-    const QVariant right = Db::scalar(QStringLiteral("SELECT Inventory FROM Personel WHERE Name=?"),
-                                      {utils->getLogin()});
-    if (right.toString() != QLatin1String("Y"))
+    if (!utils->hasRight(QStringLiteral("Inventory")))
         return;
     utils->logAction(tr("Inventory"), tr("Manage"), QString(), '0');
     vendEdit->clear();

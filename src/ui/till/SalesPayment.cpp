@@ -1,5 +1,6 @@
 #include "Sales.h"
 
+#include "BusyCursor.h"
 #include "Config.h"
 #include "Env.h"
 #include "Globals.h"
@@ -17,27 +18,9 @@
 
 // Turning the receipt page's tender into a receipt on the current account.
 
-namespace {
-
-// Ends the wait cursor when a step stops early.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    void release()
-    {
-        if (on)
-            QApplication::restoreOverrideCursor();
-        on = false;
-    }
-    bool on = true;
-};
-
-} // namespace
-
 void Sales::processReceipt()
 {
-    WaitCursor wait;
+    BusyCursor wait;
     const int acc = utils->getAccountNumber();
     const QString caption = tr("Corvane - Receipt");
     if (acc == -1) {

@@ -1,13 +1,10 @@
-#include "DocPrint.h"
+#include "DocRenderer.h"
 
 #include "Config.h"
-#include "Globals.h"
-#include "Utility.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTextBrowser>
 #include <QTextStream>
 
 namespace {
@@ -51,11 +48,11 @@ bool fillTemplate(const QString& path, const QDomElement& element, QString& text
 
 } // namespace
 
-QString DocPrint::templatePrefix(QString base, const QString& headFile) const
+QString DocRenderer::templatePrefix(QString base, const QString& headFile) const
 {
-    if (utils && utils->getTax2() != 0)
+    if (tax2 != 0)
         base.prepend(QStringLiteral("TAX2/"));
-    else if (utils && utils->getTax1() != 0)
+    else if (tax1 != 0)
         base.prepend(QStringLiteral("TAX1/"));
     const QString templates = settings->readEntry(QStringLiteral("/Global/InstallDir")) +
                               QStringLiteral("/share/") + App + QLatin1Char('/');
@@ -72,13 +69,13 @@ QString DocPrint::templatePrefix(QString base, const QString& headFile) const
     return folder + base;
 }
 
-void DocPrint::processDocument(QString prefix, QDomElement root)
+void DocRenderer::processDocument(QString prefix, QDomElement root)
 {
     prefix = templatePrefix(prefix, QStringLiteral("Head.html"));
     QString text;
     if (!fillTemplate(prefix + QStringLiteral("Head.html"),
                       firstElement(root, QStringLiteral("head")), text))
-        showFailure(tr("Instalation Error: %1Head.html").arg(prefix));
+        fail(tr("Instalation Error: %1Head.html").arg(prefix));
 
     const QDomNodeList items = root.elementsByTagName(QStringLiteral("item"));
     for (int i = 0; i < items.count(); ++i)
@@ -90,5 +87,4 @@ void DocPrint::processDocument(QString prefix, QDomElement root)
     debugCopy(QStringLiteral("/tmp/helmark.html"), text, "Debug document printing failed...");
 
     pageText = text;
-    view->setHtml(pageText);
 }

@@ -1,4 +1,4 @@
-#include "DocPrint.h"
+#include "DocRenderer.h"
 
 #include "Config.h"
 #include "SlipText.h"
@@ -91,7 +91,7 @@ void applyCode(QString& text, const QString& tag, const QByteArray& code)
 
 } // namespace
 
-QByteArray DocPrint::slipCode(const QString& key)
+QByteArray DocRenderer::slipCode(const QString& key)
 {
     const QStringList pieces = settings->readEntry(key).split(QLatin1Char(','));
     QByteArray code;
@@ -103,7 +103,7 @@ QByteArray DocPrint::slipCode(const QString& key)
     return code;
 }
 
-void DocPrint::applySlipCodes(bool doSnapScan)
+void DocRenderer::applySlipCodes(bool doSnapScan)
 {
     const QString group = slip40 ? QStringLiteral("/Slip40Codes/") : QStringLiteral("/SlipCodes/");
     QString text = slipBody;
@@ -143,7 +143,7 @@ void DocPrint::applySlipCodes(bool doSnapScan)
     }
 }
 
-QString DocPrint::bitImageBlock() const
+QString DocRenderer::bitImageBlock() const
 {
     const int w = snapQR->width;
     const int rows = (w / 3) * 3 + 3;

@@ -1,4 +1,4 @@
-#include "DocPrint.h"
+#include "DocRenderer.h"
 
 #include "Config.h"
 #include "SlipText.h"
@@ -6,13 +6,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTextBrowser>
 #include <QTextStream>
 
 #include <algorithm>
 
 // Slip output: the slip templates filled with the document's attributes, and
-// the preview made from them. The printer bytes are DocPrintCodes.cpp's.
+// the preview made from them. The printer bytes are DocRendererCodes.cpp's.
 namespace {
 
 // Pieces the preview's rich text is given a long slip in.
@@ -65,7 +64,7 @@ int takeMarker(QString& line, const QRegularExpression& pattern)
 // keeps its printed width once they are single characters.
 int widened(int n, const QString& value)
 {
-    const int surplus = DocPrint::escapedCodeSize(value);
+    const int surplus = DocRenderer::escapedCodeSize(value);
     return n < 0 ? n - surplus : n + surplus;
 }
 
@@ -162,14 +161,14 @@ QString previewMarkup(const QString& text)
 
 } // namespace
 
-int DocPrint::escapedCodeSize(const QString& src)
+int DocRenderer::escapedCodeSize(const QString& src)
 {
     return int(src.count(QLatin1String("&amp;")) * 4 + src.count(QLatin1String("&apos;")) * 5 +
                src.count(QLatin1String("&quot;")) * 5 + src.count(QLatin1String("&lt;")) * 3 +
                src.count(QLatin1String("&gt;")) * 3);
 }
 
-void DocPrint::processSlip(QString prefix, QDomElement root)
+void DocRenderer::processSlip(QString prefix, QDomElement root)
 {
     const bool doSnapScan = settings->readBoolEntry(QStringLiteral("/Global/SnapScan/Enabled"));
     const QString width = slip40 ? QStringLiteral("40") : QString();
@@ -181,7 +180,7 @@ void DocPrint::processSlip(QString prefix, QDomElement root)
         makeSnapScan();
 
     if (!fillSlipPart(prefix + headFile, firstElement(root, QStringLiteral("head"))))
-        showFailure(tr("Instalation Error: %1").arg(prefix + headFile));
+        fail(tr("Instalation Error: %1").arg(prefix + headFile));
     const QDomNodeList items = root.elementsByTagName(QStringLiteral("item"));
     for (int i = 0; i < items.count(); ++i)
         fillSlipItem(prefix + QStringLiteral("Item.slip") + width, items.item(i).toElement());
@@ -190,14 +189,13 @@ void DocPrint::processSlip(QString prefix, QDomElement root)
 
     slipShown = slipPreview(doSnapScan);
     debugCopy(QStringLiteral("/tmp/helmark.html"), slipShown, "Debug document printing failed...");
-    view->setHtml(slipShown);
 
     applySlipCodes(doSnapScan);
 }
 
 // The head or the tail: in each line the leftmost width marker goes with the
 // leftmost placeholder, wherever the marker stands.
-bool DocPrint::fillSlipPart(const QString& path, const QDomElement& element)
+bool DocRenderer::fillSlipPart(const QString& path, const QDomElement& element)
 {
     QFile file(path);
     QTextStream in;
@@ -226,7 +224,7 @@ bool DocPrint::fillSlipPart(const QString& path, const QDomElement& element)
 
 // One item: fixed fields, free placeholders and at most one wrapped field in
 // effect, whose further segments follow the line as wrap lines.
-bool DocPrint::fillSlipItem(const QString& path, const QDomElement& element)
+bool DocRenderer::fillSlipItem(const QString& path, const QDomElement& element)
 {
     QFile file(path);
     QTextStream in;
@@ -324,7 +322,7 @@ bool DocPrint::fillSlipItem(const QString& path, const QDomElement& element)
     return true;
 }
 
-QString DocPrint::slipPreview(bool doSnapScan) const
+QString DocRenderer::slipPreview(bool doSnapScan) const
 {
     static const QRegularExpression byteEscape(QStringLiteral("&[0-9]+&"));
     QString text = QStringLiteral("<pre>") + slipBody + QStringLiteral("</pre>");
