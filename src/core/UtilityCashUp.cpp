@@ -24,7 +24,9 @@ void Utility::showCashUpDoc(const QString& markup, bool waitAfter)
 bool Utility::hasRight(const QString& right)
 {
     // Only a column of the rights may be named.
-    static const QStringList rights = {QStringLiteral("CashUp"), QStringLiteral("CashDate")};
+    static const QStringList rights = {QStringLiteral("CashUp"), QStringLiteral("CashDate"),
+                                       QStringLiteral("VoidInvoice"),
+                                       QStringLiteral("VoidReceipt")};
     if (!rights.contains(right))
         return false;
     QSqlQuery q =
