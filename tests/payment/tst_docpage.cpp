@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -460,13 +461,22 @@ void DocPageTest::pulledQuote()
     int archived = 100;
     for (const Line& l : lines) {
         const bool archive = QLatin1String(l.table) == QLatin1String("InvoiceItemArchive");
+        QVariantList values = {8,
+                               l.quantity,
+                               QString::fromLatin1(l.category),
+                               QString::fromLatin1(l.code),
+                               l.discount,
+                               QString::fromLatin1(l.serial),
+                               l.description,
+                               l.price};
+        if (archive)
+            values.prepend(archived++);
         sql(QStringLiteral("INSERT INTO %1 (%2InvoiceNumber, MyDate, Quantity, Category, Code, "
-                           "Discount, SerialNo, Description, Price, Tax1, Tax2) VALUES (%3"
-                           "8, '2026-01-10 09:00:00', ?, ?, ?, ?, ?, ?, ?, 'Y', 'N')")
+                           "Discount, SerialNo, Description, Price, Tax1, Tax2) VALUES (%3?, "
+                           "'2026-01-10 09:00:00', ?, ?, ?, ?, ?, ?, ?, 'Y', 'N')")
                 .arg(QLatin1String(l.table), archive ? QStringLiteral("MyNumber, ") : QString(),
-                     archive ? QString::number(archived++) + QStringLiteral(", ") : QString()),
-            {l.quantity, QString::fromLatin1(l.category), QString::fromLatin1(l.code), l.discount,
-             QString::fromLatin1(l.serial), l.description, l.price});
+                     archive ? QStringLiteral("?, ") : QString()),
+            values);
     }
     auto till = openTill(4);
     till->TabWidget2->setTabEnabled(2, true);

@@ -36,7 +36,7 @@ QString periodCondition(int entry, const QDate& today, QVariantList* values)
         break;
     case 1:
         // From the Sunday before; on a Sunday, the one a week before.
-        values->append(Db::dateText(today.addDays(-today.dayOfWeek())));
+        values->append(Db::dayRange(today.addDays(-today.dayOfWeek())).from);
         return QStringLiteral("MyDate>=?");
     case 2:
         range = Db::monthRange(today);
