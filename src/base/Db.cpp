@@ -193,6 +193,19 @@ QDateTime toDateTime(const QVariant& value)
 
 QDate toDate(const QVariant& value)
 {
+    // The day as written, without the local time's conversions: a long
+    // list reads thousands of them.
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    const QString s = value.toString().trimmed();
+    if (s.size() == 10 ||
+        (s.size() > 10 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')))) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid())
+            return d;
+    }
     return toDateTime(value).date();
 }
 

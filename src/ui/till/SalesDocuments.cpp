@@ -51,6 +51,14 @@ QString periodCondition(int entry, const QDate& today, QVariantList* values)
     return QStringLiteral("MyDate>=? AND MyDate<?");
 }
 
+// A posting's day in the list's format. The usual format is written
+// without the locale's machinery: a long history has thousands of days.
+QString dayText(const QVariant& myDate, const QString& format)
+{
+    const QDate day = Db::toDate(myDate);
+    return format == QLatin1String("yyyy-MM-dd") ? day.toString(Qt::ISODate) : day.toString(format);
+}
+
 struct DocumentRow
 {
     HkListView* list;
@@ -118,7 +126,7 @@ void Sales::historyPeriod(int)
         const bool receipt = kind->list == ReceiptListView;
         const double amount = q.value(2).toDouble() * (receipt ? -1 : 1);
         row->setText(0, q.value(0).toString());
-        row->setText(1, Db::toDate(q.value(1)).toString(dateFormat));
+        row->setText(1, dayText(q.value(1), dateFormat));
         row->setText(2, utils->numStr(amount, 2, true));
         if (code == QLatin1String("I") && q.value(4).toInt() != 0)
             row->setText(3, q.value(4).toString());
