@@ -1,4 +1,5 @@
 #include "Db.h"
+#include "DbForward.h"
 #include "DbPrepared.h"
 
 #include <QFile>
@@ -66,12 +67,16 @@ quint64 statementCount()
     return statements;
 }
 
-QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
+namespace {
+
+QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase& db,
+              bool forwardOnly)
 {
     ++statements;
     if (statementLog)
         statementLog->append({sql, values});
     QSqlQuery q(db);
+    q.setForwardOnly(forwardOnly);
     if (values.isEmpty()) {
         q.exec(sql);
         return q;
@@ -82,6 +87,18 @@ QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabas
         q.addBindValue(v);
     q.exec();
     return q;
+}
+
+} // namespace
+
+QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
+{
+    return run(sql, values, db, false);
+}
+
+QSqlQuery execForward(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
+{
+    return run(sql, values, db, true);
 }
 
 namespace {

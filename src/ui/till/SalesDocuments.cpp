@@ -1,6 +1,7 @@
 #include "Sales.h"
 
 #include "Db.h"
+#include "DbForward.h"
 #include "Env.h"
 #include "Globals.h"
 #include "HkListItem.h"
@@ -51,12 +52,25 @@ QString periodCondition(int entry, const QDate& today, QVariantList* values)
     return QStringLiteral("MyDate>=? AND MyDate<?");
 }
 
-// A posting's day in the list's format. The usual format is written
-// without the locale's machinery: a long history has thousands of days.
+// A posting's day in the list's format. The usual format is taken from the
+// stored text as it stands: a long history has thousands of days.
 QString dayText(const QVariant& myDate, const QString& format)
 {
-    const QDate day = Db::toDate(myDate);
-    return format == QLatin1String("yyyy-MM-dd") ? day.toString(Qt::ISODate) : day.toString(format);
+    if (format == QLatin1String("yyyy-MM-dd") && myDate.typeId() == QMetaType::QString) {
+        const QString s = myDate.toString();
+        auto digits = [&s](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                if (!s.at(i).isDigit())
+                    return false;
+            }
+            return true;
+        };
+        if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') &&
+            digits(0, 4) && digits(5, 7) && digits(8, 10) &&
+            (s.size() == 10 || s.at(10) == QLatin1Char(' ')))
+            return s.left(10);
+    }
+    return Db::toDate(myDate).toString(format);
 }
 
 struct DocumentRow
@@ -99,7 +113,7 @@ void Sales::historyPeriod(int)
     }
     sql += QStringLiteral(" ORDER BY MyNumber ASC");
 
-    QSqlQuery q = Db::exec(sql, values);
+    QSqlQuery q = Db::execForward(sql, values);
     if (utils->showDBError(q))
         return;
 
