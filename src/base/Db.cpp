@@ -1,4 +1,5 @@
 #include "Db.h"
+#include "DbForward.h"
 #include "DbPrepared.h"
 
 #include <QFile>
@@ -66,12 +67,16 @@ quint64 statementCount()
     return statements;
 }
 
-QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
+namespace {
+
+QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase& db,
+              bool forwardOnly)
 {
     ++statements;
     if (statementLog)
         statementLog->append({sql, values});
     QSqlQuery q(db);
+    q.setForwardOnly(forwardOnly);
     if (values.isEmpty()) {
         q.exec(sql);
         return q;
@@ -82,6 +87,18 @@ QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabas
         q.addBindValue(v);
     q.exec();
     return q;
+}
+
+} // namespace
+
+QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
+{
+    return run(sql, values, db, false);
+}
+
+QSqlQuery execForward(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
+{
+    return run(sql, values, db, true);
 }
 
 namespace {
@@ -193,6 +210,19 @@ QDateTime toDateTime(const QVariant& value)
 
 QDate toDate(const QVariant& value)
 {
+    // The day as written, without the local time's conversions: a long
+    // list reads thousands of them.
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    const QString s = value.toString().trimmed();
+    if (s.size() == 10 ||
+        (s.size() > 10 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')))) {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        if (d.isValid())
+            return d;
+    }
     return toDateTime(value).date();
 }
 

@@ -224,6 +224,24 @@ private:
     // The selected pay-list rows' numbers and amounts.
     QList<std::pair<int, double>> selectedDocuments() const;
 
+    // Documents page (SalesDocuments.cpp)
+protected slots:
+    // Refills the four lists for the period the box shows, whatever is passed.
+    void historyPeriod(int period) override;
+    void showPastInvoice() override;
+    void showPastReceipt() override;
+    void showPastQuote() override;
+    void showPastRefund() override;
+    void voidInvoice() override;
+    void voidReceipt() override;
+    void pullQuote() override;
+
+private:
+    void afterVoid();
+    // One line of a pulled quote into the sale, as the editor enters it.
+    struct QuoteLine;
+    void pullLine(const QuoteLine& line);
+
     // Zeruza link (SalesZeruza.cpp)
 public:
     // One exchange: sends zeruzaOut, appends the reply to zeruzaIn.
