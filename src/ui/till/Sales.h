@@ -53,6 +53,7 @@ public:
     // Rights of the logged-in user
     bool cashOnlyLock = false;
     bool stickyCash = false;
+    bool discountAllowed = false; // a band in the client box discounts a line
     QTimer* timer = nullptr;
     QLCDNumber* timeLcd = nullptr;
     QStringList Codes;                  // item codes of the item drop-down's entries
@@ -271,6 +272,12 @@ private slots:
 
 private:
     void applyRights(const QSqlQuery& rights);
+    // The session row: false only when it is gone or another till owns it.
+    bool sessionHeld(const QString& who);
+    // A check's statement failed: the cashier is told, the sale stays, and
+    // the next tick reconnects. reachDatabase() is that reconnection.
+    void databaseOutOfReach(const QSqlQuery& failed);
+    bool reachDatabase();
     void applySizes();
     void i18nInit();
     // Writes the layout (geometry, sale-list widths, splitter) under a login name.
@@ -279,6 +286,7 @@ private:
     void followHeader(bool on);
 
     int tic = 5; // ticks until the next rights read; each window counts afresh
+    bool databaseDown = false; // the last check could not reach the database
     // The stored geometry and what it became on this screen: left as it is,
     // the window saves the stored one back.
     QRect storedGeometry;
