@@ -53,7 +53,9 @@ public:
     // Rights of the logged-in user
     bool cashOnlyLock = false;
     bool stickyCash = false;
-    bool discountAllowed = false; // a band in the client box discounts a line
+    // A band in the client box discounts a line: the Discount right as last
+    // read (a login reads the rights before the first sale).
+    bool discountAllowed = true;
     QTimer* timer = nullptr;
     QLCDNumber* timeLcd = nullptr;
     QStringList Codes;                  // item codes of the item drop-down's entries
