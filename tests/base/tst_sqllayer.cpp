@@ -353,9 +353,9 @@ void TstSqlLayer::nulLeftOutOfTexts()
         QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)"),
         {QStringLiteral("N1"), QStringLiteral("BOLT") + nul + QStringLiteral(" M6"), 1.0});
     QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
-    QSqlQuery& kept = Db::execPrepared(
-        QStringLiteral("UPDATE Inventory SET Department=? WHERE Code=?"),
-        {nul + QStringLiteral("HARDWARE") + nul, QStringLiteral("N1")});
+    QSqlQuery& kept =
+        Db::execPrepared(QStringLiteral("UPDATE Inventory SET Department=? WHERE Code=?"),
+                         {nul + QStringLiteral("HARDWARE") + nul, QStringLiteral("N1")});
     QVERIFY2(kept.isActive(), qPrintable(Db::errorText(kept)));
     kept.finish();
     QSqlQuery back =
@@ -376,7 +376,8 @@ void TstSqlLayer::sqliteFileOwnerOnly()
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     {
-        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
+        QSqlDatabase file =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
         file.setDatabaseName(path);
         QVERIFY(Db::open(file));
         QSqlQuery q(file);

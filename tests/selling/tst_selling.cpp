@@ -553,7 +553,8 @@ void SellingTest::bandNeedsDiscountRight()
 void SellingTest::nulDroppedFromTextField()
 {
     auto till = openTill();
-    QGuiApplication::clipboard()->setText(QStringLiteral("CO") + QChar(u'\0') + QStringLiteral("LA"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("CO") + QChar(u'\0') +
+                                          QStringLiteral("LA"));
     till->tw->clear();
     till->tw->setFocus();
     QTest::keyClick(till->tw, Qt::Key_V, Qt::ControlModifier);

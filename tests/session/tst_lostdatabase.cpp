@@ -66,7 +66,8 @@ void LostDatabaseTest::serverLostAndBack()
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
     settings->writeEntry(QStringLiteral("/Global/DBPport"), int(relay.port()));
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups.queue());
@@ -87,7 +88,8 @@ void LostDatabaseTest::serverLostAndBack()
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".scanned")), 30000);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(
-            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'")).toInt() > 0,
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'"))
+                    .toInt() > 0,
             30000);
     }
 
@@ -111,16 +113,17 @@ void LostDatabaseTest::serverLostAndBack()
     // No message box held the till up.
     QCOMPARE(run.prompts, QStringList());
     // The session went on to the program's normal end, its row kept.
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='SHUT DOWN'")).toInt(),
-             1);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='SHUT DOWN'")).toInt(),
+        1);
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Login WHERE Name='Jo'")).toInt(), 1);
     if (midSale) {
         // The sale kept on screen through the outage was issued after it.
         QVERIFY(run.sold);
         QVERIFY(cups.waitForJobs(1, 30000));
-        QSqlQuery q = Db::exec(QStringLiteral(
-            "SELECT i.Status, l.Code, l.Quantity FROM Invoice i "
-            "JOIN InvoiceItem l ON l.InvoiceNumber = i.MyNumber"));
+        QSqlQuery q =
+            Db::exec(QStringLiteral("SELECT i.Status, l.Code, l.Quantity FROM Invoice i "
+                                    "JOIN InvoiceItem l ON l.InvoiceNumber = i.MyNumber"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("C"));
         QCOMPARE(q.value(1).toString(), can);

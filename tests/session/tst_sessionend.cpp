@@ -118,7 +118,8 @@ void SessionEndTest::recoveredSessionEndsTheFirst()
     QVERIFY2(drop.isActive(), qPrintable(Db::errorText(drop)));
     drop.finish();
     auto logins = [] {
-        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'")).toInt();
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'"))
+            .toInt();
     };
     auto token = [] {
         return Db::scalar(QStringLiteral("SELECT Token FROM Login WHERE Name='Jo'")).toString();

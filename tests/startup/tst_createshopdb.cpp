@@ -51,8 +51,10 @@ void CreateShopDbTest::passwordNotOnCommandLine_data()
 {
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("statement");
-    QTest::newRow("MariaDB") << "QMYSQL3" << "IDENTIFIED BY 'se''cr\\\\et word'";
-    QTest::newRow("PostgreSQL") << "QPSQL7" << "LOGIN PASSWORD 'se''cr\\et word'";
+    QTest::newRow("MariaDB") << "QMYSQL3"
+                             << "IDENTIFIED BY 'se''cr\\\\et word'";
+    QTest::newRow("PostgreSQL") << "QPSQL7"
+                                << "LOGIN PASSWORD 'se''cr\\et word'";
 }
 
 void CreateShopDbTest::passwordNotOnCommandLine()
@@ -66,16 +68,18 @@ void CreateShopDbTest::passwordNotOnCommandLine()
 
     QProcess script;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), dir.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("PATH"),
+               dir.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("STANDIN_LOG"), dir.path());
     env.insert(QStringLiteral("CORVANE_DB_TOOL"), dir.filePath(QStringLiteral("corvane-db")));
     env.insert(QStringLiteral("CORVANE_DB_PASSWORD"), password);
     script.setProcessEnvironment(env);
     script.setStandardInputFile(QProcess::nullDevice());
-    script.start(QStringLiteral("bash"),
-                 {qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/scripts/create-shop-db"),
-                  QStringLiteral("--driver"), driver, QStringLiteral("--admin-code"),
-                  QStringLiteral("4321"), QStringLiteral("--port"), QStringLiteral("5999")});
+    script.start(
+        QStringLiteral("bash"),
+        {qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/scripts/create-shop-db"),
+         QStringLiteral("--driver"), driver, QStringLiteral("--admin-code"), QStringLiteral("4321"),
+         QStringLiteral("--port"), QStringLiteral("5999")});
     QVERIFY(script.waitForFinished(30000));
     QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
 

@@ -87,7 +87,8 @@ TcpRelay::~TcpRelay()
 
 void TcpRelay::cut()
 {
-    QMetaObject::invokeMethod(worker, [this] { worker->cut(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [this] { worker->cut(); }, Qt::BlockingQueuedConnection);
 }
 
 bool TcpRelay::resume()
