@@ -268,13 +268,14 @@ QList<BenchCase> saleCases(BenchContext& ctx)
     session.setUp = [] {
         Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"),
                  {QLatin1String(BenchShop::cashier)});
-        return Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES (?, ?)"),
-                        {QLatin1String(BenchShop::cashier), utils->getHostName()})
+        return Db::exec(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES (?, ?, ?)"),
+                        {QLatin1String(BenchShop::cashier), utils->getHostName(),
+                         utils->getSessionToken()})
             .isActive();
     };
     session.run = [&ctx] { return ctx.call("checkGuiPerms"); };
     session.floor = [] {
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT Host FROM Login WHERE Name=?"),
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT Host, Token FROM Login WHERE Name=?"),
                                {QLatin1String(BenchShop::cashier)});
         return q.next();
     };
@@ -314,8 +315,8 @@ QList<BenchCase> saleCases(BenchContext& ctx)
         if (acc < 0)
             return false;
         Db::scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {acc});
-        return Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES (?, ?)"),
-                        {*staff, utils->getHostName()})
+        return Db::exec(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES (?, ?, ?)"),
+                        {*staff, utils->getHostName(), utils->getSessionToken()})
                    .isActive() &&
                Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
                                        "VALUES (?, 'Login', ?, '', '0')"),

@@ -111,10 +111,12 @@ CREATE TABLE Personel (
     PRIMARY KEY (Name)
 );
 
--- Open sessions: one row per logged-in user (never for Admin).
+-- Open sessions: one row per logged-in user (never for Admin); Token names
+-- the till process that owns the session.
 CREATE TABLE Login (
     Name VARCHAR(32) NOT NULL,
     Host VARCHAR(255) DEFAULT '',
+    Token VARCHAR(32) DEFAULT '',
     PRIMARY KEY (Name)
 );
 

@@ -69,6 +69,18 @@ quint64 statementCount()
 
 namespace {
 
+// A NUL in a text would end the statement where the driver hands it on as
+// a C string (PostgreSQL): texts go without.
+QVariant bindable(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const QString text = v.toString();
+    if (!text.contains(QChar(u'\0')))
+        return v;
+    return QString(text).remove(QChar(u'\0'));
+}
+
 QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase& db,
               bool forwardOnly)
 {
@@ -84,7 +96,7 @@ QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase
     if (!q.prepare(sql))
         return q;
     for (const QVariant& v : values)
-        q.addBindValue(v);
+        q.addBindValue(bindable(v));
     q.exec();
     return q;
 }
@@ -144,9 +156,31 @@ QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QS
     }
     q->finish();
     for (qsizetype i = 0; i < values.size(); ++i)
-        q->bindValue(int(i), values.at(i));
+        q->bindValue(int(i), bindable(values.at(i)));
     q->exec();
     return *q;
+}
+
+bool open(QSqlDatabase db)
+{
+    const QString path = db.databaseName();
+    if (engine(db) == Engine::Sqlite && !path.isEmpty() && !path.startsWith(QLatin1Char(':')) &&
+        !db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_URI")) && !QFile::exists(path)) {
+        // An empty file is an empty database.
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            file.close();
+    }
+    return db.open();
+}
+
+bool reconnect(QSqlDatabase db)
+{
+    if (engine(db) == Engine::Sqlite)
+        return db.isOpen();
+    keptByConnection().erase(db.connectionName());
+    db.close();
+    return open(db);
 }
 
 QVariant scalar(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
@@ -325,6 +359,22 @@ QString schemaFile(const QString& folder, Engine e)
     case Engine::Sqlite: return folder + QStringLiteral("/schema-sqlite.sql");
     case Engine::Postgres: return folder + QStringLiteral("/schema-pgsql.sql");
     }
+    return {};
+}
+
+QString addMissingColumn(const QString& table, const QString& column, const QString& definition,
+                         const QSqlDatabase& db)
+{
+    const QString t = safeIdentifier(table);
+    const QString c = safeIdentifier(column);
+    {
+        QSqlQuery probe(db);
+        if (probe.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(c, t)))
+            return {};
+    }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t, c, definition)))
+        return errorText(q);
     return {};
 }
 

@@ -91,6 +91,19 @@ QString runScriptText(const QString& text, const QSqlDatabase& db = QSqlDatabase
 // The schema file of an engine below a folder of DDL files.
 QString schemaFile(const QString& folder, Engine e);
 
+// Opens a connection. A new SQLite file is made readable by its owner only
+// (its journal follows the file's mode).
+bool open(QSqlDatabase db);
+
+// Closes and opens a server connection again after it was lost (its kept
+// statements go with it); an SQLite file stays open. True when it is open.
+bool reconnect(QSqlDatabase db = QSqlDatabase::database());
+
+// Adds a column that databases made by an older release lack; nothing
+// when it is there. Empty on success, else the error.
+QString addMissingColumn(const QString& table, const QString& column, const QString& definition,
+                         const QSqlDatabase& db = QSqlDatabase::database());
+
 // Text of a failed query for logs and messages: the complaint and the statement.
 QString errorText(const QSqlQuery& q);
 

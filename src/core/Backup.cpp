@@ -78,6 +78,9 @@ QString Backup::valueText(const QVariant& value) const
     text.replace(NL, QStringLiteral("\\n"));
     text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    // A NUL byte would end the client's reading of the file.
+    if (engine == Db::Engine::MySql)
+        text.replace(QChar(u'\0'), QLatin1String("\\0"));
     // PostgreSQL reads backslash escapes only in an escape string.
     if (engine == Db::Engine::Postgres && text.contains(QLatin1Char('\\')))
         return QStringLiteral("E'") + text + QLatin1Char('\'');
@@ -103,13 +106,19 @@ QStringList Backup::serialColumns(const QString& table) const
 
 bool Backup::put(QFile& file, const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    // The MySQL file names its character set, so it is written in it.
+    const QByteArray bytes =
+        Db::engine(db) == Db::Engine::MySql ? text.toUtf8() : text.toLocal8Bit();
     return file.write(bytes) == bytes.size() && file.error() == QFile::NoError;
 }
 
 Backup::Result Backup::writeTables(QFile& file, Form form)
 {
     const Db::Engine engine = Db::engine(db);
+    // The client reads the file in its own character set unless told:
+    // 4-byte characters would not restore.
+    if (engine == Db::Engine::MySql && !put(file, QStringLiteral("SET NAMES utf8mb4;\n")))
+        return WriteFailed;
     const QStringList tables = db.tables();
     for (const QString& table : tables) {
         status(tr("Processing %1").arg(table));

@@ -9,6 +9,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QSerialPort>
 #include <QSqlQuery>
 
@@ -18,6 +19,11 @@ Utility::Utility()
     TaxMode = Inclusive;
     enableActionLog = false;
     salesMode = 0;
+    // Tells this till's session row from one another process of the same
+    // host wrote for the same user.
+    for (int i = 0; i < 4; ++i)
+        sessionToken += QString::number(QRandomGenerator::system()->generate(), 16)
+                            .rightJustified(8, QLatin1Char('0'));
 
     docPrint = DocEngine::create();
     const QString logo = settings->readEntry(QStringLiteral("/Global/PrintLogo"), QString());

@@ -37,6 +37,8 @@ public:
     QString getTax2Name() const { return Tax2Name; }
     QString getCompanyName() const { return ALINE1; }
     QString getLogin() const { return loginName; }
+    // Random, one per process: the session row of this till carries it.
+    QString getSessionToken() const { return sessionToken; }
 
     // Numbers, money and tax (UtilityMoney.cpp)
     void setLocale(const QString& lc);
@@ -224,6 +226,7 @@ private:
     bool enableActionLog = false;
     int accNo = -1;
     QString HostName;
+    QString sessionToken;
     int salesMode = 0;
     DocEngine* docPrint = nullptr;
     QLocale locale;

@@ -121,8 +121,9 @@ bool Utility::validateLoginId()
                                  c.value(0).toString());
         c.finish();
 
-        QSqlQuery in = Db::exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES (?, ?)"),
-                                {user.name, host});
+        QSqlQuery in =
+            Db::exec(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES (?, ?, ?)"),
+                     {user.name, host, sessionToken});
         if (!in.isActive()) {
             // Another till that won the race for this user holds the row now.
             QSqlQuery again =

@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     db.setUserName(p.value(QStringLiteral("user")));
     db.setPassword(qEnvironmentVariable("CORVANE_DB_PASSWORD"));
     db.setPort(p.value(QStringLiteral("port")).toInt());
-    if (!db.open())
+    if (!Db::open(db))
         return fail(db.lastError().text());
 
     const Db::Engine engine = Db::engine(db);

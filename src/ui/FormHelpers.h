@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QPalette>
 #include <QSizePolicy>
@@ -110,6 +111,23 @@ inline void setBold(QWidget* w)
     QFont f = w->font();
     f.setBold(true);
     w->setFont(f);
+}
+
+// The text fields under a widget drop NUL characters as they are typed or
+// pasted: stored, a NUL would cut the statement that carries the text.
+inline void dropNulInput(QWidget* root)
+{
+    const QList<QLineEdit*> edits = root->findChildren<QLineEdit*>();
+    for (QLineEdit* e : edits)
+        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+            const QChar nul(u'\0');
+            if (!text.contains(nul))
+                return;
+            const int cursor = e->cursorPosition();
+            const int before = int(text.left(cursor).count(nul));
+            e->setText(QString(text).remove(nul));
+            e->setCursorPosition(cursor - before);
+        });
 }
 
 } // namespace form

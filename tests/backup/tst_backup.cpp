@@ -211,8 +211,9 @@ void BackupTest::goldenPlain()
     smallShop();
     const QString got = backupText(Backup::Plain);
 
-    // The golden file holds each table's statements under "#### table"; the
-    // backup writes them in the order the database lists its tables.
+    // The golden file holds each table's statements under "#### table" and
+    // what comes before the tables under "#### (head)"; the backup writes
+    // the tables in the order the database lists them.
     QFile golden(qEnvironmentVariable("CORVANE_SOURCE_DIR") +
                  QStringLiteral("/tests/backup/golden/") + Db::engineName(engine()) +
                  QStringLiteral(".cbk"));
@@ -227,7 +228,7 @@ void BackupTest::goldenPlain()
         else if (!current.isEmpty())
             sections[current] += line + QLatin1Char('\n');
     }
-    QString expected;
+    QString expected = sections.value(QStringLiteral("(head)"));
     QStringList processed;
     for (const QString& t : QSqlDatabase::database().tables()) {
         processed << QStringLiteral("Processing ") + t;
@@ -394,6 +395,19 @@ void BackupTest::restoreWithClient()
                             "VALUES (?, ?, ?, ?)"),
              {1, 1.5, QStringLiteral("line %1").arg(i), 9.99});
     exec(QStringLiteral("INSERT INTO Login (Name, Host) VALUES ('Jo', 'till1')"));
+    // A character outside the basic plane and, where the engine stores
+    // one (written past the program, which drops NUL), a NUL byte.
+    QString odd = QStringLiteral("smile \U0001F600 end");
+    if (engine() == Db::Engine::MySql)
+        odd.insert(5, QChar(u'\0'));
+    {
+        QSqlQuery q;
+        q.prepare(QStringLiteral("INSERT INTO Clients (Name, Notes) VALUES ('Odd', ?)"));
+        q.addBindValue(odd);
+        QVERIFY2(q.exec(), qPrintable(Db::errorText(q)));
+    }
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Notes FROM Clients WHERE Name='Odd'")).toString(),
+             odd);
     const QStringList before = snapshot();
 
     const QString path = dir->filePath(QStringLiteral("restore.cbk"));
@@ -416,6 +430,8 @@ void BackupTest::restoreWithClient()
         QFAIL(qPrintable(why));
     }
     QCOMPARE(snapshot(), before);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Notes FROM Clients WHERE Name='Odd'")).toString(),
+             odd);
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
     // Numbering goes on above the restored keys.
     exec(QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES ('2026-03-15 "

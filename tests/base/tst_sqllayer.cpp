@@ -7,6 +7,7 @@
 #include <QSqlField>
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The SQL layer on each engine: the schema, bound values, stored text forms,
@@ -28,6 +29,8 @@ private slots:
     void halfOpenRanges();
     void replaceIntoReplaces();
     void keptStatements();
+    void nulLeftOutOfTexts();
+    void sqliteFileOwnerOnly();
 
 private:
     TestDb db;
@@ -339,6 +342,58 @@ void TstSqlLayer::keptStatements()
     QVERIFY2(again.next(), qPrintable(Db::errorText(again)));
     QCOMPARE(again.value(0).toString(), QStringLiteral("AGAIN"));
     again.finish();
+}
+
+// A NUL in a bound text would cut the statement on PostgreSQL: the text is
+// stored without it, through both ways of running a statement.
+void TstSqlLayer::nulLeftOutOfTexts()
+{
+    const QString nul(QChar(u'\0'));
+    QSqlQuery q = Db::exec(
+        QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)"),
+        {QStringLiteral("N1"), QStringLiteral("BOLT") + nul + QStringLiteral(" M6"), 1.0});
+    QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
+    QSqlQuery& kept =
+        Db::execPrepared(QStringLiteral("UPDATE Inventory SET Department=? WHERE Code=?"),
+                         {nul + QStringLiteral("HARDWARE") + nul, QStringLiteral("N1")});
+    QVERIFY2(kept.isActive(), qPrintable(Db::errorText(kept)));
+    kept.finish();
+    QSqlQuery back =
+        Db::exec(QStringLiteral("SELECT Description, Department FROM Inventory WHERE Code=?"),
+                 {QStringLiteral("N1")});
+    QVERIFY(back.next());
+    QCOMPARE(back.value(0).toString(), QStringLiteral("BOLT M6"));
+    QCOMPARE(back.value(1).toString(), QStringLiteral("HARDWARE"));
+}
+
+// A new SQLite shop file and its journal are for their owner's eyes only.
+void TstSqlLayer::sqliteFileOwnerOnly()
+{
+    if (Db::engine() != Db::Engine::Sqlite)
+        QSKIP("the files of SQLite");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shop.db"));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    {
+        QSqlDatabase file =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
+        file.setDatabaseName(path);
+        QVERIFY(Db::open(file));
+        QSqlQuery q(file);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (N INTEGER)")));
+        QVERIFY(file.transaction());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO T (N) VALUES (1)")));
+        // The journal exists while the transaction writes.
+        const QString journal = path + QStringLiteral("-journal");
+        QVERIFY(QFile::exists(journal));
+        QCOMPARE(QFile::permissions(journal) & others, QFile::Permissions());
+        QVERIFY(file.commit());
+        QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
+        QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("file"));
 }
 
 QTEST_GUILESS_MAIN(TstSqlLayer)

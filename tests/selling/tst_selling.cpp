@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QClipboard>
 #include <QTest>
 #include <QTextEdit>
 
@@ -40,6 +41,8 @@ private slots:
     void priceTierAndBandDiscount_data();
     void priceTierAndBandDiscount();
     void bandDiscountInOtherLanguage();
+    void bandNeedsDiscountRight();
+    void nulDroppedFromTextField();
     void stockLevels_data();
     void stockLevels();
     void pendingRefundBlocksLookup();
@@ -502,6 +505,31 @@ void SellingTest::priceTierAndBandDiscount()
     QCOMPARE(till->PriceEdit->text(), price);
     QCOMPARE(till->LessEdit->text(), less);
     QCOMPARE(till->TotalEdit->text(), total);
+}
+
+// Without the Discount right a band left in the client box gives nothing.
+void SellingTest::bandNeedsDiscountRight()
+{
+    auto till = openTill();
+    till->discountComboBox->setCurrentIndex(1);
+    till->discountAllowed = false;
+    till->qtyCheck = true;
+    scan(*till, QStringLiteral("BREAD"));
+    QCOMPARE(till->LessEdit->text(), QStringLiteral("0.0"));
+    QCOMPARE(till->TotalEdit->text(), QStringLiteral("10.00"));
+}
+
+// A NUL pasted into a text field is dropped where it stood.
+void SellingTest::nulDroppedFromTextField()
+{
+    auto till = openTill();
+    QGuiApplication::clipboard()->setText(QStringLiteral("CO") + QChar(u'\0') +
+                                          QStringLiteral("LA"));
+    till->tw->clear();
+    till->tw->setFocus();
+    QTest::keyClick(till->tw, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(till->tw->text(), QStringLiteral("COLA"));
+    QCOMPARE(till->tw->cursorPosition(), 4);
 }
 
 // The band discount is written with a point; a German till shows and reads

@@ -254,6 +254,8 @@ static bool granted(Till& till, const QString& targets)
             on = till.viewStockPrice;
         else if (name == QLatin1String("stickyCash"))
             on = till.stickyCash;
+        else if (name == QLatin1String("discountAllowed"))
+            on = till.discountAllowed;
         else
             qFatal("unknown target %s", qPrintable(target));
         all = all && on;
@@ -283,7 +285,8 @@ void SessionTest::rights_data()
         {"AuditTrail", "action:viewAuditAction"},
         {"JornalTrail", "action:viewJournalAction"},
         {"ViewStatement", "action:viewStatementAction"},
-        {"Discount", "widget:LessEdit+widget:setDiscountComboBox"},
+        {"Discount", "widget:LessEdit+widget:setDiscountComboBox+widget:discountComboBox"
+                     "+flag:discountAllowed"},
         {"Preferences", "action:editPreferencesAction"},
         {"TaxControl", "widget:tax1_tb+widget:tax2_tb"},
         {"PriceOveride", "widget:PriceEdit"},

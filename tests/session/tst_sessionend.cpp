@@ -25,6 +25,7 @@ private slots:
     void sessionEnds_data();
     void sessionEnds();
     void settingsWrittenFirst();
+    void recoveredSessionEndsTheFirst();
 
 private:
     TestDb db;
@@ -105,6 +106,47 @@ void SessionEndTest::sessionEnds()
         QVERIFY2(clock.elapsed() < within, qPrintable(QString::number(clock.elapsed())));
     else
         QVERIFY(clock.elapsed() > 2000);
+}
+
+// Two tills of one host for one user: the second recovers the session, and
+// the first, whose token the row no longer carries, ends as a lost session
+// does. The database comes from an older release, without the token column,
+// which the first till's start-up adds.
+void SessionEndTest::recoveredSessionEndsTheFirst()
+{
+    QSqlQuery drop = Db::exec(QStringLiteral("ALTER TABLE Login DROP COLUMN Token"));
+    QVERIFY2(drop.isActive(), qPrintable(Db::errorText(drop)));
+    drop.finish();
+    auto logins = [] {
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'"))
+            .toInt();
+    };
+    auto token = [] {
+        return Db::scalar(QStringLiteral("SELECT Token FROM Login WHERE Name='Jo'")).toString();
+    };
+
+    QProcess first;
+    TillChild::start(first, store->folder(), QStringLiteral("1111"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(logins() == 1, 30000);
+    const QString firstToken = token();
+    QCOMPARE(firstToken.size(), 32);
+
+    qputenv("CORVANE_CHILD_ANSWER", "0");
+    QProcess second;
+    TillChild::start(second, store->folder(), QStringLiteral("1111"), 6000);
+    qunsetenv("CORVANE_CHILD_ANSWER");
+    const TillChild::Run ended = TillChild::finish(first, 30000);
+    QCOMPARE(ended.exitCode, 0);
+    QVERIFY(!ended.done);
+    const TillChild::Run recovered = TillChild::finish(second, 30000);
+    QCOMPARE(recovered.exitCode, 0);
+    QVERIFY(recovered.done);
+    QVERIFY2(recovered.prompts.contains(QStringLiteral("Corvane|Old session for Jo cleared")),
+             qPrintable(recovered.prompts.join(QLatin1Char('\n'))));
+    QCOMPARE(logins(), 2);
+    const QString secondToken = token();
+    QCOMPARE(secondToken.size(), 32);
+    QVERIFY(secondToken != firstToken);
 }
 
 // What was written to the settings reaches the file before the end.

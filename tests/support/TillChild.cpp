@@ -10,8 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -25,11 +28,13 @@ namespace {
 class ReportingPrompt : public Prompt
 {
 public:
-    int message(QWidget*, Icon, const QString& caption, const QString& text, const QStringList&,
-                int defaultButton, int) override
+    int message(QWidget*, Icon icon, const QString& caption, const QString& text,
+                const QStringList&, int defaultButton, int) override
     {
         std::fprintf(stderr, "PROMPT|%s|%s\n", qPrintable(caption),
                      qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n"))));
+        if (icon == Question && qEnvironmentVariableIsSet("CORVANE_CHILD_ANSWER"))
+            return qEnvironmentVariableIntValue("CORVANE_CHILD_ANSWER");
         return defaultButton;
     }
     // Types the login code on the keypad; a till that keeps refusing it
@@ -116,6 +121,15 @@ void sell(const QString& scanned)
     QTest::keyClick(shop->tw, Qt::Key_Return);
     if (shop->QuantityEdit->hasFocus())
         QTest::keyClick(shop->QuantityEdit, Qt::Key_Return);
+    const QString hold = qEnvironmentVariable("CORVANE_CHILD_HOLD");
+    if (!hold.isEmpty()) {
+        QFile scannedMark(hold + QStringLiteral(".scanned"));
+        (void)scannedMark.open(QIODevice::WriteOnly);
+        scannedMark.close();
+        QDeadlineTimer limit(120000);
+        while (!QFile::exists(hold) && !limit.hasExpired())
+            QTest::qWait(100);
+    }
     QTest::keyClick(shop, Qt::Key_F8);
     // The key presses the button after its press animation; the sale runs
     // inside the wait.
@@ -186,6 +200,18 @@ int runChild(int argc, char** argv)
         });
         cashier.start(50);
     }
+    // What the till shows in its status bar, once its window is there.
+    QTimer statusWatch;
+    QObject::connect(&statusWatch, &QTimer::timeout, &app, [&statusWatch] {
+        if (!shop)
+            return;
+        statusWatch.stop();
+        QObject::connect(shop->statusBar(), &QStatusBar::messageChanged, [](const QString& text) {
+            if (!text.isEmpty())
+                std::fprintf(stderr, "STATUS|%s\n", qPrintable(text));
+        });
+    });
+    statusWatch.start(20);
     const int code = runCorvane(app);
     std::fprintf(stderr, "CHILD|DONE\n");
     return code;
@@ -233,6 +259,8 @@ Run finish(QProcess& child, int timeoutMs)
             run.rows << l.mid(4);
         else if (l == QLatin1String("CHILD|PAID"))
             run.paid = true;
+        else if (l.startsWith(QLatin1String("STATUS|")))
+            run.statuses << l.mid(7);
     }
     return run;
 }

@@ -21,6 +21,11 @@
 // CORVANE_CHILD_ENABLE set the action is enabled first. Every dialog other
 // than the login keypad is reported with the rows of its list and closed;
 // with CORVANE_CHILD_PRINT set a document preview is printed instead.
+// With CORVANE_CHILD_HOLD naming a file, the sale waits after the scan: the
+// child makes that name + ".scanned" and presses F8 once the file itself is
+// there. CORVANE_CHILD_ANSWER answers every question with that button
+// instead of the default one. Texts the till's status bar shows are
+// reported as they come.
 // CORVANE_CHILD_DEBUG set in the test's environment copies the child's
 // whole report to stderr.
 namespace TillChild {
@@ -39,6 +44,7 @@ struct Run
     QStringList dialogs; // "class|title" of each dialog run
     QStringList rows;    // "cell|cell" of each row those dialogs listed
     bool paid = false;   // ... and was paid (CORVANE_CHILD_PAY)
+    QStringList statuses; // texts shown in the status bar, in order
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Env.h"
+#include "FormHelpers.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "Limit.h"
@@ -124,6 +125,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     tab->setEnabled(haveDetails);
 
     statBar = statusBar();
+    form::dropNulInput(this);
 
     // Relies only on the members above and the status bar.
     clear();

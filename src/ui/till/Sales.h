@@ -53,6 +53,9 @@ public:
     // Rights of the logged-in user
     bool cashOnlyLock = false;
     bool stickyCash = false;
+    // A band in the client box discounts a line: the Discount right as last
+    // read (a login reads the rights before the first sale).
+    bool discountAllowed = true;
     QTimer* timer = nullptr;
     QLCDNumber* timeLcd = nullptr;
     QStringList Codes;                  // item codes of the item drop-down's entries
@@ -289,6 +292,12 @@ private slots:
 
 private:
     void applyRights(const QSqlQuery& rights);
+    // The session row: false only when it is gone or another till owns it.
+    bool sessionHeld(const QString& who);
+    // A check's statement failed: the cashier is told, the sale stays, and
+    // the next tick reconnects. reachDatabase() is that reconnection.
+    void databaseOutOfReach(const QSqlQuery& failed);
+    bool reachDatabase();
     void applySizes();
     void i18nInit();
     // Writes the layout (geometry, sale-list widths, splitter) under a login name.
@@ -297,6 +306,7 @@ private:
     void followHeader(bool on);
 
     int tic = 5; // ticks until the next rights read; each window counts afresh
+    bool databaseDown = false; // the last check could not reach the database
     // The stored geometry and what it became on this screen: left as it is,
     // the window saves the stored one back.
     QRect storedGeometry;

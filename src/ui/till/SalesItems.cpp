@@ -83,7 +83,9 @@ QString Sales::currentCode() const
 // discount field holds it in the language's form.
 QString Sales::bandDiscount(const QString& allowedBands) const
 {
-    const QString band = discountComboBox->currentText();
+    // Without the Discount right the band box is off, and a band chosen
+    // before the right was taken counts as none.
+    const QString band = discountAllowed ? discountComboBox->currentText() : QString();
     const char cur = band.isEmpty() ? 'N' : band.at(0).toLatin1();
     QString value = utils->getDiscountValue(PriceComboBox->currentIndex(), cur, allowedBands);
     return value.replace(QLatin1Char('.'), utils->getLocale().decimalPoint());

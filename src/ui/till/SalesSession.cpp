@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTranslator>
@@ -104,17 +105,9 @@ void Sales::logout()
 void Sales::checkGuiPerms()
 {
     const QString who = utils->getLogin();
-    if (who != admin && who != nobody) {
-        // The row gone or held by another host: the administrator ended
-        // this session, or another till took it over.
-        // Kept prepared: it runs every second on every till.
-        QSqlQuery& q =
-            Db::execPrepared(QStringLiteral("SELECT Host FROM Login WHERE Name=?"), {who});
-        const bool mine = q.isActive() && q.next() && q.value(0).toString() == utils->getHostName();
-        q.finish();
-        if (!mine)
-            endAtOnce();
-    }
+    const bool reachable = !databaseDown || reachDatabase();
+    if (reachable && who != admin && who != nobody && !sessionHeld(who))
+        endAtOnce();
 
     const bool full = settings->readBoolEntry(QStringLiteral("/Global/FullScreen"));
     if (full && !isFullScreen())
@@ -131,10 +124,17 @@ void Sales::checkGuiPerms()
     if (who == nobody)
         return;
 
+    // The rights wait for the database; the last ones read stay.
+    if (databaseDown)
+        return;
     QSqlQuery rights =
         Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(QLatin1String(rightColumns)),
                  {who});
-    if (!rights.isActive() || !rights.next())
+    if (!rights.isActive()) {
+        databaseOutOfReach(rights);
+        return;
+    }
+    if (!rights.next())
         endAtOnce();
     applyRights(rights);
     rights.finish();
@@ -168,6 +168,43 @@ void Sales::checkGuiPerms()
     qtyCheck = settings->readBoolEntry(QStringLiteral("/Global/QtyCheck"));
 }
 
+bool Sales::sessionHeld(const QString& who)
+{
+    // The row gone or held by another host or process: the administrator
+    // ended this session, or another till took it over.
+    // Kept prepared: it runs every second on every till.
+    QSqlQuery& q =
+        Db::execPrepared(QStringLiteral("SELECT Host, Token FROM Login WHERE Name=?"), {who});
+    if (!q.isActive()) {
+        databaseOutOfReach(q);
+        return true;
+    }
+    const bool mine = q.next() && q.value(0).toString() == utils->getHostName() &&
+                      q.value(1).toString() == utils->getSessionToken();
+    q.finish();
+    return mine;
+}
+
+void Sales::databaseOutOfReach(const QSqlQuery& failed)
+{
+    if (!databaseDown)
+        qWarning("Database out of reach: %s", qPrintable(Db::errorText(failed)));
+    databaseDown = true;
+    statBar->showMessage(tr("The database cannot be reached: the sale is kept, trying again ..."));
+}
+
+bool Sales::reachDatabase()
+{
+    if (!Db::reconnect()) {
+        statBar->showMessage(
+            tr("The database cannot be reached: the sale is kept, trying again ..."));
+        return false;
+    }
+    databaseDown = false;
+    statBar->showMessage(tr("The database is reachable again"), 10000);
+    return true;
+}
+
 // Only the exact text "Y" grants a right.
 void Sales::applyRights(const QSqlQuery& rights)
 {
@@ -185,8 +222,10 @@ void Sales::applyRights(const QSqlQuery& rights)
     viewAuditAction->setEnabled(granted(13));
     viewJournalAction->setEnabled(granted(14));
     viewStatementAction->setEnabled(granted(15));
-    LessEdit->setEnabled(granted(16));
-    setDiscountComboBox->setEnabled(granted(16));
+    discountAllowed = granted(16);
+    LessEdit->setEnabled(discountAllowed);
+    setDiscountComboBox->setEnabled(discountAllowed);
+    discountComboBox->setEnabled(discountAllowed);
     editPreferencesAction->setEnabled(granted(17));
     tax1_tb->setEnabled(granted(18));
     tax2_tb->setEnabled(granted(18));

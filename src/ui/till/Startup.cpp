@@ -74,9 +74,18 @@ int runCorvane(QApplication& app)
     db.setUserName(settings->readEntry(QStringLiteral("/Global/DBUser")));
     db.setPassword(settings->readEntry(QStringLiteral("/Global/DBPassword")));
     db.setPort(settings->readNumEntry(QStringLiteral("/Global/DBPport"), db.port()));
-    if (!db.open()) {
+    if (!Db::open(db)) {
         Prompt::critical(splash, QStringLiteral("Corvane"),
                          db.lastError().driverText() + db.lastError().databaseText());
+        app.quit();
+        return -1;
+    }
+
+    // A database made by an older release gets what this one writes.
+    const QString upgrade = Db::addMissingColumn(QStringLiteral("Login"), QStringLiteral("Token"),
+                                                 QStringLiteral("VARCHAR(32) DEFAULT ''"));
+    if (!upgrade.isEmpty()) {
+        Prompt::critical(splash, QStringLiteral("Corvane"), upgrade);
         app.quit();
         return -1;
     }
