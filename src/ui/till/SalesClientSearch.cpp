@@ -113,7 +113,7 @@ bool Sales::searchCondition(bool sticky, QString* condition, QVariantList* value
         return true;
     }
     const std::pair<const QLineEdit*, const char*> lines[] = {
-        {TelEdit, "Phone"},  {SetEmailEdit, "Email"}, {SetIdEdit, "IDno"}, {SetPhoneEdit, "Phone"},
+        {TelEdit, "Phone"},  {SetEmailEdit, "Email"}, {SetIdEdit, "IDno"},  {SetPhoneEdit, "Phone"},
         {SetFaxEdit, "Fax"}, {SetCellEdit, "Cell"},   {SetVatEdit, "VatNo"}};
     const std::pair<const QTextEdit*, const char*> texts[] = {
         {SetNotesText, "Notes"}, {SetPostalText, "PostalAddr"}, {SetShippingText, "ShippingAddr"}};
@@ -137,8 +137,8 @@ bool Sales::searchCondition(bool sticky, QString* condition, QVariantList* value
     }
     if (focused(setDiscountComboBox)) {
         *condition = QStringLiteral("UPPER(Discount) = ? ORDER BY Name");
-        *values = {QString(bandLetters.at(qBound(0, setDiscountComboBox->currentIndex(),
-                                                 int(bandLetters.size()) - 1)))};
+        *values = {QString(bandLetters.at(
+            qBound(0, setDiscountComboBox->currentIndex(), int(bandLetters.size()) - 1)))};
         return true;
     }
     if (focused(CheckBox2) || CheckBox2->isChecked()) {
@@ -188,9 +188,9 @@ void Sales::clientDetails()
 void Sales::clientDetails(int pos)
 {
     const QString typed = NameComboBox->currentText();
-    const QString account =
-        NameComboBox->itemText(NameComboBox->currentIndex()) == typed ? accSearch.value(pos)
-                                                                      : QString();
+    const QString account = NameComboBox->itemText(NameComboBox->currentIndex()) == typed
+                                ? accSearch.value(pos)
+                                : QString();
     bool found = false;
     if (!account.isEmpty()) {
         // The name shown is a listed client's: choosing an entry sets its
@@ -198,9 +198,9 @@ void Sales::clientDetails(int pos)
         haveDetails = true;
         found = fillInDetails(QStringLiteral("AccountNumber = ?"), {account.toInt()}, false);
     } else {
-        found = fillInDetails(QStringLiteral("UPPER(Name) LIKE ? ORDER BY Name"),
-                              {QStringLiteral("%") + Db::storedText(typed, true) + QStringLiteral("%")},
-                              true);
+        found = fillInDetails(
+            QStringLiteral("UPPER(Name) LIKE ? ORDER BY Name"),
+            {QStringLiteral("%") + Db::storedText(typed, true) + QStringLiteral("%")}, true);
     }
     if (found) {
         clientTaken();

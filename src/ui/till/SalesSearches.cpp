@@ -58,7 +58,8 @@ void Sales::serialSearch()
         return;
     }
     if (invNo.isNull()) {
-        Prompt::warning(this, tr("Error"), tr("Could not find any matching serial number %1").arg(serial));
+        Prompt::warning(this, tr("Error"),
+                        tr("Could not find any matching serial number %1").arg(serial));
         statBar->clearMessage();
         return;
     }
@@ -98,9 +99,10 @@ void Sales::numberSearch(bool quote)
     const int docNo = typed.toInt(&number);
     QVariant account;
     if (number &&
-        !liveOrArchived(QStringLiteral("SELECT AccountNumber FROM %1 WHERE MyNumber=? AND Description=?"),
-                        {QStringLiteral("Journal"), QStringLiteral("JournalArchive")},
-                        {docNo, quote ? QStringLiteral("Q") : QStringLiteral("I")}, &account)) {
+        !liveOrArchived(
+            QStringLiteral("SELECT AccountNumber FROM %1 WHERE MyNumber=? AND Description=?"),
+            {QStringLiteral("Journal"), QStringLiteral("JournalArchive")},
+            {docNo, quote ? QStringLiteral("Q") : QStringLiteral("I")}, &account)) {
         statBar->clearMessage();
         return;
     }
