@@ -4,11 +4,13 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTabWidget>
 
 // The till with the client slots at hand.
 struct ClientTill : Till
 {
+    using Sales::clear;
     using Sales::clientDetails;
     using Sales::find;
     using Sales::invoiceSearch;

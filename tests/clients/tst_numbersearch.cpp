@@ -93,11 +93,12 @@ void NumberSearchTest::document(int number, const char* kind, const char* journa
                        "MyNumber, CrossRef) VALUES (10, ?, '2026-03-10 12:00:00', ?, 0, ?, 0)")
             .arg(QLatin1String(journal)),
         {QString::fromLatin1(kind), amount, number});
-    sql(QStringLiteral("INSERT INTO %1 (InvoiceNumber, MyDate, Quantity, Category, Code, Price, "
-                       "Tax1, Tax2, Description, SerialNo) VALUES (?, '2026-03-10 12:00:00', 1, "
-                       "'Inventory', 'W1', ?, 'Y', 'N', ?, ?)")
+    sql(QStringLiteral("INSERT INTO %1 (MyNumber, InvoiceNumber, MyDate, Quantity, Category, "
+                       "Code, Price, Tax1, Tax2, Description, SerialNo) VALUES (?, ?, "
+                       "'2026-03-10 12:00:00', 1, 'Inventory', 'W1', ?, 'Y', 'N', ?, ?)")
             .arg(QLatin1String(lines)),
-        {number, amount, QString::fromLatin1(description), QString::fromLatin1(serial)});
+        {number * 10, number, amount, QString::fromLatin1(description),
+         QString::fromLatin1(serial)});
 }
 
 void NumberSearchTest::typeNumber(const QString& number)
@@ -105,7 +106,7 @@ void NumberSearchTest::typeNumber(const QString& number)
     prompt->answerDialog([number](QDialog& d) {
         auto* pad = qobject_cast<NumEntry*>(&d);
         if (!pad)
-            return QDialog::Rejected;
+            return int(QDialog::Rejected);
         pad->lineEdit1->setText(number);
         return int(QDialog::Accepted);
     });

@@ -131,7 +131,8 @@ void sell(const QString& scanned)
     QTest::qWait(500);
     std::fprintf(stderr, "CHILD|SOLD\n");
     for (int i = 0; i < shop->PayListView->topLevelItemCount(); ++i)
-        std::fprintf(stderr, "PAYLIST|%s|%s\n", qPrintable(shop->PayListView->topLevelItem(i)->text(0)),
+        std::fprintf(stderr, "PAYLIST|%s|%s\n",
+                     qPrintable(shop->PayListView->topLevelItem(i)->text(0)),
                      qPrintable(shop->PayListView->topLevelItem(i)->text(1)));
     if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {
         // F10 on the receipt page puts the amount due in the cash field.
