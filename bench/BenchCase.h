@@ -51,6 +51,7 @@ QList<BenchCase> cashUpCases(BenchContext& ctx);
 QList<BenchCase> reportCases(BenchContext& ctx);
 QList<BenchCase> catalogueCases(BenchContext& ctx);
 QList<BenchCase> documentCases(BenchContext& ctx);
+QList<BenchCase> clientCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

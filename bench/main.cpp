@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         QList<BenchCase> cases;
         const QList<BenchCase> every = saleCases(ctx) + paymentCases(ctx) + cashUpCases(ctx) +
                                        reportCases(ctx) + catalogueCases(ctx) +
-                                       documentCases(ctx);
+                                       documentCases(ctx) + clientCases(ctx);
         for (const BenchCase& c : every) {
             const bool wanted =
                 only.isEmpty() || std::any_of(only.begin(), only.end(), [&c](const QString& o) {

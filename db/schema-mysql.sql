@@ -146,7 +146,7 @@ CREATE TABLE Clients (
     PriceTier INTEGER NOT NULL DEFAULT 0,
     Discount VARCHAR(1) NOT NULL DEFAULT 'N',
     Status VARCHAR(1) NOT NULL DEFAULT 'E',
-    Created DATE
+    Created VARCHAR(10)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Clients_Name ON Clients (Name);
 

@@ -152,7 +152,7 @@ CREATE TABLE Clients (
     PriceTier INTEGER NOT NULL DEFAULT 0,
     Discount VARCHAR(1) NOT NULL DEFAULT 'N',
     Status VARCHAR(1) NOT NULL DEFAULT 'E',
-    Created DATE
+    Created VARCHAR(10)
 );
 ALTER SEQUENCE clients_accountnumber_seq OWNED BY Clients.AccountNumber;
 CREATE INDEX Clients_Name ON Clients (Name);

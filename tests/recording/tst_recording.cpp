@@ -1192,7 +1192,9 @@ void RecordingTest::clearAll()
     }
     QCOMPARE(utils->getAccountNumber(), account);
     QCOMPARE(till->VendListView->topLevelItemCount(), cleared ? 0 : 1);
-    QCOMPARE(till->SetNameEdit->text().isEmpty(), cleared);
+    // A cash user's next customer is the cash account, shown in full.
+    const QString cashName = account > 0 ? QStringLiteral("JO'S CASH") : QString();
+    QCOMPARE(till->SetNameEdit->text(), cleared ? cashName : QStringLiteral("ACME"));
     QCOMPARE(till->CashAmountEdit->text().isEmpty(), cleared);
     // The sales page comes to the front; for the administrator, who may not
     // choose it, the next page that can be chosen.
@@ -1200,7 +1202,7 @@ void RecordingTest::clearAll()
     if (!cleared)
         return;
     QCOMPARE(till->invoicedItemLabel->text(), greeting);
-    QCOMPARE(till->NameComboBox->currentText(), QString());
+    QCOMPARE(till->NameComboBox->currentText(), cashName);
     QCOMPARE(till->AccEdit->text(), account > 0 ? QString::number(account) : QString());
     QCOMPARE(!till->GroupBox1->isHidden(), clientBox);
     QCOMPARE(till->GroupBox1->isEnabled(), clientBox);

@@ -1,6 +1,7 @@
 #include "TillChild.h"
 
 #include "Globals.h"
+#include "HkListView.h"
 #include "NumEntry.h"
 #include "Prompt.h"
 #include "Sales.h"
@@ -9,6 +10,7 @@
 #include "Utility.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -116,6 +118,13 @@ void sell(const QString& scanned)
     shop->activateWindow();
     if (!QTest::qWaitForWindowActive(shop))
         std::fprintf(stderr, "CHILD|NOT ACTIVE\n");
+    // A client named in part first: F1, the name, Enter.
+    const QString client = qEnvironmentVariable("CORVANE_CHILD_CLIENT");
+    if (!client.isEmpty()) {
+        QTest::keyClick(shop, Qt::Key_F1);
+        QTest::keyClicks(shop->NameComboBox->lineEdit(), client);
+        QTest::keyClick(shop->NameComboBox->lineEdit(), Qt::Key_Return);
+    }
     QTest::keyClick(shop, Qt::Key_F2);
     QTest::keyClicks(shop->tw, scanned);
     QTest::keyClick(shop->tw, Qt::Key_Return);
@@ -135,6 +144,10 @@ void sell(const QString& scanned)
     // inside the wait.
     QTest::qWait(500);
     std::fprintf(stderr, "CHILD|SOLD\n");
+    for (int i = 0; i < shop->PayListView->topLevelItemCount(); ++i)
+        std::fprintf(stderr, "PAYLIST|%s|%s\n",
+                     qPrintable(shop->PayListView->topLevelItem(i)->text(0)),
+                     qPrintable(shop->PayListView->topLevelItem(i)->text(1)));
     if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {
         // F10 on the receipt page puts the amount due in the cash field.
         QTest::keyClick(shop, Qt::Key_F10);
@@ -257,6 +270,8 @@ Run finish(QProcess& child, int timeoutMs)
             run.dialogs << l.mid(7);
         else if (l.startsWith(QLatin1String("ROW|")))
             run.rows << l.mid(4);
+        else if (l.startsWith(QLatin1String("PAYLIST|")))
+            run.payList << l.mid(8);
         else if (l == QLatin1String("CHILD|PAID"))
             run.paid = true;
         else if (l.startsWith(QLatin1String("STATUS|")))

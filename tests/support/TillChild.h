@@ -14,7 +14,9 @@
 // With CORVANE_CHILD_SCAN set, the child sells once the login has opened the
 // till: it types that text into the item field with Return, confirms the
 // quantity with Return when the till asks for it, presses F8, reports
-// "CHILD|SOLD" and ends the event loop (with CORVANE_CHILD_PAY set as well it
+// "CHILD|SOLD" and ends the event loop (with CORVANE_CHILD_CLIENT set it first
+// presses F1, types that text in the name field and Enter; the receipt page's
+// rows are reported after the sale) (with CORVANE_CHILD_PAY set as well it
 // first pays the amount due: F10, Return in the cash field, "CHILD|PAID").
 // triggers the till's action of that object name instead (after the sale
 // when both are set), reports "CHILD|ACTED" and ends the event loop; with
@@ -45,6 +47,7 @@ struct Run
     QStringList rows;    // "cell|cell" of each row those dialogs listed
     bool paid = false;   // ... and was paid (CORVANE_CHILD_PAY)
     QStringList statuses; // texts shown in the status bar, in order
+    QStringList payList; // "number|amount" of the receipt page's rows after the sale
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

@@ -188,6 +188,12 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     connect(CashAmountEdit, &QLineEdit::returnPressed, this, &Sales::processReceipt);
     connect(pushButton37, &QPushButton::clicked, this, &Sales::badDebtPad);
     connect(NameComboBox->lineEdit(), &QLineEdit::textChanged, this, &Sales::nameInvalid);
+    // Enter on a typed name that is no entry of the list searches it; an
+    // entry's name is chosen by the list itself.
+    connect(NameComboBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (NameComboBox->findText(NameComboBox->currentText()) < 0)
+            clientDetails();
+    });
 
     depositToggle();
 }

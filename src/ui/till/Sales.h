@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class QCloseEvent;
 class QLCDNumber;
@@ -93,6 +94,41 @@ private slots:
 
 private:
     void checkPriceTiers();
+
+    // Client search and selection (SalesClientSearch.cpp); searches by
+    // serial, invoice and quote number (SalesSearches.cpp)
+public slots:
+    // Searches by the field with the focus, or by AccEdit when sticky, and
+    // selects the first match.
+    void stickyClientSearch(bool sticky);
+public:
+    // Runs the client statement with a condition and shows its first row;
+    // newName loads the matches as a new name list. False when none.
+    bool fillInDetails(const QString& condition, const QVariantList& values, bool newName);
+protected slots:
+    void clientSearch() override;
+    void find() override;
+    void clientDetails() override;
+    void clientDetails(int pos) override;
+    void serialSearch() override;
+    void invoiceSearch() override;
+    void quoteSearch() override;
+private:
+    // The condition of a search by the field with the focus; false when no
+    // search field applies. A typed account that is no whole number gives
+    // a condition that matches nothing.
+    bool searchCondition(bool sticky, QString* condition, QVariantList* values) const;
+    bool focused(const QWidget* field) const;
+    void showQuickFields(const QSqlQuery& row);
+    bool loadFullRecord(int acc);
+    // The pages the client's status allows: sales unless blocked or
+    // frozen, the receipt page unless frozen.
+    void applyStatus(const QString& status);
+    void clientTaken();
+    // The invoice (quote false) or quote search by a number on the keypad.
+    void numberSearch(bool quote);
+    int lac = -1;         // the account loaded last
+    QString clientStatus; // the shown client's status letter
 
     // Item lookup and sold lines (SalesItems.cpp, SalesLines.cpp, SalesNotes.cpp)
 public:

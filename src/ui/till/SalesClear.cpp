@@ -96,8 +96,7 @@ void Sales::clear()
         const int cash = utils->getCashAccountNumber();
         utils->setDetails(cash);
         AccEdit->setText(QString::number(cash));
-        // The client search looks the account up here (stickyClientSearch(true))
-        // and fills in the client, once it exists.
+        stickyClientSearch(true);
     }
 
     const QString greeting = utils->getLogin() == QLatin1String("Admin")

@@ -1,0 +1,356 @@
+#include "Sales.h"
+
+#include "Db.h"
+#include "Globals.h"
+#include "Palettes.h"
+#include "Prompt.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+// Finding account clients from the client box or the client page and making
+// one of them the current account.
+
+namespace {
+
+// The columns every search and quick selection reads.
+const QLatin1String clientColumns(
+    "SELECT UPPER(Name),Phone,AccountNumber,BadDebt,Discount,PriceTier,Status FROM Clients WHERE ");
+
+const QLatin1String bandLetters("NABCDEFGHIJ");
+const QLatin1String statusLetters("EBF");
+
+struct ClientRow
+{
+    QString name;
+    QString phone;
+    int account = 0;
+    QString badDebt;
+    QString discount;
+    int tier = 0;
+    QString status;
+};
+
+// A mark is any first character above the blank.
+bool marked(const QString& flag)
+{
+    return !flag.isEmpty() && flag.at(0) > QLatin1Char(' ');
+}
+
+// A red exclamation mark on a transparent ground, 16 by 16.
+QIcon warningIcon()
+{
+    QPixmap mark(16, 16);
+    mark.fill(Qt::transparent);
+    QPainter p(&mark);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::red);
+    p.drawRect(6, 1, 4, 10);
+    p.drawRect(6, 12, 4, 3);
+    return QIcon(mark);
+}
+
+// The entry of a tier list for a tier: the entry that carries the tier's
+// number, or else the entry at that index; -1 when the list has none.
+int tierEntry(const QComboBox* list, int tier)
+{
+    int entry = list->findData(tier);
+    if (entry < 0 && list->count() > 0 && !list->itemData(0).isValid())
+        entry = tier;
+    return entry >= 0 && entry < list->count() ? entry : -1;
+}
+
+void selectTier(QComboBox* list, int tier)
+{
+    const int entry = tierEntry(list, tier);
+    if (entry >= 0)
+        list->setCurrentIndex(entry);
+}
+
+} // namespace
+
+void Sales::clientSearch()
+{
+    stickyClientSearch(false);
+}
+
+void Sales::find()
+{
+    stickyClientSearch(false);
+}
+
+bool Sales::focused(const QWidget* field) const
+{
+    const QWidget* f = focusWidget();
+    return f && (f == field || field->isAncestorOf(f));
+}
+
+bool Sales::searchCondition(bool sticky, QString* condition, QVariantList* values) const
+{
+    if (sticky || focused(AccEdit)) {
+        bool number = false;
+        const int acc = AccEdit->text().trimmed().toInt(&number);
+        if (number) {
+            *condition = QStringLiteral("AccountNumber = ?");
+            *values = {acc};
+        }
+        return true;
+    }
+    const auto typed = [](const QString& text) { return Db::storedText(text, true); };
+    if (focused(NameComboBox)) {
+        *condition = QStringLiteral("UPPER(Name) LIKE ? ORDER BY Name");
+        *values = {QStringLiteral("%") + typed(NameComboBox->currentText()) + QStringLiteral("%")};
+        return true;
+    }
+    const std::pair<const QLineEdit*, const char*> lines[] = {
+        {TelEdit, "Phone"},  {SetEmailEdit, "Email"}, {SetIdEdit, "IDno"},  {SetPhoneEdit, "Phone"},
+        {SetFaxEdit, "Fax"}, {SetCellEdit, "Cell"},   {SetVatEdit, "VatNo"}};
+    const std::pair<const QTextEdit*, const char*> texts[] = {
+        {SetNotesText, "Notes"}, {SetPostalText, "PostalAddr"}, {SetShippingText, "ShippingAddr"}};
+    QString column, text;
+    for (const auto& [field, name] : lines) {
+        if (focused(field)) {
+            column = QLatin1String(name);
+            text = field->text();
+        }
+    }
+    for (const auto& [field, name] : texts) {
+        if (focused(field)) {
+            column = QLatin1String(name);
+            text = field->toPlainText().trimmed();
+        }
+    }
+    if (!column.isEmpty()) {
+        *condition = QStringLiteral("UPPER(%1) LIKE ? ORDER BY Name").arg(column);
+        *values = {typed(text) + QStringLiteral("%")};
+        return true;
+    }
+    if (focused(setDiscountComboBox)) {
+        *condition = QStringLiteral("UPPER(Discount) = ? ORDER BY Name");
+        *values = {QString(bandLetters.at(
+            qBound(0, setDiscountComboBox->currentIndex(), int(bandLetters.size()) - 1)))};
+        return true;
+    }
+    if (focused(CheckBox2) || CheckBox2->isChecked()) {
+        *condition = QStringLiteral("UPPER(BadDebt) = 'Y' ORDER BY Name");
+        values->clear();
+        return true;
+    }
+    return false;
+}
+
+void Sales::stickyClientSearch(bool sticky)
+{
+    statBar->showMessage(tr("Searching for client ..."));
+    QString condition;
+    QVariantList values;
+    if (!searchCondition(sticky, &condition, &values)) {
+        nameInvalid(QString());
+        statBar->clearMessage();
+        return;
+    }
+    if (!condition.isEmpty() && fillInDetails(condition, values, true)) {
+        haveDetails = true;
+        utils->setDetails(getAccountNumber());
+        statBar->clearMessage();
+        checkPending(nullptr, nullptr);
+        // The greeting of the client joins here once the till greets.
+        historyPeriod(comboBox5->currentIndex());
+        applyStatus(clientStatus);
+        return;
+    }
+    nameInvalid(QString());
+    if (!focused(NameComboBox))
+        NameComboBox->clear();
+    if (!focused(AccEdit))
+        AccEdit->clear();
+    if (!focused(TelEdit))
+        TelEdit->clear();
+    Prompt::warning(this, tr("Error"), tr("Could not find any match for search"));
+    statBar->clearMessage();
+}
+
+void Sales::clientDetails()
+{
+    clientDetails(NameComboBox->currentIndex());
+}
+
+void Sales::clientDetails(int pos)
+{
+    const QString typed = NameComboBox->currentText();
+    const QString account = NameComboBox->itemText(NameComboBox->currentIndex()) == typed
+                                ? accSearch.value(pos)
+                                : QString();
+    bool found = false;
+    if (!account.isEmpty()) {
+        // The name shown is a listed client's: choosing an entry sets its
+        // text, which is no edit of the selection.
+        haveDetails = true;
+        found = fillInDetails(QStringLiteral("AccountNumber = ?"), {account.toInt()}, false);
+    } else {
+        found = fillInDetails(
+            QStringLiteral("UPPER(Name) LIKE ? ORDER BY Name"),
+            {QStringLiteral("%") + Db::storedText(typed, true) + QStringLiteral("%")}, true);
+    }
+    if (found) {
+        clientTaken();
+        return;
+    }
+    nameInvalid(QString());
+    stickyClientSearch(false);
+}
+
+// The client shown is the current account, and is sold to as its status allows.
+void Sales::clientTaken()
+{
+    haveDetails = true;
+    utils->setDetails(getAccountNumber());
+    checkPending(nullptr, nullptr);
+    // The greeting of the client joins here once the till greets.
+    applyStatus(clientStatus);
+}
+
+void Sales::applyStatus(const QString& status)
+{
+    clientStatus = status;
+    const QChar letter = status.isEmpty() ? QChar() : status.at(0);
+    TabWidget2->setTabEnabled(0, letter != QLatin1Char('B') && letter != QLatin1Char('F'));
+    TabWidget2->setTabEnabled(1, letter != QLatin1Char('F'));
+}
+
+bool Sales::fillInDetails(const QString& condition, const QVariantList& values, bool newName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSqlQuery q = Db::exec(QString(clientColumns) + condition, values);
+    if (utils->showDBError(q))
+        return false;
+    QList<ClientRow> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
+                     q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(),
+                     q.value(6).toString()});
+    q.finish();
+
+    if (!rows.isEmpty()) {
+        const ClientRow& shown = rows.first();
+        if (newName) {
+            // A new list: the name text changes with it, which is no edit.
+            const QSignalBlocker quiet(NameComboBox->lineEdit());
+            NameComboBox->clear();
+            accSearch.clear();
+            for (const ClientRow& r : rows) {
+                NameComboBox->addItem(r.name);
+                accSearch.append(QString::number(r.account));
+            }
+            haveDetails = true;
+        }
+
+        TelEdit->setText(shown.phone);
+        AccEdit->setText(QString::number(shown.account));
+        selectTier(comboBox20, shown.tier);
+        selectTier(PriceComboBox, shown.tier);
+        const Palettes palettes = Palettes::current();
+        PriceComboBox->setPalette(shown.tier == 1   ? palettes.pinkPal
+                                  : shown.tier == 2 ? palettes.redPal
+                                                    : QApplication::palette());
+
+        const int clientPage = TabWidget2->indexOf(tab_6);
+        TabWidget2->setTabText(clientPage, tr("&Client"));
+        TabWidget2->setTabIcon(clientPage, marked(shown.badDebt) ? warningIcon() : QIcon());
+        if (marked(shown.badDebt))
+            QApplication::beep();
+        Discount = shown.discount;
+
+        clearReceiptGui();
+        const int receiptPage = TabWidget2->indexOf(tab_4);
+        if (utils->getBalBF(shown.account, true) > 0.005) {
+            TabWidget2->setTabText(receiptPage, tr("F10 Receipt"));
+            TabWidget2->setTabIcon(receiptPage, warningIcon());
+            refreshReceipt(shown.account);
+            QApplication::beep();
+        } else {
+            TabWidget2->setTabText(receiptPage, tr("&Receipt"));
+            TabWidget2->setTabIcon(receiptPage, QIcon());
+            TabWidget2->setCurrentWidget(tab);
+        }
+        applyStatus(shown.status);
+
+        // A new list shows its first client in full, as does a repeated
+        // selection of the account loaded last.
+        if ((newName || (lac == shown.account && haveDetails)) && !loadFullRecord(shown.account))
+            return false;
+        lac = newName ? rows.last().account : shown.account;
+        if (newName) {
+            utils->setDetails(getAccountNumber());
+            // The greeting of the client joins here once the till greets.
+            applyStatus(clientStatus);
+        }
+    }
+
+    categoryChanged(TypeComboBox->currentIndex());
+    checkPending(nullptr, nullptr);
+    QApplication::restoreOverrideCursor();
+    return !rows.isEmpty();
+}
+
+// The client page filled from the account's row.
+bool Sales::loadFullRecord(int acc)
+{
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT UPPER(Name),ShippingAddr,PostalAddr,Email,IDno,Phone,Fax,Cell,"
+                       "Notes,VatNo,BadDebt,Discount,PriceTier,Status FROM Clients WHERE "
+                       "AccountNumber = ?"),
+        {acc});
+    if (utils->showDBError(q))
+        return false;
+    if (q.next()) {
+        const auto lines = [this, &q](int column) {
+            return q.value(column).toString().replace(NL, QStringLiteral("\n"));
+        };
+        SetNameEdit->setText(q.value(0).toString());
+        SetShippingText->setPlainText(lines(1));
+        SetPostalText->setPlainText(lines(2));
+        SetEmailEdit->setText(q.value(3).toString());
+        SetIdEdit->setText(q.value(4).toString());
+        SetPhoneEdit->setText(q.value(5).toString());
+        SetFaxEdit->setText(q.value(6).toString());
+        SetCellEdit->setText(q.value(7).toString());
+        SetNotesText->setPlainText(lines(8));
+        SetVatEdit->setText(q.value(9).toString());
+        CheckBox2->setChecked(marked(q.value(10).toString()));
+
+        const QString band = q.value(11).toString().left(1);
+        for (int i = 0; !band.isEmpty() && i < setDiscountComboBox->count(); ++i) {
+            if (setDiscountComboBox->itemText(i).startsWith(band)) {
+                setDiscountComboBox->setCurrentIndex(i);
+                discountComboBox->setCurrentIndex(i);
+                break;
+            }
+        }
+        selectTier(comboBox20, q.value(12).toInt());
+        selectTier(PriceComboBox, q.value(12).toInt());
+
+        const QString status = q.value(13).toString();
+        const int entry = status.isEmpty() ? -1 : int(statusLetters.indexOf(status.at(0)));
+        if (entry >= 0)
+            comboBox9->setCurrentIndex(entry);
+        applyStatus(status);
+    }
+    q.finish();
+
+    clearReceiptGui();
+    refreshReceipt(acc);
+    clearInvoiceGui();
+    historyPeriod(0);
+    return true;
+}

@@ -1,0 +1,159 @@
+#include "Sales.h"
+
+#include "Db.h"
+#include "Globals.h"
+#include "HkListView.h"
+#include "NumEntry.h"
+#include "Prompt.h"
+#include "Utility.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+
+// Documents found by a number from paper: the serial number of an item
+// sold, an invoice or a quote number. The numbers are looked up in the live
+// table first, then in its archive.
+
+namespace {
+
+// The first value of the first row of a statement on the live table, else
+// on its archive; null when neither has one. False after a database error
+// (shown).
+bool liveOrArchived(const QString& sql, const QStringList& tables, const QVariantList& values,
+                    QVariant* found)
+{
+    for (const QString& table : tables) {
+        QSqlQuery q = Db::exec(sql.arg(table), values);
+        if (!q.isActive() && utils->showDBError(q))
+            return false;
+        if (q.next() && !q.value(0).isNull()) {
+            *found = q.value(0);
+            return true;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void Sales::serialSearch()
+{
+    statBar->showMessage(tr("Searching for serial number ..."));
+    bool ok = false;
+    const QString serial = Prompt::current()->text(this, QStringLiteral("Corvane"),
+                                                   tr("Enter serial number."), QString(), &ok);
+    if (!ok || serial.isEmpty()) {
+        statBar->clearMessage();
+        return;
+    }
+    QVariant invNo;
+    if (!liveOrArchived(QStringLiteral("SELECT InvoiceNumber FROM %1 WHERE SerialNo = ?"),
+                        {QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceItemArchive")},
+                        {serial}, &invNo)) {
+        statBar->clearMessage();
+        return;
+    }
+    if (invNo.isNull()) {
+        Prompt::warning(this, tr("Error"),
+                        tr("Could not find any matching serial number %1").arg(serial));
+        statBar->clearMessage();
+        return;
+    }
+    utils->setQuoteMode(false);
+    utils->processInvoice(invNo.toInt(), true, nullptr, nullptr, nullptr, false);
+    statBar->clearMessage();
+}
+
+void Sales::invoiceSearch()
+{
+    numberSearch(false);
+}
+
+void Sales::quoteSearch()
+{
+    numberSearch(true);
+}
+
+void Sales::numberSearch(bool quote)
+{
+    statBar->showMessage(quote ? tr("Searching for quote number ...")
+                               : tr("Searching for invoice number ..."));
+    QString typed;
+    {
+        NumEntry pad(this);
+        pad.setMode(quote ? 1 : 2);
+        pad.clear();
+        Prompt::run(pad);
+        typed = pad.getValue();
+    }
+    if (typed.isEmpty()) {
+        statBar->clearMessage();
+        return;
+    }
+    // Only a whole number can name a document.
+    bool number = false;
+    const int docNo = typed.toInt(&number);
+    QVariant account;
+    if (number &&
+        !liveOrArchived(
+            QStringLiteral("SELECT AccountNumber FROM %1 WHERE MyNumber=? AND Description=?"),
+            {QStringLiteral("Journal"), QStringLiteral("JournalArchive")},
+            {docNo, quote ? QStringLiteral("Q") : QStringLiteral("I")}, &account)) {
+        statBar->clearMessage();
+        return;
+    }
+    if (account.isNull()) {
+        Prompt::warning(this, tr("Error"),
+                        (quote ? tr("Could not find any matching Quote # %1")
+                               : tr("Could not find any matching Invoice # %1"))
+                            .arg(typed));
+        statBar->clearMessage();
+        return;
+    }
+
+    const int acc = account.toInt();
+    AccEdit->setText(QString::number(acc));
+    stickyClientSearch(true);
+    if (utils->getBalBF(acc, true) > 0.005)
+        TabWidget2->setCurrentWidget(tab_4);
+
+    const QString wanted = QString::number(docNo);
+    bool listed = false;
+    {
+        const QSignalBlocker quiet(PayListView);
+        for (int i = 0; i < PayListView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = PayListView->topLevelItem(i);
+            row->setSelected(row->text(0) == wanted);
+            listed = listed || row->isSelected();
+        }
+    }
+    if (listed)
+        payInvChanged();
+    else
+        TabWidget2->setCurrentWidget(tab_5);
+
+    // The shortest period that lists the document shows it.
+    HkListView* history = quote ? QuoteListView : InvoiceListView;
+    for (int period = 0; period < comboBox5->count(); ++period) {
+        comboBox5->setCurrentIndex(period);
+        historyPeriod(period);
+        for (int i = 0; i < history->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = history->topLevelItem(i);
+            const bool hit = row->text(0) == wanted;
+            row->setSelected(hit);
+            if (!hit)
+                continue;
+            history->scrollToItem(row);
+            if (quote)
+                utils->setQuoteMode(true);
+            else
+                utils->setRefundMode(false);
+            utils->processInvoice(docNo, true, nullptr, nullptr, nullptr, false);
+            return;
+        }
+    }
+}
