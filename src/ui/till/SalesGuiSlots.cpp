@@ -300,8 +300,6 @@ void SalesGui::allClientsReport() {}
 
 void SalesGui::returnablesReport() {}
 
-void SalesGui::editReturns() {}
-
 void SalesGui::departmentPaysReport() {}
 
 void SalesGui::manageLabels() {}
@@ -392,11 +390,7 @@ void SalesGui::voidReceipt() {}
 
 void SalesGui::renewals() {}
 
-void SalesGui::vendPriceTierChanged(int) {}
-
 void SalesGui::manageCompositions() {}
-
-void SalesGui::depositToggle() {}
 
 void SalesGui::dailySalesReport() {}
 
