@@ -1,14 +1,8 @@
-#include "Db.h"
-#include "FakeEnv.h"
-#include "Globals.h"
+#include "ShopFixture.h"
+
 #include "HkListView.h"
 #include "LoginCode.h"
 #include "PtyPairs.h"
-#include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
-#include "Utility.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,20 +12,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSerialPort>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStatusBar>
-#include <QTest>
 #include <QToolButton>
 
-#include <functional>
 #include <memory>
 #include <tuple>
 
 // What the till adds to a sale beside single items: compositions entered as
 // their contents, containers booked back, the deposit mode, the price tier
 // chosen, and the greeting of the client.
-class SaleAdditionsTest : public QObject
+class SaleAdditionsTest : public UtilityTest
 {
     Q_OBJECT
 
@@ -53,30 +43,20 @@ private slots:
     void welcome();
 
 private:
-    std::unique_ptr<Sales> openTill();
-    void sql(const QString& statement, const QVariantList& values = {});
+    std::unique_ptr<Till> openTill();
     void composition(int code, const QString& description,
                      const QList<std::tuple<const char*, double, const char*, double>>& contents);
+    void returnsFixture();
     static void scan(Sales& till, const QString& text);
     static QStringList lines(const Sales& till);
     static QStringList entries(const QComboBox* box);
-    QStringList returnStatus();
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
+    static QStringList returnStatus();
 };
 
 void SaleAdditionsTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
-
+    openShop({});
     struct Item
     {
         const char* code;
@@ -107,29 +87,12 @@ void SaleAdditionsTest::init()
     composition(15, QStringLiteral("HOT SOUP BOWL"), {{"WINE", 1, "N", 0}});
     composition(16, QStringLiteral("EMPTY KIT"), {});
     composition(17, QStringLiteral("BROKEN KIT"), {{"GHOST", 1, "Y", 0}, {"BREAD", 1, "Y", 0}});
-
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
-    utils->setLocale(QStringLiteral("English"));
+    login();
 }
 
 void SaleAdditionsTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
-    QLocale::setDefault(QLocale::c());
-    db.drop();
-}
-
-void SaleAdditionsTest::sql(const QString& statement, const QVariantList& values)
-{
-    QSqlQuery q = Db::exec(statement, values);
-    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    closeShop();
 }
 
 // A composition and its contents: code, quantity, discountable, discount.
@@ -147,10 +110,9 @@ void SaleAdditionsTest::composition(
              discount});
 }
 
-std::unique_ptr<Sales> SaleAdditionsTest::openTill()
+std::unique_ptr<Till> SaleAdditionsTest::openTill()
 {
-    auto till = std::make_unique<Sales>(nullptr, "sales");
-    till->timer->stop();
+    auto till = std::make_unique<Till>();
     till->tab->setEnabled(true);
     till->TabWidget2->setCurrentIndex(0);
     till->tabWidget3->setCurrentIndex(0);
@@ -288,8 +250,7 @@ void SaleAdditionsTest::compositionPickedFromList()
 
 // ---------------------------------------------------------------- returns
 
-// Invoice 7: outstanding and returned containers, live and archived lines
-// (two alike); invoice 8 outstanding; invoice 9 all returned.
+// Each Returns row as invoice/line and status.
 QStringList SaleAdditionsTest::returnStatus()
 {
     QStringList status;
@@ -301,7 +262,9 @@ QStringList SaleAdditionsTest::returnStatus()
     return status;
 }
 
-static void returnsFixture(const std::function<void(const QString&, const QVariantList&)>& sql)
+// Invoice 7: outstanding and returned containers, live and archived lines
+// (two alike); invoice 8 outstanding; invoice 9 all returned.
+void SaleAdditionsTest::returnsFixture()
 {
     const QString returns = QStringLiteral(
         "INSERT INTO Returns (InvoiceNumber, InvoiceItemNumber, Status) VALUES (?, ?, ?)");
@@ -340,7 +303,7 @@ void SaleAdditionsTest::returnsRefused()
     QFETCH(QString, typed);
     QFETCH(bool, ok);
     QFETCH(bool, warned);
-    returnsFixture([this](const QString& s, const QVariantList& v) { sql(s, v); });
+    returnsFixture();
     const QStringList before = returnStatus();
     auto till = openTill();
     prompt->answerText(typed, ok);
@@ -376,7 +339,7 @@ void SaleAdditionsTest::returnsConfirmed()
 {
     QFETCH(int, answer);
     QFETCH(QStringList, after);
-    returnsFixture([this](const QString& s, const QVariantList& v) { sql(s, v); });
+    returnsFixture();
     auto till = openTill();
     prompt->answerText(QStringLiteral("7"));
     prompt->answerMessage(answer);
@@ -512,9 +475,7 @@ void SaleAdditionsTest::welcome()
     settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM1"), ptys.device(1));
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
     delete utils;
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
-    utils->setLocale(QStringLiteral("English"));
+    login();
     auto received = [&peer](int expected) {
         QByteArray got = peer.readAll();
         for (int i = 0; i < (expected ? 50 : 3) && (expected == 0 || got.size() < expected); ++i) {
