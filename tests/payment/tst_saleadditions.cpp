@@ -417,8 +417,8 @@ void SaleAdditionsTest::priceTiers()
         {QString(), QStringLiteral("Staff")});
     settings->writeEntry(QStringLiteral("/Global/ButtonColourMode"), 2);
     auto till = openTill();
-    QCOMPARE(entries(till->PriceComboBox), QStringList({"Base", "Staff"}));
-    QCOMPARE(entries(till->comboBox20), QStringList({"Base", "Staff"}));
+    QCOMPARE(entries(till->PriceComboBox), QStringList({"Retail", "Staff"}));
+    QCOMPARE(entries(till->comboBox20), QStringList({"Retail", "Staff"}));
     const QColor red(255, 0, 0);
     const QColor plain = QApplication::palette().color(QPalette::Button);
     auto choose = [&](int entry) {
@@ -457,7 +457,7 @@ void SaleAdditionsTest::priceTiers()
     till.reset();
     sql(QStringLiteral("UPDATE SysInfo SET Tier1Name=?"), {QStringLiteral("Trade")});
     auto trade = openTill();
-    QCOMPARE(entries(trade->PriceComboBox), QStringList({"Base", "Trade", "Staff"}));
+    QCOMPARE(entries(trade->PriceComboBox), QStringList({"Retail", "Trade", "Staff"}));
     trade->PriceComboBox->setCurrentIndex(1);
     emit trade->PriceComboBox->activated(1);
     QCOMPARE(trade->PriceComboBox->palette().color(QPalette::Button), QColor(255, 205, 205));
