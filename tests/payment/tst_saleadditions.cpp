@@ -3,6 +3,7 @@
 #include "HkListView.h"
 #include "LoginCode.h"
 #include "PtyPairs.h"
+#include "SaleEditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,7 +48,6 @@ private:
     void composition(int code, const QString& description,
                      const QList<std::tuple<const char*, double, const char*, double>>& contents);
     void returnsFixture();
-    static void scan(Sales& till, const QString& text);
     static QStringList lines(const Sales& till);
     static QStringList entries(const QComboBox* box);
     static QStringList returnStatus();
@@ -113,25 +113,8 @@ void SaleAdditionsTest::composition(
 std::unique_ptr<Till> SaleAdditionsTest::openTill()
 {
     auto till = std::make_unique<Till>();
-    till->tab->setEnabled(true);
-    till->TabWidget2->setCurrentIndex(0);
-    till->tabWidget3->setCurrentIndex(0);
-    till->show();
-    till->activateWindow();
-    if (!QTest::qWaitForWindowActive(till.get()))
-        qWarning("the till window did not become active");
-    till->TypeComboBox->setCurrentIndex(0);
-    QMetaObject::invokeMethod(till.get(), "categoryChanged", Q_ARG(int, 0));
-    till->QuantityEdit->setText(QStringLiteral("1"));
-    till->ItemComboBox->setFocus();
+    showItemPage(*till);
     return till;
-}
-
-void SaleAdditionsTest::scan(Sales& till, const QString& text)
-{
-    till.ItemComboBox->setFocus();
-    till.tw->setText(text);
-    QTest::keyClick(till.ItemComboBox, Qt::Key_Return);
 }
 
 // Each sold line as code, quantity, discount and amount.
@@ -216,7 +199,7 @@ void SaleAdditionsTest::compositions()
     till->LessEdit->setText(less);
     for (int i = 0; i < notFound; ++i)
         prompt->answerMessage(0);
-    scan(*till, typed);
+    scanItem(*till, typed);
 
     QCOMPARE(lines(*till), sold);
     QCOMPARE(till->compWildCard, wildCard);
@@ -234,13 +217,13 @@ void SaleAdditionsTest::compositions()
 void SaleAdditionsTest::compositionPickedFromList()
 {
     auto till = openTill();
-    scan(*till, QStringLiteral("SOUP"));
+    scanItem(*till, QStringLiteral("SOUP"));
     QVERIFY(till->compWildCard);
-    scan(*till, QStringLiteral("tomato soup"));
+    scanItem(*till, QStringLiteral("tomato soup"));
     QCOMPARE(lines(*till), QStringList{"CAN 1.000 0.00 6.00"});
     QVERIFY(!till->compWildCard);
 
-    scan(*till, QStringLiteral("OUP B"));
+    scanItem(*till, QStringLiteral("OUP B"));
     QCOMPARE(entries(till->ItemComboBox), QStringList{"HOT SOUP BOWL"});
     QTest::mouseClick(till->AddButton, Qt::LeftButton);
     QCOMPARE(lines(*till), QStringList({"CAN 1.000 0.00 6.00", "WINE 1.000 0.00 80.00"}));
@@ -384,7 +367,7 @@ void SaleAdditionsTest::depositToggle()
     auto till = openTill();
     QCOMPARE(shown(*till, normal), normal);
     QVERIFY(Sales::selectTier(till->PriceComboBox, 1));
-    scan(*till, QStringLiteral("SODA BOTTLE 2L"));
+    scanItem(*till, QStringLiteral("SODA BOTTLE 2L"));
     QCOMPARE(till->PriceEdit->text(), QStringLiteral("14.00"));
     QCOMPARE(till->TotalEdit->text(), QStringLiteral("16.00"));
 
@@ -435,7 +418,7 @@ void SaleAdditionsTest::priceTiers()
 
     choose(0);
     QCOMPARE(till->PriceComboBox->palette().color(QPalette::Button), plain);
-    scan(*till, QStringLiteral("WHITE BREAD"));
+    scanItem(*till, QStringLiteral("WHITE BREAD"));
     QCOMPARE(till->PriceEdit->text(), QStringLiteral("10.00"));
     choose(1);
     QCOMPARE(till->PriceEdit->text(), QStringLiteral("8.00"));
@@ -450,7 +433,7 @@ void SaleAdditionsTest::priceTiers()
     QVERIFY(Sales::selectTier(till->PriceComboBox, 2));
     QVERIFY(Sales::selectTier(till->comboBox20, 2));
     QCOMPARE(Sales::tierOf(till->comboBox20), 2);
-    scan(*till, QStringLiteral("BREAD"));
+    scanItem(*till, QStringLiteral("BREAD"));
     QCOMPARE(lines(*till), QStringList{"BREAD 1 0.0 8.00"});
 
     // A named tier 1 is pink.
