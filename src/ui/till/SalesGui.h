@@ -301,7 +301,7 @@ public slots:
     virtual void manageDepartments();
     virtual void allClientsReport();
     virtual void returnablesReport();
-    virtual void editReturns() = 0;
+    virtual void editReturns();
     virtual void departmentPaysReport();
     virtual void manageLabels();
     virtual void cashPad();
@@ -400,9 +400,9 @@ protected slots:
     virtual void voidInvoice();
     virtual void voidReceipt();
     virtual void renewals();
-    virtual void vendPriceTierChanged(int tier) = 0;
+    virtual void vendPriceTierChanged(int tier);
     virtual void manageCompositions();
-    virtual void depositToggle() = 0;
+    virtual void depositToggle();
     virtual void dailySalesReport();
     virtual void quoteSearch();
     virtual void voidsReport();

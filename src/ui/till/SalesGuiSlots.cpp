@@ -300,6 +300,8 @@ void SalesGui::allClientsReport() {}
 
 void SalesGui::returnablesReport() {}
 
+void SalesGui::editReturns() {}
+
 void SalesGui::departmentPaysReport() {}
 
 void SalesGui::manageLabels() {}
@@ -390,7 +392,11 @@ void SalesGui::voidReceipt() {}
 
 void SalesGui::renewals() {}
 
+void SalesGui::vendPriceTierChanged(int) {}
+
 void SalesGui::manageCompositions() {}
+
+void SalesGui::depositToggle() {}
 
 void SalesGui::dailySalesReport() {}
 
