@@ -2,6 +2,7 @@
 #include "Db.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "SaleEditor.h"
 #include "Sales.h"
 #include "TillFixture.h"
 #include "Utility.h"
@@ -85,7 +86,6 @@ private:
     void catalogue();
     static void call(Sales& till, const char* slot);
     static void categoryChanged(Sales& till, int index);
-    static void scan(Sales& till, const QString& text);
     static void sell(Sales& till, const QString& text,
                      const QString& quantity = QStringLiteral("1"));
     static void addNote(Sales& till, int category, const QString& text);
@@ -153,16 +153,7 @@ void SellingTest::catalogue()
 std::unique_ptr<Sales> SellingTest::openTill()
 {
     auto till = std::make_unique<Sales>(nullptr, "sales");
-    till->tab->setEnabled(true);
-    till->TabWidget2->setCurrentIndex(0);
-    till->tabWidget3->setCurrentIndex(0);
-    till->show();
-    till->activateWindow();
-    if (!QTest::qWaitForWindowActive(till.get()))
-        qWarning("the till window did not become active");
-    categoryChanged(*till, 0);
-    till->QuantityEdit->setText(QStringLiteral("1"));
-    till->ItemComboBox->setFocus();
+    showItemPage(*till);
     return till;
 }
 
@@ -177,20 +168,12 @@ void SellingTest::categoryChanged(Sales& till, int index)
     QVERIFY(QMetaObject::invokeMethod(&till, "categoryChanged", Q_ARG(int, index)));
 }
 
-// Typed or scanned into the item field, then Return.
-void SellingTest::scan(Sales& till, const QString& text)
-{
-    till.ItemComboBox->setFocus();
-    till.tw->setText(text);
-    QTest::keyClick(till.ItemComboBox, Qt::Key_Return);
-}
-
 // An item found and added at once.
 void SellingTest::sell(Sales& till, const QString& text, const QString& quantity)
 {
     const bool check = till.qtyCheck;
     till.qtyCheck = true;
-    scan(till, text);
+    scanItem(till, text);
     till.qtyCheck = check;
     till.QuantityEdit->setText(quantity);
     QTest::mouseClick(till.AddButton, Qt::LeftButton);
@@ -337,7 +320,7 @@ void SellingTest::lookups()
     till->depositCheckBox->setChecked(depositMode);
     if (!warning.isEmpty())
         prompt->answerMessage();
-    scan(*till, typed);
+    scanItem(*till, typed);
 
     if (!warning.isEmpty()) {
         QCOMPARE(prompt->lastCaption(), QStringLiteral("Error"));
@@ -364,7 +347,7 @@ void SellingTest::lookupShowsItem()
 {
     auto till = openTill();
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BOTTLE"));
+    scanItem(*till, QStringLiteral("BOTTLE"));
     QVERIFY(till->validated);
     QCOMPARE(till->itemCode, QStringLiteral("BOTTLE"));
     QCOMPARE(till->codeLabel->text(), QStringLiteral("BOTTLE"));
@@ -385,7 +368,7 @@ void SellingTest::lookupShowsItem()
     QVERIFY(!till->QuantityEdit->selectedText().isEmpty());
 
     // An item that is not returnable shows no deposit.
-    scan(*till, QStringLiteral("CAN"));
+    scanItem(*till, QStringLiteral("CAN"));
     QCOMPARE(till->depositLabel->text(), QString());
     QCOMPARE(till->Deposit, QStringLiteral("0.00"));
     QVERIFY(!till->returnable);
@@ -397,7 +380,7 @@ void SellingTest::barcodeValueKeptWhileEditing()
 {
     auto till = openTill();
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("2012347012508"));
+    scanItem(*till, QStringLiteral("2012347012508"));
     QCOMPARE(till->QuantityEdit->text(), QStringLiteral("1.250"));
     QVERIFY(till->barQuantity);
     till->ItemComboBox->setFocus();
@@ -407,7 +390,7 @@ void SellingTest::barcodeValueKeptWhileEditing()
     QVERIFY(!till->validated);
 
     sql(QStringLiteral("DELETE FROM Inventory WHERE Code=?"), {QStringLiteral("01234")});
-    scan(*till, QStringLiteral("2012345012508"));
+    scanItem(*till, QStringLiteral("2012345012508"));
     QVERIFY(till->barPrice);
     QVERIFY(!till->barQuantity);
     till->ItemComboBox->setFocus();
@@ -418,7 +401,7 @@ void SellingTest::barcodeValueKeptWhileEditing()
     QCOMPARE(till->QuantityEdit->text(), QStringLiteral("1"));
 
     // A Return on an empty field only clears the barcode marks.
-    scan(*till, QString());
+    scanItem(*till, QString());
     QVERIFY(!till->barPrice);
     QCOMPARE(till->VendListView->topLevelItemCount(), 0);
 }
@@ -428,14 +411,14 @@ void SellingTest::barcodeValueKeptWhileEditing()
 void SellingTest::secondReturnAddsLoadedHit()
 {
     auto till = openTill();
-    scan(*till, QStringLiteral("WIN"));
+    scanItem(*till, QStringLiteral("WIN"));
     QCOMPARE(till->VendListView->topLevelItemCount(), 0);
     QVERIFY(till->validated);
     QTest::keyClick(till->ItemComboBox, Qt::Key_Return);
     QCOMPARE(till->VendListView->topLevelItemCount(), 1);
     QCOMPARE(row(*till, 0).at(1), QStringLiteral("WHITE WINE"));
 
-    scan(*till, QStringLiteral("WHITE"));
+    scanItem(*till, QStringLiteral("WHITE"));
     QTest::keyClick(till->ItemComboBox, Qt::Key_Backspace);
     QVERIFY(!till->validated);
     QCOMPARE(till->TotalEdit->text(), QString());
@@ -445,7 +428,7 @@ void SellingTest::secondReturnAddsLoadedHit()
 void SellingTest::choosingAHit()
 {
     auto till = openTill();
-    scan(*till, QStringLiteral("WHITE"));
+    scanItem(*till, QStringLiteral("WHITE"));
     QCOMPARE(till->itemCode, QStringLiteral("BREAD"));
     till->ItemComboBox->setCurrentIndex(1);
     emit till->ItemComboBox->textActivated(till->ItemComboBox->currentText());
@@ -501,7 +484,7 @@ void SellingTest::priceTierAndBandDiscount()
     till->PriceComboBox->setCurrentIndex(tier);
     till->discountComboBox->setCurrentIndex(band);
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BREAD"));
+    scanItem(*till, QStringLiteral("BREAD"));
     QCOMPARE(till->PriceEdit->text(), price);
     QCOMPARE(till->LessEdit->text(), less);
     QCOMPARE(till->TotalEdit->text(), total);
@@ -540,7 +523,7 @@ void SellingTest::bandDiscountInOtherLanguage()
     auto till = openTill();
     till->discountComboBox->setCurrentIndex(2);
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BREAD"));
+    scanItem(*till, QStringLiteral("BREAD"));
     QCOMPARE(till->LessEdit->text(), QStringLiteral("12,5"));
     QCOMPARE(till->PriceEdit->text(), QStringLiteral("10,00"));
     QCOMPARE(till->TotalEdit->text(), QStringLiteral("8,75"));
@@ -569,7 +552,7 @@ void SellingTest::stockLevels()
     QFETCH(QColor, colour);
     auto till = openTill();
     till->qtyCheck = true;
-    scan(*till, code);
+    scanItem(*till, code);
     QCOMPARE(!till->stockLevelLabel->isHidden(), shown);
     QCOMPARE(!till->StockLabel->isHidden(), shown);
     QCOMPARE(till->stockLevelLabel->text(), level);
@@ -587,7 +570,7 @@ void SellingTest::pendingRefundBlocksLookup()
     utils->setDetails(1);
     QCOMPARE(utils->getAccountNumber(), 1);
     prompt->answerMessage();
-    scan(*till, QStringLiteral("BREAD"));
+    scanItem(*till, QStringLiteral("BREAD"));
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Error"));
     QCOMPARE(prompt->lastText(),
              QStringLiteral("Refund process not yet completed\nPlease Process in Receipt page."));
@@ -597,7 +580,7 @@ void SellingTest::pendingRefundBlocksLookup()
     // Another client's account is not held up.
     utils->setDetails(5);
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BREAD"));
+    scanItem(*till, QStringLiteral("BREAD"));
     QVERIFY(till->validated);
 }
 
@@ -749,7 +732,7 @@ void SellingTest::typedTotalGivesBackTotal()
 {
     auto till = openTill();
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BREAD"));
+    scanItem(*till, QStringLiteral("BREAD"));
     till->QuantityEdit->setText(QStringLiteral("2"));
     till->LessEdit->setText(QStringLiteral("10"));
     till->TotalEdit->setFocus();
@@ -802,7 +785,7 @@ void SellingTest::depositLine()
     env->clock = QDateTime(QDate(2026, 5, 2), QTime(14, 5, 9));
     till->SalesGuiPersonEdit->setText(QStringLiteral("JB"));
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BOTTLE"));
+    scanItem(*till, QStringLiteral("BOTTLE"));
     till->SNEdit->setText(QStringLiteral("SN1"));
     till->QuantityEdit->setText(QStringLiteral("2"));
     QTest::mouseClick(till->AddButton, Qt::LeftButton);
@@ -882,7 +865,7 @@ void SellingTest::linePlacement()
     // Quantity 1 shows no quantity; a quantity of 3 at 10 % off does.
     QCOMPARE(till->invoicedItemLabel->text().left(8), QStringLiteral("<html>SO"));
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BREAD"));
+    scanItem(*till, QStringLiteral("BREAD"));
     till->QuantityEdit->setText(QStringLiteral("3"));
     till->LessEdit->setText(QStringLiteral("10"));
     QTest::mouseClick(till->AddButton, Qt::LeftButton);
@@ -919,7 +902,7 @@ void SellingTest::refusals()
     auto till = openTill();
     till->qtyCheck = true;
     if (!item.isEmpty())
-        scan(*till, item);
+        scanItem(*till, item);
     till->QuantityEdit->setText(quantity);
     if (noCategories)
         till->TypeComboBox->clear();
@@ -1072,7 +1055,7 @@ void SellingTest::runningTotal()
     auto till = openTill();
     till->qtyCheck = true;
     for (const QString& line : lines) {
-        scan(*till, line.section(QLatin1Char(':'), 0, 0));
+        scanItem(*till, line.section(QLatin1Char(':'), 0, 0));
         till->PriceEdit->setText(line.section(QLatin1Char(':'), 1));
         QTest::mouseClick(till->AddButton, Qt::LeftButton);
     }
@@ -1106,7 +1089,7 @@ void SellingTest::takeBack()
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"));
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BOTTLE"));
+    scanItem(*till, QStringLiteral("BOTTLE"));
     till->QuantityEdit->setText(QStringLiteral("3"));
     till->SNEdit->setText(QStringLiteral("SN9"));
     till->SalesGuiPersonEdit->setText(QStringLiteral("JB"));
@@ -1200,7 +1183,7 @@ void SellingTest::takeBackItemNoLongerInCatalogue()
 {
     auto till = openTill();
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BREAD"));
+    scanItem(*till, QStringLiteral("BREAD"));
     till->QuantityEdit->setText(QStringLiteral("2"));
     till->LessEdit->setText(QStringLiteral("10"));
     QTest::mouseClick(till->AddButton, Qt::LeftButton);

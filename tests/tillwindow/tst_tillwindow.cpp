@@ -266,18 +266,20 @@ void TillWindowTest::priceTiers_data()
     QTest::addColumn<QString>("tier1");
     QTest::addColumn<QString>("tier2");
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<int>>("tiers"); // each entry's tier number
     QTest::newRow("none named") << ""
                                 << ""
-                                << "" << QStringList{"Base"};
+                                << "" << QStringList{"Base"} << QList<int>{0};
     QTest::newRow("all named") << "Retail"
                                << "Trade"
-                               << "Wholesale" << QStringList{"Retail", "Trade", "Wholesale"};
+                               << "Wholesale" << QStringList{"Retail", "Trade", "Wholesale"}
+                               << QList<int>{0, 1, 2};
     QTest::newRow("tier 2 only") << ""
                                  << ""
-                                 << "Staff" << QStringList{"Base", "Staff"};
+                                 << "Staff" << QStringList{"Base", "Staff"} << QList<int>{0, 2};
     QTest::newRow("tier 1 only") << "Walk-in"
                                  << "Trade"
-                                 << "" << QStringList{"Walk-in", "Trade"};
+                                 << "" << QStringList{"Walk-in", "Trade"} << QList<int>{0, 1};
 }
 
 void TillWindowTest::priceTiers()
@@ -286,6 +288,7 @@ void TillWindowTest::priceTiers()
     QFETCH(QString, tier1);
     QFETCH(QString, tier2);
     QFETCH(QStringList, entries);
+    QFETCH(QList<int>, tiers);
     QSqlQuery q =
         Db::exec(QStringLiteral("UPDATE SysInfo SET BaseName=?, Tier1Name=?, Tier2Name=?"),
                  {base, tier1, tier2});
@@ -293,9 +296,13 @@ void TillWindowTest::priceTiers()
     Sales till(nullptr, "sales");
     for (QComboBox* c : {till.PriceComboBox, till.comboBox20}) {
         QStringList shown;
-        for (int i = 0; i < c->count(); ++i)
+        QList<int> numbers;
+        for (int i = 0; i < c->count(); ++i) {
             shown << c->itemText(i);
+            numbers << c->itemData(i).toInt();
+        }
         QCOMPARE(shown, entries);
+        QCOMPARE(numbers, tiers);
     }
 }
 

@@ -38,6 +38,7 @@ private slots:
     void keypad();
     void keyedQuantitySells();
     void sellsWithQuantityCheckOn();
+    void compositionButtonSells();
     void labelsAndPictures();
     void depositModeOffersReturnables();
     void deleteInDepartment_data();
@@ -341,6 +342,28 @@ void TouchTest::sellsWithQuantityCheckOn()
     QCOMPARE(codes, QStringList({QStringLiteral("LOAF"), QStringLiteral("ROLL")}));
     QVERIFY(till->qtyCheck);
     QCOMPARE(till->tabWidget3->tabText(1), QStringLiteral("F11 BAKERY"));
+}
+
+// A composition's button enters its contents, each in its own quantity.
+void TouchTest::compositionButtonSells()
+{
+    addDepartment(QStringLiteral("DRINKS"), 1);
+    addItem(QStringLiteral("DRINKS"), QStringLiteral("CAN"), 1);
+    const QString pack = addComposition(QStringLiteral("DRINKS"), QStringLiteral("SIX PACK"));
+    sql(QStringLiteral("INSERT INTO CompositionContents (CompId, Quantity, Code, Discountable, "
+                       "Discount) VALUES (?, ?, ?, ?, ?)"),
+        {pack.chopped(4).toInt(), 6, QStringLiteral("CAN"), QStringLiteral("Y"), 10});
+    auto till = openTill();
+    openFirstDepartment(*till);
+    QCOMPARE(shownCodes(*till), QStringList({QStringLiteral("CAN"), pack}));
+
+    press(*till, {7});
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    const QTreeWidgetItem* line = till->VendListView->topLevelItem(0);
+    QCOMPARE(line->text(Sales::LineField::Code), QStringLiteral("CAN"));
+    QCOMPARE(line->text(Sales::LineField::Quantity), QStringLiteral("6.000"));
+    QCOMPARE(line->text(Sales::LineField::Price), QStringLiteral("21.60"));
+    QVERIFY(!till->compWildCard);
 }
 
 // ---------------------------------------------------------------- captions

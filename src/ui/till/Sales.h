@@ -191,6 +191,32 @@ private:
     void addEditorContents();
     void removeIntoEditor();
 
+    // Sale additions: compositions (SalesCompositions.cpp), returned
+    // containers (SalesReturns.cpp), the deposit mode (SalesDeposits.cpp),
+    // the price tier and the greeting of a client (SalesClientSale.cpp)
+public:
+    // The sale's price tier: the tier number of PriceComboBox's entry.
+    int priceTier() const;
+    // The tier number of a tier list's current entry (PriceComboBox,
+    // comboBox20); 0 without entries.
+    static int tierOf(const QComboBox* box);
+    // Makes the entry of a tier number current; false, the list left as it
+    // was, when the store names no such tier.
+    static bool selectTier(QComboBox* box, int tier);
+    // PriceComboBox's colours for a tier.
+    void colourPriceTier(int tier);
+    // Greets the client shown on the top label and the pole display.
+    void welcomeClient();
+public slots:
+    void editReturns() override;
+protected slots:
+    void depositToggle() override;
+    void vendPriceTierChanged(int index) override;
+private:
+    bool enterComposition(int code);
+    void listCompositions(const QString& text);
+    bool enteringComposition = false; // its contents are being added
+
     // Recording and invoice kinds (SalesInvoice.cpp; pending invoices
     // SalesPending.cpp; clearing the sale SalesClear.cpp)
 public slots:

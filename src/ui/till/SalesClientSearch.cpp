@@ -60,23 +60,6 @@ QIcon warningIcon()
     return QIcon(mark);
 }
 
-// The entry of a tier list for a tier: the entry that carries the tier's
-// number, or else the entry at that index; -1 when the list has none.
-int tierEntry(const QComboBox* list, int tier)
-{
-    int entry = list->findData(tier);
-    if (entry < 0 && list->count() > 0 && !list->itemData(0).isValid())
-        entry = tier;
-    return entry >= 0 && entry < list->count() ? entry : -1;
-}
-
-void selectTier(QComboBox* list, int tier)
-{
-    const int entry = tierEntry(list, tier);
-    if (entry >= 0)
-        list->setCurrentIndex(entry);
-}
-
 } // namespace
 
 void Sales::clientSearch()
@@ -164,7 +147,7 @@ void Sales::stickyClientSearch(bool sticky)
         utils->setDetails(getAccountNumber());
         statBar->clearMessage();
         checkPending(nullptr, nullptr);
-        // The greeting of the client joins here once the till greets.
+        welcomeClient();
         historyPeriod(comboBox5->currentIndex());
         applyStatus(clientStatus);
         return;
@@ -216,7 +199,7 @@ void Sales::clientTaken()
     haveDetails = true;
     utils->setDetails(getAccountNumber());
     checkPending(nullptr, nullptr);
-    // The greeting of the client joins here once the till greets.
+    welcomeClient();
     applyStatus(clientStatus);
 }
 
@@ -259,10 +242,7 @@ bool Sales::fillInDetails(const QString& condition, const QVariantList& values, 
         AccEdit->setText(QString::number(shown.account));
         selectTier(comboBox20, shown.tier);
         selectTier(PriceComboBox, shown.tier);
-        const Palettes palettes = Palettes::current();
-        PriceComboBox->setPalette(shown.tier == 1   ? palettes.pinkPal
-                                  : shown.tier == 2 ? palettes.redPal
-                                                    : QApplication::palette());
+        colourPriceTier(shown.tier);
 
         const int clientPage = TabWidget2->indexOf(tab_6);
         TabWidget2->setTabText(clientPage, tr("&Client"));
@@ -292,7 +272,7 @@ bool Sales::fillInDetails(const QString& condition, const QVariantList& values, 
         lac = newName ? rows.last().account : shown.account;
         if (newName) {
             utils->setDetails(getAccountNumber());
-            // The greeting of the client joins here once the till greets.
+            welcomeClient();
             applyStatus(clientStatus);
         }
     }

@@ -22,7 +22,9 @@ void Sales::nameInvalid(const QString&)
     tab->setEnabled(false);
 }
 
-// The price tiers the store names: the base tier always, tiers 1 and 2 when named.
+// The price tiers the store names: the base tier always, tiers 1 and 2 when
+// named. Each entry carries its tier number: an unnamed tier 1 leaves tier 2
+// as tier 2.
 void Sales::checkPriceTiers()
 {
     comboBox20->clear();
@@ -34,11 +36,11 @@ void Sales::checkPriceTiers()
         tier1 = q.value(1).toString();
         tier2 = q.value(2).toString();
     }
-    QStringList tiers = {base.isEmpty() ? tr("Base") : base};
-    if (!tier1.isEmpty())
-        tiers << tier1;
-    if (!tier2.isEmpty())
-        tiers << tier2;
-    comboBox20->addItems(tiers);
-    PriceComboBox->addItems(tiers);
+    const QString names[] = {base.isEmpty() ? tr("Base") : base, tier1, tier2};
+    for (int tier = 0; tier < 3; ++tier) {
+        if (names[tier].isEmpty())
+            continue;
+        comboBox20->addItem(names[tier], tier);
+        PriceComboBox->addItem(names[tier], tier);
+    }
 }

@@ -87,15 +87,8 @@ QString Sales::bandDiscount(const QString& allowedBands) const
     // before the right was taken counts as none.
     const QString band = discountAllowed ? discountComboBox->currentText() : QString();
     const char cur = band.isEmpty() ? 'N' : band.at(0).toLatin1();
-    QString value = utils->getDiscountValue(PriceComboBox->currentIndex(), cur, allowedBands);
+    QString value = utils->getDiscountValue(priceTier(), cur, allowedBands);
     return value.replace(QLatin1Char('.'), utils->getLocale().decimalPoint());
-}
-
-// Selling a composition as its items comes with the composition editor;
-// until then no text names a composition.
-bool Sales::addComposition(QString)
-{
-    return false;
 }
 
 namespace {
@@ -304,7 +297,7 @@ void Sales::itemReturnPressed()
         }
     }
 
-    QSqlQuery& row = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
+    QSqlQuery& row = itemRow(priceTier(), currentCode(), depositMode());
     if (utils->showDBError(row))
         return;
     const bool haveRow = row.next();
@@ -343,7 +336,7 @@ void Sales::itemSelected(const QString&)
 {
     if (compWildCard || noteCategory())
         return;
-    QSqlQuery& row = itemRow(PriceComboBox->currentIndex(), currentCode(), depositMode());
+    QSqlQuery& row = itemRow(priceTier(), currentCode(), depositMode());
     if (utils->showDBError(row))
         return;
     const bool haveRow = row.next();

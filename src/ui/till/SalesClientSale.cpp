@@ -1,0 +1,66 @@
+#include "Sales.h"
+
+#include "Globals.h"
+#include "Palettes.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+
+// What taking a client into the sale shows: the price tier and the greeting.
+
+int Sales::priceTier() const
+{
+    return tierOf(PriceComboBox);
+}
+
+int Sales::tierOf(const QComboBox* box)
+{
+    return box->currentData().toInt();
+}
+
+bool Sales::selectTier(QComboBox* box, int tier)
+{
+    const int entry = box->findData(tier);
+    if (entry < 0)
+        return false;
+    box->setCurrentIndex(entry);
+    return true;
+}
+
+void Sales::colourPriceTier(int tier)
+{
+    const Palettes palettes = Palettes::current();
+    if (tier == 1)
+        PriceComboBox->setPalette(palettes.pinkPal);
+    else if (tier == 2)
+        PriceComboBox->setPalette(palettes.redPal);
+    else
+        PriceComboBox->setPalette(QApplication::palette());
+}
+
+// The cashier's choice of tier: the item in the editor is priced again.
+void Sales::vendPriceTierChanged(int index)
+{
+    colourPriceTier(PriceComboBox->itemData(index).toInt());
+    if (!validated)
+        return;
+    validated = false;
+    ItemComboBox->setFocus();
+    itemReturnPressed();
+}
+
+// The administrator's own work greets nobody.
+void Sales::welcomeClient()
+{
+    QString name = NameComboBox->currentText();
+    if (name.contains(QLatin1String("CASH")))
+        name = tr("You");
+    if (utils->getLogin() == QLatin1String("Admin"))
+        return;
+    invoicedItemLabel->setText(
+        QStringLiteral("<center>") + utils->getCompanyName().toHtmlEscaped() + QLatin1Char(' ') +
+        tr("Welcomes") + QLatin1Char(' ') + name.toHtmlEscaped() + QStringLiteral("</center>"));
+    utils->poleDisplay(tr("Welcome"), name);
+}
