@@ -10,7 +10,7 @@
 
 // Finding and selecting clients from the client box and the client page,
 // with Jo (cash account 5) logged in.
-class ClientSearchTest : public UtilityTest
+class ClientSearchTest : public ShopFixture
 {
     Q_OBJECT
 

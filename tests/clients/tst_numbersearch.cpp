@@ -35,7 +35,7 @@ struct SearchTill : ClientTill
 
 // Documents found by serial, invoice or quote number, with Jo logged in,
 // client SMITH on account 10 and documents previewed.
-class NumberSearchTest : public UtilityTest
+class NumberSearchTest : public ShopFixture
 {
     Q_OBJECT
 

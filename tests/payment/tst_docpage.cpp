@@ -96,7 +96,7 @@ QString cells(const HkListView* list, int number)
 
 // The documents page of ACME (account 300) with Jo (cash account 5) logged
 // in: the periods, the voids, the reprints and a quote pulled into the sale.
-class DocPageTest : public UtilityTest
+class DocPageTest : public ShopFixture
 {
     Q_OBJECT
 

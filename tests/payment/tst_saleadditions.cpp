@@ -22,7 +22,7 @@
 // What the till adds to a sale beside single items: compositions entered as
 // their contents, containers booked back, the deposit mode, the price tier
 // chosen, and the greeting of the client.
-class SaleAdditionsTest : public UtilityTest
+class SaleAdditionsTest : public ShopFixture
 {
     Q_OBJECT
 

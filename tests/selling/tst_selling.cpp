@@ -497,7 +497,7 @@ void SellingTest::bandNeedsDiscountRight()
     till->discountComboBox->setCurrentIndex(1);
     till->discountAllowed = false;
     till->qtyCheck = true;
-    scan(*till, QStringLiteral("BREAD"));
+    scanItem(*till, QStringLiteral("BREAD"));
     QCOMPARE(till->LessEdit->text(), QStringLiteral("0.0"));
     QCOMPARE(till->TotalEdit->text(), QStringLiteral("10.00"));
 }

@@ -2,7 +2,6 @@
 
 #include "Db.h"
 #include "Globals.h"
-#include "Palettes.h"
 #include "Prompt.h"
 #include "Utility.h"
 
