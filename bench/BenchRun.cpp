@@ -22,20 +22,24 @@ double median(QList<double> v)
 struct Timed
 {
     double ms = 0;
+    double apartMs = 0;
     double statements = 0;
     bool ok = true;
 };
 
 // Runs fn `runs` times after one untimed warm-up run.
 Timed timeRuns(const std::function<void()>& prepare, const std::function<bool()>& fn, int runs,
-               QList<Db::Logged>* log)
+               QList<Db::Logged>* log, const std::function<double()>& apart = {})
 {
     Timed t;
     QList<double> times;
+    QList<double> apartTimes;
     quint64 statements = 0;
     for (int i = 0; i <= runs && t.ok; ++i) {
         if (prepare)
             prepare();
+        if (apart)
+            apart();
         if (i == runs && log)
             Db::setStatementLog(log);
         const quint64 before = Db::statementCount();
@@ -44,12 +48,15 @@ Timed timeRuns(const std::function<void()>& prepare, const std::function<bool()>
         t.ok = fn();
         const qint64 ns = clock.nsecsElapsed();
         Db::setStatementLog(nullptr);
+        const double apartMs = apart ? apart() : 0;
         if (i == 0)
             continue; // the warm-up fills caches and prepares statements
-        times << ns / 1e6;
+        times << ns / 1e6 - apartMs;
+        apartTimes << apartMs;
         statements += Db::statementCount() - before;
     }
     t.ms = median(times);
+    t.apartMs = median(apartTimes);
     t.statements = times.isEmpty() ? 0 : double(statements) / times.size();
     return t;
 }
@@ -135,8 +142,12 @@ QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale,
         }
         QList<Db::Logged> caseLog;
         QList<Db::Logged> floorLog;
-        const Timed run = timeRuns(c.prepare, c.run, runs, explain ? &caseLog : nullptr);
+        const Timed run = timeRuns(c.prepare, c.run, runs, explain ? &caseLog : nullptr, c.apart);
         r.medianMs = run.ms;
+        if (c.apart) {
+            r.apartName = c.apartName;
+            r.apartMs = run.apartMs;
+        }
         r.statements = run.statements;
         if (!run.ok)
             r.problem = QStringLiteral("a run failed");

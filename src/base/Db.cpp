@@ -17,7 +17,8 @@ namespace Db {
 QString qtDriver(const QString& setting)
 {
     const QString s = setting.trimmed().toUpper();
-    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") || s == QLatin1String("QMARIADB"))
+    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") ||
+        s == QLatin1String("QMARIADB"))
         return QStringLiteral("QMYSQL");
     if (s == QLatin1String("QPSQL7") || s == QLatin1String("QPSQL"))
         return QStringLiteral("QPSQL");
@@ -29,7 +30,8 @@ QString qtDriver(const QString& setting)
 Engine engineOf(const QString& driver)
 {
     const QString s = driver.trimmed().toUpper();
-    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") || s == QLatin1String("QMARIADB"))
+    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") ||
+        s == QLatin1String("QMARIADB"))
         return Engine::MySql;
     if (s == QLatin1String("QSQLITE") || s == QLatin1String("QSQLITE3"))
         return Engine::Sqlite;
@@ -44,9 +46,12 @@ Engine engine(const QSqlDatabase& db)
 QString engineName(Engine e)
 {
     switch (e) {
-    case Engine::MySql: return QStringLiteral("mariadb");
-    case Engine::Sqlite: return QStringLiteral("sqlite");
-    case Engine::Postgres: return QStringLiteral("pgsql");
+    case Engine::MySql:
+        return QStringLiteral("mariadb");
+    case Engine::Sqlite:
+        return QStringLiteral("sqlite");
+    case Engine::Postgres:
+        return QStringLiteral("pgsql");
     }
     return {};
 }
@@ -149,7 +154,8 @@ qlonglong lastInsertId(const QString& pgSequence, const QSqlDatabase& db)
         return scalar(QStringLiteral("SELECT last_insert_rowid()"), {}, db).toLongLong();
     case Engine::Postgres:
         // currval is private to this session: another till cannot move it.
-        return scalar(QStringLiteral("SELECT currval('%1')").arg(safeIdentifier(pgSequence)), {}, db)
+        return scalar(QStringLiteral("SELECT currval('%1')").arg(safeIdentifier(pgSequence)), {},
+                      db)
             .toLongLong();
     }
     return 0;
@@ -173,6 +179,44 @@ QString dateText(const QDate& day)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+namespace {
+
+// "yyyy-MM-dd hh:mm:ss" at the start of s, read digit by digit: Qt's
+// parser of a format costs tens of microseconds a call, which a report of
+// many rows pays on every row.
+QDateTime storedDateTime(const QString& s)
+{
+    static const char shape[] = "dddd-dd-dd dd:dd:dd";
+    if (s.size() < 19)
+        return {};
+    int digits[14];
+    int n = 0;
+    for (int i = 0; i < 19; ++i) {
+        const QChar c = s.at(i);
+        if (shape[i] != 'd') {
+            if (c != QLatin1Char(shape[i]))
+                return {};
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits[n++] = c.unicode() - '0';
+        } else {
+            return {};
+        }
+    }
+    auto number = [&digits](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i)
+            v = v * 10 + digits[i];
+        return v;
+    };
+    const QDate day(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(8, 2), number(10, 2), number(12, 2));
+    if (!day.isValid() || !time.isValid())
+        return {};
+    return QDateTime(day, time);
+}
+
+} // namespace
+
 QDateTime toDateTime(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDateTime)
@@ -180,7 +224,9 @@ QDateTime toDateTime(const QVariant& value)
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString s = value.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QDateTime dt = storedDateTime(s);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODate);
     if (!dt.isValid()) {
@@ -233,8 +279,8 @@ QString columnType(const QString& type, Engine e)
     return type;
 }
 
-QString replaceInto(const QString& table, const QStringList& columns,
-                    const QStringList& keyColumns, Engine e)
+QString replaceInto(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                    Engine e)
 {
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -248,8 +294,9 @@ QString replaceInto(const QString& table, const QStringList& columns,
         if (!keyColumns.contains(c))
             sets << QStringLiteral("%1=EXCLUDED.%1").arg(c);
     }
-    const QString action = sets.isEmpty() ? QStringLiteral("DO NOTHING")
-                                          : QStringLiteral("DO UPDATE SET ") + sets.join(QLatin1Char(','));
+    const QString action = sets.isEmpty()
+                               ? QStringLiteral("DO NOTHING")
+                               : QStringLiteral("DO UPDATE SET ") + sets.join(QLatin1Char(','));
     return QStringLiteral("INSERT INTO %1 %2 ON CONFLICT (%3) %4")
         .arg(table, values, keyColumns.join(QLatin1Char(',')), action);
 }
@@ -291,9 +338,12 @@ QString runScript(const QString& path, const QSqlDatabase& db)
 QString schemaFile(const QString& folder, Engine e)
 {
     switch (e) {
-    case Engine::MySql: return folder + QStringLiteral("/schema-mysql.sql");
-    case Engine::Sqlite: return folder + QStringLiteral("/schema-sqlite.sql");
-    case Engine::Postgres: return folder + QStringLiteral("/schema-pgsql.sql");
+    case Engine::MySql:
+        return folder + QStringLiteral("/schema-mysql.sql");
+    case Engine::Sqlite:
+        return folder + QStringLiteral("/schema-sqlite.sql");
+    case Engine::Postgres:
+        return folder + QStringLiteral("/schema-pgsql.sql");
     }
     return {};
 }

@@ -40,7 +40,8 @@ QString CashUpDocs::unposted(const char* alias) const
     const QString column = QLatin1String(alias) + QStringLiteral(".Status");
     switch (source) {
     case Source::Unposted:
-        return column + QStringLiteral("<>'P'");
+        // Two ranges, so that the index of Status serves.
+        return QStringLiteral("(%1<'P' OR %1>'P')").arg(column);
     case Source::Claimed:
         return column + QStringLiteral("='") + QLatin1String(claimMark) + QLatin1Char('\'');
     case Source::WorkTables:
