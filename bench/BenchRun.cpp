@@ -83,6 +83,31 @@ QString fullScanOf(const QString& planLine, Db::Engine e)
     return growing.contains(table) ? table : QString();
 }
 
+// The statement with its values written in: PostgreSQL explains no
+// statement with parameters of unknown type.
+QString inlined(const Db::Logged& s)
+{
+    QString out;
+    int next = 0;
+    for (const QChar c : s.sql) {
+        if (c != QLatin1Char('?') || next >= s.values.size()) {
+            out += c;
+            continue;
+        }
+        const QVariant& v = s.values.at(next++);
+        if (v.isNull())
+            out += QStringLiteral("NULL");
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                 v.typeId() == QMetaType::Double)
+            out += v.toString();
+        else
+            out += QLatin1Char('\'') +
+                   v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                   QLatin1Char('\'');
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList explainStatements(const QList<Db::Logged>& statements)
@@ -100,7 +125,8 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
         seen.insert(s.sql);
         const QString prefix = e == Db::Engine::Sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ")
                                                        : QStringLiteral("EXPLAIN ");
-        QSqlQuery q = Db::exec(prefix + s.sql, s.values);
+        QSqlQuery q = e == Db::Engine::Postgres ? Db::exec(prefix + inlined(s))
+                                                : Db::exec(prefix + s.sql, s.values);
         out << QStringLiteral("  ") + s.sql.simplified();
         while (q.next()) {
             QString line;
