@@ -16,6 +16,9 @@
 //   prepare()  before each run of the case (untimed), e.g. fill the sale list
 //   run()      the program's own code, timed; false stops the case
 //   floor()    the hand-written SQL, timed; false stops the case
+//   apart()    after each run: milliseconds of it timed apart (a document's
+//              rendering), taken out of the case's time and reported in a
+//              row of their own, "<name>/<apartName>"
 //   check()    after every run: an empty text when the results agree
 // Cases add themselves to a list in BenchCases*.cpp (see README.md).
 struct BenchCase
@@ -27,6 +30,8 @@ struct BenchCase
     std::function<void()> preparefloor;
     std::function<bool()> floor;
     std::function<QString()> check;
+    std::function<double()> apart;
+    QString apartName;
 };
 
 struct BenchResult
@@ -39,6 +44,8 @@ struct BenchResult
     double floorMs = 0;
     double statements = 0;      // per run of the case
     double floorStatements = 0; // per run of the floor
+    QString apartName;          // when a time was taken apart
+    double apartMs = 0;         // its median
     QString problem;            // a failed run or check
     QStringList plans;          // --explain: the case's and the floor's plans
 };

@@ -52,6 +52,9 @@ QList<BenchCase> cashUpCases(BenchContext& ctx)
         for (int doc = 0; doc < 5; ++doc)
             ctx.prompt.answerDialog([](QDialog& d) { return qobject_cast<DocPrint*>(&d) ? 1 : 0; });
     };
+    // The rendering of its documents is timed apart, as the sale's.
+    cashUp.apart = [] { return BenchContext::TimedDocEngine::takeMs(); };
+    cashUp.apartName = QStringLiteral("render");
     cashUp.run = [&ctx] {
         utils->cashUp();
         return ctx.prompt.pending() == 0;

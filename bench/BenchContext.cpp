@@ -2,15 +2,43 @@
 
 #include "BenchShop.h"
 #include "Config.h"
+#include "DocPrint.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "Utility.h"
 
 #include "NumEntry.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTabWidget>
+
+qint64 BenchContext::TimedDocEngine::nanos = 0;
+
+void BenchContext::TimedDocEngine::parseXml(const QString& xml)
+{
+    QElapsedTimer clock;
+    clock.start();
+    engine->parseXml(xml);
+    nanos += clock.nsecsElapsed();
+}
+
+int BenchContext::TimedDocEngine::exec(bool limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int issued = engine->exec(limit);
+    nanos += clock.nsecsElapsed();
+    return issued;
+}
+
+double BenchContext::TimedDocEngine::takeMs()
+{
+    const double ms = nanos / 1e6;
+    nanos = 0;
+    return ms;
+}
 
 BenchContext::Till::Till() : Sales(nullptr, "sales")
 {
@@ -36,6 +64,9 @@ bool BenchContext::open()
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
     settings->writeEntry(QStringLiteral("/KitchenPrinter/Mode"), QStringLiteral("off"));
     settings->writeEntry(QStringLiteral("/Volatile/Initials"), QStringLiteral("BE"));
+    DocEngine::setFactory([] {
+        return new TimedDocEngine(new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr));
+    });
     utils = new Utility;
     if (!utils->initClass(false))
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocEngine.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
@@ -14,6 +15,30 @@
 class BenchContext
 {
 public:
+    // The preview engine with its reading and rendering of documents timed,
+    // so that a case can report them apart from the rest of its run.
+    class TimedDocEngine : public DocEngine
+    {
+    public:
+        explicit TimedDocEngine(DocEngine* engine) : engine(engine) {}
+
+        void parseXml(const QString& xml) override;
+        int exec(bool limit) override;
+        QString getEmail() const override { return engine->getEmail(); }
+        void openDrawer() override { engine->openDrawer(); }
+        void setPreview(int width, int height, int zoom) override
+        {
+            engine->setPreview(width, height, zoom);
+        }
+
+        // Milliseconds spent rendering since the last call.
+        static double takeMs();
+
+    private:
+        std::unique_ptr<DocEngine> engine;
+        static qint64 nanos;
+    };
+
     struct Till : Sales
     {
         Till();

@@ -94,6 +94,9 @@ QList<BenchCase> paymentCases(BenchContext& ctx)
         ctx.call("amountTenderedChanged");
         ctx.prompt.answerDialog([](QDialog& d) { return qobject_cast<DocPrint*>(&d) ? 1 : 0; });
     };
+    // The document's rendering is timed apart, as the sale's.
+    pay.apart = [] { return BenchContext::TimedDocEngine::takeMs(); };
+    pay.apartName = QStringLiteral("render");
     pay.run = [&ctx, s] {
         if (!ctx.call("processReceipt"))
             return false;

@@ -22,20 +22,24 @@ double median(QList<double> v)
 struct Timed
 {
     double ms = 0;
+    double apartMs = 0;
     double statements = 0;
     bool ok = true;
 };
 
 // Runs fn `runs` times after one untimed warm-up run.
 Timed timeRuns(const std::function<void()>& prepare, const std::function<bool()>& fn, int runs,
-               QList<Db::Logged>* log)
+               QList<Db::Logged>* log, const std::function<double()>& apart = {})
 {
     Timed t;
     QList<double> times;
+    QList<double> apartTimes;
     quint64 statements = 0;
     for (int i = 0; i <= runs && t.ok; ++i) {
         if (prepare)
             prepare();
+        if (apart)
+            apart();
         if (i == runs && log)
             Db::setStatementLog(log);
         const quint64 before = Db::statementCount();
@@ -44,12 +48,15 @@ Timed timeRuns(const std::function<void()>& prepare, const std::function<bool()>
         t.ok = fn();
         const qint64 ns = clock.nsecsElapsed();
         Db::setStatementLog(nullptr);
+        const double apartMs = apart ? apart() : 0;
         if (i == 0)
             continue; // the warm-up fills caches and prepares statements
-        times << ns / 1e6;
+        times << ns / 1e6 - apartMs;
+        apartTimes << apartMs;
         statements += Db::statementCount() - before;
     }
     t.ms = median(times);
+    t.apartMs = median(apartTimes);
     t.statements = times.isEmpty() ? 0 : double(statements) / times.size();
     return t;
 }
@@ -76,6 +83,31 @@ QString fullScanOf(const QString& planLine, Db::Engine e)
     return growing.contains(table) ? table : QString();
 }
 
+// The statement with its values written in: PostgreSQL explains no
+// statement with parameters of unknown type.
+QString inlined(const Db::Logged& s)
+{
+    QString out;
+    int next = 0;
+    for (const QChar c : s.sql) {
+        if (c != QLatin1Char('?') || next >= s.values.size()) {
+            out += c;
+            continue;
+        }
+        const QVariant& v = s.values.at(next++);
+        if (v.isNull())
+            out += QStringLiteral("NULL");
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                 v.typeId() == QMetaType::Double)
+            out += v.toString();
+        else
+            out += QLatin1Char('\'') +
+                   v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                   QLatin1Char('\'');
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList explainStatements(const QList<Db::Logged>& statements)
@@ -93,7 +125,8 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
         seen.insert(s.sql);
         const QString prefix = e == Db::Engine::Sqlite ? QStringLiteral("EXPLAIN QUERY PLAN ")
                                                        : QStringLiteral("EXPLAIN ");
-        QSqlQuery q = Db::exec(prefix + s.sql, s.values);
+        QSqlQuery q = e == Db::Engine::Postgres ? Db::exec(prefix + inlined(s))
+                                                : Db::exec(prefix + s.sql, s.values);
         out << QStringLiteral("  ") + s.sql.simplified();
         while (q.next()) {
             QString line;
@@ -135,8 +168,12 @@ QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale,
         }
         QList<Db::Logged> caseLog;
         QList<Db::Logged> floorLog;
-        const Timed run = timeRuns(c.prepare, c.run, runs, explain ? &caseLog : nullptr);
+        const Timed run = timeRuns(c.prepare, c.run, runs, explain ? &caseLog : nullptr, c.apart);
         r.medianMs = run.ms;
+        if (c.apart) {
+            r.apartName = c.apartName;
+            r.apartMs = run.apartMs;
+        }
         r.statements = run.statements;
         if (!run.ok)
             r.problem = QStringLiteral("a run failed");

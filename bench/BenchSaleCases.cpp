@@ -135,6 +135,10 @@ QList<BenchCase> saleCases(BenchContext& ctx)
                 sale->failure = QStringLiteral("%1 not added").arg(code);
         ctx.prompt.answerDialog([](QDialog& d) { return qobject_cast<DocPrint*>(&d) ? 1 : 0; });
     };
+    // The document's rendering is timed apart: the case is the recording
+    // and issuing.
+    record.apart = [] { return BenchContext::TimedDocEngine::takeMs(); };
+    record.apartName = QStringLiteral("render");
     record.run = [&ctx, sale] {
         if (!ctx.call("processInvoice"))
             return false;

@@ -182,6 +182,16 @@ int main(int argc, char** argv)
              QString::number(r.statements, 'f', 1),
              r.floorMs > 0 ? QString::number(r.floorStatements, 'f', 1) : QStringLiteral("-")}));
         json.append(toJson(r));
+        if (r.apartName.isEmpty())
+            continue;
+        const QString apart = r.name + QLatin1Char('/') + r.apartName;
+        print(row(
+            {apart, r.engine, r.scale, QString::number(r.apartMs, 'f', 3), "-", "-", "-", "-"}));
+        json.append(QJsonObject{{"case", apart},
+                                {"engine", r.engine},
+                                {"scale", r.scale},
+                                {"runs", r.runs},
+                                {"median_ms", r.apartMs}});
     }
     QString file = p.value(QStringLiteral("json"));
     if (file.isEmpty())

@@ -224,6 +224,44 @@ QString dateText(const QDate& day)
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+namespace {
+
+// "yyyy-MM-dd hh:mm:ss" at the start of s, read digit by digit: Qt's
+// parser of a format costs tens of microseconds a call, which a report of
+// many rows pays on every row.
+QDateTime storedDateTime(const QString& s)
+{
+    static const char shape[] = "dddd-dd-dd dd:dd:dd";
+    if (s.size() < 19)
+        return {};
+    int digits[14];
+    int n = 0;
+    for (int i = 0; i < 19; ++i) {
+        const QChar c = s.at(i);
+        if (shape[i] != 'd') {
+            if (c != QLatin1Char(shape[i]))
+                return {};
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits[n++] = c.unicode() - '0';
+        } else {
+            return {};
+        }
+    }
+    auto number = [&digits](int from, int count) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i)
+            v = v * 10 + digits[i];
+        return v;
+    };
+    const QDate day(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(8, 2), number(10, 2), number(12, 2));
+    if (!day.isValid() || !time.isValid())
+        return {};
+    return QDateTime(day, time);
+}
+
+} // namespace
+
 QDateTime toDateTime(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDateTime)
@@ -231,7 +269,9 @@ QDateTime toDateTime(const QVariant& value)
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().startOfDay();
     const QString s = value.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QDateTime dt = storedDateTime(s);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODate);
     if (!dt.isValid()) {

@@ -40,7 +40,8 @@ QString CashUpDocs::unposted(const char* alias) const
     const QString column = QLatin1String(alias) + QStringLiteral(".Status");
     switch (source) {
     case Source::Unposted:
-        return column + QStringLiteral("<>'P'");
+        // Two ranges, so that the index of Status serves.
+        return QStringLiteral("(%1<'P' OR %1>'P')").arg(column);
     case Source::Claimed:
         return column + QStringLiteral("='") + QLatin1String(claimMark) + QLatin1Char('\'');
     case Source::WorkTables:
@@ -157,7 +158,9 @@ std::optional<QString> CashUpDocs::invoices()
 {
     const QString j = journal();
     // Each posting with its invoice's rates and its lines' cost and price
-    // sums by tax flags, the lines summed once per invoice.
+    // sums by tax flags, the lines summed once per invoice. The postings
+    // are reached through their numbers: ordered by number alone, SQLite
+    // would walk the whole journal.
     const QString sql =
         QStringLiteral(
             "SELECT j.AccountNumber, j.Amount, j.MyNumber, j.Rounding, c.Name, i.Tax1, i.Tax2, "
@@ -170,7 +173,8 @@ std::optional<QString> CashUpDocs::invoices()
             "SUM(CASE WHEN Tax1='Y' AND Tax2='Y' THEN Price ELSE 0 END) AS P12 "
             "FROM %2 WHERE InvoiceNumber IN (SELECT k.MyNumber FROM %1 k WHERE %4 "
             "AND k.Description IN %3) GROUP BY InvoiceNumber) l ON l.InvoiceNumber=j.MyNumber "
-            "WHERE %5 AND j.Description IN %3 AND j.Amount<>0 ORDER BY j.MyNumber")
+            "WHERE j.MyNumber IN (SELECT k.MyNumber FROM %1 k WHERE %4 AND k.Description IN %3) "
+            "AND %5 AND j.Description IN %3 AND j.Amount<>0 ORDER BY j.MyNumber")
             .arg(j, lines(), invoiceCodes, unposted("k"), unposted("j"));
     QSqlQuery q = Db::exec(sql);
     if (u.showDBError(q))
@@ -240,13 +244,16 @@ std::optional<QString> CashUpDocs::invoices()
 
 std::optional<QString> CashUpDocs::receipts()
 {
+    // The postings through their numbers, as the invoices' are.
     const QString sql =
         QStringLiteral("SELECT j.AccountNumber, j.Amount, j.MyNumber, c.Name, r.CashAmount, "
                        "r.CardAmount, r.ChequeAmount, r.CouponAmount, r.EFTAmount, r.BadDebtAmount "
                        "FROM %1 j LEFT JOIN Clients c ON c.AccountNumber=j.AccountNumber "
                        "LEFT JOIN Receipt r ON r.MyNumber=j.MyNumber "
-                       "WHERE %2 AND j.Description='R' AND j.Amount<>0 ORDER BY j.MyNumber")
-            .arg(journal(), unposted("j"));
+                       "WHERE j.MyNumber IN (SELECT k.MyNumber FROM %1 k WHERE %3 "
+                       "AND k.Description='R') AND %2 AND j.Description='R' AND j.Amount<>0 "
+                       "ORDER BY j.MyNumber")
+            .arg(journal(), unposted("j"), unposted("k"));
     QSqlQuery q = Db::exec(sql);
     if (u.showDBError(q))
         return std::nullopt;
@@ -323,7 +330,9 @@ QString CashUpDocs::paymentKinds()
 std::optional<QString> CashUpDocs::productSales()
 {
     // A code's description is the least of its lines' descriptions: every
-    // engine must get one row per code.
+    // engine must get one row per code. The live tables are joined from the
+    // unposted postings on (CROSS JOIN keeps SQLite to that order instead of
+    // walking every line in code order).
     const QString sql =
         recall()
             ? QStringLiteral("SELECT l.Code, MIN(l.Description), SUM(l.Quantity), SUM(l.Cost), "
@@ -331,11 +340,12 @@ std::optional<QString> CashUpDocs::productSales()
                              "AND l.InvoiceNumber=j.MyNumber AND j.Description IN %3 "
                              "GROUP BY l.Code ORDER BY l.Code")
                   .arg(lines(), journal(), invoiceCodes)
-            : QStringLiteral("SELECT l.Code, MIN(l.Description), SUM(l.Quantity), SUM(l.Cost), "
-                             "SUM(l.Price) FROM InvoiceItem l, Invoice i, Journal j "
-                             "WHERE l.Price<>0 AND l.InvoiceNumber=i.MyNumber "
-                             "AND j.MyNumber=i.MyNumber AND j.Description IN %1 AND %2 "
-                             "GROUP BY l.Code ORDER BY l.Code")
+            : QStringLiteral(
+                  "SELECT l.Code, MIN(l.Description), SUM(l.Quantity), SUM(l.Cost), "
+                  "SUM(l.Price) FROM Journal j CROSS JOIN Invoice i "
+                  "CROSS JOIN InvoiceItem l WHERE l.Price<>0 AND l.InvoiceNumber=i.MyNumber "
+                  "AND j.MyNumber=i.MyNumber AND j.Description IN %1 AND %2 "
+                  "GROUP BY l.Code ORDER BY l.Code")
                   .arg(invoiceCodes, unposted("j"));
     QSqlQuery q = Db::exec(sql);
     if (u.showDBError(q))

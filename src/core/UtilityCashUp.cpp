@@ -54,8 +54,9 @@ void Utility::cashUp()
     // write from here on waits for the next cash-up. Claims left by a run
     // that ended part-way are taken again.
     if (process &&
-        showDBError(Db::exec(QStringLiteral("UPDATE Journal SET Status=? WHERE Status<>'P'"),
-                             {QLatin1String(CashUpDocs::claimMark)})))
+        showDBError(
+            Db::exec(QStringLiteral("UPDATE Journal SET Status=? WHERE (Status<'P' OR Status>'P')"),
+                     {QLatin1String(CashUpDocs::claimMark)})))
         return;
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

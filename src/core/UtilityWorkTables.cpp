@@ -65,6 +65,8 @@ QString columnList(const WorkTable& table)
     return names.join(QLatin1Char(','));
 }
 
+// The connection's own temporary table: other tills never see it, and no
+// schema change is written on the server (no file, no catalogue commit).
 QString createStatement(const QString& name, const WorkTable& table)
 {
     const Db::Engine e = Db::engine();
@@ -72,7 +74,7 @@ QString createStatement(const QString& name, const WorkTable& table)
     for (int i = 0; i < table.count; ++i)
         columns << QString::fromLatin1(table.columns[i].name) + QLatin1Char(' ') +
                        Db::columnType(QString::fromLatin1(table.columns[i].type), e);
-    return QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") +
+    return QStringLiteral("CREATE TEMPORARY TABLE ") + name + QStringLiteral(" (") +
            columns.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 

@@ -53,5 +53,8 @@ QString ReportMarkup::cell(const QString& text)
 
 QString ReportMarkup::dateTime(const QDateTime& when)
 {
-    return QLocale().toString(when, tr("d MMM yy  hh:mm:ss"));
+    // The fields as they read, formatted without the time zone: a local
+    // date-time is converted again (the zone looked up) on every row.
+    return QLocale().toString(QDateTime(when.date(), when.time(), Qt::UTC),
+                              tr("d MMM yy  hh:mm:ss"));
 }

@@ -58,6 +58,7 @@ private slots:
     void waitsForTableInUse_data();
     void waitsForTableInUse();
     void failedCopyDropsTable();
+    void ownToTheConnection();
     void dropTempTables();
     void lockTable_data();
     void lockTable();
@@ -94,7 +95,8 @@ void WorkTablesTest::cleanup()
     db.drop();
 }
 
-void WorkTablesTest::invoiceLine(const char* table, int number, int invoice, const char* description)
+void WorkTablesTest::invoiceLine(const char* table, int number, int invoice,
+                                 const char* description)
 {
     QSqlQuery q = Db::exec(
         QStringLiteral("INSERT INTO %1 (MyNumber, InvoiceNumber, MyDate, Quantity, Category, "
@@ -307,6 +309,25 @@ void WorkTablesTest::failedCopyDropsTable()
     u->makeTempInvoiceItemTable(QStringLiteral("WHERE InvoiceNumber=?"), false, {7});
     QCOMPARE(env->sleeps, 0);
     QCOMPARE(descriptionsIn(QStringLiteral("TEMP_ADMIN")), QStringList{"LIVE ONE"});
+}
+
+// Another till of the same user neither sees the work tables nor waits for
+// them: each builds its own at once.
+void WorkTablesTest::ownToTheConnection()
+{
+    u->setWorkTableNames(QStringLiteral("Admin"));
+    invoiceLine("InvoiceItem", 10, 7, "LIVE ONE");
+    u->makeTempInvoiceItemTable(QStringLiteral("WHERE InvoiceNumber=?"), false, {7});
+    QSqlDatabase other = db.openSecond();
+    QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM TEMP_ADMIN"), {}, other)
+                .lastError()
+                .isValid());
+    QVERIFY(!Db::exec(QStringLiteral("CREATE TEMPORARY TABLE TEMP_ADMIN (x INTEGER)"), {}, other)
+                 .lastError()
+                 .isValid());
+    Db::exec(QStringLiteral("DROP TABLE TEMP_ADMIN"), {}, other);
+    QCOMPARE(descriptionsIn(QStringLiteral("TEMP_ADMIN")), QStringList{"LIVE ONE"});
+    QCOMPARE(env->sleeps, 0);
 }
 
 void WorkTablesTest::dropTempTables()

@@ -36,9 +36,13 @@ double Sales::checkPending(double* t1, double* t2)
     setPending(invNo != 0);
 
     double tot = 0, ta1 = 0, ta2 = 0;
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"),
-                           {invNo});
-    while (q.next()) {
+    // Without a pending invoice there are no lines to read.
+    QSqlQuery q;
+    if (invNo != 0)
+        q = Db::exec(
+            QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"),
+            {invNo});
+    while (q.isActive() && q.next()) {
         const double price = q.value(0).toDouble();
         tot += price;
         // Each line's tax in whole cents before it is added.
