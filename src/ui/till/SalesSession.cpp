@@ -94,6 +94,7 @@ void Sales::logout()
     }
     followHeader(true);
     clear();
+    recoverUnfinished();
     tabWidget3->setCurrentIndex(settings->readBoolEntry(QStringLiteral("/Global/VendPage")) ? 1
                                                                                             : 0);
     QApplication::processEvents();
@@ -130,6 +131,8 @@ void Sales::checkGuiPerms()
     tic = 5;
     if (who == nobody)
         return;
+    // An issued sale the database refused is written once it can be.
+    utils->bookIssued();
 
     QSqlQuery rights =
         Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(QLatin1String(rightColumns)),
