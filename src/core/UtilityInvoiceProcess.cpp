@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "DocEngine.h"
 #include "Env.h"
+#include "Globals.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "TillAsk.h"

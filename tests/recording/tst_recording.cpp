@@ -1077,9 +1077,11 @@ void RecordingTest::otherTillsInvoiceLeftAlone()
     sell(*till, QStringLiteral("BREAD"));
     call(*till, "orderInvoice");
     QCOMPARE(lines(40), QStringList({"1.00 THEIRS 5.00"}));
-    const int mine = value(QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber<>40")).toInt();
+    const int mine =
+        value(QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber<>40")).toInt();
     QCOMPARE(lines(mine), QStringList({"1.00 WHITE BREAD 10.00"}));
-    QVERIFY(value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=?"), {mine}).isNull());
+    QVERIFY(
+        value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=?"), {mine}).isNull());
     QCOMPARE(value(QStringLiteral("SELECT ClaimHost FROM Invoice WHERE MyNumber=40")).toString(),
              QStringLiteral("other"));
 
@@ -1123,18 +1125,21 @@ void RecordingTest::unfinishedSaleComesBack()
         QString token;
     } left[] = {{41, 5, dead}, {42, 300, dead}, {43, 5, alive}};
     for (const auto& l : left) {
-        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
-                           "ClaimHost, ClaimToken) VALUES (?, '2026-03-14 10:00:00', ?, 'P', ?, ?)"),
+        sql(QStringLiteral(
+                "INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
+                "ClaimHost, ClaimToken) VALUES (?, '2026-03-14 10:00:00', ?, 'P', ?, ?)"),
             {l.invNo, l.account, host, l.token});
-        sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, Price, "
-                           "Category, Code) VALUES (?, 2, 'WHITE BREAD', 20, 'Inventory', 'BREAD')"),
+        sql(QStringLiteral(
+                "INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, Price, "
+                "Category, Code) VALUES (?, 2, 'WHITE BREAD', 20, 'Inventory', 'BREAD')"),
             {l.invNo});
     }
 
     auto till = openTill();
     prompt->answerMessage(0);
-    till->recoverUnfinished();
-    QVERIFY2(prompt->lastText().contains(QLatin1String("invoice 41")), qPrintable(prompt->lastText()));
+    call(*till, "recoverUnfinished");
+    QVERIFY2(prompt->lastText().contains(QLatin1String("invoice 41")),
+             qPrintable(prompt->lastText()));
     QVERIFY(prompt->lastText().contains(QLatin1String("20.00")));
     QCOMPARE(column(*till, Sales::LineField::Description), QStringList({"WHITE BREAD"}));
     QCOMPARE(till->editInvoiceNumber, 41);
@@ -1148,7 +1153,8 @@ void RecordingTest::unfinishedSaleComesBack()
     call(*till, "processInvoice");
     QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=41")).toString(),
              QStringLiteral("C"));
-    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE MyNumber=41")).toDouble(), 20.0);
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE MyNumber=41")).toDouble(),
+             20.0);
     QCOMPARE(stock("BREAD"), 8.0);
     QCOMPARE(lines(43), QStringList({"2.00 WHITE BREAD 20.00"}));
     other.close();
@@ -1199,8 +1205,9 @@ void RecordingTest::lockPastTimeout()
     } else {
         QVERIFY2(prompt->lastText().contains(QLatin1String("was issued")),
                  qPrintable(prompt->lastText()));
-        QCOMPARE(cups->jobs().size(), 1);
-        QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("P"));
+        QVERIFY(cups->waitForJobs(1));
+        QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(),
+                 QStringLiteral("P"));
         QCOMPARE(till->VendListView->topLevelItemCount(), 0);
         QVERIFY(till->EditPushButton->isHidden());
     }
@@ -1211,12 +1218,13 @@ void RecordingTest::lockPastTimeout()
     sell(*till, QStringLiteral("SERVICE"));
     call(*till, "processInvoice");
     QCOMPARE(prompt->shown().size(), 1);
+    QVERIFY(cups->waitForJobs(store ? 1 : 2));
     QCOMPARE(cups->jobs().size(), store ? 1 : 2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")),
-             store ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")), store ? 1 : 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), store ? 1 : 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), store ? 1 : 2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT SequenceNo) FROM Invoice")), store ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT SequenceNo) FROM Invoice")),
+             store ? 1 : 2);
     QCOMPARE(count(QStringLiteral("SELECT MIN(SequenceNo) FROM Invoice")), 41);
     QCOMPARE(count(QStringLiteral("SELECT SequenceNo FROM SysInfo")), store ? 41 : 42);
     QCOMPARE(stock("BREAD"), 9.0);
@@ -1230,9 +1238,11 @@ void RecordingTest::claimColumnsAdded()
     sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimHost"));
     sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimToken"));
     SaleRecording::addClaimColumns();
-    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, ClaimHost, ClaimToken) VALUES (1, 'h', 't')"));
+    sql(QStringLiteral(
+        "INSERT INTO Invoice (MyNumber, ClaimHost, ClaimToken) VALUES (1, 'h', 't')"));
     SaleRecording::addClaimColumns();
-    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice")).toString(), QStringLiteral("t"));
+    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice")).toString(),
+             QStringLiteral("t"));
 }
 
 // ---------------------------------------------------------------- pending

@@ -28,8 +28,8 @@ private slots:
 
 private:
     static bool openDemoShop();
-    // Admin, code 2222, runs several tills at once; invoices as slips.
-    static void adminTills(TestDb& db, const TestCups& cups);
+    // Tills printing invoices as slips on the test queue.
+    static void slipTills(TestDb& db, const TestCups& cups);
     // Until the server has seen every till's connection close.
     static bool tillsGone();
 };
@@ -52,7 +52,8 @@ void TillSaleTest::scanAndProcess()
     CORVANE_START_CUPS(cups);
     TestSettings s;
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups.queue());
     settings->sync();
@@ -76,8 +77,9 @@ void TillSaleTest::scanAndProcess()
     QCOMPARE(q.value(1).toInt(), cashAccount);
     QCOMPARE(q.value(2).toString(), QStringLiteral("C"));
     QVERIFY(!q.next());
-    q = Db::exec(QStringLiteral("SELECT Code, Quantity, Description FROM InvoiceItem WHERE InvoiceNumber=?"),
-                 {invNo});
+    q = Db::exec(
+        QStringLiteral("SELECT Code, Quantity, Description FROM InvoiceItem WHERE InvoiceNumber=?"),
+        {invNo});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), can);
     QCOMPARE(q.value(1).toDouble(), 1.0);
@@ -109,7 +111,8 @@ void TillSaleTest::scanProcessAndPay()
     CORVANE_START_CUPS(cups);
     TestSettings s;
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("SLIP80"));
     for (const char* role : {"Invoice", "Receipt"}) {
         const QString group = QStringLiteral("/%1Printer/").arg(QLatin1String(role));
@@ -140,8 +143,9 @@ void TillSaleTest::scanProcessAndPay()
     const double due = q.value(3).toDouble();
     QVERIFY(recNo > 0);
     QVERIFY(!q.next());
-    q = Db::exec(QStringLiteral("SELECT r.CashAmount, r.Tendered, r.ChangeDue, j.Amount FROM Receipt r "
-                                "JOIN Journal j ON j.MyNumber=r.MyNumber AND j.Description='R'"));
+    q = Db::exec(
+        QStringLiteral("SELECT r.CashAmount, r.Tendered, r.ChangeDue, j.Amount FROM Receipt r "
+                       "JOIN Journal j ON j.MyNumber=r.MyNumber AND j.Description='R'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDouble(), due);
     QCOMPARE(q.value(1).toDouble(), due);
@@ -154,12 +158,11 @@ void TillSaleTest::scanProcessAndPay()
     QCOMPARE(cups.jobs().at(2), QByteArray("\x1bp07y"));
 }
 
-void TillSaleTest::adminTills(TestDb& db, const TestCups& cups)
+void TillSaleTest::slipTills(TestDb& db, const TestCups& cups)
 {
-    Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
-             {LoginCode::hash(QStringLiteral("2222"))});
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups.queue());
     settings->sync();
@@ -172,17 +175,19 @@ bool TillSaleTest::tillsGone()
     case Db::Engine::Sqlite:
         return true;
     case Db::Engine::MySql:
-        sql = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=DATABASE()");
+        sql = QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=DATABASE()");
         break;
     case Db::Engine::Postgres:
-        sql = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname=current_database()");
+        sql = QStringLiteral(
+            "SELECT COUNT(*) FROM pg_stat_activity WHERE datname=current_database()");
         break;
     }
     return QTest::qWaitFor([&sql] { return Db::scalar(sql).toInt() <= 1; }, 20000);
 }
 
-// Four tills on Admin's cash account, each selling its own item 50 times
-// at once: every invoice holds one till's one line, its slip shows that line
+// Four cashiers on one cash account, each on a till of its own selling its
+// own item 50 times at once: every invoice holds one till's one line, its slip shows that line
 // and the amount posted, and the stock went down by what each till sold.
 void TillSaleTest::fourTillsOneCashAccount()
 {
@@ -193,33 +198,41 @@ void TillSaleTest::fourTillsOneCashAccount()
     const QStringList names = {"WHITE BREAD 700G", "BROWN BREAD 700G", "BUTTER CROISSANT",
                                "BLUEBERRY MUFFIN"};
     Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=1000"));
+    for (int t = 1; t <= 4; ++t)
+        QVERIFY(Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, Gross, CashAcc, "
+                                        "ViewStatement, ModifyClient, ViewDocuments, StickyCash) "
+                                        "VALUES (?, ?, ?, 'Y', 1, 'Y', 'Y', 'Y', 'Y')"),
+                         {QStringLiteral("Till%1").arg(t),
+                          LoginCode::hash(QStringLiteral("300%1").arg(t)),
+                          QStringLiteral("T%1").arg(t)})
+                    .isActive());
     TestCups cups;
     CORVANE_START_CUPS(cups);
     TestSettings s;
-    adminTills(db, cups);
+    slipTills(db, cups);
 
     const int sales = 50;
     qputenv("CORVANE_CHILD_SALES", QByteArray::number(sales));
     QProcess tills[4];
     for (int t = 0; t < 4; ++t) {
         qputenv("CORVANE_CHILD_SCAN", codes[t].toLatin1());
-        TillChild::start(tills[t], s.folder(), QStringLiteral("2222"), 600000);
+        TillChild::start(tills[t], s.folder(), QStringLiteral("300%1").arg(t + 1), 600000);
     }
     qunsetenv("CORVANE_CHILD_SCAN");
     qunsetenv("CORVANE_CHILD_SALES");
-    const bool printed = cups.waitForJobs(4 * sales, 600000);
+    const bool printed = cups.waitForJobs(4 * sales, 240000);
     for (QProcess& till : tills) {
         const TillChild::Run run = TillChild::finish(till, 60000);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.sold);
-        // The cash question of the first sale only.
-        QCOMPARE(run.prompts.size(), 1);
+        QVERIFY2(run.prompts.isEmpty(), qPrintable(run.prompts.join(QLatin1Char('\n'))));
     }
     QVERIFY(printed);
     QCOMPARE(cups.jobs().size(), 4 * sales);
 
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C' "
-                                       "AND AccountNumber=1")).toInt(),
+                                       "AND AccountNumber=1"))
+                 .toInt(),
              4 * sales);
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 4 * sales);
     // One line each, and one posting of the document's amount.
@@ -252,10 +265,10 @@ void TillSaleTest::fourTillsOneCashAccount()
             QVERIFY2(job.contains(shown), shown.constData());
         }
         QCOMPARE(slips, sales);
-        QCOMPARE(Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"),
-                            {codes[t]})
-                     .toDouble(),
-                 1000.0 - sales);
+        QCOMPARE(
+            Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {codes[t]})
+                .toDouble(),
+            1000.0 - sales);
     }
 }
 
@@ -288,12 +301,12 @@ void TillSaleTest::killedMidSale()
     TestCups cups;
     CORVANE_START_CUPS(cups);
     TestSettings s;
-    adminTills(db, cups);
+    slipTills(db, cups);
 
     qputenv("CORVANE_CHILD_SCAN", can.toLatin1());
     qputenv("CORVANE_TEST_KILL_AT", point);
     QProcess child;
-    TillChild::start(child, s.folder(), QStringLiteral("2222"), 60000);
+    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
     qunsetenv("CORVANE_CHILD_SCAN");
     qunsetenv("CORVANE_TEST_KILL_AT");
     if (printed)
@@ -302,19 +315,22 @@ void TillSaleTest::killedMidSale()
     QCOMPARE(killed.exitCode, -998);
     QVERIFY(tillsGone());
     QCOMPARE(cups.jobs().size(), printed);
-    const int invNo = Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE Status='P'")).toInt();
+    const int invNo =
+        Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE Status='P'")).toInt();
     QVERIFY(invNo > 0);
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 0);
     QCOMPARE(stock(), before);
+    // Jo's session unlocked, as the administrator does after a crash.
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
 
     qputenv("CORVANE_CHILD_PROCESS", "1");
-    TillChild::start(child, s.folder(), QStringLiteral("2222"), 60000);
+    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
     qunsetenv("CORVANE_CHILD_PROCESS");
     const bool issued = cups.waitForJobs(printed + 1, 30000);
     const TillChild::Run next = TillChild::finish(child);
     QCOMPARE(next.exitCode, 0);
     QVERIFY(issued);
-    QCOMPARE(next.prompts.size(), 2);
+    QCOMPARE(next.prompts.size(), 1);
     QVERIFY2(next.prompts.at(0).contains(QStringLiteral("invoice %1").arg(invNo)),
              qPrintable(next.prompts.at(0)));
 

@@ -1,6 +1,7 @@
 #include "TillChild.h"
 
 #include "Globals.h"
+#include "HkListView.h"
 #include "NumEntry.h"
 #include "Prompt.h"
 #include "Sales.h"
@@ -127,7 +128,8 @@ void sell(const QString& scanned)
         QTest::qWait(500);
         // The next sale starts on an empty list.
         if (sales > 1)
-            QTest::qWaitFor([] { return shop->VendListView->topLevelItemCount() == 0; }, 10000);
+            (void)QTest::qWaitFor([] { return shop->VendListView->topLevelItemCount() == 0; },
+                                  10000);
     }
     std::fprintf(stderr, "CHILD|SOLD\n");
     if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {

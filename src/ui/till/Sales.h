@@ -157,6 +157,9 @@ private:
 public slots:
     void clearInvoice() override;
     void orderInvoice() override;
+    // After a login: a sale this till left when it ended comes back into
+    // the list, and the cashier is told.
+    void recoverUnfinished();
 protected slots:
     void clear() override;
     void quoteInvoice() override;
@@ -184,9 +187,6 @@ private:
     static int pendingInvoice(int account, bool showError);
     // Takes a pending invoice back into the sale list and holds its number.
     void reopenInvoice(int invNo);
-    // After a login: a sale this till left when it ended comes back into
-    // the list, and the cashier is told.
-    void recoverUnfinished();
     void clearReceiptGui();
     void clearInvoiceGui();
     void clearClientGui();

@@ -31,8 +31,8 @@ double Sales::checkPending(double* t1, double* t2)
     setPending(invNo != 0);
 
     double tot = 0, ta1 = 0, ta2 = 0;
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"),
-                           {invNo});
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"), {invNo});
     while (q.next()) {
         const double price = q.value(0).toDouble();
         tot += price;
@@ -69,8 +69,8 @@ void Sales::recoverUnfinished()
     const int invNo = SaleRecording::takeOverUnfinished(utils->getHostName());
     if (invNo == 0)
         return;
-    const QDateTime when =
-        Db::toDateTime(Db::scalar(QStringLiteral("SELECT MyDate FROM Invoice WHERE MyNumber=?"), {invNo}));
+    const QDateTime when = Db::toDateTime(
+        Db::scalar(QStringLiteral("SELECT MyDate FROM Invoice WHERE MyNumber=?"), {invNo}));
     reopenInvoice(invNo);
     if (editInvoiceNumber != invNo)
         return;
@@ -136,10 +136,10 @@ void Sales::reopenInvoice(int invNo)
     {
         WriteBatch batch;
         // Not while another till records or issues it.
-        QSqlQuery gone = batch.exec(
-            QStringLiteral("DELETE FROM Invoice WHERE MyNumber=? AND Status='P' AND "
-                           "(ClaimToken IS NULL OR ClaimToken=?)"),
-            {invNo, SaleRecording::token()});
+        QSqlQuery gone =
+            batch.exec(QStringLiteral("DELETE FROM Invoice WHERE MyNumber=? AND Status='P' AND "
+                                      "(ClaimToken IS NULL OR ClaimToken=?)"),
+                       {invNo, SaleRecording::token()});
         if (batch.ok() && gone.numRowsAffected() != 1)
             batch.abandon();
         batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=?"), {invNo});
@@ -156,9 +156,10 @@ void Sales::reopenInvoice(int invNo)
         auto* row = new HkListItem(VendListView, nullptr);
         for (int i = 0; i < LineField::Count; ++i)
             row->setText(i, f[i]);
-        utils->logAction(QStringLiteral("Remove Item"),
-                         QStringLiteral("%1 x %2").arg(f[LineField::Quantity], f[LineField::Description]),
-                         QString(), '0');
+        utils->logAction(
+            QStringLiteral("Remove Item"),
+            QStringLiteral("%1 x %2").arg(f[LineField::Quantity], f[LineField::Description]),
+            QString(), '0');
     }
 
     checkPending(nullptr, nullptr);
