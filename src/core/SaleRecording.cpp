@@ -99,6 +99,12 @@ const QString claimable = QStringLiteral("(ClaimToken IS NULL OR ClaimToken=?)")
 
 } // namespace
 
+QList<int>& SaleRecording::awaitingCompletion()
+{
+    static QList<int> numbers;
+    return numbers;
+}
+
 QString SaleRecording::token()
 {
     static const QString mine = QUuid::createUuid().toString(QUuid::Id128);
@@ -127,10 +133,19 @@ void SaleRecording::addClaimColumns()
 
 int SaleRecording::pending(int account, bool showError)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
-                                          "AND Status='P' AND ") +
-                               claimable,
-                           {account, token()});
+    // An invoice issued here whose completion waits is no sale to add to.
+    QString sql = QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
+                                 "AND Status='P' AND ") +
+                  claimable;
+    QVariantList values = {account, token()};
+    const QList<int> issued = awaitingCompletion();
+    if (!issued.isEmpty()) {
+        sql += QStringLiteral(" AND MyNumber NOT IN (%1)")
+                   .arg(QStringList(issued.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        for (int invNo : issued)
+            values << invNo;
+    }
+    QSqlQuery q = Db::exec(sql, values);
     if (showError ? utils->showDBError(q) : !q.isActive())
         return -1;
     // No pending invoice gives a null maximum.

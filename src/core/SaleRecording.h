@@ -59,6 +59,10 @@ public:
     // accounts left that way are let go (they stay pending, as any).
     static int takeOverUnfinished(const QString& host);
 
+    // Invoices this till issued whose completion is still to be written
+    // (Utility::bookIssued): never a pending invoice to add a sale to.
+    static QList<int>& awaitingCompletion();
+
     // This process's mark on its claims.
     static QString token();
     // Adds the claim columns to a database made before them.

@@ -141,9 +141,10 @@ bool Utility::bookIssued()
 {
     for (qsizetype i = 0; i < unbooked.size();) {
         QString error;
-        if (completeInvoice(this, unbooked.at(i), &error))
+        if (completeInvoice(this, unbooked.at(i), &error)) {
+            SaleRecording::awaitingCompletion().removeOne(unbooked.at(i).invNo);
             unbooked.removeAt(i);
-        else
+        } else
             ++i;
     }
     return unbooked.isEmpty();
@@ -204,6 +205,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     if (completeInvoice(this, issued, &error) || completeInvoice(this, issued, &error))
         return 1;
     unbooked.append(issued);
+    SaleRecording::awaitingCompletion() << invNo;
     Prompt::warning(mainWidget(), tr("Corvane - Sales"),
                     tr("Invoice %1 was issued, but the database did not take it:\n%2\n\n"
                        "The till books it as soon as the database allows. Do not issue it "
