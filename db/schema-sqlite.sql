@@ -175,7 +175,10 @@ CREATE TABLE Invoice (
     Tax2 DECIMAL(10,4) NOT NULL DEFAULT 0,
     Info TEXT DEFAULT '',
     Email VARCHAR(255) DEFAULT '',
-    SequenceNo INTEGER NOT NULL DEFAULT 0
+    SequenceNo INTEGER NOT NULL DEFAULT 0,
+    -- The till recording or issuing the invoice: its host and its mark.
+    ClaimHost VARCHAR(255),
+    ClaimToken VARCHAR(40)
 );
 CREATE INDEX Invoice_AccountNumber_Status ON Invoice (AccountNumber, Status);
 CREATE INDEX Invoice_Status ON Invoice (Status);

@@ -6,28 +6,194 @@
 #include "WriteBatch.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QLockFile>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUuid>
+
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
+#include <cstdlib>
+
+namespace {
+
+// Whether a till is alive is known by a lock it holds as long as it runs:
+// a named lock of its connection on MariaDB, an advisory lock on
+// PostgreSQL, a lock file on SQLite (whose tills share the host).
+QString lockName(const QString& token)
+{
+    return QStringLiteral("corvane_till_") + token;
+}
+
+qlonglong advisoryKey(const QString& token)
+{
+    return token.left(15).toLongLong(nullptr, 16);
+}
+
+QString lockFilePath(const QString& token)
+{
+    return QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(token));
+}
+
+// Taken once, before this till's first claim.
+void holdTillLock()
+{
+    static bool held = false;
+    if (held)
+        return;
+    const QString mine = SaleRecording::token();
+    switch (Db::engine()) {
+    case Db::Engine::MySql:
+        held = Db::scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {lockName(mine)}).toInt() == 1;
+        break;
+    case Db::Engine::Postgres:
+        held = Db::scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {advisoryKey(mine)})
+                   .toBool();
+        break;
+    case Db::Engine::Sqlite: {
+        static std::unique_ptr<QLockFile> file;
+        file = std::make_unique<QLockFile>(lockFilePath(mine));
+        file->setStaleLockTime(0);
+        held = file->tryLock(0);
+        break;
+    }
+    }
+}
+
+bool tillAlive(const QString& token)
+{
+    switch (Db::engine()) {
+    case Db::Engine::MySql: {
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT IS_USED_LOCK(?)"), {lockName(token)});
+        // Unknown counts as alive: a claim is never taken on a guess.
+        return !q.next() || !q.value(0).isNull();
+    }
+    case Db::Engine::Postgres: {
+        const qlonglong key = advisoryKey(token);
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE "
+                                              "locktype='advisory' AND granted AND objsubid=1 "
+                                              "AND classid::bigint=? AND objid::bigint=?"),
+                               {key >> 32, key & 0xffffffffLL});
+        return !q.next() || q.value(0).toInt() > 0;
+    }
+    case Db::Engine::Sqlite: {
+        // Taken at once when its owner is gone (a stale lock is removed).
+        QLockFile other(lockFilePath(token));
+        other.setStaleLockTime(0);
+        if (!other.tryLock(0))
+            return true;
+        other.unlock();
+        return false;
+    }
+    }
+    return true;
+}
+
+// Claimed when nobody holds it or this till does.
+const QString claimable = QStringLiteral("(ClaimToken IS NULL OR ClaimToken=?)");
+
+} // namespace
+
+QList<int>& SaleRecording::awaitingCompletion()
+{
+    static QList<int> numbers;
+    return numbers;
+}
+
+QString SaleRecording::token()
+{
+    static const QString mine = QUuid::createUuid().toString(QUuid::Id128);
+    return mine;
+}
+
+void SaleRecording::killPoint(const char* name)
+{
+    static const QByteArray at = qgetenv("CORVANE_TEST_KILL_AT");
+    if (at.isEmpty() || at != name)
+        return;
+#ifdef Q_OS_UNIX
+    ::kill(::getpid(), SIGKILL);
+#endif
+    std::_Exit(137);
+}
+
+void SaleRecording::addClaimColumns()
+{
+    if (Db::exec(QStringLiteral("SELECT ClaimHost, ClaimToken FROM Invoice WHERE 1=0")).isActive())
+        return;
+    // Another till starting at the same time may add them first.
+    Db::exec(QStringLiteral("ALTER TABLE Invoice ADD ClaimHost VARCHAR(255)"));
+    Db::exec(QStringLiteral("ALTER TABLE Invoice ADD ClaimToken VARCHAR(40)"));
+}
+
+int SaleRecording::pending(int account, bool showError)
+{
+    // An invoice issued here whose completion waits is no sale to add to.
+    QString sql = QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
+                                 "AND Status='P' AND ") +
+                  claimable;
+    QVariantList values = {account, token()};
+    const QList<int> issued = awaitingCompletion();
+    if (!issued.isEmpty()) {
+        sql += QStringLiteral(" AND MyNumber NOT IN (%1)")
+                   .arg(QStringList(issued.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        for (int invNo : issued)
+            values << invNo;
+    }
+    QSqlQuery q = Db::exec(sql, values);
+    if (showError ? utils->showDBError(q) : !q.isActive())
+        return -1;
+    // No pending invoice gives a null maximum.
+    return q.next() ? q.value(0).toInt() : 0;
+}
 
 int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending, int heldNumber,
                          const QDateTime& now, const QString& info)
 {
+    holdTillLock();
+    const QString host = utils->getHostName();
     int invNo = pending;
     WriteBatch batch;
-    if (pending == 0) {
+    if (pending != 0) {
+        // Taken in this transaction or not at all: another till that got
+        // there first keeps it.
+        QSqlQuery claim = batch.exec(
+            QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? AND "
+                           "AccountNumber=? AND Status='P' AND ") +
+                claimable,
+            {host, token(), pending, account, token()});
+        if (batch.ok() && claim.numRowsAffected() != 1) {
+            if (lines.isEmpty()) {
+                batch.abandon();
+                batch.finish(utils);
+                return 0;
+            }
+            invNo = 0;
+        }
+    }
+    if (invNo == 0 && batch.ok()) {
         // The rates in force, as precise as the column keeps them.
-        const QVariantList values = {Db::dateTimeText(now), account,
+        const QVariantList values = {Db::dateTimeText(now),
+                                     account,
                                      double(qRound64(utils->getTax1() * 10000)) / 10000,
                                      double(qRound64(utils->getTax2() * 10000)) / 10000,
-                                     Db::storedText(info, true)};
+                                     Db::storedText(info, true),
+                                     host,
+                                     token()};
         if (heldNumber != -1) {
             batch.exec(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,"
-                                      "Status,Tax1,Tax2,Info) VALUES (?,?,?,'P',?,?,?)"),
+                                      "Status,Tax1,Tax2,Info,ClaimHost,ClaimToken) "
+                                      "VALUES (?,?,?,'P',?,?,?,?,?)"),
                        QVariantList{heldNumber} + values);
             invNo = heldNumber;
         } else {
             batch.exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,"
-                                      "Tax2,Info) VALUES (?,?,'P',?,?,?)"),
+                                      "Tax2,Info,ClaimHost,ClaimToken) VALUES (?,?,'P',?,?,?,?,?)"),
                        values);
             if (batch.ok())
                 invNo = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
@@ -69,28 +235,59 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
     return invNo;
 }
 
-bool SaleRecording::takeStock(const QList<SaleLine>& lines, const QString& returned)
+void SaleRecording::release(int invNo)
 {
-    // One transaction: a failure takes none of the stock, never part of it.
+    Db::exec(QStringLiteral("UPDATE Invoice SET ClaimHost=NULL, ClaimToken=NULL "
+                            "WHERE MyNumber=? AND ClaimToken=?"),
+             {invNo, token()});
+}
+
+void SaleRecording::postOnline(const QList<SaleLine>& lines, const QString& returned)
+{
     QStringList sold;
-    {
-        WriteBatch batch;
-        for (const SaleLine& l : lines) {
-            const bool mustEmit = l.category == QLatin1String("Inventory") && !l.code.isEmpty() &&
-                                  !l.description.startsWith(returned);
-            if (!mustEmit || !batch.ok())
-                continue;
-            // The quantity is bound: a refund's negative one raises the stock.
-            batch.exec(
-                QStringLiteral(
-                    "UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity<>0"),
-                {Utility::roundQuantity(l.quantity), l.code});
+    for (const SaleLine& l : lines) {
+        if (l.category == QLatin1String("Inventory") && !l.code.isEmpty() &&
+            !l.description.startsWith(returned) && !sold.contains(l.code))
             sold << l.code;
-        }
-        if (!batch.finish(utils))
-            return false;
     }
     for (const QString& code : std::as_const(sold))
         utils->onlineUpdate(code, false);
-    return true;
+}
+
+int SaleRecording::takeOverUnfinished(const QString& host)
+{
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT MyNumber, ClaimToken, AccountNumber IN (SELECT CashAcc FROM "
+                       "Personel) FROM Invoice WHERE Status='P' AND ClaimHost=? "
+                       "AND ClaimToken<>? ORDER BY MyNumber"),
+        {host, token()});
+    struct Left
+    {
+        int invNo;
+        QString token;
+        bool cash;
+    };
+    QList<Left> left;
+    while (q.next())
+        left.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool()});
+    q.finish();
+    if (left.isEmpty())
+        return 0;
+
+    holdTillLock();
+    int found = 0;
+    for (const Left& l : std::as_const(left)) {
+        if (tillAlive(l.token))
+            continue;
+        // One sale at a time comes back; a client's invoice stays pending.
+        const bool take = l.cash && found == 0;
+        QSqlQuery claim = Db::exec(
+            QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? "
+                           "AND Status='P' AND ClaimToken=?"),
+            {take ? QVariant(host) : QVariant(QMetaType(QMetaType::QString)),
+             take ? QVariant(token()) : QVariant(QMetaType(QMetaType::QString)), l.invNo, l.token});
+        if (take && claim.numRowsAffected() == 1)
+            found = l.invNo;
+    }
+    return found;
 }

@@ -137,12 +137,18 @@ public:
     void writeStoreLines(DocMarkup& doc);
     // Issues an invoice, quote, refund or order (the sales mode set by the
     // caller) and posts it on its first completion; 1 when it was issued and
-    // completed. A kitchen docket goes first for orders and take-aways. With
+    // completed, 2 when it was issued but its completion waits for the
+    // database (said to the user; bookIssued() retries it). The completion
+    // takes the stock of every stock line of a sale or refund. A kitchen
+    // docket goes first for orders and take-aways. With
     // silent set it only fills the totals: pass includeArchive true for an
     // issued invoice, so that nothing is stamped or asked. Never call it
     // inside a transaction.
     int processInvoice(int invNo, bool includeArchive, double* total = nullptr,
                        double* tax1 = nullptr, double* tax2 = nullptr, bool silent = false);
+    // Completes the invoices issued whose completion failed; true when none
+    // is left waiting.
+    bool bookIssued();
     // The receipt document; autoPrint false leaves out the automatic print.
     QString buildReceipt(int recNo, bool firstprint, double tender, double change,
                          bool autoPrint = true);

@@ -4,7 +4,7 @@
 #include "Db.h"
 #include "DocMarkup.h"
 #include "Env.h"
-#include "Transaction.h"
+#include "WriteBatch.h"
 
 #include <QGuiApplication>
 #include <QSqlQuery>
@@ -32,16 +32,16 @@ struct Line
 
 // The next store sequence number, stamped on the invoice. The counter is
 // raised before it is read, in one transaction, so two tills never get the
-// same number.
-int nextSequence(int invNo)
+// same number; -1 after a failure (shown), with nothing taken.
+int nextSequence(Utility* u, int invNo)
 {
-    Db::Transaction t;
-    Db::exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1"));
-    const QVariant last = Db::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
-    const int seq = last.isValid() ? last.toInt() : 1;
-    Db::exec(QStringLiteral("UPDATE Invoice SET SequenceNo=? WHERE MyNumber=?"), {seq, invNo});
-    t.commit();
-    return seq;
+    WriteBatch batch;
+    batch.exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1"));
+    QSqlQuery last = batch.exec(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
+    const int seq = batch.ok() && last.next() ? last.value(0).toInt() : 1;
+    last.finish();
+    batch.exec(QStringLiteral("UPDATE Invoice SET SequenceNo=? WHERE MyNumber=?"), {seq, invNo});
+    return batch.finish(u) ? seq : -1;
 }
 
 int stampedSequence(int invNo)
@@ -100,11 +100,11 @@ bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& co
 
 bool Utility::readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details)
 {
-    QSqlQuery client = Db::exec(
-        QStringLiteral("SELECT Name,PostalAddr,ShippingAddr,Phone,Cell,%1,VatNo "
-                       "FROM Clients where AccountNumber=?")
-            .arg(lowerEmail ? QStringLiteral("LOWER(Email)") : QStringLiteral("Email")),
-        {acc});
+    QSqlQuery client =
+        Db::exec(QStringLiteral("SELECT Name,PostalAddr,ShippingAddr,Phone,Cell,%1,VatNo "
+                                "FROM Clients where AccountNumber=?")
+                     .arg(lowerEmail ? QStringLiteral("LOWER(Email)") : QStringLiteral("Email")),
+                 {acc});
     if (showDBError(client))
         return false;
     const bool found = client.next();
@@ -138,7 +138,9 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     const QString invoiceEmail = inv[4].toString();
     const QString info = inv[5].toString();
 
-    const int seq = includeArchive ? stampedSequence(invNo) : nextSequence(invNo);
+    const int seq = includeArchive ? stampedSequence(invNo) : nextSequence(this, invNo);
+    if (seq < 0)
+        return {};
 
     QStringList client;
     if (!readClientDetails(accValue, true, &client))

@@ -4,6 +4,9 @@
 #include "Db.h"
 #include "DocEngine.h"
 #include "Env.h"
+#include "Globals.h"
+#include "Prompt.h"
+#include "SaleRecording.h"
 #include "TillAsk.h"
 #include "WriteBatch.h"
 
@@ -12,29 +15,76 @@
 
 namespace {
 
-// The invoice completed with the address it went to and, the first time
-// only, its journal posting and renewal reminder: all in one transaction, so
-// that a failure leaves the invoice pending with nothing posted. The amount
-// posted is the document's own total.
-bool completeInvoice(Utility* u, int invNo, double amount)
+// An issued document whose completion is still to be written.
+struct Issued
 {
-    const QString email = u->getDocPrint()->getEmail();
-    const int salesMode = u->getSalesMode();
+    int invNo;
+    double amount;
+    QString email;
+    int salesMode;
+};
+
+// Issued in this process and not yet completed: retried until written.
+QList<Issued> unbooked;
+
+// Inside the completion: the stock of the invoice's own stock lines,
+// whatever the till's list held, in one statement over the item rows in key
+// order. A returned deposit moves no stock; a refund's negative quantities
+// put the stock back.
+void takeStock(WriteBatch& batch, int invNo)
+{
+    const QString returned = QCoreApplication::translate("Sales", "RET:").toUpper();
+    QSqlQuery lines = batch.exec(
+        QStringLiteral("SELECT Code, SUM(Quantity) FROM InvoiceItem WHERE InvoiceNumber=? "
+                       "AND Category='Inventory' AND Code<>'' "
+                       "AND COALESCE(SUBSTR(Description,1,?),'')<>? GROUP BY Code ORDER BY Code"),
+        {invNo, returned.size(), returned});
+    QString cases;
+    QStringList marks;
+    QVariantList values;
+    QVariantList codes;
+    while (batch.ok() && lines.next()) {
+        cases += QStringLiteral(" WHEN ? THEN ?");
+        marks << QStringLiteral("?");
+        values << lines.value(0) << Utility::roundQuantity(lines.value(1).toDouble());
+        codes << lines.value(0);
+    }
+    lines.finish();
+    if (codes.isEmpty())
+        return;
+    batch.exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-CASE Code") + cases +
+                   QStringLiteral(" ELSE 0.0 END WHERE ToQuantity<>0 AND Code IN (") +
+                   marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+               values + codes);
+    SaleRecording::killPoint("stock");
+}
+
+// The invoice completed with the address it went to and, the first time
+// only, its journal posting, renewal reminder and (for a sale or refund) the
+// stock of every stock line it holds: all in one transaction, so that a
+// failure leaves the invoice pending with nothing posted and no stock taken.
+// The amount posted is the document's own total. False with the database's
+// text in *error.
+bool completeInvoice(Utility* u, const Issued& doc, QString* error)
+{
+    const int invNo = doc.invNo;
+    const int salesMode = doc.salesMode;
+    double amount = doc.amount;
     const QDateTime now = Env::current()->now();
     bool first = false;
     int acc = -1;
     {
         WriteBatch batch;
         // The status changes only on the first completion: two tills issuing
-        // the same invoice cannot both post it.
-        QSqlQuery done = batch.exec(
-            QStringLiteral(
-                "UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=? AND Status<>'C'"),
-            {email, invNo});
+        // the same invoice cannot both post it. The claim goes with it.
+        QSqlQuery done = batch.exec(QStringLiteral("UPDATE Invoice SET Status='C',Email=?,"
+                                                   "ClaimHost=NULL,ClaimToken=NULL "
+                                                   "WHERE MyNumber=? AND Status<>'C'"),
+                                    {doc.email, invNo});
         first = batch.ok() && done.numRowsAffected() > 0;
         if (batch.ok() && !first)
             batch.exec(QStringLiteral("UPDATE Invoice SET Email=? WHERE MyNumber=?"),
-                       {email, invNo});
+                       {doc.email, invNo});
 
         if (first) {
             QSqlQuery account = batch.exec(
@@ -67,9 +117,14 @@ bool completeInvoice(Utility* u, int invNo, double amount)
                                {Db::dateText(now.date().addDays(days)), line, itemCode, acc});
                 }
             }
+
+            if (salesMode == 0 || salesMode == 2)
+                takeStock(batch, invNo);
         }
-        if (!batch.finish(u))
+        if (!batch.finish(nullptr)) {
+            *error = batch.errorText();
             return false;
+        }
     }
 
     if (first && salesMode == 2)
@@ -81,6 +136,19 @@ bool completeInvoice(Utility* u, int invNo, double amount)
 }
 
 } // namespace
+
+bool Utility::bookIssued()
+{
+    for (qsizetype i = 0; i < unbooked.size();) {
+        QString error;
+        if (completeInvoice(this, unbooked.at(i), &error)) {
+            SaleRecording::awaitingCompletion().removeOne(unbooked.at(i).invNo);
+            unbooked.removeAt(i);
+        } else
+            ++i;
+    }
+    return unbooked.isEmpty();
+}
 
 int Utility::processInvoice(int invNo, bool includeArchive, double* total, double* tax1,
                             double* tax2, bool silent)
@@ -125,7 +193,24 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
         return 0;
 
     docPrint->parseXml(doc);
+    SaleRecording::killPoint("print");
     if (docPrint->exec(false) != 1)
         return 0;
-    return completeInvoice(this, invNo, docTotal) ? 1 : 0;
+    SaleRecording::killPoint("printed");
+
+    // Issued: written now, or kept to be written, never to be sold again.
+    // A lock that was in the way a moment ago may be gone: one more try.
+    const Issued issued{invNo, docTotal, docPrint->getEmail(), salesMode};
+    QString error;
+    if (completeInvoice(this, issued, &error) || completeInvoice(this, issued, &error))
+        return 1;
+    unbooked.append(issued);
+    SaleRecording::awaitingCompletion() << invNo;
+    Prompt::warning(mainWidget(), tr("Corvane - Sales"),
+                    tr("Invoice %1 was issued, but the database did not take it:\n%2\n\n"
+                       "The till books it as soon as the database allows. Do not issue it "
+                       "again.")
+                        .arg(invNo)
+                        .arg(error));
+    return 2;
 }

@@ -36,7 +36,10 @@ bool WriteBatch::finish(Utility* u)
         transaction.rollback();
         const QSqlQuery last = ran.isEmpty() ? QSqlQuery() : ran.takeLast();
         ran.clear();
-        if (last.lastError().type() != QSqlError::NoError)
+        if (last.lastError().type() == QSqlError::NoError)
+            return false;
+        error = last.lastError().databaseText();
+        if (u)
             u->showDBError(last);
         return false;
     }
@@ -44,7 +47,9 @@ bool WriteBatch::finish(Utility* u)
     ran.clear();
     if (committed)
         return true;
-    const QSqlError error = QSqlDatabase::database().lastError();
-    Prompt::warning(mainWidget(), error.driverText(), error.databaseText());
+    const QSqlError refused = QSqlDatabase::database().lastError();
+    error = refused.databaseText();
+    if (u)
+        Prompt::warning(mainWidget(), refused.driverText(), refused.databaseText());
     return false;
 }

@@ -24,12 +24,16 @@ public:
     bool ok() const { return !failed; }
     // Ends the batch without an error to show (a row that is not there).
     void abandon() { failed = true; }
-    // Commits; after a failure rolls back, shows the error and returns false.
+    // Commits; after a failure rolls back, shows the error (unless u is
+    // null) and returns false.
     bool finish(Utility* u);
+    // The database's text of the failure finish() met; empty after a commit.
+    QString errorText() const { return error; }
 
 private:
     Db::Transaction transaction;
     bool failed = false;
+    QString error;
     // Every statement run stays prepared until the transaction has ended:
     // PostgreSQL frees no statement inside a failed transaction.
     QList<QSqlQuery> ran;

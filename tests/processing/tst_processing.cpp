@@ -564,7 +564,8 @@ void ProcessingTest::journalInsertFails_data()
 }
 
 // The document went out but its posting failed: the invoice stays pending,
-// nothing of the completion is kept, and the processing says so.
+// nothing of the completion is kept, the processing says so once and counts
+// it as issued; the completion is written once the database takes it.
 void ProcessingTest::journalInsertFails()
 {
     QFETCH(bool, withRenewal);
@@ -574,17 +575,25 @@ void ProcessingTest::journalInsertFails()
     answerPreview(1);
     prompt->answerMessage(0);
 
-    QCOMPARE(u->processInvoice(inv, false, nullptr, nullptr, nullptr, false), 0);
+    QCOMPARE(u->processInvoice(inv, false, nullptr, nullptr, nullptr, false), 2);
     QCOMPARE(prompt->shown().last().icon, Prompt::Warning);
-    QVERIFY2(prompt->lastText().contains(QLatin1String("INSERT INTO Journal")),
+    QVERIFY2(prompt->lastText().contains(QStringLiteral("Invoice %1 was issued").arg(inv)),
              qPrintable(prompt->lastText()));
     QSqlQuery row =
         Db::exec(QStringLiteral("SELECT Status, Email FROM Invoice WHERE MyNumber=?"), {inv});
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toString(), QStringLiteral("P"));
     QCOMPARE(row.value(1).toString(), QString());
+    row.finish();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DTRHistory")), 0);
+    QVERIFY(!u->bookIssued());
+
+    check(Db::exec(QStringLiteral("ALTER TABLE Journal RENAME COLUMN DocNumber TO MyNumber")));
+    QVERIFY(u->bookIssued());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=?"), {inv}), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DTRHistory")), withRenewal ? 1 : 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")), 1);
 }
 
 void ProcessingTest::receiptItems_data()

@@ -8,6 +8,7 @@
 #include "HkListView.h"
 #include "NoteEd.h"
 #include "PadEntry.h"
+#include "SaleRecording.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
 #include "TestCups.h"
@@ -18,9 +19,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,6 +33,7 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <atomic>
 #include <memory>
@@ -87,6 +91,11 @@ private slots:
     void stockTakenWholeOrNotAtAll();
     void heldNumberSurvivesFailure();
     void twoTillsAtOnce();
+    void otherTillsInvoiceLeftAlone();
+    void unfinishedSaleComesBack();
+    void lockPastTimeout_data();
+    void lockPastTimeout();
+    void claimColumnsAdded();
 
     void pendingTotal_data();
     void pendingTotal();
@@ -718,7 +727,8 @@ void RecordingTest::clientInvoiceStaysPending()
 }
 
 // An empty sale list with a pending invoice processes that invoice as it
-// stands; its lines were not in the list, so no stock moves.
+// stands; its completion takes the stock of its lines, though they were not
+// in the list.
 void RecordingTest::pendingInvoiceProcessedAlone()
 {
     auto till = openTill();
@@ -731,7 +741,7 @@ void RecordingTest::pendingInvoiceProcessedAlone()
     call(*till, "processInvoice");
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
-    QCOMPARE(stock("BREAD"), 10.0);
+    QCOMPARE(stock("BREAD"), 7.0);
     QVERIFY(till->EditPushButton->isHidden());
     QCOMPARE(till->TabWidget2->currentIndex(), 1);
 }
@@ -1049,6 +1059,190 @@ void RecordingTest::twoTillsAtOnce()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns r, Invoice v "
                                   "WHERE r.InvoiceNumber=v.MyNumber AND v.AccountNumber=300")),
              15);
+}
+
+// An invoice another till has claimed (it records or issues it) is never
+// added to: the order goes to an invoice of its own, the claim is let go
+// once the order stays pending.
+void RecordingTest::otherTillsInvoiceLeftAlone()
+{
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken) VALUES (40, '2026-03-14 10:00:00', 300, 'P', 'other', "
+                       "'0123456789abcdef0123456789abcdef')"));
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, Price) "
+                       "VALUES (40, 1, 'THEIRS', 5)"));
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    QVERIFY(till->EditPushButton->isHidden());
+    sell(*till, QStringLiteral("BREAD"));
+    call(*till, "orderInvoice");
+    QCOMPARE(lines(40), QStringList({"1.00 THEIRS 5.00"}));
+    const int mine =
+        value(QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber<>40")).toInt();
+    QCOMPARE(lines(mine), QStringList({"1.00 WHITE BREAD 10.00"}));
+    QVERIFY(
+        value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=?"), {mine}).isNull());
+    QCOMPARE(value(QStringLiteral("SELECT ClaimHost FROM Invoice WHERE MyNumber=40")).toString(),
+             QStringLiteral("other"));
+
+    // Released, it is the account's to use again; the next order joins the
+    // highest one.
+    sell(*till, QStringLiteral("SERVICE"));
+    call(*till, "orderInvoice");
+    QCOMPARE(lines(mine), QStringList({"1.00 WHITE BREAD 10.00", "1.00 DELIVERY 20.00"}));
+}
+
+// At login, a cash sale this host's till left when it ended comes back into
+// the list, said to the cashier; a client's invoice left that way is let go;
+// an invoice of a till that still runs is left alone.
+void RecordingTest::unfinishedSaleComesBack()
+{
+    const QString host = utils->getHostName();
+    const QString dead = QUuid::createUuid().toString(QUuid::Id128);
+    const QString alive = QUuid::createUuid().toString(QUuid::Id128);
+    // The running till's lock, as it holds it.
+    QSqlDatabase other = db.openSecond(QStringLiteral("running till"));
+    QLockFile running(QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(alive)));
+    switch (TestDb::engineUnderTest()) {
+    case Db::Engine::MySql:
+        QCOMPARE(Db::scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"),
+                            {QStringLiteral("corvane_till_") + alive}, other)
+                     .toInt(),
+                 1);
+        break;
+    case Db::Engine::Postgres:
+        QVERIFY(Db::scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"),
+                           {alive.left(15).toLongLong(nullptr, 16)}, other)
+                    .toBool());
+        break;
+    case Db::Engine::Sqlite:
+        QVERIFY(running.tryLock(0));
+        break;
+    }
+    const struct
+    {
+        int invNo, account;
+        QString token;
+    } left[] = {{41, 5, dead}, {42, 300, dead}, {43, 5, alive}};
+    for (const auto& l : left) {
+        sql(QStringLiteral(
+                "INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
+                "ClaimHost, ClaimToken) VALUES (?, '2026-03-14 10:00:00', ?, 'P', ?, ?)"),
+            {l.invNo, l.account, host, l.token});
+        sql(QStringLiteral(
+                "INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, Price, "
+                "Category, Code) VALUES (?, 2, 'WHITE BREAD', 20, 'Inventory', 'BREAD')"),
+            {l.invNo});
+    }
+
+    auto till = openTill();
+    prompt->answerMessage(0);
+    call(*till, "recoverUnfinished");
+    QVERIFY2(prompt->lastText().contains(QLatin1String("invoice 41")),
+             qPrintable(prompt->lastText()));
+    QVERIFY(prompt->lastText().contains(QLatin1String("20.00")));
+    QCOMPARE(column(*till, Sales::LineField::Description), QStringList({"WHITE BREAD"}));
+    QCOMPARE(till->editInvoiceNumber, 41);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=41")), 0);
+    QVERIFY(value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=42")).isNull());
+    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=43")).toString(),
+             alive);
+
+    // Issued under its own number, its stock taken once.
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=41")).toString(),
+             QStringLiteral("C"));
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE MyNumber=41")).toDouble(),
+             20.0);
+    QCOMPARE(stock("BREAD"), 8.0);
+    QCOMPARE(lines(43), QStringList({"2.00 WHITE BREAD 20.00"}));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("running till"));
+}
+
+// Another connection holds the stock row or the store row past the lock
+// timeout. SysInfo: the sequence number is not taken, nothing is printed,
+// the sale stays in the list. Stock: the invoice went out, so the cashier
+// is told once and the list is emptied; the next F8 books it before the new
+// sale, never a second invoice for it.
+void RecordingTest::lockPastTimeout_data()
+{
+    QTest::addColumn<QString>("locking");
+    QTest::newRow("SysInfo") << QStringLiteral("SELECT SequenceNo FROM SysInfo FOR UPDATE");
+    QTest::newRow("stock row") << QStringLiteral(
+        "SELECT Quantity FROM Inventory WHERE Code='BREAD' FOR UPDATE");
+}
+
+void RecordingTest::lockPastTimeout()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("no row locks on SQLite");
+    QFETCH(QString, locking);
+    const bool store = locking.contains(QLatin1String("SysInfo"));
+    sql(TestDb::engineUnderTest() == Db::Engine::MySql
+            ? QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")
+            : QStringLiteral("SET lock_timeout='1s'"));
+    sql(QStringLiteral("UPDATE SysInfo SET SequenceNo=40"));
+    QSqlDatabase other = db.openSecond(QStringLiteral("locker"));
+    QVERIFY(other.transaction());
+    {
+        QSqlQuery lock = Db::exec(locking, {}, other);
+        QVERIFY2(lock.isActive(), qPrintable(Db::errorText(lock)));
+    }
+
+    auto till = openTill();
+    selectClient(*till, 5, QStringLiteral("JO'S CASH"));
+    sell(*till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QCOMPARE(prompt->shown().size(), 1);
+    if (store) {
+        QCOMPARE(cups->jobs().size(), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+        QCOMPARE(column(*till, Sales::LineField::Description), QStringList({"WHITE BREAD"}));
+    } else {
+        QVERIFY2(prompt->lastText().contains(QLatin1String("was issued")),
+                 qPrintable(prompt->lastText()));
+        QVERIFY(cups->waitForJobs(1));
+        QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(),
+                 QStringLiteral("P"));
+        QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+        QVERIFY(till->EditPushButton->isHidden());
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
+    QCOMPARE(stock("BREAD"), 10.0);
+    QVERIFY(other.rollback());
+
+    sell(*till, QStringLiteral("SERVICE"));
+    call(*till, "processInvoice");
+    QCOMPARE(prompt->shown().size(), 1);
+    QVERIFY(cups->waitForJobs(store ? 1 : 2));
+    QCOMPARE(cups->jobs().size(), store ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")), store ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), store ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), store ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT SequenceNo) FROM Invoice")),
+             store ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT MIN(SequenceNo) FROM Invoice")), 41);
+    QCOMPARE(count(QStringLiteral("SELECT SequenceNo FROM SysInfo")), store ? 41 : 42);
+    QCOMPARE(stock("BREAD"), 9.0);
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+}
+
+// A database made before the claim columns gets them.
+void RecordingTest::claimColumnsAdded()
+{
+    sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimHost"));
+    sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimToken"));
+    SaleRecording::addClaimColumns();
+    sql(QStringLiteral(
+        "INSERT INTO Invoice (MyNumber, ClaimHost, ClaimToken) VALUES (1, 'h', 't')"));
+    SaleRecording::addClaimColumns();
+    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice")).toString(),
+             QStringLiteral("t"));
 }
 
 // ---------------------------------------------------------------- pending

@@ -22,9 +22,16 @@ class TillSaleTest : public QObject
 private slots:
     void scanAndProcess();
     void scanProcessAndPay();
+    void fourTillsOneCashAccount();
+    void killedMidSale_data();
+    void killedMidSale();
 
 private:
     static bool openDemoShop();
+    // Tills printing invoices as slips on the test queue.
+    static void slipTills(TestDb& db, const TestCups& cups);
+    // Until the server has seen every till's connection close.
+    static bool tillsGone();
 };
 
 void TillSaleTest::scanAndProcess()
@@ -45,7 +52,8 @@ void TillSaleTest::scanAndProcess()
     CORVANE_START_CUPS(cups);
     TestSettings s;
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups.queue());
     settings->sync();
@@ -69,8 +77,9 @@ void TillSaleTest::scanAndProcess()
     QCOMPARE(q.value(1).toInt(), cashAccount);
     QCOMPARE(q.value(2).toString(), QStringLiteral("C"));
     QVERIFY(!q.next());
-    q = Db::exec(QStringLiteral("SELECT Code, Quantity, Description FROM InvoiceItem WHERE InvoiceNumber=?"),
-                 {invNo});
+    q = Db::exec(
+        QStringLiteral("SELECT Code, Quantity, Description FROM InvoiceItem WHERE InvoiceNumber=?"),
+        {invNo});
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), can);
     QCOMPARE(q.value(1).toDouble(), 1.0);
@@ -102,7 +111,8 @@ void TillSaleTest::scanProcessAndPay()
     CORVANE_START_CUPS(cups);
     TestSettings s;
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("SLIP80"));
     for (const char* role : {"Invoice", "Receipt"}) {
         const QString group = QStringLiteral("/%1Printer/").arg(QLatin1String(role));
@@ -133,8 +143,9 @@ void TillSaleTest::scanProcessAndPay()
     const double due = q.value(3).toDouble();
     QVERIFY(recNo > 0);
     QVERIFY(!q.next());
-    q = Db::exec(QStringLiteral("SELECT r.CashAmount, r.Tendered, r.ChangeDue, j.Amount FROM Receipt r "
-                                "JOIN Journal j ON j.MyNumber=r.MyNumber AND j.Description='R'"));
+    q = Db::exec(
+        QStringLiteral("SELECT r.CashAmount, r.Tendered, r.ChangeDue, j.Amount FROM Receipt r "
+                       "JOIN Journal j ON j.MyNumber=r.MyNumber AND j.Description='R'"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toDouble(), due);
     QCOMPARE(q.value(1).toDouble(), due);
@@ -145,6 +156,196 @@ void TillSaleTest::scanProcessAndPay()
     QVERIFY(cups.jobs().at(0).contains("COLA 330ML CAN"));
     QVERIFY(cups.jobs().at(1).contains(QByteArray::number(recNo)));
     QCOMPARE(cups.jobs().at(2), QByteArray("\x1bp07y"));
+}
+
+void TillSaleTest::slipTills(TestDb& db, const TestCups& cups)
+{
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups.queue());
+    settings->sync();
+}
+
+bool TillSaleTest::tillsGone()
+{
+    QString sql;
+    switch (TestDb::engineUnderTest()) {
+    case Db::Engine::Sqlite:
+        return true;
+    case Db::Engine::MySql:
+        sql = QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=DATABASE()");
+        break;
+    case Db::Engine::Postgres:
+        sql = QStringLiteral(
+            "SELECT COUNT(*) FROM pg_stat_activity WHERE datname=current_database()");
+        break;
+    }
+    return QTest::qWaitFor([&sql] { return Db::scalar(sql).toInt() <= 1; }, 20000);
+}
+
+// Four cashiers on one cash account, each on a till of its own selling its
+// own item 50 times at once: every invoice holds one till's one line, its slip shows that line
+// and the amount posted, and the stock went down by what each till sold.
+void TillSaleTest::fourTillsOneCashAccount()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    const QStringList codes = {"1001", "1002", "1003", "1004"};
+    const QStringList names = {"WHITE BREAD 700G", "BROWN BREAD 700G", "BUTTER CROISSANT",
+                               "BLUEBERRY MUFFIN"};
+    Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=1000"));
+    for (int t = 1; t <= 4; ++t)
+        QVERIFY(Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, Gross, CashAcc, "
+                                        "ViewStatement, ModifyClient, ViewDocuments, StickyCash) "
+                                        "VALUES (?, ?, ?, 'Y', 1, 'Y', 'Y', 'Y', 'Y')"),
+                         {QStringLiteral("Till%1").arg(t),
+                          LoginCode::hash(QStringLiteral("300%1").arg(t)),
+                          QStringLiteral("T%1").arg(t)})
+                    .isActive());
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TestSettings s;
+    slipTills(db, cups);
+
+    const int sales = 50;
+    qputenv("CORVANE_CHILD_SALES", QByteArray::number(sales));
+    QProcess tills[4];
+    for (int t = 0; t < 4; ++t) {
+        qputenv("CORVANE_CHILD_SCAN", codes[t].toLatin1());
+        TillChild::start(tills[t], s.folder(), QStringLiteral("300%1").arg(t + 1), 600000);
+    }
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_SALES");
+    const bool printed = cups.waitForJobs(4 * sales, 240000);
+    for (QProcess& till : tills) {
+        const TillChild::Run run = TillChild::finish(till, 60000);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.sold);
+        QVERIFY2(run.prompts.isEmpty(), qPrintable(run.prompts.join(QLatin1Char('\n'))));
+    }
+    QVERIFY(printed);
+    QCOMPARE(cups.jobs().size(), 4 * sales);
+
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C' "
+                                       "AND AccountNumber=1"))
+                 .toInt(),
+             4 * sales);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 4 * sales);
+    // One line each, and one posting of the document's amount.
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice v WHERE (SELECT COUNT(*) "
+                                       "FROM InvoiceItem i WHERE i.InvoiceNumber=v.MyNumber)<>1"))
+                 .toInt(),
+             0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice v WHERE (SELECT COUNT(*) "
+                                       "FROM Journal j WHERE j.MyNumber=v.MyNumber "
+                                       "AND j.Description='I')<>1"))
+                 .toInt(),
+             0);
+    for (int t = 0; t < 4; ++t) {
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*), MIN(j.Amount), MAX(j.Amount) "
+                                              "FROM InvoiceItem i JOIN Journal j "
+                                              "ON j.MyNumber=i.InvoiceNumber WHERE i.Code=?"),
+                               {codes[t]});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), sales);
+        const double amount = q.value(1).toDouble();
+        QCOMPARE(q.value(2).toDouble(), amount);
+        const QByteArray shown = QByteArray::number(amount, 'f', 2);
+        int slips = 0;
+        for (const QByteArray& job : cups.jobs()) {
+            if (!job.contains(names[t].toLatin1()))
+                continue;
+            ++slips;
+            for (int other = 0; other < 4; ++other)
+                QVERIFY(other == t || !job.contains(names[other].toLatin1()));
+            QVERIFY2(job.contains(shown), shown.constData());
+        }
+        QCOMPARE(slips, sales);
+        QCOMPARE(
+            Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {codes[t]})
+                .toDouble(),
+            1000.0 - sales);
+    }
+}
+
+void TillSaleTest::killedMidSale_data()
+{
+    QTest::addColumn<QByteArray>("point");
+    QTest::addColumn<int>("printed");
+    QTest::newRow("before printing") << QByteArray("print") << 0;
+    QTest::newRow("after printing") << QByteArray("printed") << 1;
+    QTest::newRow("during the stock update") << QByteArray("stock") << 1;
+}
+
+// A till killed at a point of a sale: nothing is booked and no stock taken;
+// the next login on that till brings the sale back, told to the cashier,
+// and F8 issues it under its own number: the books then agree with the last
+// slip and the stock with what was sold.
+void TillSaleTest::killedMidSale()
+{
+    QFETCH(QByteArray, point);
+    QFETCH(int, printed);
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    const QString can = QStringLiteral("6001234500018");
+    auto stock = [&can] {
+        return Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {can})
+            .toDouble();
+    };
+    const double before = stock();
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TestSettings s;
+    slipTills(db, cups);
+
+    qputenv("CORVANE_CHILD_SCAN", can.toLatin1());
+    qputenv("CORVANE_TEST_KILL_AT", point);
+    QProcess child;
+    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_TEST_KILL_AT");
+    if (printed)
+        QVERIFY(cups.waitForJobs(printed, 30000));
+    const TillChild::Run killed = TillChild::finish(child);
+    QCOMPARE(killed.exitCode, -998);
+    QVERIFY(tillsGone());
+    QCOMPARE(cups.jobs().size(), printed);
+    const int invNo =
+        Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE Status='P'")).toInt();
+    QVERIFY(invNo > 0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 0);
+    QCOMPARE(stock(), before);
+    // Jo's session unlocked, as the administrator does after a crash.
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
+
+    qputenv("CORVANE_CHILD_PROCESS", "1");
+    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
+    qunsetenv("CORVANE_CHILD_PROCESS");
+    const bool issued = cups.waitForJobs(printed + 1, 30000);
+    const TillChild::Run next = TillChild::finish(child);
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY(issued);
+    QCOMPARE(next.prompts.size(), 1);
+    QVERIFY2(next.prompts.at(0).contains(QStringLiteral("invoice %1").arg(invNo)),
+             qPrintable(next.prompts.at(0)));
+
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT v.MyNumber, v.Status, j.Amount FROM Invoice v "
+                                          "JOIN Journal j ON j.MyNumber=v.MyNumber"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), invNo);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("C"));
+    const QByteArray amount = QByteArray::number(q.value(2).toDouble(), 'f', 2);
+    QVERIFY(!q.next());
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 1);
+    QVERIFY(cups.jobs().last().contains("COLA 330ML CAN"));
+    QVERIFY(cups.jobs().last().contains(amount));
+    QCOMPARE(stock(), before - 1);
 }
 
 int main(int argc, char** argv)

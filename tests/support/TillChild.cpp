@@ -112,7 +112,8 @@ private:
 
 void trigger(const QString& name);
 
-// A cashier at the open till: the scan, the quantity, F8.
+// A cashier at the open till: the scan, the quantity, F8; without a scan
+// only F8. CORVANE_CHILD_SALES sales one after the other.
 void sell(const QString& scanned)
 {
     shop->activateWindow();
@@ -125,24 +126,33 @@ void sell(const QString& scanned)
         QTest::keyClicks(shop->NameComboBox->lineEdit(), client);
         QTest::keyClick(shop->NameComboBox->lineEdit(), Qt::Key_Return);
     }
-    QTest::keyClick(shop, Qt::Key_F2);
-    QTest::keyClicks(shop->tw, scanned);
-    QTest::keyClick(shop->tw, Qt::Key_Return);
-    if (shop->QuantityEdit->hasFocus())
-        QTest::keyClick(shop->QuantityEdit, Qt::Key_Return);
     const QString hold = qEnvironmentVariable("CORVANE_CHILD_HOLD");
-    if (!hold.isEmpty()) {
-        QFile scannedMark(hold + QStringLiteral(".scanned"));
-        (void)scannedMark.open(QIODevice::WriteOnly);
-        scannedMark.close();
-        QDeadlineTimer limit(120000);
-        while (!QFile::exists(hold) && !limit.hasExpired())
-            QTest::qWait(100);
+    const int sales = qMax(1, qEnvironmentVariableIntValue("CORVANE_CHILD_SALES"));
+    for (int i = 0; i < sales; ++i) {
+        if (!scanned.isEmpty()) {
+            QTest::keyClick(shop, Qt::Key_F2);
+            QTest::keyClicks(shop->tw, scanned);
+            QTest::keyClick(shop->tw, Qt::Key_Return);
+            if (shop->QuantityEdit->hasFocus())
+                QTest::keyClick(shop->QuantityEdit, Qt::Key_Return);
+        }
+        if (!hold.isEmpty()) {
+            QFile scannedMark(hold + QStringLiteral(".scanned"));
+            (void)scannedMark.open(QIODevice::WriteOnly);
+            scannedMark.close();
+            QDeadlineTimer limit(120000);
+            while (!QFile::exists(hold) && !limit.hasExpired())
+                QTest::qWait(100);
+        }
+        QTest::keyClick(shop, Qt::Key_F8);
+        // The key presses the button after its press animation; the sale
+        // runs inside the wait.
+        QTest::qWait(500);
+        // The next sale starts on an empty list.
+        if (sales > 1)
+            (void)QTest::qWaitFor([] { return shop->VendListView->topLevelItemCount() == 0; },
+                                  10000);
     }
-    QTest::keyClick(shop, Qt::Key_F8);
-    // The key presses the button after its press animation; the sale runs
-    // inside the wait.
-    QTest::qWait(500);
     std::fprintf(stderr, "CHILD|SOLD\n");
     for (int i = 0; i < shop->PayListView->topLevelItemCount(); ++i)
         std::fprintf(stderr, "PAYLIST|%s|%s\n",
@@ -199,13 +209,14 @@ int runChild(int argc, char** argv)
     QTimer cashier;
     const QString scanned = qEnvironmentVariable("CORVANE_CHILD_SCAN");
     const QString action = qEnvironmentVariable("CORVANE_CHILD_ACTION");
-    if (!scanned.isEmpty() || !action.isEmpty()) {
-        QObject::connect(&cashier, &QTimer::timeout, &app, [&cashier, scanned, action] {
+    const bool process = qEnvironmentVariableIsSet("CORVANE_CHILD_PROCESS");
+    if (!scanned.isEmpty() || !action.isEmpty() || process) {
+        QObject::connect(&cashier, &QTimer::timeout, &app, [&cashier, scanned, action, process] {
             // In the program's event loop: the login gate is through.
             if (QThread::currentThread()->loopLevel() > 0 && shop &&
                 utils->getLogin() != QLatin1String("noone")) {
                 cashier.stop();
-                if (!scanned.isEmpty())
+                if (!scanned.isEmpty() || process)
                     sell(scanned);
                 else
                     trigger(action);

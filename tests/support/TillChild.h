@@ -20,7 +20,10 @@
 // first pays the amount due: F10, Return in the cash field, "CHILD|PAID").
 // triggers the till's action of that object name instead (after the sale
 // when both are set), reports "CHILD|ACTED" and ends the event loop; with
-// CORVANE_CHILD_ENABLE set the action is enabled first. Every dialog other
+// CORVANE_CHILD_ENABLE set the action is enabled first.
+// CORVANE_CHILD_SALES repeats the sale that many times; CORVANE_CHILD_PROCESS
+// presses F8 alone, for what the list already holds.
+// Every dialog other
 // than the login keypad is reported with the rows of its list and closed;
 // with CORVANE_CHILD_PRINT set a document preview is printed instead.
 // With CORVANE_CHILD_HOLD naming a file, the sale waits after the scan: the

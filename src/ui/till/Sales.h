@@ -222,6 +222,9 @@ private:
 public slots:
     void clearInvoice() override;
     void orderInvoice() override;
+    // After a login: a sale this till left when it ended comes back into
+    // the list, and the cashier is told.
+    void recoverUnfinished();
 protected slots:
     void clear() override;
     void quoteInvoice() override;

@@ -114,12 +114,11 @@ QList<SaleLine> Sales::saleLines() const
         // Quantities and discount rates are read without the money rounding.
         auto exact = [row](int field) { return utils->strNum(row->text(field), false); };
         lines.append({text(LineField::MyDate), text(LineField::SP), exact(LineField::Quantity),
-                      text(LineField::Category), text(LineField::Department),
-                      text(LineField::Code), text(LineField::UnitOfMeasure),
-                      number(LineField::Price), number(LineField::Cost),
-                      exact(LineField::Discount), text(LineField::Description),
-                      text(LineField::Tax1), text(LineField::Tax2), text(LineField::SerialNo),
-                      text(LineField::Returnable),
+                      text(LineField::Category), text(LineField::Department), text(LineField::Code),
+                      text(LineField::UnitOfMeasure), number(LineField::Price),
+                      number(LineField::Cost), exact(LineField::Discount),
+                      text(LineField::Description), text(LineField::Tax1), text(LineField::Tax2),
+                      text(LineField::SerialNo), text(LineField::Returnable),
                       // A note line has no days to renewal: 0, never an empty text.
                       text(LineField::DTR).toInt(), number(LineField::Deposit)});
     }
@@ -127,10 +126,11 @@ QList<SaleLine> Sales::saleLines() const
 }
 
 // Writes the sale (or adds it to the account's pending invoice), has it
-// issued and, when it was, takes the stock off and opens the receipt page.
-// The Invoice, InvoiceItem and Returns rows of one recording are written in
-// one transaction, committed before the document goes out: a failure leaves
-// nothing behind and a held number still held.
+// issued and, when it was, opens the receipt page. The Invoice, InvoiceItem
+// and Returns rows of one recording are written in one transaction that
+// claims the invoice for this till, committed before the document goes out:
+// a failure leaves nothing behind and a held number still held. The
+// completion takes the stock of the invoice's lines.
 void Sales::doInvoice(bool doStock)
 {
     // A second F8 reaching the till while this one runs does nothing.
@@ -138,6 +138,8 @@ void Sales::doInvoice(bool doStock)
         return;
     recording = true;
     const auto done = qScopeGuard([this] { recording = false; });
+    // An earlier issued sale the database refused is written first.
+    utils->bookIssued();
 
     if (utils->getAccountNumber() == -1) {
         const int answer = Prompt::current()->message(
@@ -155,8 +157,11 @@ void Sales::doInvoice(bool doStock)
     const int pending = pendingInvoice(account, true);
     if (pending < 0)
         return;
-    if (pending == 0 && VendListView->topLevelItemCount() == 0) {
+    auto nothingToProcess = [this] {
         Prompt::warning(this, tr("Process"), tr("There are no Items to process"));
+    };
+    if (pending == 0 && VendListView->topLevelItemCount() == 0) {
+        nothingToProcess();
         return;
     }
     const QDateTime now = Env::current()->now();
@@ -177,13 +182,24 @@ void Sales::doInvoice(bool doStock)
         SaleRecording::write(lines, account, pending, held ? editInvoiceNumber : -1, now, info);
     if (invNo < 0)
         return;
+    if (invNo == 0) {
+        // The pending invoice went to another till first.
+        checkPending(nullptr, nullptr);
+        nothingToProcess();
+        return;
+    }
     if (held)
         editInvoiceNumber = -1;
 
-    const bool issued = utils->processInvoice(invNo, false, nullptr, nullptr, nullptr, false) == 1;
+    // 2: issued, its completion left to a retry; the sale is over all the
+    // same and never offered again.
+    const int result = utils->processInvoice(invNo, false, nullptr, nullptr, nullptr, false);
+    const bool issued = result == 1 || result == 2;
 
-    if (issued && doStock && !SaleRecording::takeStock(lines, tr("RET:")))
-        return;
+    if (issued && doStock)
+        SaleRecording::postOnline(lines, tr("RET:"));
+    if (!issued)
+        SaleRecording::release(invNo);
 
     clearInvoice();
     if (issued) {

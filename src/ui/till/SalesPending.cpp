@@ -5,6 +5,7 @@
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "Prompt.h"
+#include "SaleRecording.h"
 #include "Utility.h"
 #include "WriteBatch.h"
 
@@ -19,13 +20,7 @@
 
 int Sales::pendingInvoice(int account, bool showError)
 {
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? AND Status='P'"),
-        {account});
-    if (showError ? utils->showDBError(q) : !q.isActive())
-        return -1;
-    // No pending invoice gives a null maximum.
-    return q.next() ? q.value(0).toInt() : 0;
+    return SaleRecording::pending(account, showError);
 }
 
 // The marker and the total display follow the current account's pending
@@ -71,6 +66,23 @@ void Sales::setPending(bool pending)
         statBar->showMessage(tr("Items Pending in Invoice"));
     else
         statBar->clearMessage();
+}
+
+void Sales::recoverUnfinished()
+{
+    const int invNo = SaleRecording::takeOverUnfinished(utils->getHostName());
+    if (invNo == 0)
+        return;
+    const QDateTime when = Db::toDateTime(
+        Db::scalar(QStringLiteral("SELECT MyDate FROM Invoice WHERE MyNumber=?"), {invNo}));
+    reopenInvoice(invNo);
+    if (editInvoiceNumber != invNo)
+        return;
+    Prompt::warning(this, tr("Corvane - Sales"),
+                    tr("This till ended during a sale: invoice %1 of %2, total %3.\n"
+                       "It is back in the list: issue it with F8 or clear it.")
+                        .arg(invNo)
+                        .arg(QLocale().toString(when, QLocale::ShortFormat), TotalLCD->text()));
 }
 
 // The edit button: the current account's pending invoice back into the sale.
@@ -127,9 +139,15 @@ void Sales::reopenInvoice(int invNo)
 
     {
         WriteBatch batch;
+        // Not while another till records or issues it.
+        QSqlQuery gone =
+            batch.exec(QStringLiteral("DELETE FROM Invoice WHERE MyNumber=? AND Status='P' AND "
+                                      "(ClaimToken IS NULL OR ClaimToken=?)"),
+                       {invNo, SaleRecording::token()});
+        if (batch.ok() && gone.numRowsAffected() != 1)
+            batch.abandon();
         batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=?"), {invNo});
         batch.exec(QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=?"), {invNo});
-        batch.exec(QStringLiteral("DELETE FROM Invoice WHERE MyNumber=?"), {invNo});
         if (!batch.finish(utils))
             return;
     }
@@ -142,9 +160,10 @@ void Sales::reopenInvoice(int invNo)
         auto* row = new HkListItem(VendListView, nullptr);
         for (int i = 0; i < LineField::Count; ++i)
             row->setText(i, f[i]);
-        utils->logAction(QStringLiteral("Remove Item"),
-                         QStringLiteral("%1 x %2").arg(f[LineField::Quantity], f[LineField::Description]),
-                         QString(), '0');
+        utils->logAction(
+            QStringLiteral("Remove Item"),
+            QStringLiteral("%1 x %2").arg(f[LineField::Quantity], f[LineField::Description]),
+            QString(), '0');
     }
 
     checkPending(nullptr, nullptr);

@@ -95,6 +95,7 @@ void Sales::logout()
     }
     followHeader(true);
     clear();
+    recoverUnfinished();
     tabWidget3->setCurrentIndex(settings->readBoolEntry(QStringLiteral("/Global/VendPage")) ? 1
                                                                                             : 0);
     QApplication::processEvents();
@@ -123,6 +124,8 @@ void Sales::checkGuiPerms()
     tic = 5;
     if (who == nobody)
         return;
+    // An issued sale the database refused is written once it can be.
+    utils->bookIssued();
 
     // The rights wait for the database; the last ones read stay.
     if (databaseDown)
