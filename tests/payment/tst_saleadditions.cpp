@@ -457,7 +457,6 @@ void SaleAdditionsTest::welcome()
     QVERIFY(peer.open(QIODevice::ReadOnly));
     settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM1"), ptys.device(1));
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
-    delete utils;
     login();
     auto received = [&peer](int expected) {
         QByteArray got = peer.readAll();
