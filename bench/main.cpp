@@ -5,6 +5,7 @@
 #include "BenchShop.h"
 
 #include "Db.h"
+#include "Env.h"
 #include "TestDb.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ QJsonObject toJson(const BenchResult& r)
 
 int main(int argc, char** argv)
 {
+    Env::pinTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("CORVANE_SOURCE_DIR"))
@@ -136,8 +138,8 @@ int main(int argc, char** argv)
         }
         QList<BenchCase> cases;
         const QList<BenchCase> every = saleCases(ctx) + paymentCases(ctx) + cashUpCases(ctx) +
-                                       reportCases(ctx) + catalogueCases(ctx) +
-                                       documentCases(ctx) + clientCases(ctx);
+                                       reportCases(ctx) + catalogueCases(ctx) + documentCases(ctx) +
+                                       clientCases(ctx);
         for (const BenchCase& c : every) {
             const bool wanted =
                 only.isEmpty() || std::any_of(only.begin(), only.end(), [&c](const QString& o) {

@@ -1,3 +1,4 @@
+#include "Env.h"
 #include "Prompt.h"
 #include "Startup.h"
 #include "TillForms.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    Env::pinTimeZone();
     QApplication app(argc, argv);
     WidgetPrompt prompt;
     Prompt::install(&prompt);

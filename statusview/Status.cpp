@@ -40,8 +40,7 @@ struct Product
 } // namespace
 
 Status::Status(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
-    : QDialog(parent, fl)
-    , image0(new QPixmap(makeIcon()))
+    : QDialog(parent, fl), image0(new QPixmap(makeIcon()))
 {
     setModal(modal);
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("Status"));

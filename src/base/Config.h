@@ -30,7 +30,10 @@ public:
     double readDoubleEntry(const QString& key, double def) const;
 
     void writeEntry(const QString& key, const QString& value);
-    void writeEntry(const QString& key, const char* value) { writeEntry(key, QString::fromUtf8(value)); }
+    void writeEntry(const QString& key, const char* value)
+    {
+        writeEntry(key, QString::fromUtf8(value));
+    }
     void writeEntry(const QString& key, int value);
     void writeEntry(const QString& key, bool value);
     void writeEntry(const QString& key, double value);

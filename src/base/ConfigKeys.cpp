@@ -8,7 +8,7 @@ enum class Origin { Plain, UnderInstallDir };
 
 struct KeyDefault
 {
-    QString key;   // full path, or a prefix for keys ending in a user name or index
+    QString key; // full path, or a prefix for keys ending in a user name or index
     QVariant value;
     bool prefix = false;
     Origin origin = Origin::Plain;
@@ -47,8 +47,10 @@ const QList<KeyDefault>& keyTable()
             {QStringLiteral("/Global/LogActions"), false},
             {QStringLiteral("/Global/CloseClear"), false},
             {QStringLiteral("/Global/PreProcessMessage"), false},
-            {QStringLiteral("/Global/PreProcessString"), QStringLiteral("Pre Process No Configured")},
-            {QStringLiteral("/Global/BackupCmd"), QStringLiteral("/backup"), false, Origin::UnderInstallDir},
+            {QStringLiteral("/Global/PreProcessString"),
+             QStringLiteral("Pre Process No Configured")},
+            {QStringLiteral("/Global/BackupCmd"), QStringLiteral("/backup"), false,
+             Origin::UnderInstallDir},
             // Appearance, print logo and fonts
             {QStringLiteral("/Global/TextColor"), QStringLiteral("#000000")},
             {QStringLiteral("/Global/RedBg"), QStringLiteral("#f8bfbf")},
@@ -117,14 +119,19 @@ const QList<KeyDefault>& keyTable()
                                             "/KitchenPrinter/", "/LabelPrinter/"};
         for (const char* role : roles) {
             const QList<std::pair<const char*, QVariant>> entries = {
-                {"PrinterName", QString()}, {"Orientation", 0}, {"PageSize", 0}, {"ColorMode", 0},
-                {"NumCopies", 0},           {"Mode", QString()}, {"Preview", QString()},
-                {"Margin", 0.6}};
+                {"PrinterName", QString()}, {"Orientation", 0}, {"PageSize", 0},
+                {"ColorMode", 0},           {"NumCopies", 0},   {"Mode", QString()},
+                {"Preview", QString()},     {"Margin", 0.6}};
             for (const auto& [entry, value] : entries)
                 t.append({QLatin1String(role) + QLatin1String(entry), value});
         }
         // Slip printer control codes: 80-column and 40-column defaults.
-        struct Slip { const char* entry; const char* wide; const char* narrow; };
+        struct Slip
+        {
+            const char* entry;
+            const char* wide;
+            const char* narrow;
+        };
         static const Slip slips[] = {
             {"BOLD", "27,69", "27,71,33"},
             {"BOLDOFF", "27,70", "27,71,32"},
@@ -141,8 +148,10 @@ const QList<KeyDefault>& keyTable()
             {"BitImage", "ESC * m nL nH d1...dk", "ESC * m nL nH d1...dk"},
         };
         for (const Slip& s : slips) {
-            t.append({QLatin1String("/SlipCodes/") + QLatin1String(s.entry), QString::fromLatin1(s.wide)});
-            t.append({QLatin1String("/Slip40Codes/") + QLatin1String(s.entry), QString::fromLatin1(s.narrow)});
+            t.append({QLatin1String("/SlipCodes/") + QLatin1String(s.entry),
+                      QString::fromLatin1(s.wide)});
+            t.append({QLatin1String("/Slip40Codes/") + QLatin1String(s.entry),
+                      QString::fromLatin1(s.narrow)});
         }
         return t;
     }();
@@ -152,7 +161,7 @@ const QList<KeyDefault>& keyTable()
 struct Index
 {
     QHash<QString, const KeyDefault*> exact;
-    QList<const KeyDefault*> prefixes;   // longest first
+    QList<const KeyDefault*> prefixes; // longest first
 };
 
 const Index& index()
@@ -165,9 +174,8 @@ const Index& index()
             else
                 i.exact.insert(k.key.toLower(), &k);
         }
-        std::sort(i.prefixes.begin(), i.prefixes.end(), [](auto* a, auto* b) {
-            return a->key.size() > b->key.size();
-        });
+        std::sort(i.prefixes.begin(), i.prefixes.end(),
+                  [](auto* a, auto* b) { return a->key.size() > b->key.size(); });
         return i;
     }();
     return idx;

@@ -18,7 +18,8 @@ namespace Db {
 QString qtDriver(const QString& setting)
 {
     const QString s = setting.trimmed().toUpper();
-    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") || s == QLatin1String("QMARIADB"))
+    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") ||
+        s == QLatin1String("QMARIADB"))
         return QStringLiteral("QMYSQL");
     if (s == QLatin1String("QPSQL7") || s == QLatin1String("QPSQL"))
         return QStringLiteral("QPSQL");
@@ -30,7 +31,8 @@ QString qtDriver(const QString& setting)
 Engine engineOf(const QString& driver)
 {
     const QString s = driver.trimmed().toUpper();
-    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") || s == QLatin1String("QMARIADB"))
+    if (s == QLatin1String("QMYSQL3") || s == QLatin1String("QMYSQL") ||
+        s == QLatin1String("QMARIADB"))
         return Engine::MySql;
     if (s == QLatin1String("QSQLITE") || s == QLatin1String("QSQLITE3"))
         return Engine::Sqlite;
@@ -45,9 +47,12 @@ Engine engine(const QSqlDatabase& db)
 QString engineName(Engine e)
 {
     switch (e) {
-    case Engine::MySql: return QStringLiteral("mariadb");
-    case Engine::Sqlite: return QStringLiteral("sqlite");
-    case Engine::Postgres: return QStringLiteral("pgsql");
+    case Engine::MySql:
+        return QStringLiteral("mariadb");
+    case Engine::Sqlite:
+        return QStringLiteral("sqlite");
+    case Engine::Postgres:
+        return QStringLiteral("pgsql");
     }
     return {};
 }
@@ -200,7 +205,8 @@ qlonglong lastInsertId(const QString& pgSequence, const QSqlDatabase& db)
         return scalar(QStringLiteral("SELECT last_insert_rowid()"), {}, db).toLongLong();
     case Engine::Postgres:
         // currval is private to this session: another till cannot move it.
-        return scalar(QStringLiteral("SELECT currval('%1')").arg(safeIdentifier(pgSequence)), {}, db)
+        return scalar(QStringLiteral("SELECT currval('%1')").arg(safeIdentifier(pgSequence)), {},
+                      db)
             .toLongLong();
     }
     return 0;
@@ -337,8 +343,8 @@ QString columnType(const QString& type, Engine e)
     return type;
 }
 
-QString replaceInto(const QString& table, const QStringList& columns,
-                    const QStringList& keyColumns, Engine e)
+QString replaceInto(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                    Engine e)
 {
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
@@ -352,8 +358,9 @@ QString replaceInto(const QString& table, const QStringList& columns,
         if (!keyColumns.contains(c))
             sets << QStringLiteral("%1=EXCLUDED.%1").arg(c);
     }
-    const QString action = sets.isEmpty() ? QStringLiteral("DO NOTHING")
-                                          : QStringLiteral("DO UPDATE SET ") + sets.join(QLatin1Char(','));
+    const QString action = sets.isEmpty()
+                               ? QStringLiteral("DO NOTHING")
+                               : QStringLiteral("DO UPDATE SET ") + sets.join(QLatin1Char(','));
     return QStringLiteral("INSERT INTO %1 %2 ON CONFLICT (%3) %4")
         .arg(table, values, keyColumns.join(QLatin1Char(',')), action);
 }
@@ -395,9 +402,12 @@ QString runScript(const QString& path, const QSqlDatabase& db)
 QString schemaFile(const QString& folder, Engine e)
 {
     switch (e) {
-    case Engine::MySql: return folder + QStringLiteral("/schema-mysql.sql");
-    case Engine::Sqlite: return folder + QStringLiteral("/schema-sqlite.sql");
-    case Engine::Postgres: return folder + QStringLiteral("/schema-pgsql.sql");
+    case Engine::MySql:
+        return folder + QStringLiteral("/schema-mysql.sql");
+    case Engine::Sqlite:
+        return folder + QStringLiteral("/schema-sqlite.sql");
+    case Engine::Postgres:
+        return folder + QStringLiteral("/schema-pgsql.sql");
     }
     return {};
 }

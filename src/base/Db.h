@@ -79,8 +79,8 @@ QString safeIdentifier(const QString& name);
 QString columnType(const QString& type, Engine e = engine());
 
 // "INSERT ... or replace the row with the same key" for the engine.
-QString replaceInto(const QString& table, const QStringList& columns,
-                    const QStringList& keyColumns, Engine e = engine());
+QString replaceInto(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                    Engine e = engine());
 
 // Runs every statement of a DDL or data file (statements end with ";" at
 // the end of a line, "--" starts a comment line). Returns an empty text on

@@ -1,5 +1,6 @@
 #include "Env.h"
 
+#include <QFile>
 #include <QHostInfo>
 #include <QSysInfo>
 #include <QThread>
@@ -37,4 +38,10 @@ Env* Env::current()
 void Env::install(Env* env)
 {
     installed = env;
+}
+
+void Env::pinTimeZone()
+{
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
 }

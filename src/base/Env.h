@@ -16,6 +16,10 @@ public:
     virtual bool hostResolves(const QString& name) const;
     virtual void sleepSecond();
 
+    // Local time read from the zone file once, not on every conversion (the C
+    // library reads it again each time TZ is unset). Before any thread starts.
+    static void pinTimeZone();
+
     static Env* current();
     // Installs an environment (not owned); nullptr restores the machine's.
     static void install(Env* env);

@@ -21,15 +21,22 @@ public:
         qWarning("Unanswered dialog");
         return 0;
     }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     QString text(QWidget*, const QString&, const QString&, const QString&, bool* ok) override
     {
         if (ok)
             *ok = false;
         return {};
     }
-    QString item(QWidget*, const QString&, const QString&, const QStringList&, int, bool* ok) override
+    QString item(QWidget*, const QString&, const QString&, const QStringList&, int,
+                 bool* ok) override
     {
         if (ok)
             *ok = false;
@@ -77,8 +84,8 @@ void Prompt::critical(QWidget* parent, const QString& caption, const QString& te
     current()->message(parent, Critical, caption, text, {ok()}, 0, 0);
 }
 
-int Prompt::question(QWidget* parent, const QString& caption, const QString& text, int defaultButton,
-                     int escapeButton)
+int Prompt::question(QWidget* parent, const QString& caption, const QString& text,
+                     int defaultButton, int escapeButton)
 {
     return current()->message(parent, Question, caption, text,
                               {QCoreApplication::translate("Prompt", "&Yes"),
@@ -86,7 +93,8 @@ int Prompt::question(QWidget* parent, const QString& caption, const QString& tex
                               defaultButton, escapeButton);
 }
 
-bool Prompt::confirmed(QWidget* parent, const QString& caption, const QString& text, int defaultButton)
+bool Prompt::confirmed(QWidget* parent, const QString& caption, const QString& text,
+                       int defaultButton)
 {
     return question(parent, caption, text, defaultButton, 1) == 0;
 }

@@ -8,7 +8,7 @@ namespace {
 struct State
 {
     int depth = 0;
-    bool doomed = false;   // an inner guard rolled back
+    bool doomed = false; // an inner guard rolled back
 };
 // Open guards per connection name.
 State& state(const QSqlDatabase& db)
@@ -18,8 +18,7 @@ State& state(const QSqlDatabase& db)
 }
 } // namespace
 
-Transaction::Transaction(const QSqlDatabase& database)
-    : db(database)
+Transaction::Transaction(const QSqlDatabase& database) : db(database)
 {
     State& st = state(db);
     if (st.depth == 0) {

@@ -9,7 +9,7 @@ const char* RELEASE = "3.1";
 namespace {
 // Set and cleared by the one owner of the till window.
 QWidget* theMainWidget = nullptr;
-}
+} // namespace
 
 QWidget* mainWidget()
 {

@@ -116,7 +116,8 @@ public:
     void lockTable(const QString& table);
     void unlockTable(const QString& table);
 
-    // Invoice, kitchen and receipt documents and their processing (UtilityInvoice*.cpp, UtilityReceipt*.cpp)
+    // Invoice, kitchen and receipt documents and their processing (UtilityInvoice*.cpp,
+    // UtilityReceipt*.cpp)
     QString buildInvoice(int invNo, bool includeArchive, double takeOutChange, double* retTotal,
                          double* retTax1, double* retTax2);
     // The docket of the lines not yet sent; `lines` receives their numbers

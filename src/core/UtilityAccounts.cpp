@@ -9,7 +9,8 @@ namespace {
 // The user's row, found whatever the case of the stored name.
 QSqlQuery cashAccountOf(const QString& login)
 {
-    return Db::exec(QStringLiteral("SELECT CashAcc FROM Personel WHERE UPPER(Name)=?"), {login.toUpper()});
+    return Db::exec(QStringLiteral("SELECT CashAcc FROM Personel WHERE UPPER(Name)=?"),
+                    {login.toUpper()});
 }
 
 } // namespace
@@ -47,9 +48,10 @@ void Utility::setDetails(int acc)
 
 double Utility::getBalBF(int acc, bool incInterest)
 {
-    const QString sql = QStringLiteral("SELECT SUM(Amount-Rounding) FROM Journal WHERE AccountNumber=?") +
-                        (incInterest ? QString() : QStringLiteral(" AND Description<>'IA'")) +
-                        QStringLiteral(" AND Description NOT IN ('VR','VI','Q')");
+    const QString sql =
+        QStringLiteral("SELECT SUM(Amount-Rounding) FROM Journal WHERE AccountNumber=?") +
+        (incInterest ? QString() : QStringLiteral(" AND Description<>'IA'")) +
+        QStringLiteral(" AND Description NOT IN ('VR','VI','Q')");
     QSqlQuery q = Db::exec(sql, {acc});
     if (showDBError(q))
         return 0;
@@ -59,9 +61,10 @@ double Utility::getBalBF(int acc, bool incInterest)
 double Utility::getBalBF(int acc, int invNo)
 {
     const double balance = getBalBF(acc, true);
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Amount,Rounding FROM Journal WHERE AccountNumber=? "
-                                          "AND Description='I' AND MyNumber=?"),
-                           {acc, invNo});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Amount,Rounding FROM Journal WHERE AccountNumber=? "
+                                "AND Description='I' AND MyNumber=?"),
+                 {acc, invNo});
     if (showDBError(q))
         return balance;
     if (q.next())

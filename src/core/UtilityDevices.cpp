@@ -26,8 +26,9 @@ QSerialPort* Utility::openPort(const QString& port, const QString& speedKey, con
     tty->setPortName(serialDevice(port));
     tty->setParity(QSerialPort::NoParity);
     tty->setBaudRate(portSpeed(settings->readEntry(speedKey)));
-    tty->setFlowControl(settings->readEntry(dsrKey) == QLatin1String("No") ? QSerialPort::NoFlowControl
-                                                                           : QSerialPort::HardwareControl);
+    tty->setFlowControl(settings->readEntry(dsrKey) == QLatin1String("No")
+                            ? QSerialPort::NoFlowControl
+                            : QSerialPort::HardwareControl);
     tty->setDataBits(QSerialPort::Data8);
     tty->setStopBits(QSerialPort::OneStop);
     // A port that does not open stays an unopened object: its output is lost.
@@ -47,8 +48,9 @@ void Utility::openPorts()
     const QString com2 = tr("COM2");
     const QString pole = settings->readEntry(QStringLiteral("/Global/DisplayPole"));
     if (pole == com1 || pole == com2)
-        ttyPole = openPort(pole == com1 ? QStringLiteral("COM1") : QStringLiteral("COM2"),
-                           QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("/Global/DisplayDSR"));
+        ttyPole =
+            openPort(pole == com1 ? QStringLiteral("COM1") : QStringLiteral("COM2"),
+                     QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("/Global/DisplayDSR"));
 
     if (ttyDraw) {
         delete ttyDraw;
@@ -60,6 +62,7 @@ void Utility::openPorts()
             ttyDraw = ttyPole;
         else
             ttyDraw = openPort(draw == com1 ? QStringLiteral("COM1") : QStringLiteral("COM2"),
-                               QStringLiteral("/Global/CashDrawSpeed"), QStringLiteral("/Global/CashDrawDSR"));
+                               QStringLiteral("/Global/CashDrawSpeed"),
+                               QStringLiteral("/Global/CashDrawDSR"));
     }
 }

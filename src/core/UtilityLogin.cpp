@@ -96,8 +96,8 @@ bool Utility::validateLoginId()
                    "You can recover from this, but be warned ...<br><font color=\"red\" size=+1>"
                    "Any running session will terminate</font><p>Would you like to recover ?")
                     .arg(rowName);
-            const int answer = Prompt::question(mainWidget(),
-                                                QStringLiteral("Corvane"), question, 1, -1);
+            const int answer =
+                Prompt::question(mainWidget(), QStringLiteral("Corvane"), question, 1, -1);
             if (answer != 0)
                 return false;
             QSqlQuery del = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"),

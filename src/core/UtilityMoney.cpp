@@ -18,7 +18,8 @@ double toCents(double a)
 void Utility::setLocale(const QString& lc)
 {
     // "English" is the C locale in Qt 6, which has no digit grouping.
-    locale = lc == QLatin1String("English") ? QLocale(QLocale::English, QLocale::UnitedKingdom) : QLocale(lc);
+    locale = lc == QLatin1String("English") ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                            : QLocale(lc);
     QLocale::setDefault(locale);
 }
 

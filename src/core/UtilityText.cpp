@@ -37,7 +37,8 @@ bool Utility::showDBError(const QSqlQuery& sql)
     const QSqlError error = sql.lastError();
     if (error.type() == QSqlError::NoError)
         return false;
-    Prompt::warning(mainWidget(), error.driverText(), error.databaseText() + QLatin1Char('\n') + sql.lastQuery());
+    Prompt::warning(mainWidget(), error.driverText(),
+                    error.databaseText() + QLatin1Char('\n') + sql.lastQuery());
     QGuiApplication::restoreOverrideCursor();
     return true;
 }

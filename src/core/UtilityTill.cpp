@@ -55,10 +55,10 @@ void Utility::poleDisplay(const QString& line1, const QString& line2)
     if (!ttyPole)
         return;
     const char brightness = line1 == tr("Till Closed") ? 1 : 4;
-    send(ttyPole, {27, 61, 0,      // no peripheral device
-                   27, 61, 2,      // the customer display
-                   12,             // clear, cursor home
-                   31, 67, 0,      // cursor off
+    send(ttyPole, {27, 61, 0, // no peripheral device
+                   27, 61, 2, // the customer display
+                   12,        // clear, cursor home
+                   31, 67, 0, // cursor off
                    31, 88, brightness});
 
     const QString L1 = line1.rightJustified(poleWidth, QLatin1Char(' '), true);

@@ -116,18 +116,22 @@ int main(int argc, char** argv)
         store.writeEntry(QStringLiteral("/Global/DBServer"), p.value(QStringLiteral("server")));
         store.writeEntry(QStringLiteral("/Global/DBName"), p.value(QStringLiteral("name")));
         store.writeEntry(QStringLiteral("/Global/DBUser"), p.value(QStringLiteral("user")));
-        store.writeEntry(QStringLiteral("/Global/DBPport"), p.value(QStringLiteral("port")).toInt());
+        store.writeEntry(QStringLiteral("/Global/DBPport"),
+                         p.value(QStringLiteral("port")).toInt());
         if (qEnvironmentVariableIsSet("CORVANE_DB_PASSWORD"))
-            store.writeEntry(QStringLiteral("/Global/DBPassword"), qEnvironmentVariable("CORVANE_DB_PASSWORD"));
+            store.writeEntry(QStringLiteral("/Global/DBPassword"),
+                             qEnvironmentVariable("CORVANE_DB_PASSWORD"));
         // The demo till has no printers set up: its documents open in the preview.
         if (p.isSet(QStringLiteral("demo"))) {
-            for (const char* role : {"/InvoicePrinter/Preview", "/ReceiptPrinter/Preview", "/KitchenPrinter/Preview"})
+            for (const char* role :
+                 {"/InvoicePrinter/Preview", "/ReceiptPrinter/Preview", "/KitchenPrinter/Preview"})
                 store.writeEntry(QLatin1String(role), QStringLiteral("ON"));
             // ... and no media to write a backup to.
             store.writeEntry(QStringLiteral("/Global/BackupCmd"), QString());
         }
         if (p.isSet(QStringLiteral("install-dir")))
-            store.writeEntry(QStringLiteral("/Global/InstallDir"), p.value(QStringLiteral("install-dir")));
+            store.writeEntry(QStringLiteral("/Global/InstallDir"),
+                             p.value(QStringLiteral("install-dir")));
         store.sync();
     }
     QTextStream(stdout) << "Shop database ready on " << Db::engineName(engine) << Qt::endl;

@@ -7,7 +7,8 @@
 Palettes::Palettes(int mode)
 {
     const QPalette app = QApplication::palette();
-    QPalette* all[] = {&redPal, &greenPal, &bluePal, &cyanPal, &pinkPal, &yellowPal, &mauvePal, &lightGreenPal};
+    QPalette* all[] = {&redPal,  &greenPal,  &bluePal,  &cyanPal,
+                       &pinkPal, &yellowPal, &mauvePal, &lightGreenPal};
     for (QPalette* p : all)
         *p = app;
     auto text = [](QPalette& p, const QColor& c) { p.setColor(QPalette::ButtonText, c); };

@@ -12,11 +12,21 @@ int WidgetPrompt::message(QWidget* parent, Icon icon, const QString& caption, co
 {
     QMessageBox box(parent);
     switch (icon) {
-    case Information: box.setIcon(QMessageBox::Information); break;
-    case Warning: box.setIcon(QMessageBox::Warning); break;
-    case Critical: box.setIcon(QMessageBox::Critical); break;
-    case Question: box.setIcon(QMessageBox::Question); break;
-    case NoIcon: box.setIcon(QMessageBox::NoIcon); break;
+    case Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case NoIcon:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     box.setWindowTitle(caption);
     box.setText(text);
@@ -55,7 +65,8 @@ QString WidgetPrompt::text(QWidget* parent, const QString& caption, const QStrin
     return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, value, ok);
 }
 
-QString WidgetPrompt::secret(QWidget* parent, const QString& caption, const QString& label, bool* ok)
+QString WidgetPrompt::secret(QWidget* parent, const QString& caption, const QString& label,
+                             bool* ok)
 {
     return QInputDialog::getText(parent, caption, label, QLineEdit::Password, QString(), ok);
 }

@@ -13,9 +13,10 @@ public:
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
-    QString text(QWidget* parent, const QString& caption, const QString& label, const QString& value,
-                 bool* ok) override;
-    QString secret(QWidget* parent, const QString& caption, const QString& label, bool* ok) override;
+    QString text(QWidget* parent, const QString& caption, const QString& label,
+                 const QString& value, bool* ok) override;
+    QString secret(QWidget* parent, const QString& caption, const QString& label,
+                   bool* ok) override;
     QString item(QWidget* parent, const QString& caption, const QString& label,
                  const QStringList& items, int current, bool* ok) override;
     void beep() override;

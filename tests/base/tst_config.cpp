@@ -44,22 +44,38 @@ void TstConfig::defaults_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("driver") << "/Global/DBDriver" << "QMYSQL3";
-    QTest::newRow("password") << "/Global/DBPassword" << "qiv";
-    QTest::newRow("port") << "/Global/DBPport" << "-1";
-    QTest::newRow("install folder") << "/Global/InstallDir" << "/opt/helmark";
-    QTest::newRow("preview width is the reader's") << "/Misc/PreviewWidth" << "525";
-    QTest::newRow("pole speed is the reader's") << "/Global/DisplaySpeed" << "1200";
-    QTest::newRow("zeruza port, either case") << "/Global/Zeruza/port" << "1600";
-    QTest::newRow("slip code") << "/SlipCodes/KICK" << "27,112,48,55,121";
-    QTest::newRow("40-column cut") << "/Slip40Codes/CUT" << "29,86,66,6";
-    QTest::newRow("80-column cut empty") << "/SlipCodes/CUT" << "";
-    QTest::newRow("user pattern") << "/Personal/QtyWidth/Jo Ann.Smith" << "75";
-    QTest::newRow("split pattern") << "/Personal/split/noone3" << "-1";
-    QTest::newRow("e-mail pattern") << "/Global/Email4" << "";
-    QTest::newRow("bank note") << "/Global/BankNote6Value" << "0";
-    QTest::newRow("printer margin") << "/KitchenPrinter/Margin" << "0.6";
-    QTest::newRow("backup under install folder") << "/Global/BackupCmd" << "/opt/helmark/backup";
+    QTest::newRow("driver") << "/Global/DBDriver"
+                            << "QMYSQL3";
+    QTest::newRow("password") << "/Global/DBPassword"
+                              << "qiv";
+    QTest::newRow("port") << "/Global/DBPport"
+                          << "-1";
+    QTest::newRow("install folder") << "/Global/InstallDir"
+                                    << "/opt/helmark";
+    QTest::newRow("preview width is the reader's") << "/Misc/PreviewWidth"
+                                                   << "525";
+    QTest::newRow("pole speed is the reader's") << "/Global/DisplaySpeed"
+                                                << "1200";
+    QTest::newRow("zeruza port, either case") << "/Global/Zeruza/port"
+                                              << "1600";
+    QTest::newRow("slip code") << "/SlipCodes/KICK"
+                               << "27,112,48,55,121";
+    QTest::newRow("40-column cut") << "/Slip40Codes/CUT"
+                                   << "29,86,66,6";
+    QTest::newRow("80-column cut empty") << "/SlipCodes/CUT"
+                                         << "";
+    QTest::newRow("user pattern") << "/Personal/QtyWidth/Jo Ann.Smith"
+                                  << "75";
+    QTest::newRow("split pattern") << "/Personal/split/noone3"
+                                   << "-1";
+    QTest::newRow("e-mail pattern") << "/Global/Email4"
+                                    << "";
+    QTest::newRow("bank note") << "/Global/BankNote6Value"
+                               << "0";
+    QTest::newRow("printer margin") << "/KitchenPrinter/Margin"
+                                    << "0.6";
+    QTest::newRow("backup under install folder") << "/Global/BackupCmd"
+                                                 << "/opt/helmark/backup";
 }
 
 void TstConfig::defaults()
@@ -100,7 +116,8 @@ void TstConfig::storeIsPrivate()
     settings->sync();
     const QFileInfo info(settings->fileName());
     QVERIFY(info.exists());
-    QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    QCOMPARE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+             QFileDevice::Permissions());
 }
 
 void TstConfig::secondStoreSeesWrites()
@@ -228,7 +245,7 @@ void TstConfig::loginCodes()
     QVERIFY(LoginCode::matches(QStringLiteral("1234"), stored));
     QVERIFY(!LoginCode::matches(QStringLiteral("12345"), stored));
     QVERIFY(!LoginCode::matches(QStringLiteral("1234"), QStringLiteral("1234")));
-    QVERIFY(LoginCode::hash(QStringLiteral("1234")) != stored);   // salted
+    QVERIFY(LoginCode::hash(QStringLiteral("1234")) != stored); // salted
 
     // Codes that share a salt: each still matches only its own code; forms
     // that are no hash never match.
@@ -251,11 +268,16 @@ void TstConfig::driverMapping_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("driver");
     QTest::addColumn<int>("engine");
-    QTest::newRow("mysql") << "QMYSQL3" << "QMYSQL" << int(Db::Engine::MySql);
-    QTest::newRow("postgres") << "QPSQL7" << "QPSQL" << int(Db::Engine::Postgres);
-    QTest::newRow("sqlite") << "QSQLITE" << "QSQLITE" << int(Db::Engine::Sqlite);
-    QTest::newRow("sqlite3") << "QSQLITE3" << "QSQLITE" << int(Db::Engine::Sqlite);
-    QTest::newRow("unknown is postgres, name kept") << "QNOPE" << "QNOPE" << int(Db::Engine::Postgres);
+    QTest::newRow("mysql") << "QMYSQL3"
+                           << "QMYSQL" << int(Db::Engine::MySql);
+    QTest::newRow("postgres") << "QPSQL7"
+                              << "QPSQL" << int(Db::Engine::Postgres);
+    QTest::newRow("sqlite") << "QSQLITE"
+                            << "QSQLITE" << int(Db::Engine::Sqlite);
+    QTest::newRow("sqlite3") << "QSQLITE3"
+                             << "QSQLITE" << int(Db::Engine::Sqlite);
+    QTest::newRow("unknown is postgres, name kept") << "QNOPE"
+                                                    << "QNOPE" << int(Db::Engine::Postgres);
 }
 
 void TstConfig::driverMapping()

@@ -23,7 +23,8 @@ void TstPrompt::answersAreReplayed()
     QCOMPARE(Prompt::question(nullptr, QStringLiteral("Corvane"), QStringLiteral("First ?")), 0);
     QCOMPARE(Prompt::question(nullptr, QStringLiteral("Corvane"), QStringLiteral("Second ?")), 1);
     QCOMPARE(prompt.shown().size(), 2);
-    QCOMPARE(prompt.shown().at(0).buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
+    QCOMPARE(prompt.shown().at(0).buttons,
+             QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
     QCOMPARE(prompt.lastText(), QStringLiteral("Second ?"));
     QCOMPARE(prompt.pending(), 0);
 }
@@ -46,8 +47,9 @@ void TstPrompt::unexpectedPromptFailsAtOnce()
 {
     ScriptedPrompt prompt;
     QEXPECT_FAIL("", "a message box nobody expected fails the test", Continue);
-    const int pressed = Prompt::question(nullptr, QStringLiteral("Corvane"), QStringLiteral("Quit ?"));
-    QCOMPARE(pressed, 1);   // answered with the escape button, without blocking
+    const int pressed =
+        Prompt::question(nullptr, QStringLiteral("Corvane"), QStringLiteral("Quit ?"));
+    QCOMPARE(pressed, 1); // answered with the escape button, without blocking
     QCOMPARE(prompt.unexpected(), 1);
 
     QDialog dialog;

@@ -43,7 +43,7 @@ enum class Kind { Text, Integer, Decimal, DateTime, Date };
 struct Column
 {
     QString type;
-    int length = -1;   // characters, for text columns
+    int length = -1; // characters, for text columns
 };
 
 // The declared type of each column, as the schema wrote it.
@@ -59,26 +59,32 @@ QHash<QString, Column> declaredTypes(const QString& table)
             const QString type = q.value(2).toString().toLower();
             const auto m = width.match(type);
             types.insert(q.value(1).toString().toLower(),
-                         {type, type.contains(QLatin1String("char")) && m.hasMatch() ? m.captured(1).toInt() : -1});
+                         {type, type.contains(QLatin1String("char")) && m.hasMatch()
+                                    ? m.captured(1).toInt()
+                                    : -1});
         }
         break;
     case Db::Engine::MySql:
-        q.prepare(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+        q.prepare(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, CHARACTER_MAXIMUM_LENGTH FROM "
+                                 "information_schema.COLUMNS "
                                  "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=?"));
         q.addBindValue(table);
         q.exec();
         while (q.next())
-            types.insert(q.value(0).toString().toLower(),
-                         {q.value(1).toString().toLower(), q.value(2).isNull() ? -1 : q.value(2).toInt()});
+            types.insert(
+                q.value(0).toString().toLower(),
+                {q.value(1).toString().toLower(), q.value(2).isNull() ? -1 : q.value(2).toInt()});
         break;
     case Db::Engine::Postgres:
-        q.prepare(QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
+        q.prepare(QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM "
+                                 "information_schema.columns "
                                  "WHERE table_name=?"));
         q.addBindValue(table.toLower());
         q.exec();
         while (q.next())
-            types.insert(q.value(0).toString().toLower(),
-                         {q.value(1).toString().toLower(), q.value(2).isNull() ? -1 : q.value(2).toInt()});
+            types.insert(
+                q.value(0).toString().toLower(),
+                {q.value(1).toString().toLower(), q.value(2).isNull() ? -1 : q.value(2).toInt()});
         break;
     }
     return types;
@@ -86,7 +92,8 @@ QHash<QString, Column> declaredTypes(const QString& table)
 
 Kind kindOf(const QString& declared)
 {
-    if (declared.contains(QLatin1String("timestamp")) || declared.contains(QLatin1String("datetime")))
+    if (declared.contains(QLatin1String("timestamp")) ||
+        declared.contains(QLatin1String("datetime")))
         return Kind::DateTime;
     if (declared == QLatin1String("date"))
         return Kind::Date;
@@ -111,11 +118,14 @@ void TstSqlLayer::everyTableTakesARow()
     for (const QString& t : std::as_const(tables))
         names << t.toLower();
     names.sort();
-    const QStringList expected = {
-        "actions", "clients", "compositioncontents", "compositions", "departments", "dtrhistory",
-        "images", "interest", "inventory", "invoice", "invoiceitem", "invoiceitemarchive", "journal",
-        "journalarchive", "login", "personel", "receipt", "returns", "stocktrace", "stocktraceitem",
-        "supply", "sysinfo", "voids"};
+    const QStringList expected = {"actions",      "clients",        "compositioncontents",
+                                  "compositions", "departments",    "dtrhistory",
+                                  "images",       "interest",       "inventory",
+                                  "invoice",      "invoiceitem",    "invoiceitemarchive",
+                                  "journal",      "journalarchive", "login",
+                                  "personel",     "receipt",        "returns",
+                                  "stocktrace",   "stocktraceitem", "supply",
+                                  "sysinfo",      "voids"};
     QCOMPARE(names, expected);
     int serial = 900000;
     for (const QString& table : std::as_const(tables)) {
@@ -130,17 +140,26 @@ void TstSqlLayer::everyTableTakesARow()
             const Kind kind = kindOf(column.type);
             QVariant v;
             switch (kind) {
-            case Kind::Integer: v = ++serial; break;
-            case Kind::Decimal: v = QStringLiteral("-2.50"); break;
-            case Kind::DateTime: v = QStringLiteral("2026-03-14 23:59:59"); break;
-            case Kind::Date: v = QStringLiteral("2026-03-14"); break;
+            case Kind::Integer:
+                v = ++serial;
+                break;
+            case Kind::Decimal:
+                v = QStringLiteral("-2.50");
+                break;
+            case Kind::DateTime:
+                v = QStringLiteral("2026-03-14 23:59:59");
+                break;
+            case Kind::Date:
+                v = QStringLiteral("2026-03-14");
+                break;
             case Kind::Text: {
                 const int len = column.length;
                 // Flags and short codes get one letter, keys a unique text.
                 if (len > 0 && len < 8)
                     v = QStringLiteral("Y");
                 else
-                    v = Db::storedText(tricky + QString::number(++serial), false).left(len > 0 ? len : 1000);
+                    v = Db::storedText(tricky + QString::number(++serial), false)
+                            .left(len > 0 ? len : 1000);
                 break;
             }
             }
@@ -151,10 +170,12 @@ void TstSqlLayer::everyTableTakesARow()
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i)
             marks << QStringLiteral("?");
-        QSqlQuery ins = Db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                                 values);
-        QVERIFY2(!ins.lastError().isValid(), qPrintable(table + QLatin1String(": ") + Db::errorText(ins)));
+        QSqlQuery ins =
+            Db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                     values);
+        QVERIFY2(!ins.lastError().isValid(),
+                 qPrintable(table + QLatin1String(": ") + Db::errorText(ins)));
         QSqlQuery sel = Db::exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
                                      .arg(columns.join(QLatin1Char(',')), table, columns.first()),
                                  {values.first()});
@@ -172,8 +193,9 @@ void TstSqlLayer::everyTableTakesARow()
                 QCOMPARE(Db::dateText(Db::toDate(sel.value(i))), values[i].toString());
                 break;
             default:
-                QVERIFY2(sel.value(i).toString() == values[i].toString(),
-                         qPrintable(where + QLatin1String(" read back ") + sel.value(i).toString()));
+                QVERIFY2(
+                    sel.value(i).toString() == values[i].toString(),
+                    qPrintable(where + QLatin1String(" read back ") + sel.value(i).toString()));
             }
         }
     }
@@ -189,7 +211,8 @@ void TstSqlLayer::storedText_data()
     QTest::newRow("backslash before quote") << "a\\'b" << false << "a\\'b";
     QTest::newRow("trailing backslash") << "x\\" << false << "x\\";
     QTest::newRow("two lines") << "first\nsecond" << false
-                               << (sqlite ? QStringLiteral("first\\nsecond") : QStringLiteral("first\nsecond"));
+                               << (sqlite ? QStringLiteral("first\\nsecond")
+                                          : QStringLiteral("first\nsecond"));
 }
 
 void TstSqlLayer::storedText()
@@ -197,27 +220,31 @@ void TstSqlLayer::storedText()
     QFETCH(QString, text);
     QFETCH(bool, upper);
     QFETCH(QString, expected);
-    QSqlQuery ins = Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                                            "VALUES (?, ?, ?, ?, ?)"),
-                             {Db::dateTimeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
-                              QStringLiteral("TEST"), QStringLiteral("HOST"), Db::storedText(text, upper),
-                              QStringLiteral("0")});
+    QSqlQuery ins = Db::exec(
+        QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {Db::dateTimeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))), QStringLiteral("TEST"),
+         QStringLiteral("HOST"), Db::storedText(text, upper), QStringLiteral("0")});
     QVERIFY2(!ins.lastError().isValid(), qPrintable(Db::errorText(ins)));
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT Info FROM Actions WHERE Action=?"), {QStringLiteral("TEST")})
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Info FROM Actions WHERE Action=?"),
+                        {QStringLiteral("TEST")})
                  .toString(),
              expected);
 }
 
 void TstSqlLayer::negativeQuantityUpdate()
 {
-    QSqlQuery ins = Db::exec(QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)"),
-                             {QStringLiteral("R1"), QStringLiteral("REFUNDED"), 5.0});
+    QSqlQuery ins = Db::exec(
+        QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)"),
+        {QStringLiteral("R1"), QStringLiteral("REFUNDED"), 5.0});
     QVERIFY2(!ins.lastError().isValid(), qPrintable(Db::errorText(ins)));
     // A refund takes a negative quantity off: the stock goes up.
-    QSqlQuery upd = Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-? WHERE Code=?"),
-                             {-2.0, QStringLiteral("R1")});
+    QSqlQuery upd =
+        Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-? WHERE Code=?"),
+                 {-2.0, QStringLiteral("R1")});
     QVERIFY2(!upd.lastError().isValid(), qPrintable(Db::errorText(upd)));
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {QStringLiteral("R1")})
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"),
+                        {QStringLiteral("R1")})
                  .toDouble(),
              7.0);
 }
@@ -226,7 +253,8 @@ void TstSqlLayer::keysReadBackPerConnection()
 {
     QSqlDatabase other = db.openSecond();
     QVERIFY(other.isOpen());
-    const QString insert = QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES (?, ?, ?)");
+    const QString insert =
+        QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES (?, ?, ?)");
     const QString when = Db::dateTimeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     QSqlQuery a = Db::exec(insert, {when, 1, QStringLiteral("P")});
     QVERIFY2(!a.lastError().isValid(), qPrintable(Db::errorText(a)));
@@ -236,16 +264,21 @@ void TstSqlLayer::keysReadBackPerConnection()
     const qlonglong theirs = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"), other);
     QVERIFY(mine > 0);
     QCOMPARE(theirs, mine + 1);
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {mine}).toInt(), 1);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {mine})
+            .toInt(),
+        1);
 }
 
 void TstSqlLayer::transactionGuard()
 {
-    const QString insert = QStringLiteral("INSERT INTO Voids (MyDate, Who, DocType, Number, Reason) VALUES (?, ?, ?, ?, ?)");
+    const QString insert = QStringLiteral(
+        "INSERT INTO Voids (MyDate, Who, DocType, Number, Reason) VALUES (?, ?, ?, ?, ?)");
     const QString when = Db::dateTimeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     {
         Db::Transaction t;
-        Db::exec(insert, {when, QStringLiteral("JO"), QStringLiteral("I"), 1, QStringLiteral("GONE")});
+        Db::exec(insert,
+                 {when, QStringLiteral("JO"), QStringLiteral("I"), 1, QStringLiteral("GONE")});
         // Leaving the scope without commit rolls back.
     }
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Voids")).toInt(), 0);
@@ -253,7 +286,8 @@ void TstSqlLayer::transactionGuard()
         Db::Transaction outer;
         {
             Db::Transaction inner;
-            Db::exec(insert, {when, QStringLiteral("JO"), QStringLiteral("I"), 2, QStringLiteral("KEPT")});
+            Db::exec(insert,
+                     {when, QStringLiteral("JO"), QStringLiteral("I"), 2, QStringLiteral("KEPT")});
             QVERIFY(inner.commit());
         }
         QVERIFY(outer.commit());
@@ -263,19 +297,23 @@ void TstSqlLayer::transactionGuard()
         Db::Transaction outer;
         {
             Db::Transaction inner;
-            Db::exec(insert, {when, QStringLiteral("JO"), QStringLiteral("I"), 3, QStringLiteral("DOOMED")});
+            Db::exec(insert, {when, QStringLiteral("JO"), QStringLiteral("I"), 3,
+                              QStringLiteral("DOOMED")});
         }
-        QVERIFY(!outer.commit());   // an inner rollback dooms the whole
+        QVERIFY(!outer.commit()); // an inner rollback dooms the whole
     }
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Voids")).toInt(), 1);
 }
 
 void TstSqlLayer::halfOpenRanges()
 {
-    const QString insert = QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) VALUES (?, ?, '', '', '0')");
-    for (const char* when : {"2026-02-28 23:59:59", "2026-03-01 00:00:00", "2026-03-31 23:59:59", "2026-04-01 00:00:00"})
+    const QString insert = QStringLiteral(
+        "INSERT INTO Actions (MyDate, Action, Who, Info, Status) VALUES (?, ?, '', '', '0')");
+    for (const char* when : {"2026-02-28 23:59:59", "2026-03-01 00:00:00", "2026-03-31 23:59:59",
+                             "2026-04-01 00:00:00"})
         Db::exec(insert, {QString::fromLatin1(when), QString::fromLatin1(when)});
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM Actions WHERE MyDate >= ? AND MyDate < ?");
+    const QString count =
+        QStringLiteral("SELECT COUNT(*) FROM Actions WHERE MyDate >= ? AND MyDate < ?");
     const Db::Range march = Db::monthRange(QDate(2026, 3, 17));
     QCOMPARE(Db::scalar(count, {march.from, march.to}).toInt(), 2);
     const Db::Range day = Db::dayRange(QDate(2026, 2, 28));
@@ -284,16 +322,22 @@ void TstSqlLayer::halfOpenRanges()
 
 void TstSqlLayer::replaceIntoReplaces()
 {
-    const QString sql = Db::replaceInto(QStringLiteral("Images"),
-                                        {QStringLiteral("Code"), QStringLiteral("Label"), QStringLiteral("Image")},
-                                        {QStringLiteral("Code")});
+    const QString sql =
+        Db::replaceInto(QStringLiteral("Images"),
+                        {QStringLiteral("Code"), QStringLiteral("Label"), QStringLiteral("Image")},
+                        {QStringLiteral("Code")});
     QSqlQuery first = Db::exec(sql, {QStringLiteral("A1"), QStringLiteral("ONE"), QString()});
     QVERIFY2(!first.lastError().isValid(), qPrintable(Db::errorText(first)));
     QSqlQuery second = Db::exec(sql, {QStringLiteral("A1"), QStringLiteral("TWO"), QString()});
     QVERIFY2(!second.lastError().isValid(), qPrintable(Db::errorText(second)));
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Images WHERE Code=?"), {QStringLiteral("A1")}).toInt(), 1);
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT Label FROM Images WHERE Code=?"), {QStringLiteral("A1")}).toString(),
-             QStringLiteral("TWO"));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Images WHERE Code=?"),
+                        {QStringLiteral("A1")})
+                 .toInt(),
+             1);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT Label FROM Images WHERE Code=?"), {QStringLiteral("A1")})
+            .toString(),
+        QStringLiteral("TWO"));
 }
 
 // A statement kept prepared runs again with new values, lets a table go

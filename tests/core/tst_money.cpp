@@ -108,7 +108,7 @@ void MoneyTest::strNumLeavesOkAlone()
     bool good = true;
     u->strNum(QStringLiteral("abc"), true, &good);
     u->strNum(QStringLiteral("5"), true, &good);
-    QVERIFY(!good);   // a later success does not clear an earlier failure
+    QVERIFY(!good); // a later success does not clear an earlier failure
 }
 
 void MoneyTest::tax_data()
@@ -175,13 +175,20 @@ void MoneyTest::discounts_data()
     QTest::addColumn<char>("band");
     QTest::addColumn<QString>("allowed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("tier 1 band C") << 1 << 'C' << "ABC" << "12.5";
-    QTest::newRow("whole percent") << 0 << 'A' << "A" << "10";
-    QTest::newRow("band N") << 1 << 'N' << "ABCN" << "0.0";
-    QTest::newRow("band K") << 1 << 'K' << "K" << "0.0";
-    QTest::newRow("tier 3") << 3 << 'C' << "ABC" << "0.0";
-    QTest::newRow("band not allowed") << 1 << 'C' << "AB" << "0.0";
-    QTest::newRow("lower-case band list") << 1 << 'C' << "abc" << "0.0";
+    QTest::newRow("tier 1 band C") << 1 << 'C' << "ABC"
+                                   << "12.5";
+    QTest::newRow("whole percent") << 0 << 'A' << "A"
+                                   << "10";
+    QTest::newRow("band N") << 1 << 'N' << "ABCN"
+                            << "0.0";
+    QTest::newRow("band K") << 1 << 'K' << "K"
+                            << "0.0";
+    QTest::newRow("tier 3") << 3 << 'C' << "ABC"
+                            << "0.0";
+    QTest::newRow("band not allowed") << 1 << 'C' << "AB"
+                                      << "0.0";
+    QTest::newRow("lower-case band list") << 1 << 'C' << "abc"
+                                          << "0.0";
 }
 
 void MoneyTest::discounts()
@@ -201,11 +208,16 @@ void MoneyTest::escapeSQL_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("upper");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("apostrophe upper") << "QMYSQL3" << "O'Brien" << true << "O''BRIEN";
-    QTest::newRow("two apostrophes") << "QPSQL7" << "''" << false << "''''";
-    QTest::newRow("line feed on sqlite") << "QSQLITE" << "a\nb" << false << "a\\nb";
-    QTest::newRow("line feed on mysql") << "QMYSQL3" << "a\nb" << false << "a\nb";
-    QTest::newRow("backslash kept") << "QMYSQL3" << "a\\b" << false << "a\\b";
+    QTest::newRow("apostrophe upper") << "QMYSQL3"
+                                      << "O'Brien" << true << "O''BRIEN";
+    QTest::newRow("two apostrophes") << "QPSQL7"
+                                     << "''" << false << "''''";
+    QTest::newRow("line feed on sqlite") << "QSQLITE"
+                                         << "a\nb" << false << "a\\nb";
+    QTest::newRow("line feed on mysql") << "QMYSQL3"
+                                        << "a\nb" << false << "a\nb";
+    QTest::newRow("backslash kept") << "QMYSQL3"
+                                    << "a\\b" << false << "a\\b";
 }
 
 void MoneyTest::escapeSQL()

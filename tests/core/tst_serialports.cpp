@@ -73,7 +73,7 @@ void SerialPortsTest::sharedPort()
     settings->writeEntry(QStringLiteral("/Global/CashDrawSpeed"), QStringLiteral("2400"));
     QVERIFY(u->initClass(false));
     QVERIFY(u->ttyPole);
-    QCOMPARE(u->ttyDraw, u->ttyPole);   // one object, the pole's settings
+    QCOMPARE(u->ttyDraw, u->ttyPole); // one object, the pole's settings
     QVERIFY(u->ttyPole->isOpen());
     QCOMPARE(u->ttyPole->baudRate(), 9600);
 
@@ -139,7 +139,7 @@ void SerialPortsTest::flowControl()
 {
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
     QVERIFY(u->initClass(false));
-    QCOMPARE(u->ttyPole->flowControl(), QSerialPort::NoFlowControl);   // absent means "No"
+    QCOMPARE(u->ttyPole->flowControl(), QSerialPort::NoFlowControl); // absent means "No"
     settings->writeEntry(QStringLiteral("/Global/DisplayDSR"), QStringLiteral("Yes"));
     QVERIFY(u->initClass(false));
     QCOMPARE(u->ttyPole->flowControl(), QSerialPort::HardwareControl);
@@ -151,14 +151,19 @@ void SerialPortsTest::poleDisplay_data()
     QTest::addColumn<QString>("line2");
     QTest::addColumn<char>("brightness");
     QTest::addColumn<QByteArray>("shown");
-    QTest::newRow("till closed") << "Till Closed" << "Corvane 3.1" << char(1)
+    QTest::newRow("till closed") << "Till Closed"
+                                 << "Corvane 3.1" << char(1)
                                  << QByteArray("         Till Closed         Corvane 3.1");
-    QTest::newRow("blank lines") << "" << "" << char(4) << QByteArray(40, ' ');
-    QTest::newRow("line 1 runs over") << "ABCDEFGHIJKLMNOPQRSTUVWX" << "12.50" << char(4)
-                                      << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWX           12.50");
-    QTest::newRow("overflow dropped") << "ABCDEFGHIJKLMNOPQRSTUVWXY" << "12345678901234567890" << char(4)
+    QTest::newRow("blank lines") << ""
+                                 << "" << char(4) << QByteArray(40, ' ');
+    QTest::newRow("line 1 runs over")
+        << "ABCDEFGHIJKLMNOPQRSTUVWX"
+        << "12.50" << char(4) << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWX           12.50");
+    QTest::newRow("overflow dropped") << "ABCDEFGHIJKLMNOPQRSTUVWXY"
+                                      << "12345678901234567890" << char(4)
                                       << QByteArray("ABCDEFGHIJKLMNOPQRST12345678901234567890");
-    QTest::newRow("line 2 cut") << "Total Due" << "123456789012345678901234567890" << char(4)
+    QTest::newRow("line 2 cut") << "Total Due"
+                                << "123456789012345678901234567890" << char(4)
                                 << QByteArray("           Total Due12345678901234567890");
 }
 
@@ -170,14 +175,17 @@ void SerialPortsTest::poleDisplay()
     QFETCH(QString, line2);
     QFETCH(char, brightness);
     QFETCH(QByteArray, shown);
-    u->poleDisplay(line1, line2);   // no display configured: nothing happens
+    u->poleDisplay(line1, line2); // no display configured: nothing happens
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
     QVERIFY(u->initClass(false));
     QSerialPort peer(device(2));
     QVERIFY(peer.open(QIODevice::ReadOnly));
     peer.clear();
     u->poleDisplay(line1, line2);
-    const QByteArray expected = QByteArray("\x1b=\x00\x1b=\x02\x0c\x1f" "C\x00\x1fX", 12) + brightness + shown;
+    const QByteArray expected = QByteArray("\x1b=\x00\x1b=\x02\x0c\x1f"
+                                           "C\x00\x1fX",
+                                           12) +
+                                brightness + shown;
     QByteArray got;
     for (int i = 0; i < 50 && got.size() < expected.size(); ++i) {
         peer.waitForReadyRead(100);

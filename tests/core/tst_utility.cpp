@@ -64,19 +64,21 @@ void UtilityTest::cleanup()
 
 void UtilityTest::post(int acc, const char* code, double amount, double rounding, int number)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
-                                          "Rounding, MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
-                           {acc, QString::fromLatin1(code), QStringLiteral("2026-03-01 10:00:00"), amount,
-                            rounding, number});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                "Rounding, MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {acc, QString::fromLatin1(code), QStringLiteral("2026-03-01 10:00:00"), amount,
+                  rounding, number});
     QVERIFY2(!u->showDBError(q), "journal insert");
 }
 
 void UtilityTest::storeDetails()
 {
-    Db::exec(QStringLiteral("UPDATE SysInfo SET ALINE1=?, Tax1=?, Tax1Name=?, TaxMode=?, Rounding=?, "
-                            "Tier2DiscJ=?, Tier1Markup=?, OnlineUrl=?"),
-             {QStringLiteral("THE SHOP"), 0.14, QStringLiteral("VAT"), QStringLiteral("E"), 5, 7.5, 1.4,
-              QStringLiteral("shop.example")});
+    Db::exec(
+        QStringLiteral("UPDATE SysInfo SET ALINE1=?, Tax1=?, Tax1Name=?, TaxMode=?, Rounding=?, "
+                       "Tier2DiscJ=?, Tier1Markup=?, OnlineUrl=?"),
+        {QStringLiteral("THE SHOP"), 0.14, QStringLiteral("VAT"), QStringLiteral("E"), 5, 7.5, 1.4,
+         QStringLiteral("shop.example")});
     QVERIFY(u->initClass(true));
     QCOMPARE(u->getCompanyName(), QStringLiteral("THE SHOP"));
     QCOMPARE(u->getTax1(), 0.14);
@@ -92,14 +94,14 @@ void UtilityTest::storeDetails()
 
     Db::exec(QStringLiteral("UPDATE SysInfo SET TaxMode=?"), {QStringLiteral("e")});
     u->initClass(true);
-    QCOMPARE(u->getTaxMode(), Utility::Inclusive);   // only "E" means exclusive
+    QCOMPARE(u->getTaxMode(), Utility::Inclusive); // only "E" means exclusive
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 void UtilityTest::missingStoreRow()
 {
     Db::exec(QStringLiteral("DELETE FROM SysInfo"));
-    QVERIFY(u->initClass(false));   // start-up goes on with empty details
+    QVERIFY(u->initClass(false)); // start-up goes on with empty details
     QCOMPARE(u->getCompanyName(), QString());
     QCOMPARE(u->getTax1(), 0.0);
 
@@ -141,8 +143,9 @@ void UtilityTest::palettes()
     settings->writeEntry(QStringLiteral("/Global/ButtonColourMode"), mode);
     const Palettes fresh = Palettes::current();
     const QPalette app = QApplication::palette();
-    const QPalette* all[] = {&fresh.redPal, &fresh.greenPal, &fresh.bluePal, &fresh.cyanPal,
-                             &fresh.pinkPal, &fresh.yellowPal, &fresh.mauvePal, &fresh.lightGreenPal};
+    const QPalette* all[] = {&fresh.redPal,   &fresh.greenPal,     &fresh.bluePal,
+                             &fresh.cyanPal,  &fresh.pinkPal,      &fresh.yellowPal,
+                             &fresh.mauvePal, &fresh.lightGreenPal};
     if (mode == 0 || mode == 3) {
         for (const QPalette* p : all)
             QVERIFY(*p == app);
@@ -207,7 +210,7 @@ void UtilityTest::balances()
     post(8, "I", 999.00, 0, 7);
     QCOMPARE(u->getBalBF(7, true), 54.98);
     QCOMPARE(u->getBalBF(7, false), 49.98);
-    QCOMPARE(u->getBalBF(7, 1), -45.0);   // before invoice 1
+    QCOMPARE(u->getBalBF(7, 1), -45.0); // before invoice 1
     QCOMPARE(u->getBalBF(9, true), 0.0);
     post(10, "Q", 30.00, 0, 8);
     post(10, "VI", 30.00, 0, 9);
@@ -217,13 +220,14 @@ void UtilityTest::balances()
 void UtilityTest::actionLog()
 {
     u->logAction(QStringLiteral("Start up"), QString(), QStringLiteral("Host till1"), '3');
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), 0);   // log off
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), 0); // log off
 
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     u->initClass(false);
     u->logAction(QStringLiteral("Start up"), QString(), QStringLiteral("Host till1"), '3');
     u->logAction(QStringLiteral("Client O'Neil"), QStringLiteral("two\nlines"), QString(), '0');
-    QSqlQuery q(QStringLiteral("SELECT MyDate, Action, Who, Info, Status FROM Actions ORDER BY id"));
+    QSqlQuery q(
+        QStringLiteral("SELECT MyDate, Action, Who, Info, Status FROM Actions ORDER BY id"));
     QVERIFY(q.next());
     QCOMPARE(Db::dateTimeText(Db::toDateTime(q.value(0))), QStringLiteral("2026-03-14 10:30:00"));
     QCOMPARE(q.value(1).toString(), QStringLiteral("START UP"));
@@ -234,7 +238,8 @@ void UtilityTest::actionLog()
     QCOMPARE(q.value(1).toString(), QStringLiteral("CLIENT O'NEIL"));
     QCOMPARE(q.value(2).toString(), QStringLiteral("NOONE"));
     const bool sqlite = TestDb::engineUnderTest() == Db::Engine::Sqlite;
-    QCOMPARE(q.value(3).toString(), sqlite ? QStringLiteral("TWO\\nLINES") : QStringLiteral("TWO\nLINES"));
+    QCOMPARE(q.value(3).toString(),
+             sqlite ? QStringLiteral("TWO\\nLINES") : QStringLiteral("TWO\nLINES"));
 }
 
 void UtilityTest::dbErrorRestoresCursorOnce()
@@ -250,7 +255,7 @@ void UtilityTest::dbErrorRestoresCursorOnce()
     QSqlQuery bad = Db::exec(QStringLiteral("SELECT Nothing FROM NoSuchTable"));
     QVERIFY(u->showDBError(bad));
     QVERIFY(prompt->lastText().endsWith(QStringLiteral("\nSELECT Nothing FROM NoSuchTable")));
-    QVERIFY(QApplication::overrideCursor() != nullptr);   // one level left
+    QVERIFY(QApplication::overrideCursor() != nullptr); // one level left
     QApplication::restoreOverrideCursor();
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }

@@ -89,8 +89,9 @@ void PrefsPrintersTest::firstOkKeepsWhatTheTillDoes()
     const QString logo = settings->readEntry(QStringLiteral("/Global/InstallDir")) +
                          QStringLiteral("/zerodozaz.png");
 
-    const QString backup = QStringLiteral("CHANGED BACKUP MEDIA APP|OLD:'' NEW:'%1/BACKUP'|2")
-                               .arg(settings->readEntry(QStringLiteral("/Global/InstallDir")).toUpper());
+    const QString backup =
+        QStringLiteral("CHANGED BACKUP MEDIA APP|OLD:'' NEW:'%1/BACKUP'|2")
+            .arg(settings->readEntry(QStringLiteral("/Global/InstallDir")).toUpper());
 
     const int start = int(fx.actions().size());
     {
@@ -108,33 +109,33 @@ void PrefsPrintersTest::firstOkKeepsWhatTheTillDoes()
              QStringLiteral("ESC * m nL nH d1...dk"));
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Global/SmtpPort")), port);
     QCOMPARE(settings->readEntry(QStringLiteral("/Global/PrintLogo")), logo);
-    QCOMPARE(loggedSince(start),
-             QStringList(
-                 {"CHANGED SMTP SERVER|OLD:'' NEW:''|2", "CHANGED SMTP PORT|OLD:'' NEW:'25'|2",
-                  "CHANGED EMAIL ADDRESS|OLD:'' NEW:''|2", backup,
-                  "CHANGED SLIP PRINTER BOLD CODES|OLD:'' NEW:'27,69'|2",
-                  "CHANGED SLIP PRINTER BOLDOFF CODES|OLD:'' NEW:'27,70'|2",
-                  "CHANGED SLIP PRINTER EMP. CODES|OLD:'' NEW:'27,52'|2",
-                  "CHANGED SLIP PRINTER EMP. OFF CODES|OLD:'' NEW:'27,53'|2",
-                  "CHANGED SLIP40 PRINTER BOLD CODES|OLD:'' NEW:'27,71,33'|2",
-                  "CHANGED SLIP40 PRINTER BOLDOFF CODES|OLD:'' NEW:'27,71,32'|2",
-                  "CHANGED SLIP40 PRINTER EMP. CODES|OLD:'' NEW:'27,69,33'|2",
-                  "CHANGED SLIP40 PRINTER EMP. OFF CODES|OLD:'' NEW:'27,69,32'|2",
-                  "CHANGED PRINTER BLACK|OLD:'' NEW:'#000000'|2",
-                  "CHANGED PRINTER RED|OLD:'' NEW:'#F8BFBF'|2",
-                  "CHANGED PRINTER BLUE|OLD:'' NEW:'#98BFF0'|2",
-                  "CHANGED PRINTER DARKBLUE|OLD:'' NEW:'#E0E8F8'|2",
-                  // The workstation tab's devices and payment services.
-                  "DISPLAY POLE CHANGED|OLD:'' NEW:'NONE'|2",
-                  "DISPLAY POLE SPEED CHANGED|OLD:'' NEW:'1200'|2",
-                  "CASH DRAWER CHANGED|OLD:'' NEW:'NONE'|2",
-                  "CASH DRAW SPEED CHANGED|OLD:'' NEW:'1200'|2",
-                  "DISPLAY POLE DTR-DSR CHANGED|OLD:'' NEW:'NO'|2",
-                  "CASH DRAWER DTR-DSR CHANGED|OLD:'' NEW:'NO'|2",
-                  "CHANGED SNAPSCAN SERVER|OLD:'' NEW:'POS.SNAPSCAN.IO'|2",
-                  "CHANGED SNAPSCAN MERCHANT ID|OLD:'' NEW:''|2",
-                  "CHANGED ZERUZA SERVER|OLD:'' NEW:'127.0.0.1'|2",
-                  "CHANGED ZERUZA TERMINAL ID|OLD:'' NEW:'0101'|2", "CONFIG|SETTINGS SAVED|0"}));
+    QCOMPARE(
+        loggedSince(start),
+        QStringList({"CHANGED SMTP SERVER|OLD:'' NEW:''|2", "CHANGED SMTP PORT|OLD:'' NEW:'25'|2",
+                     "CHANGED EMAIL ADDRESS|OLD:'' NEW:''|2", backup,
+                     "CHANGED SLIP PRINTER BOLD CODES|OLD:'' NEW:'27,69'|2",
+                     "CHANGED SLIP PRINTER BOLDOFF CODES|OLD:'' NEW:'27,70'|2",
+                     "CHANGED SLIP PRINTER EMP. CODES|OLD:'' NEW:'27,52'|2",
+                     "CHANGED SLIP PRINTER EMP. OFF CODES|OLD:'' NEW:'27,53'|2",
+                     "CHANGED SLIP40 PRINTER BOLD CODES|OLD:'' NEW:'27,71,33'|2",
+                     "CHANGED SLIP40 PRINTER BOLDOFF CODES|OLD:'' NEW:'27,71,32'|2",
+                     "CHANGED SLIP40 PRINTER EMP. CODES|OLD:'' NEW:'27,69,33'|2",
+                     "CHANGED SLIP40 PRINTER EMP. OFF CODES|OLD:'' NEW:'27,69,32'|2",
+                     "CHANGED PRINTER BLACK|OLD:'' NEW:'#000000'|2",
+                     "CHANGED PRINTER RED|OLD:'' NEW:'#F8BFBF'|2",
+                     "CHANGED PRINTER BLUE|OLD:'' NEW:'#98BFF0'|2",
+                     "CHANGED PRINTER DARKBLUE|OLD:'' NEW:'#E0E8F8'|2",
+                     // The workstation tab's devices and payment services.
+                     "DISPLAY POLE CHANGED|OLD:'' NEW:'NONE'|2",
+                     "DISPLAY POLE SPEED CHANGED|OLD:'' NEW:'1200'|2",
+                     "CASH DRAWER CHANGED|OLD:'' NEW:'NONE'|2",
+                     "CASH DRAW SPEED CHANGED|OLD:'' NEW:'1200'|2",
+                     "DISPLAY POLE DTR-DSR CHANGED|OLD:'' NEW:'NO'|2",
+                     "CASH DRAWER DTR-DSR CHANGED|OLD:'' NEW:'NO'|2",
+                     "CHANGED SNAPSCAN SERVER|OLD:'' NEW:'POS.SNAPSCAN.IO'|2",
+                     "CHANGED SNAPSCAN MERCHANT ID|OLD:'' NEW:''|2",
+                     "CHANGED ZERUZA SERVER|OLD:'' NEW:'127.0.0.1'|2",
+                     "CHANGED ZERUZA TERMINAL ID|OLD:'' NEW:'0101'|2", "CONFIG|SETTINGS SAVED|0"}));
 
     const int second = int(fx.actions().size());
     {
@@ -384,18 +385,20 @@ void PrefsPrintersTest::slipCodesReachTheEngine()
     const int start = int(fx.actions().size());
     {
         Prefs dlg;
-        dlg.findChild<QLineEdit*>(QStringLiteral("printerInitEdit"))->setText(QStringLiteral("27,64"));
+        dlg.findChild<QLineEdit*>(QStringLiteral("printerInitEdit"))
+            ->setText(QStringLiteral("27,64"));
         dlg.findChild<QLineEdit*>(QStringLiteral("endOfPageEdit"))
             ->setText(QStringLiteral("12,29,86,66,6"));
         dlg.findChild<QLineEdit*>(QStringLiteral("boldEdit"))->setText(QStringLiteral("27,33,8"));
         dlg.findChild<QRadioButton*>(QStringLiteral("radioButton8"))->setChecked(true);
-        dlg.findChild<QComboBox*>(QStringLiteral("comboBox5"))->setCurrentText(QStringLiteral("SLIP80"));
+        dlg.findChild<QComboBox*>(QStringLiteral("comboBox5"))
+            ->setCurrentText(QStringLiteral("SLIP80"));
         dlg.saveSettings();
     }
-    QCOMPARE(loggedSince(start),
-             QStringList({"CHANGED SLIP PRINTER BOLD CODES|OLD:'27,69' NEW:'27,33,8'|2",
-                          "CASH DRAWER CHANGED|OLD:'NONE' NEW:'SLIP80'|2",
-                          "CONFIG|SETTINGS SAVED|0"}));
+    QCOMPARE(
+        loggedSince(start),
+        QStringList({"CHANGED SLIP PRINTER BOLD CODES|OLD:'27,69' NEW:'27,33,8'|2",
+                     "CASH DRAWER CHANGED|OLD:'NONE' NEW:'SLIP80'|2", "CONFIG|SETTINGS SAVED|0"}));
 
     QTemporaryDir install;
     const QString folder = install.path() + QStringLiteral("/share/Corvane/English/");

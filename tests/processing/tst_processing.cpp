@@ -289,7 +289,7 @@ int ProcessingTest::receipt(int acc, const Payment& p, int number)
 }
 
 void ProcessingTest::post(const char* table, int acc, const char* code, double amount, int number,
-                       int crossRef)
+                          int crossRef)
 {
     check(Db::exec(QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyDate, Amount, "
                                   "MyNumber, CrossRef) VALUES (?, ?, ?, ?, ?, ?)")

@@ -116,7 +116,8 @@ private:
     QVariant value(const QString& statement, const QVariantList& values = {});
     double stock(const char* code);
     static void call(Sales& till, const char* slot);
-    static void sell(Sales& till, const QString& code, const QString& quantity = QStringLiteral("1"));
+    static void sell(Sales& till, const QString& code,
+                     const QString& quantity = QStringLiteral("1"));
     static void note(Sales& till, int category, const QString& text);
     static void selectClient(Sales& till, int account, const QString& name);
     static QStringList column(const Sales& till, int field);
@@ -139,7 +140,8 @@ void RecordingTest::init()
     cups = new TestCups;
     CORVANE_START_CUPS(*cups);
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups->queue());
@@ -170,7 +172,8 @@ void RecordingTest::init()
     for (const auto& [acc, name] : clients)
         sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Status) VALUES (?, ?, 'E')"),
             {acc, QString::fromLatin1(name)});
-    sql(QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES ('Jo', '', 'JJ', 5)"));
+    sql(QStringLiteral(
+        "INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES ('Jo', '', 'JJ', 5)"));
 
     utils = new Utility;
     QVERIFY(utils->initClass(false));
@@ -320,7 +323,8 @@ void RecordingTest::cashSaleIssued()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 1);
     const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
     QSqlQuery inv = Db::exec(
-        QStringLiteral("SELECT AccountNumber, Status, Tax1, Tax2, Info FROM Invoice WHERE MyNumber=?"),
+        QStringLiteral(
+            "SELECT AccountNumber, Status, Tax1, Tax2, Info FROM Invoice WHERE MyNumber=?"),
         {invNo});
     QVERIFY(inv.next());
     QCOMPARE(inv.value(0).toInt(), 5);
@@ -329,18 +333,20 @@ void RecordingTest::cashSaleIssued()
     QCOMPARE(inv.value(3).toDouble(), 0.0);
     QCOMPARE(inv.value(4).toString(), QString());
     inv.finish();
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'"),
-                   {invNo}),
-             1);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'"),
+              {invNo}),
+        1);
 
     const bool sqlite = TestDb::engineUnderTest() == Db::Engine::Sqlite;
     const QString remark = sqlite ? QStringLiteral("DELIVER AFTER 5\\nBACK DOOR")
                                   : QStringLiteral("DELIVER AFTER 5\nBACK DOOR");
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT Quantity, Description, Price, Category, Code, Cost, Returnable, DTR, "
-                       "Deposit, SP, Department, UnitOfMeasure, Tax1, MyNumber, MyDate "
-                       "FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber"),
-        {invNo});
+    QSqlQuery q =
+        Db::exec(QStringLiteral(
+                     "SELECT Quantity, Description, Price, Category, Code, Cost, Returnable, DTR, "
+                     "Deposit, SP, Department, UnitOfMeasure, Tax1, MyNumber, MyDate "
+                     "FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber"),
+                 {invNo});
     QStringList stored;
     QList<int> returnable;
     while (q.next()) {
@@ -356,19 +362,26 @@ void RecordingTest::cashSaleIssued()
         if (q.value(6).toString() == QLatin1String("Y"))
             returnable << q.value(13).toInt();
     }
-    const QStringList expected = {
-        "2.00|WHITE BREAD|20.00|Inventory|BREAD|12.00|N|0|0.00", "JJSHOPEACHY",
-        "1.00|DELIVERY|20.00|Inventory|SERVICE|0.00|N|0|0.00", "JJSHOPEACHY",
-        "1.00|SODA BOTTLE|15.00|Inventory|BOTTLE|9.00|Y|0|2.00", "JJSHOPEACHY",
-        "1.00|DEP:SODA BOTTLE|2.00|||0.00|N|0|0.00", "JJSHOPY",
-        "1.00|RET:SODA BOTTLE|-2.00|Inventory|BOTTLE|9.00|Y|0|2.00", "JJSHOPEACHY",
-        "0.00|" + remark + "|0.00|Remarks||0.00||0|0.00", "",
-        "0.00|PAID BY THE NEIGHBOUR|0.00|Notes||0.00||0|0.00", ""};
+    const QStringList expected = {"2.00|WHITE BREAD|20.00|Inventory|BREAD|12.00|N|0|0.00",
+                                  "JJSHOPEACHY",
+                                  "1.00|DELIVERY|20.00|Inventory|SERVICE|0.00|N|0|0.00",
+                                  "JJSHOPEACHY",
+                                  "1.00|SODA BOTTLE|15.00|Inventory|BOTTLE|9.00|Y|0|2.00",
+                                  "JJSHOPEACHY",
+                                  "1.00|DEP:SODA BOTTLE|2.00|||0.00|N|0|0.00",
+                                  "JJSHOPY",
+                                  "1.00|RET:SODA BOTTLE|-2.00|Inventory|BOTTLE|9.00|Y|0|2.00",
+                                  "JJSHOPEACHY",
+                                  "0.00|" + remark + "|0.00|Remarks||0.00||0|0.00",
+                                  "",
+                                  "0.00|PAID BY THE NEIGHBOUR|0.00|Notes||0.00||0|0.00",
+                                  ""};
     QCOMPARE(stored, expected);
 
     // One outstanding return per returnable line, dated as the line.
-    QSqlQuery r = Db::exec(QStringLiteral("SELECT InvoiceNumber, InvoiceItemNumber, Status, DateDone "
-                                          "FROM Returns ORDER BY InvoiceItemNumber"));
+    QSqlQuery r =
+        Db::exec(QStringLiteral("SELECT InvoiceNumber, InvoiceItemNumber, Status, DateDone "
+                                "FROM Returns ORDER BY InvoiceItemNumber"));
     QList<int> returned;
     while (r.next()) {
         QCOMPARE(r.value(0).toInt(), invNo);
@@ -430,16 +443,14 @@ void RecordingTest::kinds_data()
                           << "C"
                           << "I" << 8.0 << 1;
     QTest::newRow("quote: no stock, every line positive")
-        << "quoteInvoice" << QStringList{"3.00 WHITE BREAD 30.00", "1.00 WHITE BREAD 10.00"}
-        << "C"
+        << "quoteInvoice" << QStringList{"3.00 WHITE BREAD 30.00", "1.00 WHITE BREAD 10.00"} << "C"
         << "Q" << 10.0 << 1;
     QTest::newRow("refund: every line negative, stock back")
         << "refundInvoice" << QStringList{"-3.00 WHITE BREAD -30.00", "-1.00 WHITE BREAD -10.00"}
         << "C"
         << "RF" << 14.0 << 1;
     QTest::newRow("order: pending, no document, no stock")
-        << "orderInvoice" << QStringList{"3.00 WHITE BREAD 30.00", "1.00 WHITE BREAD 10.00"}
-        << "P"
+        << "orderInvoice" << QStringList{"3.00 WHITE BREAD 30.00", "1.00 WHITE BREAD 10.00"} << "P"
         << "" << 10.0 << 0;
 }
 
@@ -467,8 +478,9 @@ void RecordingTest::kinds()
 
     const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
     QCOMPARE(lines(invNo), recorded);
-    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invNo}).toString(),
-             status);
+    QCOMPARE(
+        value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invNo}).toString(),
+        status);
     QCOMPARE(value(QStringLiteral("SELECT Description FROM Journal WHERE MyNumber=?"), {invNo})
                  .toString(),
              posting);
@@ -526,7 +538,8 @@ void RecordingTest::closedPreviewComesBack()
     QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("C"));
     QCOMPARE(lines(held), QStringList({"2.00 WHITE BREAD 20.00", "1.00 SODA BOTTLE 15.00",
                                        "1.00 DEP:SODA BOTTLE 2.00", "0.00 GIFT 0.00"}));
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns WHERE InvoiceNumber=?"), {held}), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns WHERE InvoiceNumber=?"), {held}),
+             1);
     QCOMPARE(till->editInvoiceNumber, -1);
     QCOMPARE(stock("BREAD"), 8.0);
 }
@@ -713,7 +726,8 @@ void RecordingTest::clientInvoiceStaysPending()
     QCOMPARE(lines(invNo), QStringList({"3.00 WHITE BREAD 30.00", "1.00 DELIVERY 20.00"}));
 
     call(*till, "editInvoice");
-    QCOMPARE(column(*till, Sales::LineField::Description), QStringList({"WHITE BREAD", "DELIVERY"}));
+    QCOMPARE(column(*till, Sales::LineField::Description),
+             QStringList({"WHITE BREAD", "DELIVERY"}));
     QCOMPARE(till->editInvoiceNumber, invNo);
     QVERIFY(till->EditPushButton->isHidden());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
@@ -759,7 +773,8 @@ void RecordingTest::orderOnOwnCashAccountIsASale()
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane"));
     QCOMPARE(prompt->lastText(), QStringLiteral("Pre Process No Configured"));
     QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("C"));
-    QCOMPARE(value(QStringLiteral("SELECT Description FROM Journal")).toString(), QStringLiteral("I"));
+    QCOMPARE(value(QStringLiteral("SELECT Description FROM Journal")).toString(),
+             QStringLiteral("I"));
     QCOMPARE(stock("BREAD"), 9.0);
 }
 
@@ -793,7 +808,8 @@ void RecordingTest::orderWithoutClient()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"));
-    till->VendListView->topLevelItem(0)->setText(Sales::LineField::Quantity, QStringLiteral("-1.000"));
+    till->VendListView->topLevelItem(0)->setText(Sales::LineField::Quantity,
+                                                 QStringLiteral("-1.000"));
     prompt->answerMessage(0);
     call(*till, "orderInvoice");
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane - Order"));
@@ -818,9 +834,9 @@ void RecordingTest::refusals_data()
         << "You have not selected a client for this Invoice.\nDo you want to process it as a "
            "CASH sale ?\n\n"
         << "1";
-    QTest::newRow("nothing to process") << "processInvoice" << false << false << QList<int>{0, 0}
-                                        << "There are no Items to process"
-                                        << "";
+    QTest::newRow("nothing to process")
+        << "processInvoice" << false << false << QList<int>{0, 0} << "There are no Items to process"
+        << "";
     QTest::newRow("pre-process question declined")
         << "processInvoice" << true << true << QList<int>{1} << "Pre Process No Configured"
         << "1";
@@ -1002,17 +1018,21 @@ void RecordingTest::twoTillsAtOnce()
         {
             QSqlDatabase conn = db.openSecond(QStringLiteral("other till"));
             while (!stop) {
-                QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, "
-                                                      "Status) VALUES ('2026-03-14 10:00:00', 400, 'P')"),
-                                       {}, conn);
-                const qlonglong inv = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"), conn);
-                q = Db::exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, "
-                                            "Description, Returnable) VALUES (?, 1, 'THEIRS', 'Y')"),
-                             {inv}, conn);
+                QSqlQuery q =
+                    Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, "
+                                            "Status) VALUES ('2026-03-14 10:00:00', 400, 'P')"),
+                             {}, conn);
+                const qlonglong inv =
+                    Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"), conn);
+                q = Db::exec(
+                    QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, "
+                                   "Description, Returnable) VALUES (?, 1, 'THEIRS', 'Y')"),
+                    {inv}, conn);
                 const qlonglong line = Db::lastInsertId(QStringLiteral("invoiceitem_seq"), conn);
-                q = Db::exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber, InvoiceItemNumber) "
-                                            "VALUES (?, ?)"),
-                             {inv, line}, conn);
+                q = Db::exec(
+                    QStringLiteral("INSERT INTO Returns (InvoiceNumber, InvoiceItemNumber) "
+                                   "VALUES (?, ?)"),
+                    {inv, line}, conn);
                 if (q.lastError().isValid()) {
                     failure = Db::errorText(q);
                     break;
@@ -1253,8 +1273,10 @@ void RecordingTest::pendingTotal_data()
 {
     QTest::addColumn<QString>("taxMode");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("prices exclude tax") << "E" << "127.30";
-    QTest::newRow("prices include tax") << "I" << "112.30";
+    QTest::newRow("prices exclude tax") << "E"
+                                        << "127.30";
+    QTest::newRow("prices include tax") << "I"
+                                        << "112.30";
 }
 
 void RecordingTest::pendingTotal()
@@ -1333,24 +1355,28 @@ void RecordingTest::reopening()
 void RecordingTest::clearAll_data()
 {
     QTest::addColumn<QString>("user");
-    QTest::addColumn<QString>("rights");   // StickyCash, CashOnlyLock
-    QTest::addColumn<int>("answer");       // to the question; -1 none asked
+    QTest::addColumn<QString>("rights"); // StickyCash, CashOnlyLock
+    QTest::addColumn<int>("answer");     // to the question; -1 none asked
     QTest::addColumn<bool>("cleared");
     QTest::addColumn<QString>("greeting");
     QTest::addColumn<int>("account");
     QTest::addColumn<bool>("clientBox");
 
-    QTest::newRow("empty sale: no question") << "Jo" << "NN" << -1 << true << "Next Customer - Please"
-                                             << -1 << true;
-    QTest::newRow("lines: Yes clears") << "Jo" << "NN" << 0 << true << "Next Customer - Please"
-                                       << -1 << true;
-    QTest::newRow("lines: No keeps everything") << "Jo" << "NN" << 1 << false << "" << 300 << true;
-    QTest::newRow("administrator") << "Admin" << "NN" << -1 << true << "Admin Mode - Till Closed"
-                                   << -1 << true;
-    QTest::newRow("sticky cash") << "Jo" << "YN" << -1 << true << "Next Customer - Please" << 5
-                                 << true;
-    QTest::newRow("cash only") << "Jo" << "NY" << -1 << true << "Next Customer - Please" << 5
-                               << false;
+    QTest::newRow("empty sale: no question")
+        << "Jo"
+        << "NN" << -1 << true << "Next Customer - Please" << -1 << true;
+    QTest::newRow("lines: Yes clears")
+        << "Jo"
+        << "NN" << 0 << true << "Next Customer - Please" << -1 << true;
+    QTest::newRow("lines: No keeps everything") << "Jo"
+                                                << "NN" << 1 << false << "" << 300 << true;
+    QTest::newRow("administrator")
+        << "Admin"
+        << "NN" << -1 << true << "Admin Mode - Till Closed" << -1 << true;
+    QTest::newRow("sticky cash") << "Jo"
+                                 << "YN" << -1 << true << "Next Customer - Please" << 5 << true;
+    QTest::newRow("cash only") << "Jo"
+                               << "NY" << -1 << true << "Next Customer - Please" << 5 << false;
 }
 
 void RecordingTest::clearAll()
@@ -1426,7 +1452,8 @@ void RecordingTest::clearInvoiceKeepsPending()
     till->tax1_tb->setEnabled(false);
     till->tax2_tb->setEnabled(true);
     till->SalesGuiPersonEdit->clear();
-    const int logged = count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CLEAR INVOICE'"));
+    const int logged =
+        count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CLEAR INVOICE'"));
 
     call(*till, "clearInvoice");
     QCOMPARE(prompt->shown().size(), 0);
@@ -1457,17 +1484,29 @@ void RecordingTest::tendered_data()
     QTest::addColumn<bool>("outstandingRed");
     QTest::addColumn<bool>("balanceRed");
 
-    QTest::newRow("overpaid, change given") << "100.00" << "150.00" << "" << false << "50.00"
+    QTest::newRow("overpaid, change given") << "100.00"
+                                            << "150.00"
+                                            << "" << false << "50.00"
                                             << "0.00" << true << false << true;
-    QTest::newRow("overpaid, credit kept") << "100.00" << "150.00" << "" << true << "0.00"
+    QTest::newRow("overpaid, credit kept") << "100.00"
+                                           << "150.00"
+                                           << "" << true << "0.00"
                                            << "-50.00" << false << false << true;
-    QTest::newRow("underpaid") << "100.00" << "20.00" << "40.00" << false << "0.00"
+    QTest::newRow("underpaid") << "100.00"
+                               << "20.00"
+                               << "40.00" << false << "0.00"
                                << "40.00" << true << true << true;
-    QTest::newRow("not a number counts 0") << "100.00" << "abc" << "" << false << "0.00"
+    QTest::newRow("not a number counts 0") << "100.00"
+                                           << "abc"
+                                           << "" << false << "0.00"
                                            << "100.00" << true << true << true;
-    QTest::newRow("in credit, paid out") << "-10.00" << "-10.00" << "" << false << "0.00"
-                               << "0.00" << true << false << false;
-    QTest::newRow("cents add up") << "0.30" << "0.10" << "0.20" << false << "0.00"
+    QTest::newRow("in credit, paid out") << "-10.00"
+                                         << "-10.00"
+                                         << "" << false << "0.00"
+                                         << "0.00" << true << false << false;
+    QTest::newRow("cents add up") << "0.30"
+                                  << "0.10"
+                                  << "0.20" << false << "0.00"
                                   << "0.00" << true << false << true;
 }
 
@@ -1517,8 +1556,8 @@ void RecordingTest::keypads()
         mode = pad->textLabel1->text() == QLatin1String("C/Card Amount") ? 1 : 0;
         if (!pad->getValue().isEmpty())
             QTest::qFail("the keypad did not start empty", __FILE__, __LINE__);
-        for (QPushButton* key : {pad->pushButton1, pad->pushButton2, pad->pushButton13,
-                                 pad->pushButton5})
+        for (QPushButton* key :
+             {pad->pushButton1, pad->pushButton2, pad->pushButton13, pad->pushButton5})
             key->click();
         return int(QDialog::Accepted);
     });

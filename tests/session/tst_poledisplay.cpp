@@ -66,7 +66,8 @@ void PoleTest::init()
 {
     CORVANE_CREATE_DB(db);
     store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM1"), device(1));
     settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM2"), device(3));
     prompt = new ScriptedPrompt;
@@ -126,28 +127,33 @@ void PoleTest::lines_data()
     QTest::addColumn<QByteArray>("shown1");
     QTest::addColumn<QByteArray>("shown2");
     const QByteArray blanks(20, ' ');
-    QTest::newRow("closed till, dim") << "Till Closed" << "Corvane 3.1" << 1
-                                      << QByteArray("         Till Closed")
+    QTest::newRow("closed till, dim") << "Till Closed"
+                                      << "Corvane 3.1" << 1 << QByteArray("         Till Closed")
                                       << QByteArray("         Corvane 3.1");
-    QTest::newRow("two blank lines, bright") << "" << "" << 4 << blanks << blanks;
-    QTest::newRow("line 1 of exactly 20") << "ABCDEFGHIJKLMNOPQRST" << "12.50" << 4
-                                          << QByteArray("ABCDEFGHIJKLMNOPQRST")
-                                          << QByteArray("               12.50");
+    QTest::newRow("two blank lines, bright") << ""
+                                             << "" << 4 << blanks << blanks;
+    QTest::newRow("line 1 of exactly 20")
+        << "ABCDEFGHIJKLMNOPQRST"
+        << "12.50" << 4 << QByteArray("ABCDEFGHIJKLMNOPQRST") << QByteArray("               12.50");
     QTest::newRow("line 1 overflows before the amount")
-        << "ABCDEFGHIJKLMNOPQRSTWXYZ" << "12.50" << 4 << QByteArray("ABCDEFGHIJKLMNOPQRST")
-        << QByteArray("WXYZ           12.50");
+        << "ABCDEFGHIJKLMNOPQRSTWXYZ"
+        << "12.50" << 4 << QByteArray("ABCDEFGHIJKLMNOPQRST") << QByteArray("WXYZ           12.50");
     QTest::newRow("overflow covers the quantity")
-        << "ABCDEFGHIJKLMNOPQRSTWXYZ" << "3 @ 12.50" << 4 << QByteArray("ABCDEFGHIJKLMNOPQRST")
+        << "ABCDEFGHIJKLMNOPQRSTWXYZ"
+        << "3 @ 12.50" << 4 << QByteArray("ABCDEFGHIJKLMNOPQRST")
         << QByteArray("WXYZ         @ 12.50");
     QTest::newRow("overflow dropped: no blank in line 2")
-        << "ABCDEFGHIJKLMNOPQRSTVWXYZ" << "abcdefghijklmnopqrst" << 4
-        << QByteArray("ABCDEFGHIJKLMNOPQRST") << QByteArray("abcdefghijklmnopqrst");
+        << "ABCDEFGHIJKLMNOPQRSTVWXYZ"
+        << "abcdefghijklmnopqrst" << 4 << QByteArray("ABCDEFGHIJKLMNOPQRST")
+        << QByteArray("abcdefghijklmnopqrst");
     QTest::newRow("overflow dropped: last blank at 2")
-        << "ABCDEFGHIJKLMNOPQRSTVWXYZ" << "ab cdefghijklmnopqrs" << 4
-        << QByteArray("ABCDEFGHIJKLMNOPQRST") << QByteArray("ab cdefghijklmnopqrs");
-    QTest::newRow("line 2 of 30 is cut") << "Total" << "abcdefghijklmnopqrstuvwxyz0123" << 4
-                                         << QByteArray("               Total")
-                                         << QByteArray("abcdefghijklmnopqrst");
+        << "ABCDEFGHIJKLMNOPQRSTVWXYZ"
+        << "ab cdefghijklmnopqrs" << 4 << QByteArray("ABCDEFGHIJKLMNOPQRST")
+        << QByteArray("ab cdefghijklmnopqrs");
+    QTest::newRow("line 2 of 30 is cut")
+        << "Total"
+        << "abcdefghijklmnopqrstuvwxyz0123" << 4 << QByteArray("               Total")
+        << QByteArray("abcdefghijklmnopqrst");
     QTest::newRow("one byte per character") << QStringLiteral("Caf\u00e9") << "" << 4
                                             << QByteArray("                Caf\xe9") << blanks;
 }
@@ -204,8 +210,8 @@ void PoleTest::noDisplay()
     openUtility(QStringLiteral("None"), QString());
     static int traced;
     traced = 0;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) {
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
             if (text.startsWith(QLatin1String("POLE")))
                 ++traced;
         });
@@ -226,15 +232,20 @@ void PoleTest::drawer_data()
     const QByteArray cr(6, 13);
     const char select[] = {27, 61, 0, 27, 61, 1};
     QTest::newRow("shared with the display")
-        << "COM1" << "COM1" << false << true << QByteArray(select, 6) + cr << QByteArray();
-    QTest::newRow("own port beside the display")
-        << "COM1" << "COM2" << false << true << QByteArray() << cr;
-    QTest::newRow("own port, no display") << "None" << "COM2" << false << true << QByteArray() << cr;
+        << "COM1"
+        << "COM1" << false << true << QByteArray(select, 6) + cr << QByteArray();
+    QTest::newRow("own port beside the display") << "COM1"
+                                                 << "COM2" << false << true << QByteArray() << cr;
+    QTest::newRow("own port, no display") << "None"
+                                          << "COM2" << false << true << QByteArray() << cr;
     QTest::newRow("port that did not open")
-        << "COM1" << "COM2" << true << true << QByteArray() << QByteArray();
+        << "COM1"
+        << "COM2" << true << true << QByteArray() << QByteArray();
     QTest::newRow("behind the slip printer")
-        << "COM1" << "SLIP80" << false << true << QByteArray() << QByteArray();
-    QTest::newRow("None") << "COM1" << "None" << false << false << QByteArray() << QByteArray();
+        << "COM1"
+        << "SLIP80" << false << true << QByteArray() << QByteArray();
+    QTest::newRow("None") << "COM1"
+                          << "None" << false << false << QByteArray() << QByteArray();
     QTest::newRow("unset") << "COM1" << QString() << false << false << QByteArray() << QByteArray();
 }
 
@@ -247,7 +258,8 @@ void PoleTest::drawer()
     QFETCH(QByteArray, com1);
     QFETCH(QByteArray, com2);
     if (portMissing)
-        settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM2"), store->folder() + QStringLiteral("/gone"));
+        settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM2"),
+                             store->folder() + QStringLiteral("/gone"));
     openUtility(pole, drawer);
     QCOMPARE(utils->hasCashDraw(), configured);
     utils->openDrawer();

@@ -38,13 +38,13 @@
 namespace {
 
 const QStringList rightColumns = {
-    "MailStatement", "EmailRuns",  "Backup",           "CashUp",         "MonthEnd",
-    "ReceiveStock",  "PurgeClient", "MergeClient",     "Inventory",      "Departments",
-    "Suppliers",     "Stock",      "Reports",          "AuditTrail",     "JornalTrail",
-    "ViewStatement", "Discount",   "Preferences",      "TaxControl",     "PriceOveride",
-    "AllowUnValidated", "ViewActions", "CashOnlyLock", "Refunds",        "CashDate",
-    "ModifyClient",  "ViewDocuments", "StockPriceAdjust", "StockPriceView", "StickyCash",
-    "VoidReceipt",   "VoidInvoice"};
+    "MailStatement",    "EmailRuns",     "Backup",           "CashUp",         "MonthEnd",
+    "ReceiveStock",     "PurgeClient",   "MergeClient",      "Inventory",      "Departments",
+    "Suppliers",        "Stock",         "Reports",          "AuditTrail",     "JornalTrail",
+    "ViewStatement",    "Discount",      "Preferences",      "TaxControl",     "PriceOveride",
+    "AllowUnValidated", "ViewActions",   "CashOnlyLock",     "Refunds",        "CashDate",
+    "ModifyClient",     "ViewDocuments", "StockPriceAdjust", "StockPriceView", "StickyCash",
+    "VoidReceipt",      "VoidInvoice"};
 
 // The till with the sale's clearing stood in for: it notes what the rights
 // were when the login cleared the sale.
@@ -129,7 +129,8 @@ void SessionTest::init()
     CORVANE_CREATE_DB(db);
     store = new TestSettings;
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     prompt = new ScriptedPrompt;
     env = new FakeEnv;
@@ -151,8 +152,9 @@ void SessionTest::init()
         int cash;
     } users[] = {{"Jo", "1111", 5}, {"O'Brien", "3333", 1}};
     for (const auto& u : users)
-        exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES (?, ?, 'JJ', ?)"),
-             {QString::fromLatin1(u.name), LoginCode::hash(QString::fromLatin1(u.code)), u.cash});
+        exec(
+            QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES (?, ?, 'JJ', ?)"),
+            {QString::fromLatin1(u.name), LoginCode::hash(QString::fromLatin1(u.code)), u.cash});
 }
 
 void SessionTest::cleanup()
@@ -184,8 +186,9 @@ void SessionTest::typeCode(const QString& code, std::function<void()> whilePad)
         if (whilePad)
             whilePad();
         for (QChar c : code)
-            pad.findChild<QPushButton*>(c == QLatin1Char('0') ? QStringLiteral("pushButton10")
-                                                              : QStringLiteral("pushButton%1").arg(c))
+            pad.findChild<QPushButton*>(c == QLatin1Char('0')
+                                            ? QStringLiteral("pushButton10")
+                                            : QStringLiteral("pushButton%1").arg(c))
                 ->click();
         return int(QDialog::Accepted);
     });
@@ -206,7 +209,8 @@ void SessionTest::setRights(const QString& user, const QString& value)
         values << value;
     }
     values << user;
-    exec(QStringLiteral("UPDATE Personel SET %1 WHERE Name=?").arg(sets.join(QLatin1Char(','))), values);
+    exec(QStringLiteral("UPDATE Personel SET %1 WHERE Name=?").arg(sets.join(QLatin1Char(','))),
+         values);
 }
 
 void SessionTest::setRight(const QString& user, const QString& column, const QString& value)
@@ -387,7 +391,8 @@ void SessionTest::taxBoxesNotesAndQtyCheck()
     const QString notePath = store->folder() + QStringLiteral("/R50.png");
     QVERIFY(note.save(notePath));
     settings->writeEntry(QStringLiteral("/Global/BankNote1Logo"), notePath);
-    settings->writeEntry(QStringLiteral("/Global/BankNote2Logo"), store->folder() + QStringLiteral("/none.png"));
+    settings->writeEntry(QStringLiteral("/Global/BankNote2Logo"),
+                         store->folder() + QStringLiteral("/none.png"));
     Till till;
     QVERIFY(till.qtyCheck == false);
     login(till, QStringLiteral("1111"));
@@ -400,8 +405,8 @@ void SessionTest::taxBoxesNotesAndQtyCheck()
     // A picture that does not load: shown, but of no size.
     QVERIFY(!till.bankNoteButton2->isHidden());
     QCOMPARE(till.bankNoteButton2->maximumSize(), QSize(0, 0));
-    for (QPushButton* b : {till.bankNoteButton3, till.bankNoteButton4, till.bankNoteButton5,
-                           till.bankNoteButton6})
+    for (QPushButton* b :
+         {till.bankNoteButton3, till.bankNoteButton4, till.bankNoteButton5, till.bankNoteButton6})
         QVERIFY(b->isHidden());
     QVERIFY(till.qtyCheck);
 
@@ -469,9 +474,9 @@ void SessionTest::loginLoop()
         captions << till.windowTitle();
         QVERIFY(till.GroupBox1->isHidden());
         QVERIFY(!till.logoLabel->isHidden());
-        QCOMPARE(till.invoicedItemLabel->text(),
-                 QStringLiteral("<center>") + utils->getCompanyName() +
-                     QStringLiteral(" - Till Closed</center>"));
+        QCOMPARE(till.invoicedItemLabel->text(), QStringLiteral("<center>") +
+                                                     utils->getCompanyName() +
+                                                     QStringLiteral(" - Till Closed</center>"));
         QCOMPARE(utils->getLogin(), QStringLiteral("noone"));
         QCOMPARE(till.clears, 0);
     };
@@ -491,7 +496,8 @@ void SessionTest::loginLoop()
     QCOMPARE(till.tabWidget3->currentIndex(), page);
     // The first logout had nobody to close for.
     QVERIFY(!settings->contains(QStringLiteral("/Personal/left/noone")));
-    QVERIFY(!Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")).toInt());
+    QVERIFY(
+        !Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")).toInt());
 }
 
 // Logging out saves the user's layout, ends the session and clears the
@@ -511,7 +517,8 @@ void SessionTest::logoutAndLoginAgain()
     QVERIFY(settings->contains(QStringLiteral("/Personal/left/Jo")));
     till.VendListView->header()->resizeSection(0, 9);
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/QtyWidth/Jo")), 0);
-    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/split/Jo0")), till.splitter1->sizes().at(0));
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/split/Jo0")),
+             till.splitter1->sizes().at(0));
 
     bool emptied = false;
     QString style;
@@ -588,8 +595,11 @@ void SessionTest::splitterPanes()
     const QList<int> wanted = {before[0] + 40, before[1] - 40};
     // The same window, so that the panes are not scaled to another size.
     const QRect g = till.geometry();
-    const std::pair<const char*, int> keys[] = {{"left", g.x()}, {"top", g.y()}, {"width", g.width()},
-                                                {"height", g.height()}, {"split", wanted[0]}};
+    const std::pair<const char*, int> keys[] = {{"left", g.x()},
+                                                {"top", g.y()},
+                                                {"width", g.width()},
+                                                {"height", g.height()},
+                                                {"split", wanted[0]}};
     for (const auto& [key, value] : keys)
         settings->writeEntry(QStringLiteral("/Personal/%1/Jo").arg(QLatin1String(key)) +
                                  (qstrcmp(key, "split") == 0 ? QStringLiteral("0") : QString()),
@@ -636,7 +646,8 @@ void SessionTest::closing()
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/DescriptionWidth/noone")), 5);
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/AmountWidth/noone")), 77);
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/left/noone")), till.geometry().x());
-    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/split/noone1")), till.splitter1->sizes().at(1));
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/split/noone1")),
+             till.splitter1->sizes().at(1));
 
     // The next start shows the closed till's layout.
     delete utils;
@@ -653,11 +664,16 @@ void SessionTest::language_data()
     QTest::addColumn<bool>("zeruza");
     QTest::addColumn<QString>("eft");
     QTest::addColumn<QString>("money");
-    QTest::newRow("af") << "af" << false << "EFO" << "1\u00a0234,50";
-    QTest::newRow("af, Zeruza") << "af" << true << "Op Rek" << "1\u00a0234,50";
-    QTest::newRow("English: no file") << QString() << false << "EFT" << "1,234.50";
-    QTest::newRow("empty: nothing loaded") << "" << true << "On Acc" << "start";
-    QTest::newRow("a language without file") << "zz" << false << "EFT" << "1234.50";
+    QTest::newRow("af") << "af" << false << "EFO"
+                        << "1\u00a0234,50";
+    QTest::newRow("af, Zeruza") << "af" << true << "Op Rek"
+                                << "1\u00a0234,50";
+    QTest::newRow("English: no file") << QString() << false << "EFT"
+                                      << "1,234.50";
+    QTest::newRow("empty: nothing loaded") << "" << true << "On Acc"
+                                           << "start";
+    QTest::newRow("a language without file") << "zz" << false << "EFT"
+                                             << "1234.50";
 }
 
 void SessionTest::language()
@@ -674,7 +690,8 @@ void SessionTest::language()
     Till till;
     QCOMPARE(till.EFTAssistPushButton->text(), eft);
     if (money == QLatin1String("start"))
-        QCOMPARE(utils->numStr(1234.5, 2, true), QLocale(QLocale::German, QLocale::Germany).toString(1234.5, 'f', 2));
+        QCOMPARE(utils->numStr(1234.5, 2, true),
+                 QLocale(QLocale::German, QLocale::Germany).toString(1234.5, 'f', 2));
     else
         QCOMPARE(utils->numStr(1234.5, 2, true), money);
     QCOMPARE(till.categories.size(), 3);
@@ -689,8 +706,12 @@ void SessionTest::aboutBox_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("who");
     QTest::addColumn<QString>("cash");
-    QTest::newRow("Jo and the cash client") << "1111" << "Jo" << "JO'S CASH";
-    QTest::newRow("Admin: none stored") << "9999" << "Admin" << "CASH";
+    QTest::newRow("Jo and the cash client") << "1111"
+                                            << "Jo"
+                                            << "JO'S CASH";
+    QTest::newRow("Admin: none stored") << "9999"
+                                        << "Admin"
+                                        << "CASH";
 }
 
 void SessionTest::aboutBox()
@@ -715,11 +736,14 @@ void SessionTest::aboutBox()
     QCOMPARE(caption, QStringLiteral("Corvane"));
     QVERIFY(icon);
     QCOMPARE(buttons, 1);
-    QVERIFY(text.startsWith(QStringLiteral("<h3>Corvane - Point Of Sale System</h3>Corvane Ver 3.1<br>")));
-    QVERIFY2(text.endsWith(QStringLiteral("<P>You are <b><em>") + who +
-                           QStringLiteral("</em></b> on <b><em>till1</em></b><br>Your Cash account is <b><em>") +
-                           cash + QStringLiteral("</em></b>")),
-             qPrintable(text));
+    QVERIFY(text.startsWith(
+        QStringLiteral("<h3>Corvane - Point Of Sale System</h3>Corvane Ver 3.1<br>")));
+    QVERIFY2(
+        text.endsWith(
+            QStringLiteral("<P>You are <b><em>") + who +
+            QStringLiteral("</em></b> on <b><em>till1</em></b><br>Your Cash account is <b><em>") +
+            cash + QStringLiteral("</em></b>")),
+        qPrintable(text));
     QCOMPARE(Sales::aboutText().section(QLatin1Char('<'), 0, 0), QStringLiteral("Corvane Ver 3.1"));
 }
 

@@ -37,7 +37,8 @@ void SessionEndTest::init()
     CORVANE_CREATE_DB(db);
     store = new TestSettings;
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     settings->sync();
     QSqlQuery q = Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
@@ -61,15 +62,23 @@ void SessionEndTest::sessionEnds_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<int>("within");
-    QTest::newRow("Login row deleted") << "1111" << "Jo" << "DELETE FROM Login WHERE Name=?" << true << 2500;
+    QTest::newRow("Login row deleted") << "1111"
+                                       << "Jo"
+                                       << "DELETE FROM Login WHERE Name=?" << true << 2500;
     QTest::newRow("Login row taken by another host")
-        << "1111" << "Jo" << "UPDATE Login SET Host='till9' WHERE Name=?" << true << 2500;
-    QTest::newRow("Personel row deleted") << "1111" << "Jo" << "DELETE FROM Personel WHERE Name=?"
-                                          << true << 6500;
-    QTest::newRow("Admin has no session row") << "9999" << "Admin" << "DELETE FROM Login WHERE Name<>?"
-                                              << false << 0;
+        << "1111"
+        << "Jo"
+        << "UPDATE Login SET Host='till9' WHERE Name=?" << true << 2500;
+    QTest::newRow("Personel row deleted") << "1111"
+                                          << "Jo"
+                                          << "DELETE FROM Personel WHERE Name=?" << true << 6500;
+    QTest::newRow("Admin has no session row") << "9999"
+                                              << "Admin"
+                                              << "DELETE FROM Login WHERE Name<>?" << false << 0;
     QTest::newRow("Admin's Personel row deleted")
-        << "9999" << "Admin" << "DELETE FROM Personel WHERE Name=?" << true << 6500;
+        << "9999"
+        << "Admin"
+        << "DELETE FROM Personel WHERE Name=?" << true << 6500;
 }
 
 // An ended session stops the program at once, with status 0 and none of
@@ -86,7 +95,8 @@ void SessionEndTest::sessionEnds()
     // A till that keeps running ends its event loop after a while.
     TillChild::start(child, store->folder(), code, ends ? 60000 : 6000);
     auto loggedIn = [] {
-        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'")).toInt() > 0;
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'"))
+                   .toInt() > 0;
     };
     QTRY_VERIFY_WITH_TIMEOUT(loggedIn(), 30000);
     QCOMPARE(child.state(), QProcess::Running);

@@ -77,7 +77,8 @@ void TstStartup::closedPort()
     const Run run = runTill(s.folder());
     QCOMPARE(run.exitCode, 255);
     // The driver's and the database's texts run together, without a separator.
-    QVERIFY2(run.prompts.startsWith(QStringLiteral("Corvane|QPSQL: Unable to connectconnection to server")),
+    QVERIFY2(run.prompts.startsWith(
+                 QStringLiteral("Corvane|QPSQL: Unable to connectconnection to server")),
              qPrintable(run.prompts));
     // The install folder was written back on the way.
     Config after(s.folder());

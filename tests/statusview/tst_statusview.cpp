@@ -27,11 +27,12 @@ void TstStatusView::tabs_data()
                                << QStringList{"TextBrowser1", "textBrowser2", "textBrowser3"};
     QTest::newRow("only corvane") << QStringList{"corvane"} << QStringList{"Corvane"}
                                   << QStringList{"TextBrowser1"};
-    QTest::newRow("ferrod and brenwyk") << QStringList{"ferrod", "brenwyk"} << QStringList{"Ferrod", "Brenwyk"}
-                                        << QStringList{"TextBrowser1", "textBrowser3"};
-    QTest::newRow("corvane and brenwyk") << QStringList{"corvane", "brenwyk"}
-                                         << QStringList{"Corvane", "Brenwyk"}
-                                         << QStringList{"TextBrowser1", "textBrowser3"};
+    QTest::newRow("ferrod and brenwyk")
+        << QStringList{"ferrod", "brenwyk"} << QStringList{"Ferrod", "Brenwyk"}
+        << QStringList{"TextBrowser1", "textBrowser3"};
+    QTest::newRow("corvane and brenwyk")
+        << QStringList{"corvane", "brenwyk"} << QStringList{"Corvane", "Brenwyk"}
+        << QStringList{"TextBrowser1", "textBrowser3"};
     QTest::newRow("none") << QStringList{} << QStringList{"Ferrod"} << QStringList{"TextBrowser1"};
 }
 

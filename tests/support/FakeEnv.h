@@ -22,5 +22,5 @@ public:
     QString host = QStringLiteral("till1");
     bool resolves = true;
     int sleeps = 0;
-    std::function<void(int)> onSleep;   // called with the count after each pause
+    std::function<void(int)> onSleep; // called with the count after each pause
 };

@@ -22,12 +22,12 @@ private:
 };
 
 // In initTestCase: the pty pairs, or skip (fail under CI) without socat.
-#define CORVANE_START_PTYS(ptys, pairs)                                                        \
-    do {                                                                                       \
-        QString why_;                                                                          \
-        if (!(ptys).start((pairs), &why_)) {                                                   \
-            if (qEnvironmentVariableIsSet("CI"))                                               \
-                QFAIL(qPrintable(why_));                                                       \
-            QSKIP(qPrintable(why_));                                                           \
-        }                                                                                      \
+#define CORVANE_START_PTYS(ptys, pairs)                                                            \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        if (!(ptys).start((pairs), &why_)) {                                                       \
+            if (qEnvironmentVariableIsSet("CI"))                                                   \
+                QFAIL(qPrintable(why_));                                                           \
+            QSKIP(qPrintable(why_));                                                               \
+        }                                                                                          \
     } while (false)

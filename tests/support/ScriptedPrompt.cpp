@@ -7,12 +7,18 @@ namespace {
 const char* kindName(ScriptedPrompt::Kind k)
 {
     switch (k) {
-    case ScriptedPrompt::Message: return "message box";
-    case ScriptedPrompt::Dialog: return "dialog";
-    case ScriptedPrompt::OpenFile: return "open-file choice";
-    case ScriptedPrompt::SaveFile: return "save-file choice";
-    case ScriptedPrompt::Text: return "text entry";
-    case ScriptedPrompt::Item: return "list choice";
+    case ScriptedPrompt::Message:
+        return "message box";
+    case ScriptedPrompt::Dialog:
+        return "dialog";
+    case ScriptedPrompt::OpenFile:
+        return "open-file choice";
+    case ScriptedPrompt::SaveFile:
+        return "save-file choice";
+    case ScriptedPrompt::Text:
+        return "text entry";
+    case ScriptedPrompt::Item:
+        return "list choice";
     }
     return "prompt";
 }
@@ -90,7 +96,8 @@ int ScriptedPrompt::message(QWidget*, Icon icon, const QString& caption, const Q
 int ScriptedPrompt::exec(QDialog& dialog)
 {
     Answer a;
-    Shown s{Dialog, NoIcon, dialog.windowTitle(), {}, {}, QString::fromLatin1(dialog.metaObject()->className())};
+    Shown s{Dialog, NoIcon, dialog.windowTitle(),
+            {},     {},     QString::fromLatin1(dialog.metaObject()->className())};
     if (!take(Dialog, s, &a))
         return QDialog::Rejected;
     const int result = a.handler ? a.handler(dialog) : QDialog::Rejected;
@@ -116,8 +123,8 @@ QString ScriptedPrompt::saveFileName(QWidget*, const QString& caption, const QSt
     return a.value;
 }
 
-QString ScriptedPrompt::text(QWidget*, const QString& caption, const QString& label,
-                             const QString&, bool* ok)
+QString ScriptedPrompt::text(QWidget*, const QString& caption, const QString& label, const QString&,
+                             bool* ok)
 {
     Answer a;
     const bool got = take(Text, {Text, NoIcon, caption, label, {}, {}}, &a);

@@ -23,9 +23,9 @@ public:
         Icon icon = NoIcon;
         QString caption;
         QString text;
-        QStringList buttons;   // a file choice: its filter
-        QString dialogClass;   // class name of a dialog run
-        bool hidden = false;   // a line of text typed with hidden echo
+        QStringList buttons; // a file choice: its filter
+        QString dialogClass; // class name of a dialog run
+        bool hidden = false; // a line of text typed with hidden echo
     };
 
     using DialogHandler = std::function<int(QDialog&)>;
@@ -59,9 +59,10 @@ public:
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
-    QString text(QWidget* parent, const QString& caption, const QString& label, const QString& value,
-                 bool* ok) override;
-    QString secret(QWidget* parent, const QString& caption, const QString& label, bool* ok) override;
+    QString text(QWidget* parent, const QString& caption, const QString& label,
+                 const QString& value, bool* ok) override;
+    QString secret(QWidget* parent, const QString& caption, const QString& label,
+                   bool* ok) override;
     QString item(QWidget* parent, const QString& caption, const QString& label,
                  const QStringList& items, int current, bool* ok) override;
 

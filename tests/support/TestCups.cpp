@@ -18,16 +18,16 @@ bool admin(const QStringList& args, QString* why)
     p.start(QStringLiteral("lpadmin"), args);
     if (!p.waitForFinished(15000) || p.exitCode() != 0) {
         if (why)
-            *why = QStringLiteral("lpadmin %1: %2").arg(args.join(QLatin1Char(' ')),
-                                                        QString::fromLocal8Bit(p.readAllStandardError()));
+            *why = QStringLiteral("lpadmin %1: %2")
+                       .arg(args.join(QLatin1Char(' ')),
+                            QString::fromLocal8Bit(p.readAllStandardError()));
         return false;
     }
     return true;
 }
 } // namespace
 
-TestCups::TestCups()
-    : listener(new QTcpServer(this))
+TestCups::TestCups() : listener(new QTcpServer(this))
 {
     connect(listener, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* s = listener->nextPendingConnection()) {
@@ -65,10 +65,11 @@ bool TestCups::start(QString* why)
             *why = listener->errorString();
         return false;
     }
-    name = QStringLiteral("corvane_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    name =
+        QStringLiteral("corvane_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     if (!admin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                QStringLiteral("socket://127.0.0.1:%1").arg(listener->serverPort()), QStringLiteral("-m"),
-                QStringLiteral("raw")},
+                QStringLiteral("socket://127.0.0.1:%1").arg(listener->serverPort()),
+                QStringLiteral("-m"), QStringLiteral("raw")},
                why)) {
         name.clear();
         return false;

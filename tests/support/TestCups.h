@@ -35,12 +35,12 @@ private:
     QList<QByteArray> received;
 };
 
-#define CORVANE_START_CUPS(cups)                                                               \
-    do {                                                                                       \
-        QString why_;                                                                          \
-        if (!(cups).start(&why_)) {                                                            \
-            if (qEnvironmentVariableIsSet("CI"))                                               \
-                QFAIL(qPrintable(why_));                                                       \
-            QSKIP(qPrintable(why_));                                                           \
-        }                                                                                      \
+#define CORVANE_START_CUPS(cups)                                                                   \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        if (!(cups).start(&why_)) {                                                                \
+            if (qEnvironmentVariableIsSet("CI"))                                                   \
+                QFAIL(qPrintable(why_));                                                           \
+            QSKIP(qPrintable(why_));                                                               \
+        }                                                                                          \
     } while (false)

@@ -41,9 +41,12 @@ QString TestDb::ddlFolder()
 QString TestDb::driverSetting() const
 {
     switch (engineUnderTest()) {
-    case Db::Engine::MySql: return QStringLiteral("QMYSQL3");
-    case Db::Engine::Postgres: return QStringLiteral("QPSQL7");
-    case Db::Engine::Sqlite: break;
+    case Db::Engine::MySql:
+        return QStringLiteral("QMYSQL3");
+    case Db::Engine::Postgres:
+        return QStringLiteral("QPSQL7");
+    case Db::Engine::Sqlite:
+        break;
     }
     return QStringLiteral("QSQLITE");
 }
@@ -96,7 +99,8 @@ bool TestDb::create(QString* why)
         // Create the database through a server-wide connection.
         {
             QSqlDatabase admin = QSqlDatabase::addDatabase(driver, adminConnection);
-            configure(admin, engine == Db::Engine::Postgres ? QStringLiteral("postgres") : QString());
+            configure(admin,
+                      engine == Db::Engine::Postgres ? QStringLiteral("postgres") : QString());
             if (!admin.open()) {
                 if (why)
                     *why = QStringLiteral("%1 server not reachable: %2")
@@ -106,9 +110,10 @@ bool TestDb::create(QString* why)
                 return false;
             }
             QSqlQuery q(admin);
-            const QString ddl = engine == Db::Engine::MySql
-                                    ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
-                                    : QStringLiteral("CREATE DATABASE %1");
+            const QString ddl =
+                engine == Db::Engine::MySql
+                    ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
+                    : QStringLiteral("CREATE DATABASE %1");
             if (!q.exec(ddl.arg(name))) {
                 if (why)
                     *why = Db::errorText(q);
@@ -166,12 +171,14 @@ void TestDb::drop()
         return;
     }
     {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(Db::qtDriver(driverSetting()), adminConnection);
+        QSqlDatabase admin =
+            QSqlDatabase::addDatabase(Db::qtDriver(driverSetting()), adminConnection);
         configure(admin, engine == Db::Engine::Postgres ? QStringLiteral("postgres") : QString());
         if (admin.open()) {
             QSqlQuery q(admin);
-            q.exec(engine == Db::Engine::Postgres ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)
-                                                  : QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+            q.exec(engine == Db::Engine::Postgres
+                       ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)
+                       : QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
         }
     }
     QSqlDatabase::removeDatabase(adminConnection);

@@ -42,12 +42,12 @@ private:
 
 // In a test function: a fresh database, or skip (fail under CI) when its
 // server cannot be reached.
-#define CORVANE_CREATE_DB(testDb)                                                              \
-    do {                                                                                       \
-        QString why_;                                                                          \
-        if (!(testDb).create(&why_)) {                                                         \
-            if (qEnvironmentVariableIsSet("CI"))                                               \
-                QFAIL(qPrintable(why_));                                                       \
-            QSKIP(qPrintable(why_));                                                           \
-        }                                                                                      \
+#define CORVANE_CREATE_DB(testDb)                                                                  \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        if (!(testDb).create(&why_)) {                                                             \
+            if (qEnvironmentVariableIsSet("CI"))                                                   \
+                QFAIL(qPrintable(why_));                                                           \
+            QSKIP(qPrintable(why_));                                                               \
+        }                                                                                          \
     } while (false)

@@ -2,8 +2,7 @@
 
 #include "TillForms.h"
 
-TestSettings::TestSettings()
-    : previous(settings)
+TestSettings::TestSettings() : previous(settings)
 {
     settings = new Config(dir.path());
     // The application objects made under it get the till's forms and preview.

@@ -41,16 +41,16 @@ int runChild(int argc, char** argv);
 
 struct Run
 {
-    int exitCode = -999; // -998: crashed, -999: did not end in time
-    QStringList prompts; // "caption|text" of each message shown
-    bool done = false;   // ended through the normal shut-down
-    bool sold = false;   // the scripted sale ran (CORVANE_CHILD_SCAN)
-    bool acted = false;  // the action ran (CORVANE_CHILD_ACTION)
-    QStringList dialogs; // "class|title" of each dialog run
-    QStringList rows;    // "cell|cell" of each row those dialogs listed
-    bool paid = false;   // ... and was paid (CORVANE_CHILD_PAY)
+    int exitCode = -999;  // -998: crashed, -999: did not end in time
+    QStringList prompts;  // "caption|text" of each message shown
+    bool done = false;    // ended through the normal shut-down
+    bool sold = false;    // the scripted sale ran (CORVANE_CHILD_SCAN)
+    bool acted = false;   // the action ran (CORVANE_CHILD_ACTION)
+    QStringList dialogs;  // "class|title" of each dialog run
+    QStringList rows;     // "cell|cell" of each row those dialogs listed
+    bool paid = false;    // ... and was paid (CORVANE_CHILD_PAY)
     QStringList statuses; // texts shown in the status bar, in order
-    QStringList payList; // "number|amount" of the receipt page's rows after the sale
+    QStringList payList;  // "number|amount" of the receipt page's rows after the sale
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

@@ -158,7 +158,7 @@ public:
     QGroupBox* groupBox18_2;
     QPushButton* bankNoteButton[6]; // bankNoteButton1 .. bankNoteButton6
     QLabel* bankNoteLabel[6];
-    QLineEdit* bankNoteValue[6];    // Value1Edit .. Value6Edit
+    QLineEdit* bankNoteValue[6]; // Value1Edit .. Value6Edit
 
 public slots:
     virtual void receiptPrinterSetup();

@@ -101,6 +101,7 @@ public slots:
     // Searches by the field with the focus, or by AccEdit when sticky, and
     // selects the first match.
     void stickyClientSearch(bool sticky);
+
 public:
     // Runs the client statement with a condition and shows its first row;
     // newName loads the matches as a new name list. False when none.
@@ -113,6 +114,7 @@ protected slots:
     void serialSearch() override;
     void invoiceSearch() override;
     void quoteSearch() override;
+
 private:
     // The condition of a search by the field with the focus; false when no
     // search field applies. A typed account that is no whole number gives
@@ -212,6 +214,7 @@ public slots:
 protected slots:
     void depositToggle() override;
     void vendPriceTierChanged(int index) override;
+
 private:
     bool enterComposition(int code);
     void listCompositions(const QString& text);
@@ -285,6 +288,7 @@ protected slots:
     void fastCash5() override;
     void fastCash6() override;
     void cashDrawer() override;
+
 private:
     void setTenderEnabled(bool on);
     void assist(QLineEdit* field);
@@ -323,6 +327,7 @@ private slots:
     void socketConnectionClosed();
     void socketClosed();
     void socketError(int number);
+
 private:
     void connectZeruza();
     // The guest or account picked for a receipt on account; empty for none
@@ -347,6 +352,7 @@ public:
     static QString aboutText();
     // Ends the program at once with status 0; only the settings are written first.
     [[noreturn]] static void endAtOnce();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 protected slots:
@@ -370,7 +376,7 @@ private:
     // While off, a column resize in the sale list saves nothing.
     void followHeader(bool on);
 
-    int tic = 5; // ticks until the next rights read; each window counts afresh
+    int tic = 5;               // ticks until the next rights read; each window counts afresh
     bool databaseDown = false; // the last check could not reach the database
     // The stored geometry and what it became on this screen: left as it is,
     // the window saves the stored one back.
@@ -380,11 +386,13 @@ private:
     // Touch buttons (SalesTouch.cpp)
 public slots:
     void touchButton(int id) override;
+
 public:
     // Draws the touch buttons again as the database has them now: the
     // departments' page, or the open department's; an open keypad stays.
     // For the department and composition editors once they close.
     void touchRedraw();
+
 private:
     QSize touchPictureSize() const;
     void listDepartments();
@@ -398,6 +406,7 @@ private:
 protected slots:
     void helpContents() override;
     void resetSequence() override;
+
 private:
     QString helpProgram() const;
     QStringList helpArguments() const;

@@ -144,8 +144,8 @@ void Sales::clearInvoiceGui()
 // The client page without a client.
 void Sales::clearClientGui()
 {
-    for (QLineEdit* field : {SetNameEdit, SetEmailEdit, SetIdEdit, SetPhoneEdit, SetFaxEdit,
-                             SetCellEdit, SetVatEdit})
+    for (QLineEdit* field :
+         {SetNameEdit, SetEmailEdit, SetIdEdit, SetPhoneEdit, SetFaxEdit, SetCellEdit, SetVatEdit})
         field->clear();
     for (QTextEdit* text : {SetNotesText, SetShippingText, SetPostalText})
         text->clear();

@@ -52,7 +52,8 @@ void Sales::applySizes()
     i18nInit();
 
     for (int column = 0; column < 4; ++column)
-        VendListView->setColumnWidth(column, settings->readNumEntry(personal(widthKeys[column], who)));
+        VendListView->setColumnWidth(column,
+                                     settings->readNumEntry(personal(widthKeys[column], who)));
 
     const int height = settings->readNumEntry(personal("height", who));
     const int width = settings->readNumEntry(personal("width", who));
@@ -130,7 +131,8 @@ void Sales::i18nInit()
 
     categories.clear();
     for (const char* category : {"Inventory", "Remarks", "Pvt. Notes"})
-        categories.insert(QCoreApplication::translate("SalesGui", category), QLatin1String(category));
+        categories.insert(QCoreApplication::translate("SalesGui", category),
+                          QLatin1String(category));
 
     EFTAssistPushButton->setText(settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"))
                                      ? tr("On Acc")
@@ -141,12 +143,12 @@ void Sales::helpAbout()
 {
     const QString who = utils->getLogin();
     const QString cash = settings->readEntry(personal("CashAcc", who));
-    const QString text =
-        QStringLiteral("<h3>") + tr("Corvane - Point Of Sale System") + QStringLiteral("</h3>") +
-        aboutText() + QStringLiteral("<P>") + tr("You are <b><em>") + who.toHtmlEscaped() +
-        QStringLiteral("</em></b>") + tr(" on <b><em>") + utils->getHostName().toHtmlEscaped() +
-        QStringLiteral("</em></b><br>") + tr("Your Cash account is <b><em>") +
-        cash.toHtmlEscaped() + QStringLiteral("</em></b>");
+    const QString text = QStringLiteral("<h3>") + tr("Corvane - Point Of Sale System") +
+                         QStringLiteral("</h3>") + aboutText() + QStringLiteral("<P>") +
+                         tr("You are <b><em>") + who.toHtmlEscaped() + QStringLiteral("</em></b>") +
+                         tr(" on <b><em>") + utils->getHostName().toHtmlEscaped() +
+                         QStringLiteral("</em></b><br>") + tr("Your Cash account is <b><em>") +
+                         cash.toHtmlEscaped() + QStringLiteral("</em></b>");
 
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Corvane"), text, QMessageBox::Ok);
     box.setTextFormat(Qt::RichText);

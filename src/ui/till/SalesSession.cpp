@@ -130,9 +130,9 @@ void Sales::checkGuiPerms()
     // The rights wait for the database; the last ones read stay.
     if (databaseDown)
         return;
-    QSqlQuery rights =
-        Db::exec(QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(QLatin1String(rightColumns)),
-                 {who});
+    QSqlQuery rights = Db::exec(
+        QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(QLatin1String(rightColumns)),
+        {who});
     if (!rights.isActive()) {
         databaseOutOfReach(rights);
         return;
@@ -153,7 +153,8 @@ void Sales::checkGuiPerms()
     QPushButton* const notes[] = {bankNoteButton1, bankNoteButton2, bankNoteButton3,
                                   bankNoteButton4, bankNoteButton5, bankNoteButton6};
     for (int n = 0; n < 6; ++n) {
-        const QString file = settings->readEntry(QStringLiteral("/Global/BankNote%1Logo").arg(n + 1));
+        const QString file =
+            settings->readEntry(QStringLiteral("/Global/BankNote%1Logo").arg(n + 1));
         if (file.isEmpty()) {
             notes[n]->hide();
             continue;
@@ -211,14 +212,22 @@ bool Sales::reachDatabase()
 // Only the exact text "Y" grants a right.
 void Sales::applyRights(const QSqlQuery& rights)
 {
-    auto granted = [&rights](int column) { return rights.value(column).toString() == QLatin1String("Y"); };
+    auto granted = [&rights](int column) {
+        return rights.value(column).toString() == QLatin1String("Y");
+    };
 
-    QAction* const actions[] = {fileMailStatementsAction, fileMailEmailAction,
-                                fileBackupAction,         fileCashUpAction,
-                                fileMonthEndAction,       fileReceiveStockAction,
-                                editClientPurgeAction,    editClientMergeAction,
-                                editInventoryAction,      editManageGroupDepartmentsAction,
-                                editManageGroupSuppliersAction, editManageGroupOrdersAction};
+    QAction* const actions[] = {fileMailStatementsAction,
+                                fileMailEmailAction,
+                                fileBackupAction,
+                                fileCashUpAction,
+                                fileMonthEndAction,
+                                fileReceiveStockAction,
+                                editClientPurgeAction,
+                                editClientMergeAction,
+                                editInventoryAction,
+                                editManageGroupDepartmentsAction,
+                                editManageGroupSuppliersAction,
+                                editManageGroupOrdersAction};
     for (int i = 0; i < 12; ++i)
         actions[i]->setEnabled(granted(i));
     ViewReportsActionGroup->setEnabled(granted(12));
@@ -251,9 +260,9 @@ void Sales::applyRights(const QSqlQuery& rights)
 // kept, the session row goes and the display shows the closed till.
 void Sales::closeEvent(QCloseEvent* e)
 {
-    const int answer =
-        Prompt::question(this, QStringLiteral("Corvane"),
-                         tr("Have you done your cash up ?\nAre you sure you wish to quit ?"), 1, -1);
+    const int answer = Prompt::question(
+        this, QStringLiteral("Corvane"),
+        tr("Have you done your cash up ?\nAre you sure you wish to quit ?"), 1, -1);
     if (answer != 0) {
         e->ignore();
         return;

@@ -28,7 +28,8 @@ QString tr(const char* text)
 
 QWidget* showSplash(const QString& installDir)
 {
-    auto* splash = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    auto* splash =
+        new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     splash->setObjectName(QStringLiteral("Corvane"));
     const QPixmap picture(installDir + QStringLiteral("/share/Corvane/splash.png"));
     splash->setFixedSize(picture.size());
@@ -61,7 +62,8 @@ int runCorvane(QApplication& app)
     defStyle = splash->style()->name();
     defStyle.remove(QStringLiteral("Style"));
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(Db::qtDriver(settings->readEntry(QStringLiteral("/Global/DBDriver"))));
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        Db::qtDriver(settings->readEntry(QStringLiteral("/Global/DBDriver"))));
     if (!db.isValid()) {
         Prompt::critical(splash, QStringLiteral("Corvane"),
                          tr("Could not load the  database driver %1")
