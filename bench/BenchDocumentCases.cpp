@@ -93,7 +93,7 @@ QList<BenchCase> documentCases(BenchContext& ctx)
             const QString open = QStringLiteral(" OR (Description='I' AND CrossRef=0))");
             const QVariantList spans[] = {
                 {QStringLiteral("2026-11-30 00:00:00"), QStringLiteral("2026-12-01 00:00:00")},
-                {QStringLiteral("2026-11-29 00:00:00")},
+                {QStringLiteral("2026-11-29 00:00:00"), QStringLiteral("9999-12-31 00:00:00")},
                 {QStringLiteral("2026-11-01 00:00:00"), QStringLiteral("2026-12-01 00:00:00")},
                 {QStringLiteral("2026-01-01 00:00:00"), QStringLiteral("2027-01-01 00:00:00")},
                 {}};
@@ -108,10 +108,6 @@ QList<BenchCase> documentCases(BenchContext& ctx)
                 values = QVariantList{acc} + span;
                 break;
             case 1:
-                sql = journal + QStringLiteral(" AND (MyDate>=?") + open + archive +
-                      QStringLiteral(" AND MyDate>=?");
-                values = QVariantList{acc} + span + QVariantList{acc} + span;
-                break;
             case 2:
             case 3:
                 sql = journal + QStringLiteral(" AND (") + range + open + archive +

@@ -36,9 +36,11 @@ QString periodCondition(int entry, const QDate& today, QVariantList* values)
         range = Db::dayRange(today);
         break;
     case 1:
-        // From the Sunday before; on a Sunday, the one a week before.
-        values->append(Db::dayRange(today.addDays(-today.dayOfWeek())).from);
-        return QStringLiteral("MyDate>=?");
+        // From the Sunday before (on a Sunday, the one a week before) on. The
+        // last possible day closes the range, so that every engine reads it
+        // as one, as it does the month's.
+        range = Db::daysRange(today.addDays(-today.dayOfWeek()), QDate(9999, 12, 30));
+        break;
     case 2:
         range = Db::monthRange(today);
         break;
