@@ -124,11 +124,12 @@ void SaleRecording::killPoint(const char* name)
 
 void SaleRecording::addClaimColumns()
 {
-    if (Db::exec(QStringLiteral("SELECT ClaimHost, ClaimToken FROM Invoice WHERE 1=0")).isActive())
-        return;
-    // Another till starting at the same time may add them first.
-    Db::exec(QStringLiteral("ALTER TABLE Invoice ADD ClaimHost VARCHAR(255)"));
-    Db::exec(QStringLiteral("ALTER TABLE Invoice ADD ClaimToken VARCHAR(40)"));
+    // Another till starting at the same time may add them first: its
+    // columns serve as well, so a failed ALTER is no error here.
+    (void)Db::addMissingColumn(QStringLiteral("Invoice"), QStringLiteral("ClaimHost"),
+                               QStringLiteral("VARCHAR(255)"));
+    (void)Db::addMissingColumn(QStringLiteral("Invoice"), QStringLiteral("ClaimToken"),
+                               QStringLiteral("VARCHAR(40)"));
 }
 
 int SaleRecording::pending(int account, bool showError)
