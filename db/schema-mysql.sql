@@ -269,6 +269,7 @@ CREATE TABLE Receipt (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);
+CREATE INDEX Receipt_PayRef ON Receipt (PayRef);
 
 -- Account postings. Status becomes P when a cash-up posts the row, CrossRef
 -- names the receipt that settled a charge (0 while open).

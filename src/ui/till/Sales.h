@@ -337,6 +337,12 @@ private:
     bool zeruzaPost(const QString& picked, int recNo, double onAccount);
     bool zeruzaTimedOut = false;
 
+    // SnapScan payment check (SalesSnapScan.cpp)
+protected slots:
+    // Asks the service whether the top-most selected invoice was paid; a
+    // completed payment is entered as EFT and processed.
+    void snapScanPayment() override;
+
     // Receipt page: tendered amounts (SalesTender.cpp)
 public slots:
     void cashPad() override;
