@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -35,7 +36,8 @@ QList<BenchCase> stockCases(BenchContext&)
 
     // An item typed by its whole description into the receive-stock
     // dialog, against a lookup by its key.
-    const int item = 4321;
+    // Within the small shop too.
+    const int item = 4321 % 2000;
     BenchCase exact;
     exact.name = QStringLiteral("stock-search-exact");
     exact.run = [item] {
@@ -91,7 +93,7 @@ QList<BenchCase> stockCases(BenchContext&)
         d->lines.clear();
         d->codes.clear();
         for (int i = 0; i < 20; ++i)
-            d->codes << BenchShop::itemCode(i * 397 + 13);
+            d->codes << BenchShop::itemCode(i * 97 + 13);
         QSqlQuery q = Db::exec(
             QStringLiteral("SELECT Code,Description,UnitOfMeasure,Price,MarkUp,Cost FROM "
                            "Inventory WHERE Code IN (%1)")
@@ -104,9 +106,10 @@ QList<BenchCase> stockCases(BenchContext&)
             line.description = q.value(1).toString();
             line.uom = q.value(2).toString();
             line.supplier = QStringLiteral("BENCH SUPPLIES");
-            line.price = q.value(3).toDouble();
-            line.markup = q.value(4).toDouble();
-            line.cost = q.value(5).toDouble();
+            // As the dialog shows them: the prices stand.
+            line.price = std::round(q.value(3).toDouble() * 100) / 100;
+            line.markup = std::round(q.value(4).toDouble() * 1000) / 1000;
+            line.cost = std::round(q.value(5).toDouble() * 100) / 100;
             d->lines << line;
         }
         d->before = Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"),
