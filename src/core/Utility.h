@@ -12,6 +12,7 @@ class QDate;
 class QImage;
 class QSerialPort;
 class QSqlQuery;
+class WriteBatch;
 
 // The application-wide business object: store details, taxes, rounding,
 // number text, the current login and account, the document engine and the
@@ -83,6 +84,9 @@ public:
 
     // Action log (UtilityLog.cpp)
     void logAction(QString Action, QString Info, QString Who, char Status);
+    // The same row as a statement of a batch, which its failure ends and
+    // whose rollback takes it back; nothing while the log is off.
+    void logAction(WriteBatch& batch, const QString& action, const QString& info, char status);
 
     // Serial devices (UtilityDevices.cpp)
     static int portSpeed(const QString& setting);

@@ -426,6 +426,11 @@ public slots:
     void manageDepartments() override;
     void manageCompositions() override;
 
+    // Receiving stock and the supplier manager (SalesStock.cpp)
+public slots:
+    void receiveStock() override;
+    void manageSuppliers() override;
+
     // Preferences (SalesPrefs.cpp)
 protected slots:
     void preferences() override;
