@@ -840,6 +840,8 @@ void SellingTest::weighedLineAmounts()
     till->PriceEdit->setText(price);
     till->LessEdit->setText(less);
     till->QuantityEdit->setText(quantity);
+    // The editor's total is the amount the line will have.
+    QCOMPARE(till->TotalEdit->text(), amount);
     QTest::mouseClick(till->AddButton, Qt::LeftButton);
     QCOMPARE(row(*till, 0).at(Sales::LineField::Price), amount);
     QCOMPARE(row(*till, 0).at(Sales::LineField::UnitPrice), unit);
