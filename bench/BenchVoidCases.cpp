@@ -37,12 +37,13 @@ QList<BenchCase> voidCases(BenchContext& ctx)
         take();
         ctx.prompt.answerText(QStringLiteral("bench"));
     };
+    // Voided: no sale posting of the invoice is left.
     v.run = [s] {
         utils->voidInvoice(s->current);
         return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND "
-                                         "Description='VI'"),
+                                         "Description='I'"),
                           {s->current})
-                   .toInt() == 1;
+                   .toInt() == 0;
     };
     v.preparefloor = take;
     // One transaction: the postings re-coded, the stock of the live lines
