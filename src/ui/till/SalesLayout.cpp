@@ -86,7 +86,8 @@ void Sales::applySizes()
 // stored width stays, as the stored geometry does.
 void Sales::fitColumns()
 {
-    if (storedDescriptionWidth <= 9)
+    // A list not on screen has no width to fit yet; showing it resizes it.
+    if (storedDescriptionWidth <= 9 || !VendListView->isVisible())
         return;
     const int room = VendListView->viewport()->width();
     const int others =
