@@ -61,6 +61,7 @@ QList<BenchCase> documentCases(BenchContext& ctx);
 QList<BenchCase> clientCases(BenchContext& ctx);
 QList<BenchCase> snapScanCases(BenchContext& ctx);
 QList<BenchCase> stockCases(BenchContext& ctx);
+QList<BenchCase> voidCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

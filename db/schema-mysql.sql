@@ -182,7 +182,8 @@ CREATE INDEX Invoice_AccountNumber_Status ON Invoice (AccountNumber, Status);
 CREATE INDEX Invoice_Status ON Invoice (Status);
 CREATE INDEX Invoice_MyDate ON Invoice (MyDate);
 
--- Document lines.
+-- Document lines. UnitPrice is the amount of one unit the line was priced
+-- at, after its discount (0 on lines written before it was kept).
 CREATE TABLE InvoiceItem (
     MyNumber INTEGER NOT NULL AUTO_INCREMENT PRIMARY KEY,
     InvoiceNumber INTEGER NOT NULL DEFAULT 0,
@@ -203,7 +204,8 @@ CREATE TABLE InvoiceItem (
     Returnable VARCHAR(1) DEFAULT 'N',
     DTR INTEGER NOT NULL DEFAULT 0,
     Deposit DECIMAL(10,2) NOT NULL DEFAULT 0,
-    Printed INTEGER NOT NULL DEFAULT 0
+    Printed INTEGER NOT NULL DEFAULT 0,
+    UnitPrice DECIMAL(12,4) NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX InvoiceItem_InvoiceNumber ON InvoiceItem (InvoiceNumber);
 CREATE INDEX InvoiceItem_Code ON InvoiceItem (Code);
@@ -233,6 +235,7 @@ CREATE TABLE InvoiceItemArchive (
     DTR INTEGER NOT NULL DEFAULT 0,
     Deposit DECIMAL(10,2) NOT NULL DEFAULT 0,
     Printed INTEGER NOT NULL DEFAULT 0,
+    UnitPrice DECIMAL(12,4) NOT NULL DEFAULT 0,
     PRIMARY KEY (MyNumber)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX InvoiceItemArchive_InvoiceNumber ON InvoiceItemArchive (InvoiceNumber);

@@ -3,6 +3,7 @@
 #include "DbPrepared.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QSqlDriver>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <climits>
 #include <memory>
 #include <unordered_map>
 
@@ -426,6 +428,88 @@ QString addMissingColumn(const QString& table, const QString& column, const QStr
     if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t, c, definition)))
         return errorText(q);
     return {};
+}
+
+namespace {
+
+// Column (lower case) -> characters, from the engine's catalogue.
+QHash<QString, int> readTextLengths(const QString& table, const QSqlDatabase& db)
+{
+    QHash<QString, int> lengths;
+    QSqlQuery q(db);
+    switch (engine(db)) {
+    case Engine::Sqlite: {
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(safeIdentifier(table))))
+            break;
+        static const QRegularExpression sized(
+            QStringLiteral("^\\s*(?:NATIONAL\\s+)?(?:VAR)?CHAR(?:ACTER)?\\s*\\(\\s*(\\d+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        while (q.next()) {
+            const QString type = q.value(2).toString();
+            const QRegularExpressionMatch m = sized.match(type);
+            if (m.hasMatch())
+                lengths.insert(q.value(1).toString().toLower(), m.captured(1).toInt());
+            else if (type.contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
+                lengths.insert(q.value(1).toString().toLower(), textColumnLength);
+        }
+        break;
+    }
+    case Engine::MySql:
+        // Characters as the column's character set counts them: a TEXT
+        // column holds 65,535 bytes, of up to MAXLEN each.
+        q.prepare(QStringLiteral(
+            "SELECT c.COLUMN_NAME, c.CHARACTER_MAXIMUM_LENGTH, c.CHARACTER_OCTET_LENGTH, s.MAXLEN "
+            "FROM information_schema.COLUMNS c LEFT JOIN information_schema.CHARACTER_SETS s "
+            "ON s.CHARACTER_SET_NAME=c.CHARACTER_SET_NAME "
+            "WHERE c.TABLE_SCHEMA=DATABASE() AND c.TABLE_NAME=? "
+            "AND c.CHARACTER_MAXIMUM_LENGTH IS NOT NULL"));
+        q.addBindValue(table);
+        if (!q.exec())
+            break;
+        while (q.next()) {
+            qlonglong chars = q.value(1).toLongLong();
+            const int perChar = q.value(3).toInt();
+            if (perChar > 0)
+                chars = qMin(chars, q.value(2).toLongLong() / perChar);
+            lengths.insert(q.value(0).toString().toLower(), int(qMin<qlonglong>(chars, INT_MAX)));
+        }
+        break;
+    case Engine::Postgres:
+        q.prepare(QStringLiteral("SELECT column_name, data_type, character_maximum_length "
+                                 "FROM information_schema.columns "
+                                 "WHERE table_schema=current_schema() AND table_name=?"));
+        q.addBindValue(table.toLower());
+        if (!q.exec())
+            break;
+        while (q.next()) {
+            const QString type = q.value(1).toString();
+            if (!q.value(2).isNull())
+                lengths.insert(q.value(0).toString().toLower(), q.value(2).toInt());
+            else if (type == QLatin1String("text") || type == QLatin1String("character varying"))
+                lengths.insert(q.value(0).toString().toLower(), textColumnLength);
+        }
+        break;
+    }
+    return lengths;
+}
+
+} // namespace
+
+int textLength(const QString& table, const QString& column, const QSqlDatabase& db)
+{
+    // Tables do not change under a running till; a new connection or file
+    // reads them again.
+    static QHash<QString, QHash<QString, int>> known;
+    const QString key = db.connectionName() + QLatin1Char('\n') + db.databaseName() +
+                        QLatin1Char('\n') + table.toLower();
+    auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return found->value(column.toLower(), 0);
+    const QHash<QString, int> lengths = readTextLengths(table, db);
+    // A table not read (a failed statement) is asked again next time.
+    if (!lengths.isEmpty())
+        known.insert(key, lengths);
+    return lengths.value(column.toLower(), 0);
 }
 
 QString errorText(const QSqlQuery& q)

@@ -104,6 +104,15 @@ bool reconnect(QSqlDatabase db = QSqlDatabase::database());
 QString addMissingColumn(const QString& table, const QString& column, const QString& definition,
                          const QSqlDatabase& db = QSqlDatabase::database());
 
+// The most characters a text column takes, read from the engine's catalogue
+// once per table and connection: the declared length of a VARCHAR, and for a
+// TEXT column what one holds on every engine (textColumnLength). 0 for a
+// column that is no text or that the table lacks.
+int textLength(const QString& table, const QString& column,
+               const QSqlDatabase& db = QSqlDatabase::database());
+// A TEXT column keeps 65,535 bytes on MariaDB, up to four a character.
+constexpr int textColumnLength = 16383;
+
 // Text of a failed query for logs and messages: the complaint and the statement.
 QString errorText(const QSqlQuery& q);
 

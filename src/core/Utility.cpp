@@ -62,10 +62,13 @@ bool Utility::initClass(bool needDetails)
     const QString host = Env::current()->hostName();
     HostName = Env::current()->hostResolves(host) ? host : QStringLiteral("unknown");
 
-    // A database made before the claim columns gets them at the first start.
+    // A database made before the claim columns and the lines' unit price
+    // gets them at the first start.
     static bool claimColumns = false;
-    if (!std::exchange(claimColumns, true))
+    if (!std::exchange(claimColumns, true)) {
         SaleRecording::addClaimColumns();
+        SaleRecording::addUnitPriceColumns();
+    }
 
     QSqlQuery q = Db::exec(QStringLiteral(
         "SELECT ALINE1, ALINE2, ALINE3, ALINE4, ALINE5, ALINE6, ALINE7, InvFooter1, InvFooter2, "

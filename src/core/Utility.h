@@ -53,6 +53,9 @@ public:
     double getTax1() const { return TAX1; }
     double getTax2() const { return TAX2; }
     double getRounding(double* val);
+    // A value rounded half away from zero to a number of decimals, on the
+    // decimal value it stands for (163.88 x 0.125 is 20.49, not 20.48).
+    static double roundDecimals(double value, int places);
     // An amount rounded half away from zero to whole cents, for storing.
     static double roundCents(double amount);
     // A quantity rounded to the three decimals its columns keep.

@@ -31,6 +31,8 @@ private slots:
     void keptStatements();
     void nulLeftOutOfTexts();
     void sqliteFileOwnerOnly();
+    void textLengths_data();
+    void textLengths();
 
 private:
     TestDb db;
@@ -438,6 +440,38 @@ void TstSqlLayer::sqliteFileOwnerOnly()
         file.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("file"));
+}
+
+// The most characters a field may take, read from the engine's catalogue:
+// SQLite keeps any length, so the declared one is the limit; a TEXT column
+// takes what one holds on every engine.
+void TstSqlLayer::textLengths_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("length");
+    QTest::newRow("varchar") << "Inventory"
+                             << "Description" << 255;
+    QTest::newRow("short varchar") << "Inventory"
+                                   << "Code" << 13;
+    QTest::newRow("column as any case") << "SysInfo"
+                                        << "aline1" << 255;
+    QTest::newRow("text") << "InvoiceItem"
+                          << "Description" << Db::textColumnLength;
+    QTest::newRow("number") << "Receipt"
+                            << "CashAmount" << 0;
+    QTest::newRow("no such column") << "Receipt"
+                                    << "Nothing" << 0;
+    QTest::newRow("no such table") << "Nowhere"
+                                   << "Name" << 0;
+}
+
+void TstSqlLayer::textLengths()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(int, length);
+    QCOMPARE(Db::textLength(table, column), length);
 }
 
 QTEST_GUILESS_MAIN(TstSqlLayer)

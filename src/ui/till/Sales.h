@@ -86,6 +86,8 @@ public:
 
     // The status-bar clock shows the current date and time.
     void showClock();
+    // Each text field takes no more than its column keeps.
+    void limitTexts();
 
     // Client box and price tiers (SalesClients.cpp)
     int getAccountNumber() const;
@@ -156,6 +158,7 @@ public:
             Returnable,
             DTR,
             Deposit,
+            UnitPrice,
             Count
         };
     };
@@ -207,6 +210,9 @@ public:
     static bool selectTier(QComboBox* box, int tier);
     // PriceComboBox's colours for a tier.
     void colourPriceTier(int tier);
+    // The entry of the band boxes for a band letter; "None" for none.
+    int bandEntry(const QString& band) const;
+    void showCashTerms();
     // Greets the client shown on the top label and the pole display.
     void welcomeClient();
 public slots:
@@ -388,7 +394,17 @@ private:
     // the window saves the stored one back.
     QRect storedGeometry;
     QRect fittedGeometry;
+    // The same for the description column, which gives way to the other
+    // three in a narrow list.
+    int storedDescriptionWidth = -1;
+    int fittedDescriptionWidth = -1;
+    bool fittingColumns = false;
+    void fitColumns();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Touch buttons (SalesTouch.cpp)
 public slots:
     void touchButton(int id) override;

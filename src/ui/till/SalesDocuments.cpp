@@ -255,7 +255,8 @@ struct Sales::QuoteLine
     double discount;
     QString serialNo;
     QString description;
-    double price; // the discounted line amount
+    double price;     // the discounted line amount
+    double unitPrice; // its discounted unit, 0 on lines written before it was kept
 };
 
 // The quote's lines, archived ones first, go into the sale after whatever it
@@ -269,7 +270,8 @@ void Sales::pullQuote()
 
     for (const char* table : {"InvoiceItemArchive", "InvoiceItem"}) {
         QSqlQuery q = Db::exec(QStringLiteral("SELECT Quantity,Category,Code,Discount,SerialNo,"
-                                              "Description,Price FROM %1 WHERE InvoiceNumber=? "
+                                              "Description,Price,UnitPrice FROM %1 "
+                                              "WHERE InvoiceNumber=? "
                                               "ORDER BY MyNumber")
                                    .arg(QLatin1String(table)),
                                {quote});
@@ -280,7 +282,7 @@ void Sales::pullQuote()
         while (q.next())
             lines.append({q.value(0).toDouble(), q.value(1).toString(), q.value(2).toString(),
                           q.value(3).toDouble(), q.value(4).toString(), q.value(5).toString(),
-                          q.value(6).toDouble()});
+                          q.value(6).toDouble(), q.value(7).toDouble()});
         q.finish();
         for (const QuoteLine& line : std::as_const(lines))
             pullLine(line);
@@ -327,7 +329,7 @@ void Sales::pullLine(const QuoteLine& line)
         ItemComboBox->setEditText(line.code.isEmpty() ? line.description : line.code);
         Codes.clear();
     }
-    const QString quantityText = utils->numStr(line.quantity, 3, true);
+    const QString quantityText = utils->numStr(line.quantity, 3, false);
     QuantityEdit->setText(quantityText);
     QtyLabel->setText(quantityText);
     codeLabel->setText(line.code);
@@ -341,7 +343,8 @@ void Sales::pullLine(const QuoteLine& line)
         // it was made from, so that the line comes back at its amount.
         double unit = line.price;
         if (line.quantity != 0 && line.discount < 100)
-            unit = line.price / line.quantity / (1 - line.discount / 100);
+            unit = (line.unitPrice != 0 ? line.unitPrice : line.price / line.quantity) /
+                   (1 - line.discount / 100);
         PriceEdit->setText(utils->numStr(unit, 3, true));
         // Nothing of the item entered before comes with it.
         itemCost = 0;
