@@ -43,7 +43,7 @@ private slots:
     void priceTierAndBandDiscount();
     void bandDiscountInOtherLanguage();
     void bandNeedsDiscountRight();
-    void nulDroppedFromTextField();
+    void controlsDroppedFromTextField();
     void stockLevels_data();
     void stockLevels();
     void pendingRefundBlocksLookup();
@@ -502,12 +502,14 @@ void SellingTest::bandNeedsDiscountRight()
     QCOMPARE(till->TotalEdit->text(), QStringLiteral("10.00"));
 }
 
-// A NUL pasted into a text field is dropped where it stood.
-void SellingTest::nulDroppedFromTextField()
+// Control characters pasted or scanned into a text field (NUL, escape,
+// start of heading) are dropped where they stood.
+void SellingTest::controlsDroppedFromTextField()
 {
     auto till = openTill();
-    QGuiApplication::clipboard()->setText(QStringLiteral("CO") + QChar(u'\0') +
-                                          QStringLiteral("LA"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("C") + QChar(0x1b) + QStringLiteral("O") +
+                                          QChar(u'\0') + QStringLiteral("L") + QChar(0x01) +
+                                          QStringLiteral("A"));
     till->tw->clear();
     till->tw->setFocus();
     QTest::keyClick(till->tw, Qt::Key_V, Qt::ControlModifier);
