@@ -321,6 +321,9 @@ public:
     void closeConnection();
     // An exchange that takes longer ends as a read error.
     int zeruzaTimeoutMs = 30000;
+    // What the exchange under way has received, and may receive.
+    qint64 zeruzaReceived = 0;
+    qint64 zeruzaLimit = 0;
 private slots:
     void socketConnected();
     void socketReadyRead();
@@ -330,6 +333,9 @@ private slots:
 
 private:
     void connectZeruza();
+    // Appends what the peer sent to the reply; a reply longer than its
+    // request allows drops the connection as failed.
+    void takeZeruzaBytes();
     // The guest or account picked for a receipt on account; empty for none
     // or "CASH SALE".
     QString zeruzaChoice();
