@@ -309,6 +309,9 @@ protected slots:
     void pullQuote() override;
 
 private:
+    // The Access Documents right, read as a way to a past document is taken;
+    // without it the cashier is told and nothing is shown.
+    bool documentsAllowed();
     void afterVoid();
     // One line of a pulled quote into the sale, as the editor enters it.
     struct QuoteLine;
