@@ -112,9 +112,9 @@ void Sales::socketReadyRead()
 
 void Sales::takeZeruzaBytes()
 {
-    const QByteArray bytes = mySocket->readAll();
-    if (zeruzaIn == failure)
+    if (zeruzaIn == failure || !mySocket->isOpen())
         return;
+    const QByteArray bytes = mySocket->readAll();
     zeruzaReceived += bytes.size();
     if (zeruzaReceived > zeruzaLimit) {
         zeruzaIn = failure;
