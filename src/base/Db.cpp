@@ -1,6 +1,8 @@
 #include "Db.h"
+
 #include "DbForward.h"
 #include "DbPrepared.h"
+#include "PlainText.h"
 
 #include <QFile>
 #include <QHash>
@@ -76,16 +78,16 @@ quint64 statementCount()
 
 namespace {
 
-// A NUL in a text would end the statement where the driver hands it on as
-// a C string (PostgreSQL): texts go without.
+// Texts are stored without control characters: a NUL would end the
+// statement where the driver hands it on as a C string (PostgreSQL), and
+// the others would break the documents written from the text.
 QVariant bindable(const QVariant& v)
 {
     if (v.typeId() != QMetaType::QString)
         return v;
     const QString text = v.toString();
-    if (!text.contains(QChar(u'\0')))
-        return v;
-    return QString(text).remove(QChar(u'\0'));
+    const QString kept = PlainText::withoutControls(text);
+    return kept.size() == text.size() ? v : QVariant(kept);
 }
 
 QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase& db,

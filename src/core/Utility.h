@@ -108,8 +108,11 @@ public:
 
     // Login gate (UtilityLogin.cpp)
     // Asks for a login code and opens the user's session; false when nobody
-    // was accepted (the caller asks again).
+    // was accepted (the caller asks again). After five wrong codes in a row
+    // each further code is asked for only after a growing wait.
     bool validateLoginId();
+    // The wait in seconds before the next code after so many wrong ones.
+    static int loginDelay(int wrongInARow);
 
     // Work tables and table locks (UtilityWorkTables.cpp)
     // "temp_" and "tempj_" + the user's name, upper case, letters, digits and "_" only.
@@ -226,6 +229,8 @@ private:
     double TAX1 = 0;
     double TAX2 = 0;
     QString loginName;
+    // Wrong login codes typed in a row on this till.
+    int wrongCodes = 0;
     // The cash account of the user named, read once per login.
     QString cashAccountUser;
     int cashAccount = 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PlainText.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QFont>
@@ -139,19 +141,20 @@ inline void setBold(QWidget* w)
     w->setFont(f);
 }
 
-// The text fields under a widget drop NUL characters as they are typed or
-// pasted: stored, a NUL would cut the statement that carries the text.
-inline void dropNulInput(QWidget* root)
+// The text fields under a widget drop control characters (NUL among them)
+// as they are typed or pasted: a stored text holds none.
+inline void dropControlInput(QWidget* root)
 {
     const QList<QLineEdit*> edits = root->findChildren<QLineEdit*>();
     for (QLineEdit* e : edits)
         QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
-            const QChar nul(u'\0');
-            if (!text.contains(nul))
+            const QString kept = PlainText::withoutControls(text);
+            if (kept.size() == text.size())
                 return;
             const int cursor = e->cursorPosition();
-            const int before = int(text.left(cursor).count(nul));
-            e->setText(QString(text).remove(nul));
+            const int before = int(text.left(cursor).size() -
+                                   PlainText::withoutControls(text.left(cursor)).size());
+            e->setText(kept);
             e->setCursorPosition(cursor - before);
         });
 }

@@ -29,7 +29,7 @@ private slots:
     void halfOpenRanges();
     void replaceIntoReplaces();
     void keptStatements();
-    void nulLeftOutOfTexts();
+    void controlsLeftOutOfTexts();
     void sqliteFileOwnerOnly();
     void textLengths_data();
     void textLengths();
@@ -390,25 +390,31 @@ void TstSqlLayer::keptStatements()
     again.finish();
 }
 
-// A NUL in a bound text would cut the statement on PostgreSQL: the text is
-// stored without it, through both ways of running a statement.
-void TstSqlLayer::nulLeftOutOfTexts()
+// Bound texts are stored without control characters, through both ways of
+// running a statement: a NUL would cut the statement on PostgreSQL, an
+// escape or start-of-heading would break the documents written from the
+// text. Line feeds and carriage returns stay.
+void TstSqlLayer::controlsLeftOutOfTexts()
 {
     const QString nul(QChar(u'\0'));
+    const QString esc(QChar(0x1b));
     QSqlQuery q = Db::exec(
         QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)"),
-        {QStringLiteral("N1"), QStringLiteral("BOLT") + nul + QStringLiteral(" M6"), 1.0});
+        {QStringLiteral("N1"),
+         QStringLiteral("BOLT") + nul + QStringLiteral(" M6") + esc + QStringLiteral("@\r\nNUT") +
+             QChar(0x01) + QChar(0x09),
+         1.0});
     QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
-    QSqlQuery& kept =
-        Db::execPrepared(QStringLiteral("UPDATE Inventory SET Department=? WHERE Code=?"),
-                         {nul + QStringLiteral("HARDWARE") + nul, QStringLiteral("N1")});
+    QSqlQuery& kept = Db::execPrepared(
+        QStringLiteral("UPDATE Inventory SET Department=? WHERE Code=?"),
+        {nul + QStringLiteral("HARD") + esc + QStringLiteral("WARE") + nul, QStringLiteral("N1")});
     QVERIFY2(kept.isActive(), qPrintable(Db::errorText(kept)));
     kept.finish();
     QSqlQuery back =
         Db::exec(QStringLiteral("SELECT Description, Department FROM Inventory WHERE Code=?"),
                  {QStringLiteral("N1")});
     QVERIFY(back.next());
-    QCOMPARE(back.value(0).toString(), QStringLiteral("BOLT M6"));
+    QCOMPARE(back.value(0).toString(), QStringLiteral("BOLT M6@\r\nNUT"));
     QCOMPARE(back.value(1).toString(), QStringLiteral("HARDWARE"));
 }
 

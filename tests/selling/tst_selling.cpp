@@ -44,7 +44,7 @@ private slots:
     void bandDiscountInOtherLanguage();
     void bandNeedsDiscountRight();
     void clearDropsClientTerms();
-    void nulDroppedFromTextField();
+    void controlsDroppedFromTextField();
     void textsTakeTheirColumns();
     void stockLevels_data();
     void stockLevels();
@@ -554,12 +554,14 @@ void SellingTest::textsTakeTheirColumns()
     QCOMPARE(till->NotesEdit->toPlainText().size(), Db::textColumnLength - 1);
 }
 
-// A NUL pasted into a text field is dropped where it stood.
-void SellingTest::nulDroppedFromTextField()
+// Control characters pasted or scanned into a text field (NUL, escape,
+// start of heading) are dropped where they stood.
+void SellingTest::controlsDroppedFromTextField()
 {
     auto till = openTill();
-    QGuiApplication::clipboard()->setText(QStringLiteral("CO") + QChar(u'\0') +
-                                          QStringLiteral("LA"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("C") + QChar(0x1b) + QStringLiteral("O") +
+                                          QChar(u'\0') + QStringLiteral("L") + QChar(0x01) +
+                                          QStringLiteral("A"));
     till->tw->clear();
     till->tw->setFocus();
     QTest::keyClick(till->tw, Qt::Key_V, Qt::ControlModifier);

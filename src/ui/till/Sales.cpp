@@ -130,7 +130,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     tab->setEnabled(haveDetails);
 
     statBar = statusBar();
-    form::dropNulInput(this);
+    form::dropControlInput(this);
 
     // Relies only on the members above and the status bar.
     clear();

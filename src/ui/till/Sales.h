@@ -315,6 +315,9 @@ protected slots:
     void pullQuote() override;
 
 private:
+    // The Access Documents right, read as a way to a past document is taken;
+    // without it the cashier is told and nothing is shown.
+    bool documentsAllowed();
     void afterVoid();
     // One line of a pulled quote into the sale, as the editor enters it.
     struct QuoteLine;
@@ -327,6 +330,9 @@ public:
     void closeConnection();
     // An exchange that takes longer ends as a read error.
     int zeruzaTimeoutMs = 30000;
+    // What the exchange under way has received, and may receive.
+    qint64 zeruzaReceived = 0;
+    qint64 zeruzaLimit = 0;
 private slots:
     void socketConnected();
     void socketReadyRead();
@@ -336,6 +342,9 @@ private slots:
 
 private:
     void connectZeruza();
+    // Appends what the peer sent to the reply; a reply longer than its
+    // request allows drops the connection as failed.
+    void takeZeruzaBytes();
     // The guest or account picked for a receipt on account; empty for none
     // or "CASH SALE".
     QString zeruzaChoice();

@@ -172,10 +172,18 @@ static int currentDocument(const HkListView* list)
     return row ? row->text(0).toInt() : 0;
 }
 
+bool Sales::documentsAllowed()
+{
+    if (utils->hasRight(QStringLiteral("ViewDocuments")))
+        return true;
+    Prompt::information(this, tr("Access Documents"), tr("Operation cancelled"));
+    return false;
+}
+
 void Sales::showPastInvoice()
 {
     const int invNo = currentDocument(InvoiceListView);
-    if (invNo == 0)
+    if (invNo == 0 || !documentsAllowed())
         return;
     utils->setRefundMode(false);
     (void)utils->processInvoice(invNo, true, nullptr, nullptr, nullptr, false);
@@ -184,7 +192,7 @@ void Sales::showPastInvoice()
 void Sales::showPastRefund()
 {
     const int invNo = currentDocument(RefundListView);
-    if (invNo == 0)
+    if (invNo == 0 || !documentsAllowed())
         return;
     utils->setRefundMode(true);
     (void)utils->processInvoice(invNo, true, nullptr, nullptr, nullptr, false);
@@ -194,7 +202,7 @@ void Sales::showPastRefund()
 void Sales::showPastQuote()
 {
     const int invNo = currentDocument(QuoteListView);
-    if (invNo == 0)
+    if (invNo == 0 || !documentsAllowed())
         return;
     utils->setQuoteMode(true);
     (void)utils->processInvoice(invNo, true, nullptr, nullptr, nullptr, false);
@@ -203,7 +211,7 @@ void Sales::showPastQuote()
 void Sales::showPastReceipt()
 {
     const int recNo = currentDocument(ReceiptListView);
-    if (recNo == 0)
+    if (recNo == 0 || !documentsAllowed())
         return;
     (void)utils->processReceipt(recNo, false, 0, 0, false);
 }
@@ -265,7 +273,7 @@ struct Sales::QuoteLine
 void Sales::pullQuote()
 {
     const int quote = currentDocument(QuoteListView);
-    if (quote == 0)
+    if (quote == 0 || !documentsAllowed())
         return;
 
     for (const char* table : {"InvoiceItemArchive", "InvoiceItem"}) {
