@@ -65,8 +65,6 @@ public:
 
     // This process's mark on its claims.
     static QString token();
-    // Adds the claim columns to a database made before them.
-    static void addClaimColumns();
     // Tests only: ends the process abruptly when CORVANE_TEST_KILL_AT names
     // the point.
     static void killPoint(const char* name);
