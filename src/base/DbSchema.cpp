@@ -79,8 +79,10 @@ bool lockSchema(const QSqlDatabase& db, int waitMs, QString* error)
             QString why;
             if (run(db, QStringLiteral("BEGIN IMMEDIATE"), &why))
                 return true;
-            if (deadline.hasExpired()) {
-                *error = why.contains(QLatin1String("locked")) ? notTaken(waitMs) : why;
+            // Only another writer is waited for.
+            const bool busy = why.contains(QLatin1String("locked"));
+            if (!busy || deadline.hasExpired()) {
+                *error = busy ? notTaken(waitMs) : why;
                 return false;
             }
             QThread::msleep(100);
