@@ -151,6 +151,7 @@ int main(int argc, char** argv)
             snapScanCases,
             stockCases,
             voidCases,
+            schemaCases,
         };
         // clang-format on
         for (const auto& area : areas)

@@ -1,6 +1,16 @@
 -- Shop database schema for MariaDB.
 -- Table names are case-sensitive on Linux: keep the spelling.
 
+-- The schema version: the number of the newest step in db/upgrade/, raised
+-- with every step added there. A till upgrades an older database step by
+-- step and refuses to start on a newer one.
+CREATE TABLE SchemaVersion (
+    Id INTEGER NOT NULL,
+    Version INTEGER NOT NULL,
+    PRIMARY KEY (Id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 7);
+
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
     ALINE1 VARCHAR(255) DEFAULT '',

@@ -3,6 +3,16 @@
 -- The key sequences invoice_mynumber_seq, invoiceitem_seq, receipt_mynumber_seq
 -- and stocktraceitem_seq are read back by name after an insert.
 
+-- The schema version: the number of the newest step in db/upgrade/, raised
+-- with every step added there. A till upgrades an older database step by
+-- step and refuses to start on a newer one.
+CREATE TABLE SchemaVersion (
+    Id INTEGER NOT NULL,
+    Version INTEGER NOT NULL,
+    PRIMARY KEY (Id)
+);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 7);
+
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
     ALINE1 VARCHAR(255) DEFAULT '',

@@ -369,6 +369,41 @@ QString replaceInto(const QString& table, const QStringList& columns, const QStr
         .arg(table, values, keyColumns.join(QLatin1Char(',')), action);
 }
 
+namespace {
+
+// Runs one statement of a script; empty on success, else the error. SQLite
+// knows no "ADD COLUMN IF NOT EXISTS", which MariaDB and PostgreSQL take:
+// there the column is looked for first and added without the clause.
+QString runStatement(const QString& statement, const QSqlDatabase& db)
+{
+    QString sql = statement;
+    if (engine(db) == Engine::Sqlite) {
+        static const QRegularExpression addIfMissing(
+            QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(?:COLUMN\\s+)?IF\\s+NOT\\s+"
+                           "EXISTS\\s+(\\w+)\\s"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = addIfMissing.match(sql);
+        if (m.hasMatch()) {
+            QSqlQuery probe(db);
+            probe.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name=? "
+                                         "COLLATE NOCASE"));
+            probe.addBindValue(m.captured(1));
+            probe.addBindValue(m.captured(2));
+            if (!probe.exec() || !probe.next())
+                return errorText(probe);
+            if (probe.value(0).toInt() > 0)
+                return {};
+            sql =
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 ").arg(m.captured(1), m.captured(2)) +
+                sql.mid(m.capturedEnd());
+        }
+    }
+    QSqlQuery q(db);
+    return q.exec(sql) ? QString() : errorText(q);
+}
+
+} // namespace
+
 QString runScriptText(const QString& text, const QSqlDatabase& db)
 {
     QString statement;
@@ -382,16 +417,13 @@ QString runScriptText(const QString& text, const QSqlDatabase& db)
             continue;
         statement = statement.trimmed();
         statement.chop(1);
-        QSqlQuery q(db);
-        if (!q.exec(statement))
-            return errorText(q);
+        const QString error = runStatement(statement, db);
+        if (!error.isEmpty())
+            return error;
         statement.clear();
     }
-    if (!statement.trimmed().isEmpty()) {
-        QSqlQuery q(db);
-        if (!q.exec(statement))
-            return errorText(q);
-    }
+    if (!statement.trimmed().isEmpty())
+        return runStatement(statement, db);
     return {};
 }
 
@@ -413,22 +445,6 @@ QString schemaFile(const QString& folder, Engine e)
     case Engine::Postgres:
         return folder + QStringLiteral("/schema-pgsql.sql");
     }
-    return {};
-}
-
-QString addMissingColumn(const QString& table, const QString& column, const QString& definition,
-                         const QSqlDatabase& db)
-{
-    const QString t = safeIdentifier(table);
-    const QString c = safeIdentifier(column);
-    {
-        QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(c, t)))
-            return {};
-    }
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t, c, definition)))
-        return errorText(q);
     return {};
 }
 

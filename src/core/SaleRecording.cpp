@@ -122,23 +122,6 @@ void SaleRecording::killPoint(const char* name)
     std::_Exit(137);
 }
 
-void SaleRecording::addClaimColumns()
-{
-    // Another till starting at the same time may add them first: its
-    // columns serve as well, so a failed ALTER is no error here.
-    (void)Db::addMissingColumn(QStringLiteral("Invoice"), QStringLiteral("ClaimHost"),
-                               QStringLiteral("VARCHAR(255)"));
-    (void)Db::addMissingColumn(QStringLiteral("Invoice"), QStringLiteral("ClaimToken"),
-                               QStringLiteral("VARCHAR(40)"));
-}
-
-void SaleRecording::addUnitPriceColumns()
-{
-    for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
-        (void)Db::addMissingColumn(QLatin1String(table), QStringLiteral("UnitPrice"),
-                                   QStringLiteral("DECIMAL(12,4) NOT NULL DEFAULT 0"));
-}
-
 int SaleRecording::pending(int account, bool showError)
 {
     // An invoice issued here whose completion waits is no sale to add to.

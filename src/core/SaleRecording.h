@@ -67,10 +67,6 @@ public:
 
     // This process's mark on its claims.
     static QString token();
-    // Adds the claim columns to a database made before them.
-    static void addClaimColumns();
-    // Adds the lines' unit price to a database made before it.
-    static void addUnitPriceColumns();
     // Tests only: ends the process abruptly when CORVANE_TEST_KILL_AT names
     // the point.
     static void killPoint(const char* name);

@@ -120,14 +120,14 @@ void TstSqlLayer::everyTableTakesARow()
     for (const QString& t : std::as_const(tables))
         names << t.toLower();
     names.sort();
-    const QStringList expected = {"actions",      "clients",        "compositioncontents",
-                                  "compositions", "departments",    "dtrhistory",
-                                  "images",       "interest",       "inventory",
-                                  "invoice",      "invoiceitem",    "invoiceitemarchive",
-                                  "journal",      "journalarchive", "login",
-                                  "personel",     "receipt",        "returns",
-                                  "stocktrace",   "stocktraceitem", "supply",
-                                  "sysinfo",      "voids"};
+    const QStringList expected = {"actions",       "clients",        "compositioncontents",
+                                  "compositions",  "departments",    "dtrhistory",
+                                  "images",        "interest",       "inventory",
+                                  "invoice",       "invoiceitem",    "invoiceitemarchive",
+                                  "journal",       "journalarchive", "login",
+                                  "personel",      "receipt",        "returns",
+                                  "schemaversion", "stocktrace",     "stocktraceitem",
+                                  "supply",        "sysinfo",        "voids"};
     QCOMPARE(names, expected);
     int serial = 900000;
     for (const QString& table : std::as_const(tables)) {

@@ -96,7 +96,6 @@ private slots:
     void unfinishedSaleComesBack();
     void lockPastTimeout_data();
     void lockPastTimeout();
-    void claimColumnsAdded();
 
     void pendingTotal_data();
     void pendingTotal();
@@ -1276,19 +1275,6 @@ void RecordingTest::lockPastTimeout()
     QCOMPARE(stock("BREAD"), 9.0);
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("locker"));
-}
-
-// A database made before the claim columns gets them.
-void RecordingTest::claimColumnsAdded()
-{
-    sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimHost"));
-    sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimToken"));
-    SaleRecording::addClaimColumns();
-    sql(QStringLiteral(
-        "INSERT INTO Invoice (MyNumber, ClaimHost, ClaimToken) VALUES (1, 'h', 't')"));
-    SaleRecording::addClaimColumns();
-    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice")).toString(),
-             QStringLiteral("t"));
 }
 
 // ---------------------------------------------------------------- pending
