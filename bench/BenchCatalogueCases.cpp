@@ -242,16 +242,14 @@ QList<BenchCase> catalogueCases(BenchContext&)
     labels.floor = [labelled] {
         QSqlQuery q = Db::exec(QStringLiteral("SELECT Description FROM Inventory "
                                               "ORDER BY Description"));
-        QString first;
-        qsizetype n = 0;
-        while (q.next()) {
-            if (n++ == 0)
-                first = q.value(0).toString();
-        }
-        labelled->second = n;
-        return Db::exec(QStringLiteral("SELECT Code,Price FROM Inventory WHERE Description=?"),
-                        {first})
-            .next();
+        QStringList items;
+        while (q.next())
+            items.append(q.value(0).toString());
+        labelled->second = items.size();
+        return !items.isEmpty() &&
+               Db::exec(QStringLiteral("SELECT Code,Price FROM Inventory WHERE Description=?"),
+                        {items.first()})
+                   .next();
     };
     labels.check = [labelled] {
         return labelled->first == labelled->second ? QString()
