@@ -36,8 +36,8 @@ QList<BenchCase> stockCases(BenchContext&)
 
     // An item typed by its whole description into the receive-stock
     // dialog, against a lookup by its key.
-    // Within the small shop too.
-    const int item = 4321 % 2000;
+    // Within the small shop too, and not the item the catalogue cases rename.
+    const int item = 1234;
     BenchCase exact;
     exact.name = QStringLiteral("stock-search-exact");
     exact.run = [item] {
