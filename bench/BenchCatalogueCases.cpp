@@ -6,6 +6,7 @@
 #include "Departments.h"
 #include "Env.h"
 #include "Globals.h"
+#include "LabelItems.h"
 #include "Transaction.h"
 #include "Utility.h"
 #include "VendCatalogue.h"
@@ -223,5 +224,39 @@ QList<BenchCase> catalogueCases(BenchContext&)
                    : QStringLiteral("%1 items before, %2 after").arg(*itemsBefore).arg(items);
     };
     cases << dept;
+
+    // The label dialog opening: every description listed, then the first
+    // item's code and price looked up by its description.
+    auto labelled = std::make_shared<std::pair<qsizetype, qsizetype>>(0, 0);
+    BenchCase labels;
+    labels.name = QStringLiteral("label-items");
+    labels.run = [labelled] {
+        QStringList items;
+        LabelItems::Item item;
+        bool found = false;
+        if (!LabelItems::descriptions(&items) || items.isEmpty())
+            return false;
+        labelled->first = items.size();
+        return LabelItems::find(items.first(), &item, &found) && found;
+    };
+    labels.floor = [labelled] {
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT Description FROM Inventory "
+                                              "ORDER BY Description"));
+        QStringList items;
+        while (q.next())
+            items.append(q.value(0).toString());
+        labelled->second = items.size();
+        return !items.isEmpty() &&
+               Db::exec(QStringLiteral("SELECT Code,Price FROM Inventory WHERE Description=?"),
+                        {items.first()})
+                   .next();
+    };
+    labels.check = [labelled] {
+        return labelled->first == labelled->second ? QString()
+                                                   : QStringLiteral("listed %1, the floor %2")
+                                                         .arg(labelled->first)
+                                                         .arg(labelled->second);
+    };
+    cases << labels;
     return cases;
 }

@@ -66,26 +66,11 @@ bool DocRenderer::printSlipToFile(const QString& fileName)
 // One raw job; a failed step is reported and ends the print.
 bool DocRenderer::sendRaw(const QByteArray& printer, const QByteArray& bytes)
 {
-    QString message;
-    switch (RawSpooler::send(printer, bytes)) {
-    case RawSpooler::Done:
+    const RawSpooler::Status status = RawSpooler::send(printer, bytes);
+    if (status == RawSpooler::Done)
         return true;
-    case RawSpooler::OpenFailed:
-        message = tr("Error openeing printer %1").arg(QString::fromLocal8Bit(printer));
-        break;
-    case RawSpooler::StartFailed:
-        message = tr("Error starting printout");
-        break;
-    case RawSpooler::PageFailed:
-        message = tr("Error starting a new page");
-        break;
-    case RawSpooler::WriteFailed:
-        message = tr("Error writing to printer %1").arg(QString::fromLocal8Bit(printer));
-        break;
-    case RawSpooler::EndFailed:
-        message = tr("Error on end of printing");
-        break;
-    }
+    const QString message = RawSpooler::failureText(status, QString::fromLocal8Bit(printer),
+                                                    tr("Error on end of printing"));
     qWarning("Raw print on %s failed: %s", printer.constData(),
              qPrintable(RawSpooler::lastError()));
     fail(message);

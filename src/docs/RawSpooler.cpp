@@ -1,5 +1,7 @@
 #include "RawSpooler.h"
 
+#include <QCoreApplication>
+
 #include <cups/cups.h>
 
 #include <sys/socket.h>
@@ -73,4 +75,26 @@ RawSpooler::Status RawSpooler::send(const QByteArray& queue, const QByteArray& b
 QString RawSpooler::lastError()
 {
     return failure;
+}
+
+QString RawSpooler::failureText(Status status, const QString& queue, const QString& endFailure)
+{
+    const auto tr = [](const char* text) {
+        return QCoreApplication::translate("RawSpooler", text);
+    };
+    switch (status) {
+    case Done:
+        break;
+    case OpenFailed:
+        return tr("Error openeing printer %1").arg(queue);
+    case StartFailed:
+        return tr("Error starting printout");
+    case PageFailed:
+        return tr("Error starting a new page");
+    case WriteFailed:
+        return tr("Error writing to printer %1").arg(queue);
+    case EndFailed:
+        return endFailure;
+    }
+    return {};
 }

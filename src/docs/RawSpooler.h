@@ -25,4 +25,7 @@ public:
                        const QByteArray& jobName = QByteArrayLiteral("Helmark"));
     // The spooler's reason for the last failure, for the diagnostic output.
     static QString lastError();
+    // The message for the cashier of a failed step; endFailure is the text
+    // for a document the spooler did not accept as finished.
+    static QString failureText(Status status, const QString& queue, const QString& endFailure);
 };

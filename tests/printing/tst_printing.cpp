@@ -6,8 +6,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <cups/cups.h>
-
 // Printing a rendered document: raw slip jobs on the spooler, the slip into
 // a file, pages with their numbers, and the drawer kick.
 class PrintingTest : public QObject
@@ -41,22 +39,6 @@ private:
     DocStation* station = nullptr;
     TestCups* cups = nullptr;
 };
-
-namespace {
-
-// Titles of the jobs the queue has had.
-QStringList jobTitles(const QString& queue)
-{
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, qPrintable(queue), 0, CUPS_WHICHJOBS_ALL);
-    QStringList titles;
-    for (int i = 0; i < n; ++i)
-        titles << QString::fromUtf8(jobs[i].title);
-    cupsFreeJobs(n, jobs);
-    return titles;
-}
-
-} // namespace
 
 void PrintingTest::init()
 {
@@ -118,7 +100,7 @@ void PrintingTest::rawCopies()
     QCOMPARE(e.renderer().slipRaw, expected);
     for (const QByteArray& job : cups->jobs())
         QCOMPARE(job, expected);
-    QCOMPARE(jobTitles(cups->queue()), QStringList(jobs, QStringLiteral("Helmark")));
+    QCOMPARE(TestCups::jobTitles(cups->queue()), QStringList(jobs, QStringLiteral("Helmark")));
 }
 
 void PrintingTest::automaticPrint_data()
@@ -188,7 +170,7 @@ void PrintingTest::automaticPrint()
              (queueExists ? 0 : 1) + (user.isEmpty() ? 0 : 1) + (user == QLatin1String("print")));
     if (jobs)
         QVERIFY(cups->waitForJobs(jobs));
-    QCOMPARE(jobTitles(cups->queue()).size(), jobs);
+    QCOMPARE(TestCups::jobTitles(cups->queue()).size(), jobs);
 }
 
 // Printing to a file from the print dialog writes the slip's bytes, zero
@@ -221,7 +203,7 @@ void PrintingTest::slipToFile()
     const QByteArray bytes = written.readAll();
     QCOMPARE(bytes, e.renderer().slipRaw);
     QVERIFY(bytes.endsWith(QByteArray("\r\n\0     \r\n\x0c", 11)));
-    QCOMPARE(jobTitles(cups->queue()).size(), 0);
+    QCOMPARE(TestCups::jobTitles(cups->queue()).size(), 0);
 
     // A file that cannot be made is reported; the preview stays open.
     station->prompt.answerDialog([&](QDialog& d) {
@@ -250,7 +232,7 @@ void PrintingTest::printDialogCancelled()
     e.printPage();
     QCOMPARE(e.result(), -1);
     QCOMPARE(station->prompt.shown().size(), 1);
-    QCOMPARE(jobTitles(cups->queue()).size(), 0);
+    QCOMPARE(TestCups::jobTitles(cups->queue()).size(), 0);
 }
 
 // A slip sent to another printer than its role's prints as pages there.
@@ -273,7 +255,7 @@ void PrintingTest::slipOnAnotherPrinter()
     QCOMPARE(e.result(), 1);
     QVERIFY(other.waitForJobs(1));
     QVERIFY(other.jobs().at(0).startsWith("%PDF"));
-    QCOMPARE(jobTitles(cups->queue()).size(), 0);
+    QCOMPARE(TestCups::jobTitles(cups->queue()).size(), 0);
 }
 
 void PrintingTest::pages_data()
@@ -358,7 +340,7 @@ void PrintingTest::pageCopies()
     QVERIFY(cups->waitForJobs(1));
     QVERIFY(cups->jobs().at(0).startsWith("%PDF"));
     QCOMPARE(e.renderer().invPrt->copyCount(), 1);
-    QCOMPARE(jobTitles(cups->queue()), QStringList{QStringLiteral("Corvane_x3")});
+    QCOMPARE(TestCups::jobTitles(cups->queue()), QStringList{QStringLiteral("Corvane_x3")});
 }
 
 // A page printer the print system does not know is not swapped for another.
@@ -425,7 +407,7 @@ void PrintingTest::drawer()
         QCOMPARE(cups->jobs(), QList<QByteArray>{bytes});
         QCOMPARE(e.renderer().slipPrn, cups->queue().toLocal8Bit());
     }
-    QCOMPARE(jobTitles(cups->queue()),
+    QCOMPARE(TestCups::jobTitles(cups->queue()),
              sent ? QStringList{QStringLiteral("Helmark")} : QStringList());
 }
 

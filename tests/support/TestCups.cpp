@@ -93,3 +93,14 @@ QString TestCups::pdfText(const QString& file)
         return {};
     return QString::fromUtf8(text.readAllStandardOutput());
 }
+
+QStringList TestCups::jobTitles(const QString& queue)
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, qPrintable(queue), 0, CUPS_WHICHJOBS_ALL);
+    QStringList titles;
+    for (int i = 0; i < n; ++i)
+        titles << QString::fromUtf8(jobs[i].title);
+    cupsFreeJobs(n, jobs);
+    return titles;
+}

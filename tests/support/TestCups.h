@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QTcpServer;
 
@@ -26,6 +27,8 @@ public:
     const QList<QByteArray>& jobs() const { return received; }
     // Processes events until n jobs have arrived or the time is up.
     bool waitForJobs(int n, int milliseconds = 10000);
+    // Titles of the jobs a queue has had, finished ones included.
+    static QStringList jobTitles(const QString& queue);
     // The text of a PDF file (pdftotext -layout), pages separated by form feeds.
     static QString pdfText(const QString& file);
 

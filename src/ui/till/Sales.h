@@ -446,10 +446,11 @@ private:
 protected slots:
     void editInventory() override;
 
-    // Department and composition editors (SalesEditors.cpp)
+    // Department and composition editors, labels (SalesEditors.cpp)
 public slots:
     void manageDepartments() override;
     void manageCompositions() override;
+    void manageLabels() override;
 
     // Receiving stock and the supplier manager (SalesStock.cpp)
 public slots:

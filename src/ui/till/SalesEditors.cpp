@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
+#include "BarCodeGui.h"
 #include "CompTable.h"
 #include "DepTable.h"
 #include "VendTable.h"
@@ -28,4 +29,16 @@ void Sales::manageCompositions()
     Prompt::run(*editor);
     delete editor;
     touchRedraw();
+}
+
+// Print accepts the dialog: it opens again, every choice kept, for the next
+// item until it is closed.
+void Sales::manageLabels()
+{
+    utils->logAction(QStringLiteral("Labels"), QStringLiteral("Manage"), QString(), '0');
+    auto* dialog = new BarCodeGui(this);
+    dialog->setLabelSize();
+    while (Prompt::run(*dialog) == QDialog::Accepted) {
+    }
+    delete dialog;
 }
