@@ -80,7 +80,7 @@ bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& co
         Db::exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + tempTable +
                      QStringLiteral(" WHERE InvoiceNumber=?  ORDER BY MyNumber"),
                  {invNo});
-    // A failed selection leaves the table: the next build waits for it.
+    // A failed selection leaves the table: the next build drops it.
     if (showDBError(sel))
         return false;
     // Every row is read before the drop: SQLite drops no table while a
