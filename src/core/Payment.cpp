@@ -44,9 +44,14 @@ double Payment::amountDue(double balance, double selectedSum, double listTotal, 
     return selectedSum > balance ? balance : selectedSum;
 }
 
+bool Payment::tillsOwn(int acc, Utility& u)
+{
+    return acc == u.getCashAccountNumber();
+}
+
 bool Payment::tillsOwn(int acc)
 {
-    return acc == utils->getCashAccountNumber();
+    return tillsOwn(acc, *utils);
 }
 
 namespace {
@@ -54,9 +59,9 @@ namespace {
 // The open documents of an account, or on the user's cash account those of
 // the sales this till holds: the columns read, then what follows the
 // condition.
-QSqlQuery openOnes(int acc, const QString& columns, const QString& tail = QString())
+QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& tail = QString())
 {
-    if (!Payment::tillsOwn(acc))
+    if (!Payment::tillsOwn(acc, u))
         return Db::exec(QStringLiteral("SELECT %1 FROM Journal j WHERE j.AccountNumber=? "
                                        "AND j.Description IN ('I','RF') AND j.CrossRef=0%2")
                             .arg(columns, tail),
@@ -74,7 +79,7 @@ QSqlQuery openOnes(int acc, const QString& columns, const QString& tail = QStrin
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
-    QSqlQuery q = openOnes(acc, QStringLiteral("j.MyNumber, (j.Amount-j.Rounding)"),
+    QSqlQuery q = openOnes(*utils, acc, QStringLiteral("j.MyNumber, (j.Amount-j.Rounding)"),
                            QStringLiteral(" ORDER BY j.MyNumber"));
     if (utils->showDBError(q))
         return false;
@@ -83,14 +88,19 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     return true;
 }
 
-double Payment::balance(int acc)
+double Payment::balance(int acc, Utility& u)
 {
-    if (!tillsOwn(acc))
-        return utils->getBalBF(acc, true);
-    QSqlQuery q = openOnes(acc, QStringLiteral("SUM(j.Amount-j.Rounding)"));
-    if (utils->showDBError(q))
+    if (!tillsOwn(acc, u))
+        return u.getBalBF(acc, true);
+    QSqlQuery q = openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"));
+    if (u.showDBError(q))
         return 0;
     return q.next() ? cents(q.value(0).toDouble()) : 0.0;
+}
+
+double Payment::balance(int acc)
+{
+    return balance(acc, *utils);
 }
 
 // The row, and for a new number the number the database gave it, in one

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+class Utility;
+
 // One payment taken on the receipt page, as the page's fields give it, and
 // the rules and writes of the receipt it becomes. No widgets: the till
 // window reads its fields into it.
@@ -44,6 +46,7 @@ public:
 
     // Whether the account's documents are this till's alone: the user's cash
     // account, which several tills may share, each paid for its own sales.
+    static bool tillsOwn(int acc, Utility& u);
     static bool tillsOwn(int acc);
     // The account's open documents, in number order (on the user's cash
     // account those of the sales this till holds); false after a database
@@ -51,6 +54,7 @@ public:
     static bool openDocuments(int acc, QList<OpenDocument>* docs);
     // What the account owes, in whole cents: on the user's cash account what
     // this till's open documents come to, else the account's balance.
+    static double balance(int acc, Utility& u);
     static double balance(int acc);
 
     // Inserts the receipt row and returns its number, or 0 after a failure

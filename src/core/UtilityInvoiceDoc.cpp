@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocMarkup.h"
+#include "Payment.h"
 #include "Env.h"
 #include "WriteBatch.h"
 
@@ -153,7 +154,9 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     const QString cell = client[4];
     const QString clientEmail = client[5];
 
-    const double balBF = getBalBF(acc.toInt(), true);
+    // On a cash account several tills share, what this till's sales owe:
+    // another till's sale is not this customer's.
+    const double balBF = Payment::balance(acc.toInt(), *this);
 
     QString type;
     switch (salesMode) {

@@ -586,6 +586,9 @@ void PaymentTest::cashAccountSharedByTills()
     auto till = openTill(5);
     QCOMPARE(listed(*till), QStringList{"1 30.00 *"});
     QCOMPARE(till->CurBalEdit->text(), QStringLiteral("30.00"));
+    // Its invoice shows what this till's sales owe, not the other till's.
+    const QString invoice = utils->buildInvoice(1, true, 0, nullptr, nullptr, nullptr);
+    QVERIFY2(invoice.contains(QLatin1String("outstanding=\"30.00\"")), qPrintable(invoice));
 
     auto sellFirstLine = [&till] {
         till->TabWidget2->setCurrentIndex(0);
