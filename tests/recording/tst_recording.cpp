@@ -1323,17 +1323,24 @@ void RecordingTest::lockPastTimeout()
     QSqlDatabase::removeDatabase(QStringLiteral("locker"));
 }
 
-// A database made before the claim columns gets them.
+// A database made before the claim columns and the marks of issued
+// documents gets them.
 void RecordingTest::claimColumnsAdded()
 {
-    sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimHost"));
-    sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimToken"));
+    for (const char* column : {"ClaimHost", "ClaimToken", "IssuedAs", "IssuedTotal"})
+        sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ") + QLatin1String(column));
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        sql(QStringLiteral("DROP INDEX Receipt_IssuedBy"));
+    sql(QStringLiteral("ALTER TABLE Receipt DROP COLUMN IssuedBy"));
     SaleRecording::addClaimColumns();
-    sql(QStringLiteral(
-        "INSERT INTO Invoice (MyNumber, ClaimHost, ClaimToken) VALUES (1, 'h', 't')"));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, ClaimHost, ClaimToken, IssuedAs, "
+                       "IssuedTotal) VALUES (1, 'h', 't', 'I', 12.5)"));
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, IssuedBy) VALUES (1, 't')"));
     SaleRecording::addClaimColumns();
     QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice")).toString(),
              QStringLiteral("t"));
+    QCOMPARE(value(QStringLiteral("SELECT IssuedTotal FROM Invoice")).toDouble(), 12.5);
+    QCOMPARE(value(QStringLiteral("SELECT IssuedBy FROM Receipt")).toString(), QStringLiteral("t"));
 }
 
 // ---------------------------------------------------------------- pending
