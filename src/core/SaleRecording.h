@@ -25,6 +25,8 @@ struct SaleLine
     QString returnable;
     int dtr = 0;
     double deposit = 0;
+    // The amount of one unit the line was priced at, after its discount.
+    double unitPrice = 0;
 };
 
 // Recording a sale: its Invoice, InvoiceItem and Returns rows, and the stock
@@ -91,9 +93,6 @@ public:
     // To be called after the connection was opened anew: the lock that tells
     // other tills this one runs went with the old one.
     static void tillLockLost();
-    // Adds the claim columns and the marks of issued documents to a database
-    // made before them.
-    static void addClaimColumns();
     // Tests only: at the point named by CORVANE_TEST_KILL_AT the process ends
     // abruptly; at the point named by CORVANE_TEST_HOLD_AT it makes the file
     // CORVANE_TEST_HOLD_FILE + ".reached" and waits until that file is there.

@@ -37,6 +37,8 @@
 // CORVANE_CHILD_DEBUG set in the test's environment copies the child's
 // whole report to stderr. CORVANE_TEST_KILL_AT and CORVANE_TEST_HOLD_AT
 // (SaleRecording::killPoint) end or hold the child at a point of a sale.
+// CORVANE_CHILD_STEPS names a folder of schema upgrade steps the child's
+// start-up takes in place of the program's own.
 namespace TillChild {
 
 // In main: the child's side, when the arguments say so.
