@@ -7,6 +7,8 @@
 #include "Env.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "Payment.h"
+#include "SaleRecording.h"
 #include "Transaction.h"
 #include "Utility.h"
 
@@ -19,14 +21,17 @@
 namespace {
 
 // An invoice posted on an account and left open, as a sale on account
-// leaves it; returns its number.
+// leaves it (on the shared cash account, held by this till until paid);
+// returns its number.
 int openInvoice(int acc, double amount)
 {
     const QString now = Db::dateTimeText(Env::current()->now());
     Db::Transaction t;
-    Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
-                            "VALUES (?,?,'C',0.15,0,'')"),
-             {now, acc});
+    Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info,"
+                            "ClaimToken) VALUES (?,?,'C',0.15,0,'',?)"),
+             {now, acc,
+              acc == BenchShop::cashAccount ? QVariant(SaleRecording::token())
+                                            : QVariant(QMetaType(QMetaType::QString))});
     const int invNo = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
     Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
                             "Rounding,MyNumber) VALUES (?,'I',?,?,0,?)"),
@@ -34,12 +39,12 @@ int openInvoice(int acc, double amount)
     return t.commit() ? invNo : 0;
 }
 
+// What the page offers: on the shared cash account this till's sales
+// (other cases leave open sales of their own there).
 int openDocuments(int acc)
 {
-    return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE AccountNumber=? "
-                                     "AND Description IN ('I','RF') AND CrossRef=0"),
-                      {acc})
-        .toInt();
+    QList<Payment::OpenDocument> docs;
+    return Payment::openDocuments(acc, &docs) ? int(docs.size()) : -1;
 }
 
 int posted(int acc)
@@ -52,11 +57,15 @@ int posted(int acc)
 
 } // namespace
 
-QList<BenchCase> paymentCases(BenchContext& ctx)
+namespace {
+
+// Taking a payment: the receipt page lists the open invoice, the cash
+// covers it; the receipt is recorded, issued through the scripted preview,
+// booked and the invoice settled. On a client's account ("payment"), or on
+// the cash account that several tills share ("cash-payment"), where the
+// page offers this till's own sale.
+BenchCase paymentCase(BenchContext& ctx, bool cash)
 {
-    // Taking a payment on a client's account: the receipt page lists its
-    // open invoice, the cash covers it; the receipt is recorded, issued
-    // through the scripted preview, posted and the invoice settled.
     struct State
     {
         int account = 0;
@@ -69,15 +78,17 @@ QList<BenchCase> paymentCases(BenchContext& ctx)
     };
     auto s = std::make_shared<State>();
     BenchCase pay;
-    pay.name = QStringLiteral("payment");
-    pay.setUp = [s] {
+    pay.name = cash ? QStringLiteral("cash-payment") : QStringLiteral("payment");
+    pay.setUp = [s, cash] {
         // A client of the middle of the book with no open document.
-        s->account = Db::scalar(QStringLiteral("SELECT MIN(AccountNumber) FROM Clients WHERE "
-                                               "AccountNumber>? AND AccountNumber NOT IN "
-                                               "(SELECT AccountNumber FROM Journal WHERE "
-                                               "CrossRef=0 AND Description IN ('I','RF'))"),
-                                {BenchShop::cashAccount + 1})
-                         .toInt();
+        s->account = cash ? BenchShop::cashAccount
+                          : Db::scalar(QStringLiteral("SELECT MIN(AccountNumber) FROM Clients "
+                                                      "WHERE AccountNumber>? AND AccountNumber "
+                                                      "NOT IN (SELECT AccountNumber FROM Journal "
+                                                      "WHERE CrossRef=0 AND Description IN "
+                                                      "('I','RF'))"),
+                                       {BenchShop::cashAccount + 1})
+                                .toInt();
         s->receiptsBefore = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt();
         s->postedBefore = posted(s->account);
         return s->account > 0;
@@ -106,7 +117,7 @@ QList<BenchCase> paymentCases(BenchContext& ctx)
     pay.preparefloor = [s] { s->floorInvoice = openInvoice(s->account, 115); };
     // One transaction: the receipt row, what its document shows (the
     // client and the balance), its posting and the invoice settled.
-    pay.floor = [s] {
+    pay.floor = [s, cash] {
         const QString now = Db::dateTimeText(Env::current()->now());
         Db::Transaction t;
         if (!Db::exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,CashAmount,"
@@ -128,8 +139,12 @@ QList<BenchCase> paymentCases(BenchContext& ctx)
                       {s->account, now, recNo})
                  .isActive() ||
             Db::exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? AND "
-                                    "Description='I' AND MyNumber=?"),
-                     {recNo, s->account, s->floorInvoice})
+                                    "Description='I' AND MyNumber=?") +
+                         (cash ? QStringLiteral(" AND MyNumber IN (SELECT MyNumber FROM Invoice "
+                                                "WHERE ClaimToken=?)")
+                               : QString()),
+                     cash ? QVariantList{recNo, s->account, s->floorInvoice, SaleRecording::token()}
+                          : QVariantList{recNo, s->account, s->floorInvoice})
                     .numRowsAffected() != 1 ||
             !t.commit())
             return false;
@@ -154,5 +169,12 @@ QList<BenchCase> paymentCases(BenchContext& ctx)
                 .arg(openDocuments(s->account));
         return QString();
     };
-    return {pay};
+    return pay;
+}
+
+} // namespace
+
+QList<BenchCase> paymentCases(BenchContext& ctx)
+{
+    return {paymentCase(ctx, false), paymentCase(ctx, true)};
 }

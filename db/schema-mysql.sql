@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 7);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 8);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -184,9 +184,14 @@ CREATE TABLE Invoice (
     Info TEXT DEFAULT '',
     Email VARCHAR(255) DEFAULT '',
     SequenceNo INTEGER NOT NULL DEFAULT 0,
-    -- The till recording or issuing the invoice: its host and its mark.
+    -- The till recording or issuing the invoice: its host and its mark; a
+    -- cash sale keeps them until it is paid.
     ClaimHost VARCHAR(255),
-    ClaimToken VARCHAR(40)
+    ClaimToken VARCHAR(40),
+    -- Set before the document goes out: the posting it is booked as and the
+    -- total it shows.
+    IssuedAs VARCHAR(2),
+    IssuedTotal DECIMAL(12,2)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Invoice_AccountNumber_Status ON Invoice (AccountNumber, Status);
 CREATE INDEX Invoice_Status ON Invoice (Status);
@@ -278,10 +283,13 @@ CREATE TABLE Receipt (
     Tendered DECIMAL(12,2) NOT NULL DEFAULT 0,
     ChangeDue DECIMAL(12,2) NOT NULL DEFAULT 0,
     Balance DECIMAL(12,2) NOT NULL DEFAULT 0,
-    Email VARCHAR(255) DEFAULT ''
+    Email VARCHAR(255) DEFAULT '',
+    -- The till that issued the receipt, until it is booked.
+    IssuedBy VARCHAR(40)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);
+CREATE INDEX Receipt_IssuedBy ON Receipt (IssuedBy);
 CREATE INDEX Receipt_PayRef ON Receipt (PayRef);
 
 -- Account postings. Status becomes P when a cash-up posts the row, CrossRef

@@ -180,7 +180,19 @@ bool open(QSqlDatabase db)
         if (file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             file.close();
     }
-    return db.open();
+    if (!db.open())
+        return false;
+    alignLockWaits(db);
+    return true;
+}
+
+void alignLockWaits(const QSqlDatabase& db)
+{
+    // MariaDB waits a day for a table lock by default, while a row lock
+    // gives up at the shop's lock timeout: both end at the latter.
+    if (engine(db) == Engine::MySql)
+        exec(QStringLiteral("SET SESSION lock_wait_timeout=@@SESSION.innodb_lock_wait_timeout"), {},
+             db);
 }
 
 bool reconnect(QSqlDatabase db)
@@ -200,20 +212,23 @@ QVariant scalar(const QString& sql, const QVariantList& values, const QSqlDataba
     return {};
 }
 
-qlonglong lastInsertId(const QString& pgSequence, const QSqlDatabase& db)
+QString lastInsertIdStatement(const QString& pgSequence, Engine e)
 {
-    switch (engine(db)) {
+    switch (e) {
     case Engine::MySql:
-        return scalar(QStringLiteral("SELECT LAST_INSERT_ID()"), {}, db).toLongLong();
+        return QStringLiteral("SELECT LAST_INSERT_ID()");
     case Engine::Sqlite:
-        return scalar(QStringLiteral("SELECT last_insert_rowid()"), {}, db).toLongLong();
+        return QStringLiteral("SELECT last_insert_rowid()");
     case Engine::Postgres:
         // currval is private to this session: another till cannot move it.
-        return scalar(QStringLiteral("SELECT currval('%1')").arg(safeIdentifier(pgSequence)), {},
-                      db)
-            .toLongLong();
+        return QStringLiteral("SELECT currval('%1')").arg(safeIdentifier(pgSequence));
     }
-    return 0;
+    return {};
+}
+
+qlonglong lastInsertId(const QString& pgSequence, const QSqlDatabase& db)
+{
+    return scalar(lastInsertIdStatement(pgSequence, engine(db)), {}, db).toLongLong();
 }
 
 QString storedText(const QString& text, bool upper, Engine e)
@@ -338,6 +353,20 @@ QString safeIdentifier(const QString& name)
             out.append(c);
     }
     return out;
+}
+
+QString dropOwnTemporaryTable(const QString& name, Engine e)
+{
+    const QString table = safeIdentifier(name);
+    switch (e) {
+    case Engine::MySql:
+        return QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table;
+    case Engine::Postgres:
+        return QStringLiteral("DROP TABLE IF EXISTS pg_temp.") + table;
+    case Engine::Sqlite:
+        return QStringLiteral("DROP TABLE IF EXISTS temp.") + table;
+    }
+    return {};
 }
 
 QString columnType(const QString& type, Engine e)

@@ -50,6 +50,8 @@ QVariant scalar(const QString& sql, const QVariantList& values = {},
 // On PostgreSQL the sequence names the key.
 qlonglong lastInsertId(const QString& pgSequence,
                        const QSqlDatabase& db = QSqlDatabase::database());
+// The statement that reads it.
+QString lastInsertIdStatement(const QString& pgSequence, Engine e = engine());
 
 // A text as it is stored: upper-cased on request; on SQLite a line feed is
 // kept as backslash and "n".
@@ -75,6 +77,10 @@ Range daysRange(const QDate& first, const QDate& last);
 // Keeps only [A-Za-z0-9_]: for identifiers built from data.
 QString safeIdentifier(const QString& name);
 
+// Drops the connection's own temporary table of that name, if there is one;
+// never a table other connections see.
+QString dropOwnTemporaryTable(const QString& name, Engine e = engine());
+
 // A column type of a work table's DDL as the engine spells it.
 QString columnType(const QString& type, Engine e = engine());
 
@@ -95,6 +101,9 @@ QString schemaFile(const QString& folder, Engine e);
 // Opens a connection. A new SQLite file is made readable by its owner only
 // (its journal follows the file's mode).
 bool open(QSqlDatabase db);
+// A waiting lock of any kind ends at the session's row-lock timeout (run by
+// open(); again after that timeout is changed).
+void alignLockWaits(const QSqlDatabase& db = QSqlDatabase::database());
 
 // Closes and opens a server connection again after it was lost (its kept
 // statements go with it); an SQLite file stays open. True when it is open.

@@ -22,8 +22,10 @@ Transaction::Transaction(const QSqlDatabase& database) : db(database)
 {
     State& st = state(db);
     if (st.depth == 0) {
-        outermost = db.transaction();
-        st.doomed = false;
+        outermost = true;
+        // A transaction that could not begin (the server is gone) commits
+        // nothing: its writes ran, if at all, each on its own.
+        st.doomed = !db.transaction();
     }
     ++st.depth;
     open = true;

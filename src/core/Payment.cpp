@@ -2,7 +2,9 @@
 
 #include "Db.h"
 #include "Globals.h"
+#include "SaleRecording.h"
 #include "Utility.h"
+#include "WriteBatch.h"
 
 #include <QSqlQuery>
 
@@ -55,13 +57,43 @@ double Payment::amountDue(double balance, double selectedSum, double listTotal, 
     return selectedSum > balance ? balance : selectedSum;
 }
 
+bool Payment::tillsOwn(int acc, Utility& u)
+{
+    return acc == u.getCashAccountNumber();
+}
+
+bool Payment::tillsOwn(int acc)
+{
+    return tillsOwn(acc, *utils);
+}
+
+namespace {
+
+// The open documents of an account, or on the user's cash account those of
+// the sales this till holds: the columns read, then what follows the
+// condition.
+QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& tail = QString())
+{
+    if (!Payment::tillsOwn(acc, u))
+        return Db::exec(QStringLiteral("SELECT %1 FROM Journal j WHERE j.AccountNumber=? "
+                                       "AND j.Description IN ('I','RF') AND j.CrossRef=0%2")
+                            .arg(columns, tail),
+                        {acc});
+    return Db::exec(QStringLiteral("SELECT %1 FROM Journal j JOIN Invoice v ON "
+                                   "v.MyNumber=j.MyNumber WHERE j.AccountNumber=? "
+                                   "AND j.Description IN ('I','RF') AND j.CrossRef=0 "
+                                   "AND v.ClaimToken=?%2")
+                        .arg(columns, tail),
+                    {acc, SaleRecording::token()});
+}
+
+} // namespace
+
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber, (Amount-Rounding) FROM Journal "
-                                          "WHERE AccountNumber=? AND Description IN ('I','RF') "
-                                          "AND CrossRef=0 ORDER BY MyNumber"),
-                           {acc});
+    QSqlQuery q = openOnes(*utils, acc, QStringLiteral("j.MyNumber, (j.Amount-j.Rounding)"),
+                           QStringLiteral(" ORDER BY j.MyNumber"));
     if (utils->showDBError(q))
         return false;
     while (q.next())
@@ -69,7 +101,25 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     return true;
 }
 
-bool Payment::insert(int acc, int number, const QDateTime& when) const
+double Payment::balance(int acc, Utility& u)
+{
+    if (!tillsOwn(acc, u))
+        return u.getBalBF(acc, true);
+    QSqlQuery q = openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"));
+    if (u.showDBError(q))
+        return 0;
+    return q.next() ? cents(q.value(0).toDouble()) : 0.0;
+}
+
+double Payment::balance(int acc)
+{
+    return balance(acc, *utils);
+}
+
+// The row, and for a new number the number the database gave it, in one
+// transaction: a number that cannot be read leaves no row. The number, or
+// 0 after a failure (shown when showError).
+int Payment::insert(int acc, int number, const QDateTime& when, bool showError) const
 {
     const bool held = number != -1;
     QVariantList values;
@@ -86,45 +136,46 @@ bool Payment::insert(int acc, int number, const QDateTime& when) const
         QStringLiteral("MyDate,AccountNumber,CashAmount,CardAmount,ChequeAmount,CouponAmount,"
                        "EFTAmount,BadDebtAmount,PayRef,Tendered,ChangeDue,Balance) VALUES (") +
         (held ? QStringLiteral("?,") : QString()) + QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?)");
-    return !utils->showDBError(Db::exec(sql, values));
+    WriteBatch batch;
+    batch.exec(sql, values);
+    if (!held)
+        number = int(batch.insertedKey(QStringLiteral("receipt_mynumber_seq")));
+    if (!batch.finish(showError ? utils : nullptr)) {
+        lastFailure = batch.failure();
+        return 0;
+    }
+    return number;
 }
 
 int Payment::record(int acc, int* heldNumber, const QDateTime& when) const
 {
     const int held = *heldNumber;
-    *heldNumber = -1;
     if (held != -1) {
-        if (insert(acc, held, when))
+        if (insert(acc, held, when, false) == held) {
+            *heldNumber = -1;
             return held;
-        // Another till took the number meanwhile: a new one serves.
+        }
+        utils->showDBError(lastFailure);
+        // Another till took the number meanwhile: a new one serves. A row
+        // the database refused is refused under any number.
+        const QVariant taken =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE MyNumber=?"), {held});
+        if (taken.toInt() == 0)
+            return 0;
+        *heldNumber = -1;
     }
-    if (!insert(acc, -1, when))
-        return 0;
-    const qlonglong number = Db::lastInsertId(QStringLiteral("receipt_mynumber_seq"));
-    if (number <= 0)
-        qDebug("Internal error #2");
-    return number > 0 ? int(number) : 0;
+    return insert(acc, -1, when, true);
 }
 
-void Payment::discard(int recNo)
+bool Payment::markIssued(int recNo)
 {
-    utils->showDBError(Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo}));
+    return !utils->showDBError(
+        Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"),
+                 {SaleRecording::token(), recNo}));
 }
 
-void Payment::settle(int recNo, int acc, const QList<int>& documents)
+bool Payment::discard(int recNo)
 {
-    if (documents.isEmpty())
-        return;
-    QVariantList values{recNo, acc};
-    QStringList marks;
-    for (int number : documents) {
-        values << number;
-        marks << QStringLiteral("?");
-    }
-    utils->showDBError(
-        Db::exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? "
-                                "AND Description IN ('I','IA','RF') "
-                                "AND MyNumber IN (") +
-                     marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                 values));
+    return !utils->showDBError(
+        Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo}));
 }

@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
+
+class Utility;
 
 // One payment taken on the receipt page, as the page's fields give it, and
 // the rules and writes of the receipt it becomes. No widgets: the till
@@ -44,22 +47,36 @@ public:
     // documents make up exactly the whole balance (then 0).
     static double amountDue(double balance, double selectedSum, double listTotal, bool anySelected);
 
-    // The account's open documents, in number order; false after a database
+    // Whether the account's documents are this till's alone: the user's cash
+    // account, which several tills may share, each paid for its own sales.
+    static bool tillsOwn(int acc, Utility& u);
+    static bool tillsOwn(int acc);
+    // The account's open documents, in number order (on the user's cash
+    // account those of the sales this till holds); false after a database
     // error (shown).
     static bool openDocuments(int acc, QList<OpenDocument>* docs);
+    // What the account owes, in whole cents: on the user's cash account what
+    // this till's open documents come to, else the account's balance.
+    static double balance(int acc, Utility& u);
+    static double balance(int acc);
 
     // Inserts the receipt row and returns its number, or 0 after a failure
     // (shown). A held-over number (heldNumber not -1) is used and released;
-    // when its insert fails, the error is shown and the row goes in once
-    // more under a new number.
+    // when its insert fails because another till took the number meanwhile,
+    // the error is shown and the row goes in under a new number; a row the
+    // database refused keeps the number held.
     int record(int acc, int* heldNumber, const QDateTime& when) const;
-    // Removes a recorded row that never became a receipt.
-    static void discard(int recNo);
-
-    // Marks the account's documents as settled by the receipt; a failure is
-    // shown.
-    static void settle(int recNo, int acc, const QList<int>& documents);
+    // Marks a recorded receipt as going out (printed, or charged to the
+    // Zeruza link): from then on it is booked, never recorded again. False
+    // after a failure (shown).
+    static bool markIssued(int recNo);
+    // Removes a recorded row that never became a receipt; false after a
+    // failure (shown).
+    static bool discard(int recNo);
 
 private:
-    bool insert(int acc, int number, const QDateTime& when) const;
+    int insert(int acc, int number, const QDateTime& when, bool showError) const;
+
+    // The statement of the last insert that failed.
+    mutable QSqlQuery lastFailure;
 };

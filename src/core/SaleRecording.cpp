@@ -7,9 +7,12 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QLockFile>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 #include <QUuid>
 
 #include <memory>
@@ -40,10 +43,13 @@ QString lockFilePath(const QString& token)
     return QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(token));
 }
 
-// Taken once, before this till's first claim.
+bool tillLockHeld = false;
+
+// Taken once, before this till's first claim, and again after the
+// connection that held it was lost.
 void holdTillLock()
 {
-    static bool held = false;
+    bool& held = tillLockHeld;
     if (held)
         return;
     const QString mine = SaleRecording::token();
@@ -99,20 +105,31 @@ const QString claimable = QStringLiteral("(ClaimToken IS NULL OR ClaimToken=?)")
 
 } // namespace
 
-QList<int>& SaleRecording::awaitingCompletion()
-{
-    static QList<int> numbers;
-    return numbers;
-}
-
 QString SaleRecording::token()
 {
     static const QString mine = QUuid::createUuid().toString(QUuid::Id128);
     return mine;
 }
 
+void SaleRecording::tillLockLost()
+{
+    if (Db::engine() == Db::Engine::Sqlite)
+        return;
+    tillLockHeld = false;
+    holdTillLock();
+}
+
 void SaleRecording::killPoint(const char* name)
 {
+    static const QByteArray hold = qgetenv("CORVANE_TEST_HOLD_AT");
+    if (!hold.isEmpty() && hold == name) {
+        const QString file = qEnvironmentVariable("CORVANE_TEST_HOLD_FILE");
+        QFile reached(file + QStringLiteral(".reached"));
+        (void)reached.open(QIODevice::WriteOnly);
+        reached.close();
+        for (int i = 0; i < 1200 && !QFile::exists(file); ++i)
+            QThread::msleep(100);
+    }
     static const QByteArray at = qgetenv("CORVANE_TEST_KILL_AT");
     if (at.isEmpty() || at != name)
         return;
@@ -124,19 +141,13 @@ void SaleRecording::killPoint(const char* name)
 
 int SaleRecording::pending(int account, bool showError)
 {
-    // An invoice issued here whose completion waits is no sale to add to.
-    QString sql = QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
-                                 "AND Status='P' AND ") +
-                  claimable;
-    QVariantList values = {account, token()};
-    const QList<int> issued = awaitingCompletion();
-    if (!issued.isEmpty()) {
-        sql += QStringLiteral(" AND MyNumber NOT IN (%1)")
-                   .arg(QStringList(issued.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-        for (int invNo : issued)
-            values << invNo;
-    }
-    QSqlQuery q = Db::exec(sql, values);
+    // A cash sale is its till's alone; a client's pending invoice is any
+    // till's that no other holds. One issued is no sale to add to.
+    const bool cash = account == utils->getCashAccountNumber();
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
+                                          "AND Status='P' AND IssuedAs IS NULL AND ") +
+                               (cash ? QStringLiteral("ClaimToken=?") : claimable),
+                           {account, token()});
     if (showError ? utils->showDBError(q) : !q.isActive())
         return -1;
     // No pending invoice gives a null maximum.
@@ -144,7 +155,7 @@ int SaleRecording::pending(int account, bool showError)
 }
 
 int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending, int heldNumber,
-                         const QDateTime& now, const QString& info)
+                         const QDateTime& now, const QString& info, int* given)
 {
     holdTillLock();
     const QString host = utils->getHostName();
@@ -186,8 +197,9 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
             batch.exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,"
                                       "Tax2,Info,ClaimHost,ClaimToken) VALUES (?,?,'P',?,?,?,?,?)"),
                        values);
-            if (batch.ok())
-                invNo = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+            invNo = int(batch.insertedKey(QStringLiteral("invoice_mynumber_seq")));
+            if (given)
+                *given = invNo;
         }
     }
 
@@ -212,12 +224,7 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
         // Only a returnable line needs its key back.
         if (!batch.ok() || l.returnable != QLatin1String("Y"))
             continue;
-        const qlonglong line = Db::lastInsertId(QStringLiteral("invoiceitem_seq"));
-        if (line <= 0) {
-            qDebug("Internal error #1");
-            batch.abandon();
-            break;
-        }
+        const qlonglong line = batch.insertedKey(QStringLiteral("invoiceitem_seq"));
         batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
                                   "DateDone,Status) VALUES (?,?,?,'O')"),
                    {invNo, line, l.myDate});
@@ -246,40 +253,89 @@ void SaleRecording::postOnline(const QList<SaleLine>& lines, const QString& retu
         utils->onlineUpdate(code, false);
 }
 
-int SaleRecording::takeOverUnfinished(const QString& host)
+SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
 {
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT MyNumber, ClaimToken, AccountNumber IN (SELECT CashAcc FROM "
-                       "Personel) FROM Invoice WHERE Status='P' AND ClaimHost=? "
-                       "AND ClaimToken<>? ORDER BY MyNumber"),
-        {host, token()});
+    Unfinished found;
+    const QString mine = token();
     struct Left
     {
         int invNo;
         QString token;
         bool cash;
+        bool pending;
+        QString bookedAs;
+        double total;
     };
     QList<Left> left;
+    // What this host's other tills hold: pending invoices, and the cash
+    // sales they issued that are not paid yet.
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT MyNumber, ClaimToken, AccountNumber IN (SELECT CashAcc FROM "
+                       "Personel), IssuedAs, IssuedTotal FROM Invoice WHERE Status='P' "
+                       "AND ClaimHost=? AND ClaimToken<>? ORDER BY MyNumber"),
+        {host, mine});
     while (q.next())
-        left.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool()});
+        left.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool(), true,
+                     q.value(3).toString(), q.value(4).toDouble()});
+    q = Db::exec(QStringLiteral("SELECT v.MyNumber, v.ClaimToken FROM Journal j JOIN Invoice v "
+                                "ON v.MyNumber=j.MyNumber WHERE j.AccountNumber IN (SELECT "
+                                "CashAcc FROM Personel) AND j.Description IN ('I','RF') "
+                                "AND j.CrossRef=0 AND v.Status='C' AND v.ClaimHost=? "
+                                "AND v.ClaimToken<>? ORDER BY v.MyNumber"),
+                 {host, mine});
+    while (q.next())
+        left.append({q.value(0).toInt(), q.value(1).toString(), true, false, QString(), 0});
+    struct Receipt
+    {
+        int recNo;
+        QString token;
+    };
+    QList<Receipt> receipts;
+    q = Db::exec(QStringLiteral("SELECT MyNumber, IssuedBy FROM Receipt WHERE IssuedBy IS NOT "
+                                "NULL AND IssuedBy<>? ORDER BY MyNumber"),
+                 {mine});
+    while (q.next())
+        receipts.append({q.value(0).toInt(), q.value(1).toString()});
     q.finish();
-    if (left.isEmpty())
-        return 0;
+    if (left.isEmpty() && receipts.isEmpty())
+        return found;
 
     holdTillLock();
-    int found = 0;
+    QHash<QString, bool> alive;
+    auto ended = [&alive](const QString& owner) {
+        if (!alive.contains(owner))
+            alive.insert(owner, tillAlive(owner));
+        return !alive.value(owner);
+    };
+    const QVariant none(QMetaType(QMetaType::QString));
     for (const Left& l : std::as_const(left)) {
-        if (tillAlive(l.token))
+        if (!ended(l.token))
             continue;
-        // One sale at a time comes back; a client's invoice stays pending.
-        const bool take = l.cash && found == 0;
+        const bool issued = !l.pending || !l.bookedAs.isEmpty();
+        // One unissued sale at a time comes back; a client's invoice stays
+        // pending for anybody; whatever was issued is this till's to book.
+        const bool take = issued || (l.cash && found.reopen == 0);
+        if (!take && l.cash)
+            continue;
         QSqlQuery claim = Db::exec(
             QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? "
-                           "AND Status='P' AND ClaimToken=?"),
-            {take ? QVariant(host) : QVariant(QMetaType(QMetaType::QString)),
-             take ? QVariant(token()) : QVariant(QMetaType(QMetaType::QString)), l.invNo, l.token});
-        if (take && claim.numRowsAffected() == 1)
-            found = l.invNo;
+                           "AND ClaimToken=?"),
+            {take ? QVariant(host) : none, take ? QVariant(mine) : none, l.invNo, l.token});
+        if (!take || claim.numRowsAffected() != 1 || !l.pending)
+            continue;
+        if (issued)
+            found.issued.append({l.invNo, l.bookedAs, l.total, l.cash});
+        else
+            found.reopen = l.invNo;
+    }
+    for (const Receipt& r : std::as_const(receipts)) {
+        if (!ended(r.token))
+            continue;
+        QSqlQuery claim = Db::exec(
+            QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),
+            {mine, r.recNo, r.token});
+        if (claim.numRowsAffected() == 1)
+            found.receipts << r.recNo;
     }
     return found;
 }

@@ -34,40 +34,67 @@ struct SaleLine
 //
 // An invoice being recorded or issued carries the claim of the till that
 // works on it (ClaimHost, ClaimToken): no other till adds lines to it or
-// issues it. The claim is dropped when the invoice is completed or left
-// pending; one left by a till that ended is found at the next login there.
+// issues it. A cash sale belongs to its till until it is paid: its claim
+// stays when it is completed, and the receipt page of a cash account lists
+// only the sales its till holds. A client's invoice is let go when it is
+// completed or left pending. Invoices left by a till that ended are found
+// at the next login there.
+//
+// An invoice about to be issued is marked with the posting it is to be
+// booked as and the total it shows (IssuedAs, IssuedTotal): from then on it
+// is booked as issued, never edited again.
 class SaleRecording
 {
 public:
-    // The account's pending invoice that no other till holds; 0 for none,
-    // -1 when the statement failed (shown when showError).
+    // The account's pending invoice that this till may add to, never one
+    // marked as issued: on a cash account one this till holds, on a client
+    // account one no other till holds. 0 for none, -1 when the statement
+    // failed (shown when showError).
     static int pending(int account, bool showError);
     // Writes the lines as a new invoice of the account (at heldNumber when
     // it is not -1), or adds them to the pending invoice `pending` when it is
     // not 0 and this till can claim it, in one transaction. Returns the
     // invoice's number, claimed by this till; 0 when there was nothing to
     // write (the pending invoice went to another till and the list is
-    // empty); -1 when nothing was written (the failure was shown).
+    // empty); -1 when nothing was written (the failure was shown). A new
+    // invoice's number stands in *given, written or not, so that a failed
+    // recording can hold it for the next one.
     static int write(const QList<SaleLine>& lines, int account, int pending, int heldNumber,
-                     const QDateTime& now, const QString& info);
+                     const QDateTime& now, const QString& info, int* given = nullptr);
     // Lets go of an invoice left pending, for the account's next recording.
     static void release(int invNo);
     // After the completion took the stock: the online update of each item
     // sold.
     static void postOnline(const QList<SaleLine>& lines, const QString& returned);
 
-    // A pending invoice a till of this host claimed and left when it ended,
-    // now claimed by this till: its number, or 0. Invoices of client
-    // accounts left that way are let go (they stay pending, as any).
-    static int takeOverUnfinished(const QString& host);
-
-    // Invoices this till issued whose completion is still to be written
-    // (Utility::bookIssued): never a pending invoice to add a sale to.
-    static QList<int>& awaitingCompletion();
+    // An invoice issued by a till that ended before it was booked.
+    struct Issued
+    {
+        int invNo = 0;
+        QString bookedAs; // "I", "Q" or "RF"
+        double total = 0;
+        bool cash = false; // on a cash account
+    };
+    // What the tills of a host left when they ended, now this till's.
+    struct Unfinished
+    {
+        int reopen = 0;       // a cash sale never issued, to edit again
+        QList<Issued> issued; // invoices issued and not yet booked
+        QList<int> receipts;  // receipts issued and not yet booked (any host)
+    };
+    // Claims what the ended tills of this host left: one cash sale that was
+    // never issued, every invoice that was issued, and the open cash sales
+    // they still held; any till's issued receipts. Invoices of client
+    // accounts left pending are let go (they stay pending, as any).
+    static Unfinished takeOverUnfinished(const QString& host);
 
     // This process's mark on its claims.
     static QString token();
-    // Tests only: ends the process abruptly when CORVANE_TEST_KILL_AT names
-    // the point.
+    // To be called after the connection was opened anew: the lock that tells
+    // other tills this one runs went with the old one.
+    static void tillLockLost();
+    // Tests only: at the point named by CORVANE_TEST_KILL_AT the process ends
+    // abruptly; at the point named by CORVANE_TEST_HOLD_AT it makes the file
+    // CORVANE_TEST_HOLD_FILE + ".reached" and waits until that file is there.
     static void killPoint(const char* name);
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "SaleRecording.h"
+
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class DocEngine;
@@ -157,17 +160,28 @@ public:
     // inside a transaction.
     int processInvoice(int invNo, bool includeArchive, double* total = nullptr,
                        double* tax1 = nullptr, double* tax2 = nullptr, bool silent = false);
-    // Completes the invoices issued whose completion failed; true when none
-    // is left waiting.
-    bool bookIssued();
+    // Books the invoices and receipts issued whose booking failed, and
+    // takes back what was marked for issue and not issued; what was booked,
+    // said in a line each.
+    QStringList bookIssued();
+    // Whether something issued still waits for the database.
+    bool bookingWaits() const;
+    // Books what tills that ended left issued (SaleRecording::takeOverUnfinished);
+    // what became of each, in a text each for the cashier. What the database
+    // does not take yet waits as this till's own.
+    QStringList bookTakenOver(const SaleRecording::Unfinished& left);
     // The receipt document; autoPrint false leaves out the automatic print.
     QString buildReceipt(int recNo, bool firstprint, double tender, double change,
                          bool autoPrint = true);
-    // Issues a receipt; for a new one (addToJournal) posts it and returns 1,
-    // or deletes its row when it was not issued or posted and returns 0, so
-    // that its number is free for the next receipt. silent: counted as issued
-    // without being shown or printed. Never call it inside a transaction.
-    int processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent);
+    // Issues a receipt. A new one (addToJournal) is marked before it goes
+    // out, then booked: its posting and the settling of the documents
+    // `settles` among those still open; 1 then. 2 when it went out and its
+    // booking waits for the database (said to the user; bookIssued()
+    // retries it). 0 when it was not issued: its row is deleted, so that its
+    // number is free for the next receipt. silent: counted as issued without
+    // being shown or printed. Never call it inside a transaction.
+    int processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
+                       const QList<int>& settles = {});
 
     // Voids (UtilityVoids.cpp)
     // Each asks for a reason, then re-codes the posting and records the void.
@@ -218,6 +232,10 @@ private:
 
     QSerialPort* openPort(const QString& port, const QString& speedKey, const QString& dsrKey);
     void openPorts();
+    // Receipts waiting for their booking (UtilityReceiptProcess.cpp).
+    QStringList bookReceipts();
+    bool receiptsWaiting() const;
+    QStringList takeOverReceipts(const QList<int>& receipts);
     // Hands a cash-up document to the engine and waits for its preview.
     void showCashUpDoc(const QString& markup, bool waitAfter);
 

@@ -55,7 +55,9 @@ double Utility::getBalBF(int acc, bool incInterest)
     QSqlQuery q = Db::exec(sql, {acc});
     if (showDBError(q))
         return 0;
-    return q.next() ? q.value(0).toDouble() : 0;
+    // In whole cents: SQLite sums its amounts as floating point, so postings
+    // that add up to nothing can come to -5.7e-14. "+ 0.0" makes -0 zero.
+    return q.next() ? roundCents(q.value(0).toDouble()) + 0.0 : 0;
 }
 
 double Utility::getBalBF(int acc, int invNo)
@@ -68,7 +70,7 @@ double Utility::getBalBF(int acc, int invNo)
     if (showDBError(q))
         return balance;
     if (q.next())
-        return balance - (q.value(0).toDouble() - q.value(1).toDouble());
+        return roundCents(balance - (q.value(0).toDouble() - q.value(1).toDouble())) + 0.0;
     return balance;
 }
 

@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocMarkup.h"
+#include "Payment.h"
 #include "Env.h"
 #include "WriteBatch.h"
 
@@ -81,7 +82,7 @@ bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& co
         Db::exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + tempTable +
                      QStringLiteral(" WHERE InvoiceNumber=?  ORDER BY MyNumber"),
                  {invNo});
-    // A failed selection leaves the table: the next build waits for it.
+    // A failed selection leaves the table: the next build drops it.
     if (showDBError(sel))
         return false;
     // Every row is read before the drop: SQLite drops no table while a
@@ -154,7 +155,9 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     const QString cell = client[4];
     const QString clientEmail = client[5];
 
-    const double balBF = getBalBF(acc.toInt(), true);
+    // On a cash account several tills share, what this till's sales owe:
+    // another till's sale is not this customer's.
+    const double balBF = Payment::balance(acc.toInt(), *this);
 
     QString type;
     switch (salesMode) {

@@ -23,10 +23,44 @@ struct Issued
     double amount;
     QString email;
     int salesMode;
+    // A cash sale stays its till's until it is paid.
+    bool keepClaim;
 };
 
-// Issued in this process and not yet completed: retried until written.
+// Issued and not yet completed: retried until written.
 QList<Issued> unbooked;
+// Marked as issued, then not issued after all: the mark is taken back as
+// soon as the database allows.
+QList<int> unmarking;
+
+const char* postingCode(int salesMode)
+{
+    return salesMode == 1 ? "Q" : salesMode == 2 ? "RF" : "I";
+}
+
+int salesModeOf(const QString& postingCode)
+{
+    return postingCode == QLatin1String("Q") ? 1 : postingCode == QLatin1String("RF") ? 2 : 0;
+}
+
+// Before the document goes out: from here on the invoice is booked as it
+// shows, whatever becomes of this till. Nothing for a document already
+// completed (a reprint). False after a failure (shown).
+bool markIssued(Utility* u, int invNo, int salesMode, double total)
+{
+    return !u->showDBError(
+        Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=?, IssuedTotal=? WHERE MyNumber=? "
+                                "AND Status='P'"),
+                 {QString::fromLatin1(postingCode(salesMode)), Utility::roundCents(total), invNo}));
+}
+
+bool unmarkIssued(int invNo)
+{
+    return Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "
+                                   "WHERE MyNumber=? AND Status='P'"),
+                    {invNo})
+        .isActive();
+}
 
 // Inside the completion: the stock of the invoice's own stock lines,
 // whatever the till's list held. A refund's negative quantities put the
@@ -54,11 +88,14 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
     {
         WriteBatch batch;
         // The status changes only on the first completion: two tills issuing
-        // the same invoice cannot both post it. The claim goes with it.
-        QSqlQuery done = batch.exec(QStringLiteral("UPDATE Invoice SET Status='C',Email=?,"
-                                                   "ClaimHost=NULL,ClaimToken=NULL "
-                                                   "WHERE MyNumber=? AND Status<>'C'"),
-                                    {doc.email, invNo});
+        // the same invoice cannot both post it. A client's invoice is let go.
+        QSqlQuery done =
+            batch.exec(doc.keepClaim ? QStringLiteral("UPDATE Invoice SET Status='C',Email=? "
+                                                      "WHERE MyNumber=? AND Status<>'C'")
+                                     : QStringLiteral("UPDATE Invoice SET Status='C',Email=?,"
+                                                      "ClaimHost=NULL,ClaimToken=NULL "
+                                                      "WHERE MyNumber=? AND Status<>'C'"),
+                       {doc.email, invNo});
         first = batch.ok() && done.numRowsAffected() > 0;
         if (batch.ok() && !first)
             batch.exec(QStringLiteral("UPDATE Invoice SET Email=? WHERE MyNumber=?"),
@@ -72,7 +109,7 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
             account.finish();
 
             const double rounding = u->getRounding(&amount);
-            const char* code = salesMode == 1 ? "Q" : salesMode == 2 ? "RF" : "I";
+            const char* code = postingCode(salesMode);
             batch.exec(
                 QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
                                "Rounding, MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
@@ -115,17 +152,52 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
 
 } // namespace
 
-bool Utility::bookIssued()
+QStringList Utility::bookIssued()
 {
+    QStringList booked;
     for (qsizetype i = 0; i < unbooked.size();) {
         QString error;
         if (completeInvoice(this, unbooked.at(i), &error)) {
-            SaleRecording::awaitingCompletion().removeOne(unbooked.at(i).invNo);
+            booked << tr("Invoice %1 is booked.").arg(unbooked.at(i).invNo);
             unbooked.removeAt(i);
         } else
             ++i;
     }
-    return unbooked.isEmpty();
+    for (qsizetype i = 0; i < unmarking.size();) {
+        if (unmarkIssued(unmarking.at(i)))
+            unmarking.removeAt(i);
+        else
+            ++i;
+    }
+    return booked + bookReceipts();
+}
+
+bool Utility::bookingWaits() const
+{
+    return !unbooked.isEmpty() || !unmarking.isEmpty() || receiptsWaiting();
+}
+
+QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)
+{
+    QStringList told;
+    for (const SaleRecording::Issued& inv : left.issued) {
+        const Issued issued{inv.invNo, inv.total, QString(), salesModeOf(inv.bookedAs), inv.cash};
+        QString error;
+        if (completeInvoice(this, issued, &error)) {
+            told << tr("Invoice %1 (total %2) was issued before the till ended: it is booked "
+                       "now as issued.")
+                        .arg(inv.invNo)
+                        .arg(numStr(inv.total, 2, true));
+        } else {
+            unbooked.append(issued);
+            told << tr("Invoice %1 (total %2) was issued before the till ended. The database "
+                       "did not take it yet:\n%3\nThe till books it as soon as the database "
+                       "allows. Do not issue it again.")
+                        .arg(inv.invNo)
+                        .arg(numStr(inv.total, 2, true), error);
+        }
+    }
+    return told + takeOverReceipts(left.receipts);
 }
 
 int Utility::processInvoice(int invNo, bool includeArchive, double* total, double* tax1,
@@ -172,18 +244,23 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
 
     docPrint->parseXml(doc);
     SaleRecording::killPoint("print");
-    if (docPrint->exec(false) != 1)
+    if (!markIssued(this, invNo, salesMode, docTotal))
         return 0;
+    if (docPrint->exec(false) != 1) {
+        if (!unmarkIssued(invNo))
+            unmarking << invNo;
+        return 0;
+    }
     SaleRecording::killPoint("printed");
 
     // Issued: written now, or kept to be written, never to be sold again.
     // A lock that was in the way a moment ago may be gone: one more try.
-    const Issued issued{invNo, docTotal, docPrint->getEmail(), salesMode};
+    const Issued issued{invNo, docTotal, docPrint->getEmail(), salesMode,
+                        accNo == getCashAccountNumber()};
     QString error;
     if (completeInvoice(this, issued, &error) || completeInvoice(this, issued, &error))
         return 1;
     unbooked.append(issued);
-    SaleRecording::awaitingCompletion() << invNo;
     Prompt::warning(mainWidget(), tr("Corvane - Sales"),
                     tr("Invoice %1 was issued, but the database did not take it:\n%2\n\n"
                        "The till books it as soon as the database allows. Do not issue it "

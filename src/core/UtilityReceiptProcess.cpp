@@ -2,6 +2,10 @@
 
 #include "Db.h"
 #include "DocEngine.h"
+#include "Globals.h"
+#include "Payment.h"
+#include "Prompt.h"
+#include "SaleRecording.h"
 #include "WriteBatch.h"
 
 #include <QCursor>
@@ -10,46 +14,110 @@
 
 namespace {
 
-// The address the receipt went to and its "R" posting, dated when the
-// receipt was stored, in one transaction.
-bool postReceipt(Utility* u, int recNo)
+// A receipt that went out and is still to be booked.
+struct Issued
 {
+    int recNo;
+    // The address it went to; unknown for one taken over from a till that
+    // ended, whose row keeps what it has.
+    bool emailKnown;
+    QString email;
+    // The documents it settles, on the user's cash account only this till's.
+    QList<int> settles;
+    bool tillsOwn;
+};
+
+// Issued and not yet booked: retried until written.
+QList<Issued> unbooked;
+// Recorded, then not issued: removed as soon as the database allows.
+QList<int> discarding;
+
+// The booking of an issued receipt, in one transaction: the address it went
+// to, its "R" posting dated when the receipt was stored, and the documents
+// it settles among those still open. The receipt's mark is the gate: a
+// receipt is booked once. False with the database's text in *error;
+// *unsettled counts the documents another receipt had settled meanwhile.
+bool book(const Issued& r, QString* error, int* unsettled)
+{
+    *unsettled = 0;
+    const QString mine = SaleRecording::token();
     WriteBatch batch;
-    batch.exec(QStringLiteral("UPDATE Receipt SET Email=? WHERE MyNumber=?"),
-               {u->getDocPrint()->getEmail(), recNo});
+    QSqlQuery gate = batch.exec(
+        r.emailKnown
+            ? QStringLiteral("UPDATE Receipt SET Email=?, IssuedBy=NULL WHERE MyNumber=? "
+                             "AND IssuedBy=?")
+            : QStringLiteral("UPDATE Receipt SET IssuedBy=NULL WHERE MyNumber=? AND IssuedBy=?"),
+        r.emailKnown ? QVariantList{r.email, r.recNo, mine} : QVariantList{r.recNo, mine});
+    if (batch.ok() && gate.numRowsAffected() != 1) {
+        // Booked already, or gone.
+        batch.abandon();
+        batch.finish(nullptr);
+        return true;
+    }
     QSqlQuery rec = batch.exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,"
                                               "CardAmount,ChequeAmount,CouponAmount,"
                                               "EFTAmount,BadDebtAmount FROM Receipt"
                                               " WHERE MyNumber=?"),
-                               {recNo});
-    if (batch.ok()) {
-        if (rec.next()) {
-            double paid = 0;
-            for (int i = 2; i < 8; ++i)
-                paid += rec.value(i).toDouble();
-            const QString when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
-            const QVariant acc = rec.value(1);
-            rec.finish();
-            batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
-                                      "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
-                       {acc, when, Utility::roundCents(-paid), recNo});
-        } else {
-            batch.abandon();
-        }
+                               {r.recNo});
+    QVariant acc;
+    if (batch.ok() && rec.next()) {
+        double paid = 0;
+        for (int i = 2; i < 8; ++i)
+            paid += rec.value(i).toDouble();
+        const QString when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
+        acc = rec.value(1);
+        rec.finish();
+        batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
+                                  "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
+                   {acc, when, Utility::roundCents(-paid), r.recNo});
     }
-    return batch.finish(u);
+    if (batch.ok() && !r.settles.isEmpty()) {
+        QVariantList values{r.recNo, acc};
+        QStringList marks;
+        for (int number : r.settles) {
+            values << number;
+            marks << QStringLiteral("?");
+        }
+        QString sql = QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? "
+                                     "AND Description IN ('I','IA','RF') AND CrossRef=0 "
+                                     "AND MyNumber IN (") +
+                      marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        if (r.tillsOwn) {
+            // Never another till's cash sale.
+            sql += QStringLiteral(" AND MyNumber IN (SELECT MyNumber FROM Invoice WHERE "
+                                  "ClaimToken=?)");
+            values << mine;
+        }
+        QSqlQuery settled = batch.exec(sql, values);
+        if (batch.ok())
+            *unsettled = int(r.settles.size()) - settled.numRowsAffected();
+    }
+    if (batch.finish(nullptr))
+        return true;
+    *error = batch.errorText();
+    return false;
 }
 
-// A new receipt that was not issued or not posted goes, so that the till's
-// next receipt takes its number.
-void discardReceipt(Utility* u, int recNo)
+QString unsettledText(int recNo)
 {
-    u->showDBError(Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo}));
+    return QCoreApplication::translate(
+               "Utility", "Receipt %1 is booked, but another receipt had settled some of the "
+                          "invoices it was to settle: its amount stays on the account.")
+        .arg(recNo);
+}
+
+// A new receipt that was not issued goes, so that the till's next receipt
+// takes its number; one the database keeps for now goes later.
+void discardReceipt(int recNo)
+{
+    if (!Payment::discard(recNo))
+        discarding << recNo;
 }
 
 } // namespace
 
-int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent)
+int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
+                            const QList<int>& settles)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // A silent receipt is neither shown nor printed: it carries no automatic print.
@@ -57,17 +125,92 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     if (doc.isEmpty()) {
         // The build has shown its failure and taken the wait cursor away.
         if (addToJournal)
-            discardReceipt(this, recNo);
+            discardReceipt(recNo);
         return 0;
     }
     docPrint->parseXml(doc);
     QGuiApplication::restoreOverrideCursor();
-
-    const bool issued = silent || docPrint->exec(false) == 1;
-    if (!addToJournal)
+    if (!addToJournal) {
+        (void)docPrint->exec(false);
         return 0;
-    if (issued && postReceipt(this, recNo))
+    }
+
+    // From the mark on, the receipt is booked as it goes out, whatever
+    // becomes of this till; its number is never given again.
+    if (!Payment::markIssued(recNo)) {
+        discardReceipt(recNo);
+        return 0;
+    }
+    if (!silent && docPrint->exec(false) != 1) {
+        discardReceipt(recNo);
+        return 0;
+    }
+    SaleRecording::killPoint("receipt");
+
+    const Issued issued{recNo, true, docPrint->getEmail(), settles,
+                        accNo == getCashAccountNumber()};
+    QString error;
+    int unsettled = 0;
+    if (book(issued, &error, &unsettled) || book(issued, &error, &unsettled)) {
+        if (unsettled > 0)
+            Prompt::warning(mainWidget(), tr("Corvane - Receipt"), unsettledText(recNo));
         return 1;
-    discardReceipt(this, recNo);
-    return 0;
+    }
+    unbooked.append(issued);
+    Prompt::warning(mainWidget(), tr("Corvane - Receipt"),
+                    tr("Receipt %1 was issued, but the database did not take it:\n%2\n\nThe till "
+                       "books it as soon as the database allows. Do not take the payment again.")
+                        .arg(recNo)
+                        .arg(error));
+    return 2;
+}
+
+QStringList Utility::bookReceipts()
+{
+    QStringList booked;
+    for (qsizetype i = 0; i < unbooked.size();) {
+        QString error;
+        int unsettled = 0;
+        if (book(unbooked.at(i), &error, &unsettled)) {
+            booked << (unsettled > 0 ? unsettledText(unbooked.at(i).recNo)
+                                     : tr("Receipt %1 is booked.").arg(unbooked.at(i).recNo));
+            unbooked.removeAt(i);
+        } else
+            ++i;
+    }
+    for (qsizetype i = 0; i < discarding.size();) {
+        if (Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {discarding.at(i)})
+                .isActive())
+            discarding.removeAt(i);
+        else
+            ++i;
+    }
+    return booked;
+}
+
+bool Utility::receiptsWaiting() const
+{
+    return !unbooked.isEmpty() || !discarding.isEmpty();
+}
+
+QStringList Utility::takeOverReceipts(const QList<int>& receipts)
+{
+    QStringList told;
+    for (int recNo : receipts) {
+        const Issued issued{recNo, false, QString(), {}, false};
+        QString error;
+        int unsettled = 0;
+        if (book(issued, &error, &unsettled)) {
+            told << tr("Receipt %1 was issued before the till ended: it is booked now. The "
+                       "invoices it paid are still open: settle them on the receipt page.")
+                        .arg(recNo);
+        } else {
+            unbooked.append(issued);
+            told << tr("Receipt %1 was issued before the till ended. The database did not take "
+                       "it yet:\n%2\nThe till books it as soon as the database allows.")
+                        .arg(recNo)
+                        .arg(error);
+        }
+    }
+    return told;
 }

@@ -97,6 +97,9 @@ void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
                    bool includeArchive, const QVariantList& values)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // One this connection left behind (a statement failed before its drop)
+    // is its own: no other till can be using it, so it goes at once.
+    Db::exec(Db::dropOwnTemporaryTable(name));
     int delay = 0;
     while (present(name)) {
         Env::current()->sleepSecond();

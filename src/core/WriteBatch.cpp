@@ -6,6 +6,7 @@
 #include "Prompt.h"
 #include "Utility.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -30,15 +31,44 @@ bool WriteBatch::execPrepared(const QString& sql, const QVariantList& values)
     return !failed;
 }
 
+void WriteBatch::refuse(const QString& message)
+{
+    if (failed)
+        return;
+    failed = true;
+    refusal = message;
+}
+
+qlonglong WriteBatch::insertedKey(const QString& pgSequence)
+{
+    QSqlQuery q = exec(Db::lastInsertIdStatement(pgSequence));
+    if (failed)
+        return 0;
+    const qlonglong key = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    if (key <= 0)
+        refuse(QCoreApplication::translate("Utility",
+                                           "The database did not tell the number it gave "
+                                           "the new row: nothing was written."));
+    return key > 0 ? key : 0;
+}
+
 bool WriteBatch::finish(Utility* u)
 {
     if (failed) {
         transaction.rollback();
         const QSqlQuery last = ran.isEmpty() ? QSqlQuery() : ran.takeLast();
         ran.clear();
+        if (!refusal.isEmpty()) {
+            error = refusal;
+            if (u)
+                Prompt::warning(mainWidget(), QStringLiteral("Corvane"), refusal);
+            return false;
+        }
         if (last.lastError().type() == QSqlError::NoError)
             return false;
         error = last.lastError().databaseText();
+        failedQuery = last;
         if (u)
             u->showDBError(last);
         return false;

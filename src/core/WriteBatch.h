@@ -24,16 +24,26 @@ public:
     bool ok() const { return !failed; }
     // Ends the batch without an error to show (a row that is not there).
     void abandon() { failed = true; }
+    // Ends the batch with a message of its own, which finish() shows.
+    void refuse(const QString& message);
+    // The key the database gave the row this batch just inserted (the
+    // sequence names it on PostgreSQL); 0 when the batch has failed. A key
+    // that cannot be read ends the batch, and finish() says so.
+    qlonglong insertedKey(const QString& pgSequence);
     // Commits; after a failure rolls back, shows the error (unless u is
     // null) and returns false.
     bool finish(Utility* u);
     // The database's text of the failure finish() met; empty after a commit.
     QString errorText() const { return error; }
+    // The statement that failed, for a caller that shows it later.
+    QSqlQuery failure() const { return failedQuery; }
 
 private:
     Db::Transaction transaction;
     bool failed = false;
     QString error;
+    QString refusal;
+    QSqlQuery failedQuery;
     // Every statement run stays prepared until the transaction has ended:
     // PostgreSQL frees no statement inside a failed transaction.
     QList<QSqlQuery> ran;

@@ -80,6 +80,10 @@ private slots:
     void cleanup();
 
     void documents();
+    void taxDocument_data();
+    void taxDocument();
+    void zeroPostingAndFractionalQuantity_data();
+    void zeroPostingAndFractionalQuantity();
     void heads();
     void emptyDay();
     void zeruzaAndRounding();
@@ -290,6 +294,103 @@ void CashUpTest::documents()
                  element("item", {"visual=\"4\"", "code=\"\"", "description=\"Totals\"",
                                   "quantity=\"\"", "cost=\"65.00\"", "sales=\"124.99\""}) +
                  element("tail", {}) + QStringLiteral("</helmark>"));
+}
+
+void CashUpTest::taxDocument_data()
+{
+    QTest::addColumn<QString>("taxMode");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("flags"); // the line's Tax1 and Tax2
+    QTest::addColumn<double>("price");  // the line's price and its posting
+    QTest::addColumn<double>("posted");
+    QTest::addColumn<QStringList>("shown"); // amount, tax1, tax2
+    // Rates 14 % and 5 %.
+    QTest::newRow("tax 1, inclusive")
+        << "I" << 0 << "YN" << 114.0 << 114.0 << QStringList{"114.00", "14.00", "0.00"};
+    QTest::newRow("tax 2, inclusive")
+        << "I" << 0 << "NY" << 105.0 << 105.0 << QStringList{"105.00", "0.00", "5.00"};
+    QTest::newRow("both, inclusive")
+        << "I" << 0 << "YY" << 119.0 << 119.0 << QStringList{"119.00", "14.00", "5.00"};
+    QTest::newRow("neither, inclusive")
+        << "I" << 0 << "NN" << 50.0 << 50.0 << QStringList{"50.00", "0.00", "0.00"};
+    QTest::newRow("tax 1, exclusive")
+        << "E" << 0 << "YN" << 100.0 << 114.0 << QStringList{"114.00", "14.00", "0.00"};
+    QTest::newRow("tax 2, exclusive")
+        << "E" << 0 << "NY" << 100.0 << 105.0 << QStringList{"105.00", "0.00", "5.00"};
+    QTest::newRow("both, exclusive")
+        << "E" << 0 << "YY" << 100.0 << 119.0 << QStringList{"119.00", "14.00", "5.00"};
+    QTest::newRow("both, exclusive, unit 100")
+        << "E" << 100 << "YY" << 99.5 << 118.4 << QStringList{"118", "13", "4"};
+}
+
+// The taxes of document 2 by the line's flags, the invoice's rates and the
+// store's tax mode, with the cash rounding unit's money text.
+void CashUpTest::taxDocument()
+{
+    QFETCH(QString, taxMode);
+    QFETCH(int, unit);
+    QFETCH(QString, flags);
+    QFETCH(double, price);
+    QFETCH(double, posted);
+    QFETCH(QStringList, shown);
+    check(Db::exec(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Tax1=0.14, Tax2=0.05, "
+                                  "Tax2Name='LEVY', Rounding=?"),
+                   {taxMode, unit}));
+    QVERIFY(u->initClass(false));
+    check(Db::exec(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
+                                  "Tax1, Tax2) VALUES (10, ?, 1, 'C', 0.14, 0.05)"),
+                   {at(10)}));
+    check(Db::exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, "
+                                  "Category, Code, Cost, Price, Description, Tax1, Tax2) "
+                                  "VALUES (10, ?, 1, 'Inventory', 'A1', 40, ?, 'A', ?, ?)"),
+                   {at(10), price, flags.left(1), flags.mid(1)}));
+    post(1, "I", posted, 10);
+
+    CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
+    QCOMPARE(body(*docs.invoices()).section(QLatin1String("  <tail"), 0, 0),
+             element("item", {"number=\"10\"", "acc=\"1\"", "client=\"CASH\"",
+                              QStringLiteral("amount=\"%1\"").arg(shown[0]),
+                              QStringLiteral("cost=\"%1\"").arg(unit == 100 ? "40" : "40.00"),
+                              QStringLiteral("tax1=\"%1\"").arg(shown[1]),
+                              QStringLiteral("tax2=\"%1\"").arg(shown[2])}));
+}
+
+void CashUpTest::zeroPostingAndFractionalQuantity_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("sales");
+    QTest::newRow("cents") << 0 << "2.500"
+                           << "25.75";
+    QTest::newRow("unit 100") << 100 << "2"
+                              << "25";
+}
+
+// A posting of 0 is in neither document 2 nor 3; a quantity of 2.5 is
+// written with its decimals, or cut to a whole number with a cash rounding
+// unit of 100.
+void CashUpTest::zeroPostingAndFractionalQuantity()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, quantity);
+    QFETCH(QString, sales);
+    check(Db::exec(QStringLiteral("UPDATE SysInfo SET Rounding=?"), {unit}));
+    QVERIFY(u->initClass(false));
+    sale(QSqlDatabase::database(), 10, 1, "W1", 2.5, 10.00, 25.75, 20, 25.75, 0);
+    sale(QSqlDatabase::database(), 11, 1, "Z0", 1, 0, 0, 21, 0, 0);
+
+    CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
+    const QString invoices = body(*docs.invoices());
+    QCOMPARE(invoices.count(QLatin1String("<item")), 1);
+    QVERIFY(invoices.contains(QLatin1String("number=\"10\"")));
+    const QString receipts = body(*docs.receipts());
+    QCOMPARE(receipts.count(QLatin1String("<item")), 1);
+    QVERIFY(receipts.contains(QLatin1String("number=\"20\"")));
+    QCOMPARE(body(*docs.productSales()).section(QLatin1String("  <item\n    visual"), 0, 0),
+             element("item", {"code=\"W1\"", "description=\"Item W1\"",
+                              QStringLiteral("quantity=\"%1\"").arg(quantity),
+                              QStringLiteral("cost=\"%1\"").arg(unit == 100 ? "10" : "10.00"),
+                              QStringLiteral("sales=\"%1\"").arg(sales)}));
 }
 
 // The heads of the day's cash-up and of a recall differ in their dates and

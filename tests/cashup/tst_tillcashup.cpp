@@ -129,20 +129,22 @@ void TillCashUpTest::cashUpRefusedWithoutTheRight()
 // is left.
 void TillCashUpTest::saleThenCashDate()
 {
+    // The work tables are the till's own: only its connection could see them.
+    qputenv("CORVANE_CHILD_PROBE", "SELECT COUNT(*) FROM TEMP_SAM;SELECT COUNT(*) FROM TEMPJ_SAM");
     const TillChild::Run run =
         runTill("2222", QStringLiteral("6001234500018"), 5, "fileAdminGroupCash_DateAction");
+    qunsetenv("CORVANE_CHILD_PROBE");
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.sold);
     QVERIFY(run.acted);
+    QCOMPARE(run.probes, (QStringList{"SELECT COUNT(*) FROM TEMP_SAM|failed",
+                                      "SELECT COUNT(*) FROM TEMPJ_SAM|failed"}));
 
     QCOMPARE(mail->jobs().size(), 5);
     QVERIFY(mail->jobs().at(0).contains("Movements Per Account"));
     QVERIFY(mail->jobs().at(4).contains("COLA 330ML CAN"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='P'")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
-    for (const char* table : {"TEMP_SAM", "TEMPJ_SAM"})
-        QVERIFY(
-            !Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).isActive());
 }
 
 int main(int argc, char** argv)

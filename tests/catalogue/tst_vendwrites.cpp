@@ -48,6 +48,8 @@ private slots:
     void newStored();
     void newRoundsMoneyOnly();
     void saveRenamesLines();
+    void saveLogsFlag_data();
+    void saveLogsFlag();
     void saveRefusedOrRolledBack();
     void deleteEntry();
     void rank_data();
@@ -154,6 +156,10 @@ void VendWritesTest::newCode()
 
     Editor ed;
     open(ed);
+    // Shown and active, the focus elsewhere: the new entry moves it.
+    ed.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ed));
+    ed.CodeEdit->setFocus();
     ed.DescriptionEdit->setText(QStringLiteral("Soup"));
     ed.newEntry();
     QCOMPARE(value(QStringLiteral("SELECT Description FROM Inventory WHERE Code=?"), {expected})
@@ -163,7 +169,7 @@ void VendWritesTest::newCode()
              rank);
     QVERIFY(row(ed, expected));
     QCOMPARE(ed.CodeEdit->text(), QString());
-    QVERIFY(ed.DescriptionEdit->hasFocus() || !ed.isActiveWindow());
+    QVERIFY(ed.DescriptionEdit->hasFocus());
     QTRY_COMPARE(web->requests().size(), 1);
     QVERIFY(web->requests().first().line.contains("action=insert"));
 }
@@ -408,6 +414,48 @@ void VendWritesTest::saveRenamesLines()
     QCOMPARE(value(QStringLiteral("SELECT ReOrder FROM Inventory WHERE Code='B10'")).toDouble(),
              7.0);
     QCOMPARE(log().size(), 3);
+}
+
+void VendWritesTest::saveLogsFlag_data()
+{
+    QTest::addColumn<QString>("column"); // the flag's column
+    QTest::addColumn<bool>("was");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("tax 1 off") << "Tax1" << true << "UPDATE BREAD : TAX1 DISABLED";
+    QTest::newRow("tax 1 on") << "Tax1" << false << "UPDATE BREAD : TAX1 ENABLED";
+    QTest::newRow("tax 2 on") << "Tax2" << false << "UPDATE BREAD : TAX2 ENABLED";
+    QTest::newRow("tax 2 off") << "Tax2" << true << "UPDATE BREAD : TAX2 DISABLED";
+    QTest::newRow("returnable set") << "Returnable" << false << "UPDATE BREAD : RETURNABLE SET";
+    QTest::newRow("returnable reset") << "Returnable" << true << "UPDATE BREAD : RETURNABLE RESET";
+}
+
+// A flag ticked or unticked is logged with the item's description, then
+// the word for its new state.
+void VendWritesTest::saveLogsFlag()
+{
+    QFETCH(QString, column);
+    QFETCH(bool, was);
+    QFETCH(QString, logged);
+    sql(QStringLiteral("UPDATE SysInfo SET Tax2=0.05, Tax2Name='LEVY'"));
+    QVERIFY(utils->initClass(false));
+    addItem(QStringLiteral("10"), QStringLiteral("BREAD"), 1);
+    sql(QStringLiteral("UPDATE Inventory SET Tax1='N', Tax2='N', Returnable='N'"));
+    sql(QStringLiteral("UPDATE Inventory SET %1=?").arg(column),
+        {QString::fromLatin1(was ? "Y" : "N")});
+    Editor ed;
+    open(ed);
+    select(ed, QStringLiteral("10"));
+    const QMap<QString, QCheckBox*> boxes = {{"Tax1", ed.Tax1CheckBox},
+                                             {"Tax2", ed.Tax2CheckBox},
+                                             {"Returnable", ed.ReturnableCheckBox}};
+    QCheckBox* box = boxes.value(column);
+    QCOMPARE(box->isChecked(), was);
+    box->setChecked(!was);
+    prompt->answerMessage(0);
+    ed.updateEntry();
+    QCOMPARE(log(), QStringList{logged});
+    QCOMPARE(value(QStringLiteral("SELECT %1 FROM Inventory").arg(column)).toString(),
+             QLatin1String(was ? "N" : "Y"));
 }
 
 void VendWritesTest::saveRefusedOrRolledBack()

@@ -6,28 +6,19 @@
 
 #include <QTextBrowser>
 
-#include <map>
 #include <memory>
 
 namespace {
 
-// The till with a documents page that lists fixed numbers per period.
+// The till, noting each period its documents page lists.
 struct SearchTill : ClientTill
 {
-    std::map<int, QList<int>> invoices; // period -> numbers listed
-    std::map<int, QList<int>> quotes;
     QList<int> periodsListed;
 
-    void historyPeriod(int) override
+    void historyPeriod(int period) override
     {
-        const int period = comboBox5->currentIndex();
-        periodsListed << period;
-        for (auto [list, numbers] :
-             {std::pair{InvoiceListView, &invoices}, std::pair{QuoteListView, &quotes}}) {
-            list->clear();
-            for (int n : (*numbers)[period])
-                new QTreeWidgetItem(list, {QString::number(n)});
-        }
+        periodsListed << comboBox5->currentIndex();
+        ClientTill::historyPeriod(period);
     }
 };
 
@@ -53,8 +44,11 @@ private slots:
     void serialLiveFirst();
 
 private:
+    // A completed document on account 10, paid unless it is an open
+    // invoice, dated `when` (the clock stands at Saturday 2026-03-14 10:30).
     void document(int number, const char* kind, const char* journal, const char* lines,
-                  const char* description, double amount = 10, const char* serial = "");
+                  const char* description, double amount = 10, const char* serial = "",
+                  const char* when = "2026-03-10 12:00:00", bool open = false);
     void typeNumber(const QString& number);
     // The next preview is closed; its text is kept in previewText.
     void closePreview();
@@ -81,24 +75,22 @@ void NumberSearchTest::cleanup()
     closeShop();
 }
 
-// A completed document on account 10: its row, its posting in `journal`
-// and one line in `lines`.
 void NumberSearchTest::document(int number, const char* kind, const char* journal,
                                 const char* lines, const char* description, double amount,
-                                const char* serial)
+                                const char* serial, const char* when, bool open)
 {
     sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
-                       "Info) VALUES (?, '2026-03-10 12:00:00', 10, 'C', 0.15, 0, '')"),
-        {number});
+                       "Info) VALUES (?, ?, 10, 'C', 0.15, 0, '')"),
+        {number, QString::fromLatin1(when)});
     sql(QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyDate, Amount, Rounding, "
-                       "MyNumber, CrossRef) VALUES (10, ?, '2026-03-10 12:00:00', ?, 0, ?, 0)")
+                       "MyNumber, CrossRef) VALUES (10, ?, ?, ?, 0, ?, ?)")
             .arg(QLatin1String(journal)),
-        {QString::fromLatin1(kind), amount, number});
+        {QString::fromLatin1(kind), QString::fromLatin1(when), amount, number, open ? 0 : 99});
     sql(QStringLiteral("INSERT INTO %1 (MyNumber, InvoiceNumber, MyDate, Quantity, Category, "
                        "Code, Price, Tax1, Tax2, Description, SerialNo) VALUES (?, ?, "
-                       "'2026-03-10 12:00:00', 1, 'Inventory', 'W1', ?, 'Y', 'N', ?, ?)")
+                       "?, 1, 'Inventory', 'W1', ?, 'Y', 'N', ?, ?)")
             .arg(QLatin1String(lines)),
-        {number * 10, number, amount, QString::fromLatin1(description),
+        {number * 10, number, QString::fromLatin1(when), amount, QString::fromLatin1(description),
          QString::fromLatin1(serial)});
 }
 
@@ -123,11 +115,13 @@ void NumberSearchTest::closePreview()
 }
 
 // An invoice archived by a cash-up is found through the journal archive
-// and shown with its archived line.
+// and shown with its archived line, in the first period that lists it.
 void NumberSearchTest::archivedInvoice()
 {
-    document(40, "I", "JournalArchive", "InvoiceItemArchive", "ARCHIVED WIDGET");
-    till->invoices[2] = {39, 40};
+    document(39, "I", "JournalArchive", "InvoiceItemArchive", "OLDER WIDGET", 10, "",
+             "2026-03-03 12:00:00");
+    document(40, "I", "JournalArchive", "InvoiceItemArchive", "ARCHIVED WIDGET", 10, "",
+             "2026-03-03 12:00:00");
     typeNumber(QStringLiteral("40"));
     closePreview();
     till->invoiceSearch();
@@ -135,8 +129,11 @@ void NumberSearchTest::archivedInvoice()
     QCOMPARE(utils->getAccountNumber(), 10);
     QCOMPARE(till->AccEdit->text(), QStringLiteral("10"));
     QCOMPARE(till->comboBox5->currentIndex(), 2);
-    QVERIFY(!till->InvoiceListView->topLevelItem(0)->isSelected());
-    QVERIFY(till->InvoiceListView->topLevelItem(1)->isSelected());
+    QCOMPARE(till->InvoiceListView->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QTreeWidgetItem* row = till->InvoiceListView->topLevelItem(i);
+        QCOMPARE(row->isSelected(), row->text(0) == QLatin1String("40"));
+    }
     QVERIFY2(previewText.contains(QStringLiteral("ARCHIVED WIDGET")), qPrintable(previewText));
     QCOMPARE(utils->getSalesMode(), 0);
     // Not in the pay list: the documents page comes to the front.
@@ -148,9 +145,9 @@ void NumberSearchTest::archivedInvoice()
 // the receipt page in front.
 void NumberSearchTest::openInvoiceInPayList()
 {
-    document(41, "I", "Journal", "InvoiceItem", "OPEN WIDGET", 25);
-    document(42, "I", "Journal", "InvoiceItem", "OTHER WIDGET", 7);
-    till->invoices[0] = {41, 42};
+    // Open invoices of any date are listed under "Today".
+    document(41, "I", "Journal", "InvoiceItem", "OPEN WIDGET", 25, "", "2025-01-05 12:00:00", true);
+    document(42, "I", "Journal", "InvoiceItem", "OTHER WIDGET", 7, "", "2026-03-10 12:00:00", true);
     typeNumber(QStringLiteral("41"));
     closePreview();
     till->invoiceSearch();
@@ -168,46 +165,59 @@ void NumberSearchTest::openInvoiceInPayList()
 
 void NumberSearchTest::periodsInOrder_data()
 {
-    QTest::addColumn<int>("listedFrom"); // the first period that lists it; 5 none
-    QTest::addColumn<int>("stops");
-    QTest::newRow("last month: This Year") << 3 << 3;
-    QTest::newRow("last year: Forever") << 4 << 4;
-    QTest::newRow("listed nowhere") << 5 << 4;
+    QTest::addColumn<QString>("journal"); // where the paid invoice's posting is
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<int>("stops"); // the first period that lists it
+    QTest::newRow("today") << "Journal"
+                           << "2026-03-14 09:00:00" << 0;
+    QTest::newRow("Sunday: This Week") << "Journal"
+                                       << "2026-03-08 00:00:00" << 1;
+    QTest::newRow("Saturday before: This Month") << "Journal"
+                                                 << "2026-03-07 23:59:59" << 2;
+    QTest::newRow("last month: This Year") << "Journal"
+                                           << "2026-02-10 12:00:00" << 3;
+    QTest::newRow("last year: Forever") << "Journal"
+                                        << "2025-12-31 23:59:59" << 4;
+    QTest::newRow("archived today: This Week") << "JournalArchive"
+                                               << "2026-03-14 09:00:00" << 1;
+    QTest::newRow("archived last year: Forever") << "JournalArchive"
+                                                 << "2025-06-01 12:00:00" << 4;
 }
 
-// The periods are tried from "Today" on; the first that lists the invoice
-// shows it and stays chosen.
+// The periods are tried from "Today" on, as the documents page lists them;
+// the first that lists the invoice shows it and stays chosen.
 void NumberSearchTest::periodsInOrder()
 {
-    QFETCH(int, listedFrom);
+    QFETCH(QString, journal);
+    QFETCH(QString, when);
     QFETCH(int, stops);
-    document(43, "I", "Journal", "InvoiceItem", "OLD WIDGET");
-    for (int period = listedFrom; period <= 4; ++period)
-        till->invoices[period] = {43};
+    const QByteArray table = journal.toLatin1();
+    const QByteArray day = when.toLatin1();
+    document(43, "I", table.constData(),
+             journal == QLatin1String("Journal") ? "InvoiceItem" : "InvoiceItemArchive",
+             "OLD WIDGET", 10, "", day.constData());
     typeNumber(QStringLiteral("43"));
-    if (listedFrom <= 4)
-        closePreview();
+    closePreview();
     till->invoiceSearch();
 
     QCOMPARE(till->comboBox5->currentIndex(), stops);
     QCOMPARE(till->periodsListed.mid(till->periodsListed.size() - (stops + 1)),
              QList<int>({0, 1, 2, 3, 4}).mid(0, stops + 1));
-    QCOMPARE(previewText.contains(QStringLiteral("OLD WIDGET")), listedFrom <= 4);
+    QVERIFY2(previewText.contains(QStringLiteral("OLD WIDGET")), qPrintable(previewText));
 }
 
 // A quote is found by its posting and shown as a quote.
 void NumberSearchTest::quote()
 {
-    document(44, "Q", "Journal", "InvoiceItem", "QUOTED WIDGET");
+    document(44, "Q", "Journal", "InvoiceItem", "QUOTED WIDGET", 10, "", "2026-03-09 12:00:00");
     document(45, "I", "Journal", "InvoiceItem", "SOLD WIDGET");
-    till->quotes[1] = {44};
-    till->invoices[1] = {44};
     typeNumber(QStringLiteral("44"));
     closePreview();
     till->quoteSearch();
 
     QCOMPARE(utils->getAccountNumber(), 10);
     QCOMPARE(till->comboBox5->currentIndex(), 1);
+    QCOMPARE(till->QuoteListView->topLevelItemCount(), 1);
     QVERIFY(till->QuoteListView->topLevelItem(0)->isSelected());
     QCOMPARE(utils->getSalesMode(), 1);
     QVERIFY(previewText.contains(QStringLiteral("QUOTED WIDGET")));

@@ -59,6 +59,7 @@ private slots:
     void waitsForTableInUse();
     void failedCopyDropsTable();
     void ownToTheConnection();
+    void ownLeftoverDroppedAtOnce();
     void dropTempTables();
     void lockTable_data();
     void lockTable();
@@ -328,6 +329,22 @@ void WorkTablesTest::ownToTheConnection()
     Db::exec(QStringLiteral("DROP TABLE TEMP_ADMIN"), {}, other);
     QCOMPARE(descriptionsIn(QStringLiteral("TEMP_ADMIN")), QStringList{"LIVE ONE"});
     QCOMPARE(env->sleeps, 0);
+}
+
+// A work table this connection left behind, as a statement that failed
+// before the drop leaves it, is its own: the next build drops it and never
+// waits for it.
+void WorkTablesTest::ownLeftoverDroppedAtOnce()
+{
+    u->setWorkTableNames(QStringLiteral("Admin"));
+    invoiceLine("InvoiceItem", 10, 7, "LIVE ONE");
+    QVERIFY(!Db::exec(QStringLiteral("CREATE TEMPORARY TABLE TEMP_ADMIN (x INTEGER)"))
+                 .lastError()
+                 .isValid());
+    u->makeTempInvoiceItemTable(QStringLiteral("WHERE InvoiceNumber=?"), false, {7});
+    QCOMPARE(env->sleeps, 0);
+    QCOMPARE(prompt->shown().size(), 0);
+    QCOMPARE(descriptionsIn(QStringLiteral("TEMP_ADMIN")), QStringList{"LIVE ONE"});
 }
 
 void WorkTablesTest::dropTempTables()

@@ -1,6 +1,8 @@
 #include "DocPrint.h"
 #include "HkListView.h"
 #include "PadEntry.h"
+#include "Payment.h"
+#include "SaleRecording.h"
 #include "ShopFixture.h"
 #include "TestCups.h"
 
@@ -52,6 +54,11 @@ private slots:
     void someLeftUnselected();
     void closedPreviewHoldsNumber();
     void heldNumberTakenElsewhere();
+    void refusedRowReportedOnce();
+    void unreadNumberShown();
+    void cashAccountSharedByTills();
+    void balancedToTheCent();
+    void settledMeanwhile();
 
 private:
     std::unique_ptr<Till> openTill(int acc);
@@ -97,12 +104,19 @@ std::unique_ptr<Till> PaymentTest::openTill(int acc)
     return till;
 }
 
+// On the cash account 5 an invoice or refund is this till's sale.
 void PaymentTest::post(int acc, const Postings& postings)
 {
-    for (const Posting& p : postings)
+    for (const Posting& p : postings) {
+        const QString code = QString::fromLatin1(p.code);
         sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
                            "MyNumber) VALUES (?, ?, '2026-03-10 12:00:00', ?, ?)"),
-            {acc, QString::fromLatin1(p.code), p.amount, p.number});
+            {acc, code, p.amount, p.number});
+        if (acc == 5 && (code == QLatin1String("I") || code == QLatin1String("RF")))
+            sql(QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status, ClaimHost, "
+                               "ClaimToken) VALUES (?, 5, 'C', 'here', ?)"),
+                {p.number, SaleRecording::token()});
+    }
 }
 
 void PaymentTest::answerPreview(int code)
@@ -558,6 +572,128 @@ void PaymentTest::heldNumberTakenElsewhere()
              number);
     QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
              -100.0);
+}
+
+// A row the database refuses under the held number is refused under any:
+// said once, nothing written, the number still held.
+void PaymentTest::refusedRowReportedOnce()
+{
+    post(300, {{"I", 100, 1}});
+    auto till = openTill(300);
+    till->closedReceiptNumber = 77;
+    till->CashAmountEdit->setText(QStringLiteral("100"));
+    till->PayRefEdit->setText(QString(300, QLatin1Char('x')));
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        sql(QStringLiteral("CREATE TRIGGER LongRef BEFORE INSERT ON Receipt WHEN "
+                           "length(NEW.PayRef) > 255 BEGIN SELECT RAISE(ABORT, 'too long'); END"));
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(prompt->shown().size(), 1);
+    QCOMPARE(prompt->shown().at(0).kind, ScriptedPrompt::Message);
+    QCOMPARE(till->closedReceiptNumber, 77);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
+             0);
+}
+
+// The database does not tell the number it gave the receipt: the failure
+// is shown and no row is left without its number known.
+void PaymentTest::unreadNumberShown()
+{
+    if (TestDb::engineUnderTest() != Db::Engine::Postgres)
+        QSKIP("the number is read by the sequence's name on PostgreSQL only");
+    post(300, {{"I", 100, 1}});
+    sql(QStringLiteral("ALTER SEQUENCE receipt_mynumber_seq RENAME TO receipt_seq_away"));
+    auto till = openTill(300);
+    till->CashAmountEdit->setText(QStringLiteral("100"));
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(prompt->shown().size(), 1);
+    QVERIFY2(prompt->lastText().contains(QLatin1String("receipt_mynumber_seq")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+    QCOMPARE(till->closedReceiptNumber, -1);
+}
+
+// Tills share cash account 5: the page offers this till's sales alone, its
+// receipt settles them and no other till's; another till's unpaid refund
+// does not stop this one selling, its own does.
+void PaymentTest::cashAccountSharedByTills()
+{
+    post(5, {{"I", 30, 1}});
+    sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
+                       "VALUES (5, 'I', '2026-03-10 12:00:00', 40, 2), "
+                       "(5, 'RF', '2026-03-10 12:00:00', -20, 3)"));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken) VALUES (2, 5, 'C', 'there', 'another'), "
+                       "(3, 5, 'C', 'there', 'another')"));
+    auto till = openTill(5);
+    QCOMPARE(listed(*till), QStringList{"1 30.00 *"});
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("30.00"));
+    // Its invoice shows what this till's sales owe, not the other till's.
+    const QString invoice = utils->buildInvoice(1, true, 0, nullptr, nullptr, nullptr);
+    QVERIFY2(invoice.contains(QLatin1String("outstanding=\"30.00\"")), qPrintable(invoice));
+
+    auto sellFirstLine = [&till] {
+        till->TabWidget2->setCurrentIndex(0);
+        till->tw->setText(QStringLiteral("NOTHING"));
+        QMetaObject::invokeMethod(till.get(), "itemReturnPressed");
+    };
+    sellFirstLine();
+    QCOMPARE(prompt->shown().size(), 0);
+
+    till->TabWidget2->setCurrentIndex(1);
+    till->CashAmountEdit->setText(QStringLiteral("30"));
+    answerPreview(1);
+    till->processReceipt();
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef<>0")).toInt(), 1);
+    QVERIFY(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1")).toInt() > 0);
+
+    // This till's own refund, not yet paid out.
+    post(5, {{"RF", -10, 4}});
+    utils->setDetails(5);
+    prompt->answerMessage(0);
+    sellFirstLine();
+    QCOMPARE(prompt->lastText(),
+             QStringLiteral("Refund process not yet completed\nPlease Process in Receipt page."));
+}
+
+// Postings that add up to nothing: no credit on the page and the till
+// sells, whatever the engine makes of their sum.
+void PaymentTest::balancedToTheCent()
+{
+    post(300, {{"I", 0.3, 1}, {"R", -0.1, 2}, {"R", -0.2, 3}});
+    sql(QStringLiteral("UPDATE Journal SET CrossRef=3 WHERE MyNumber=1"));
+    post(5, {{"I", 0.3, 4}, {"RF", -0.1, 5}, {"RF", -0.2, 6}});
+    auto till = openTill(300);
+    QCOMPARE(utils->getBalBF(300, true), 0.0);
+    QCOMPARE(till->CashAmountEdit->text(), QString());
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("0.00"));
+
+    till = openTill(5);
+    QCOMPARE(Payment::balance(5), 0.0);
+    till->TabWidget2->setCurrentIndex(0);
+    till->tw->setText(QStringLiteral("NOTHING"));
+    QMetaObject::invokeMethod(till.get(), "itemReturnPressed");
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+// Another till's receipt settled the invoice while this page showed it:
+// the receipt is taken and booked, settles nothing, and the cashier is told
+// the amount stays on the account.
+void PaymentTest::settledMeanwhile()
+{
+    post(300, {{"I", 100, 1}});
+    auto till = openTill(300);
+    sql(QStringLiteral("UPDATE Journal SET CrossRef=99 WHERE MyNumber=1"));
+    till->CashAmountEdit->setText(QStringLiteral("100"));
+    answerPreview(1);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1")).toInt(), 99);
+    QCOMPARE(receipts(), QStringList{"300 100.00 0.00 100.00 0.00 0.00 | -100.00"});
+    QVERIFY2(prompt->lastText().contains(QLatin1String("stays on the account")),
+             qPrintable(prompt->lastText()));
 }
 
 QTEST_MAIN(PaymentTest)

@@ -2,6 +2,7 @@
 #include "FakeZeruza.h"
 #include "HkListView.h"
 #include "ShopFixture.h"
+#include "TestDb.h"
 #include "ZeruzaGui.h"
 #include "ZeruzaText.h"
 
@@ -44,6 +45,7 @@ private slots:
     void amountsToTheCent();
     void chargeFails_data();
     void chargeFails();
+    void chargedThenBookingWaits();
     void listsFail_data();
     void listsFail();
     void oneListFails();
@@ -353,6 +355,37 @@ void ZeruzaTest::chargeFails()
     QCOMPARE(till->EFTAmountEdit->text(), QString());
     QCOMPARE(till->OutBalEdit->text(), QStringLiteral("230.00"));
     QCOMPARE(till->closedReceiptNumber, -1);
+}
+
+// The charge went through and the database then refused the receipt's
+// posting: the receipt keeps its row and number, the cashier is told, the
+// payment is taken; it is booked later, and the guest is never charged twice.
+void ZeruzaTest::chargedThenBookingWaits()
+{
+    auto till = openTill();
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    QVERIFY(TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
+                           QStringLiteral("NEW.Description='R'")));
+    pick(2);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(shown().size(), 2);
+    QVERIFY2(prompt->lastText().contains(QLatin1String("was issued")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(peer->requests.size(), 3);
+    const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    QVERIFY(recNo > 0);
+    QCOMPARE(till->closedReceiptNumber, -1);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
+             0);
+
+    QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+    QCOMPARE(utils->bookIssued(), QStringList{QStringLiteral("Receipt %1 is booked.").arg(recNo)});
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
+             -230.0);
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef=?"), {recNo}).toInt(), 2);
+    QCOMPARE(peer->requests.size(), 3);
 }
 
 void ZeruzaTest::listsFail_data()

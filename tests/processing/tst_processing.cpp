@@ -107,6 +107,7 @@ private slots:
     void receiptFirstPrintAndReprint();
     void receiptPosted();
     void receiptNotIssuedFreesNumber();
+    void receiptIssuedBookedLater();
     void receiptReprintWritesNothing();
     void receiptSilent();
 
@@ -587,10 +588,12 @@ void ProcessingTest::journalInsertFails()
     row.finish();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DTRHistory")), 0);
-    QVERIFY(!u->bookIssued());
+    QCOMPARE(u->bookIssued(), QStringList());
+    QVERIFY(u->bookingWaits());
 
     check(Db::exec(QStringLiteral("ALTER TABLE Journal RENAME COLUMN DocNumber TO MyNumber")));
-    QVERIFY(u->bookIssued());
+    QCOMPARE(u->bookIssued(), QStringList{QStringLiteral("Invoice %1 is booked.").arg(inv)});
+    QVERIFY(!u->bookingWaits());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=?"), {inv}), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DTRHistory")), withRenewal ? 1 : 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")), 1);
@@ -711,8 +714,8 @@ void ProcessingTest::receiptPosted()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
-// A receipt that was not issued, or whose posting failed, is gone, and the
-// till's next receipt stores under its number.
+// A receipt that was not issued is gone, and the till's next receipt stores
+// under its number.
 void ProcessingTest::receiptNotIssuedFreesNumber()
 {
     const int acc = client(QStringLiteral("Pat"));
@@ -721,15 +724,35 @@ void ProcessingTest::receiptNotIssuedFreesNumber()
     QCOMPARE(u->processReceipt(closed, true, 10, 0, false), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Receipt")), 0);
     QCOMPARE(receipt(acc, {.cash = 25}, closed), closed);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
 
+// A receipt that went out and whose posting the database then refused keeps
+// its row and its number: the cashier is told once, and it is booked as soon
+// as the database takes it. Its number is never another receipt's.
+void ProcessingTest::receiptIssuedBookedLater()
+{
+    const int acc = client(QStringLiteral("Pat"));
+    const int rec = receipt(acc, {.cash = 25});
     renameJournalNumber();
     answerPreview(1);
     prompt->answerMessage(0);
-    QCOMPARE(u->processReceipt(closed, true, 25, 0, false), 0);
-    QVERIFY(prompt->lastText().contains(QLatin1String("INSERT INTO Journal")));
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Receipt")), 0);
-    QCOMPARE(receipt(acc, {.cash = 25}, closed), closed);
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(u->processReceipt(rec, true, 25, 0, false), 2);
+    QVERIFY2(prompt->lastText().contains(QStringLiteral("Receipt %1 was issued").arg(rec)),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Receipt")), 1);
+    QCOMPARE(receipt(acc, {.cash = 5}, rec), -1);
+    QVERIFY(u->bookingWaits());
+    QCOMPARE(u->bookIssued(), QStringList());
+
+    check(Db::exec(QStringLiteral("ALTER TABLE Journal RENAME COLUMN DocNumber TO MyNumber")));
+    QCOMPARE(u->bookIssued(), QStringList{QStringLiteral("Receipt %1 is booked.").arg(rec)});
+    QVERIFY(!u->bookingWaits());
+    QCOMPARE(journal(rec).section(QLatin1Char(' '), 0, 1), QStringLiteral("R -25.00"));
+    QCOMPARE(u->bookIssued(), QStringList());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
+    // The preview and the one message.
+    QCOMPARE(prompt->shown().size(), 2);
 }
 
 void ProcessingTest::receiptReprintWritesNothing()

@@ -91,6 +91,7 @@ private slots:
     void failureLeavesNothing();
     void stockTakenWholeOrNotAtAll();
     void heldNumberSurvivesFailure();
+    void refusedLineKeepsTheNumber();
     void twoTillsAtOnce();
     void otherTillsInvoiceLeftAlone();
     void unfinishedSaleComesBack();
@@ -1029,6 +1030,32 @@ void RecordingTest::heldNumberSurvivesFailure()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 2);
 }
 
+// A line the database refuses fails the recording, said at once; the
+// number the new invoice was given is not lost: the next F8 writes the sale
+// under it.
+void RecordingTest::refusedLineKeepsTheNumber()
+{
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("BREAD"));
+    sell(*till, QStringLiteral("SERVICE"));
+    QVERIFY(TestDb::refuse(QStringLiteral("InvoiceItem"), QStringLiteral("INSERT"),
+                           QStringLiteral("NEW.Code='SERVICE'")));
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QVERIFY2(prompt->lastText().contains(QLatin1String("refused")), qPrintable(prompt->lastText()));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 2);
+    const int given = till->editInvoiceNumber;
+    QVERIFY(given > 0);
+
+    QVERIFY(TestDb::allow(QStringLiteral("InvoiceItem")));
+    call(*till, "processInvoice");
+    QCOMPARE(value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt(), given);
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("C"));
+    QCOMPARE(lines(given), QStringList({"1.00 WHITE BREAD 10.00", "1.00 DELIVERY 20.00"}));
+}
+
 // Another till (its own connection, in a thread) writes invoices, lines
 // and returns without pause while this till records orders: every line
 // and every return lands on its own till's invoice.
@@ -1138,8 +1165,9 @@ void RecordingTest::otherTillsInvoiceLeftAlone()
 }
 
 // At login, a cash sale this host's till left when it ended comes back into
-// the list, said to the cashier; a client's invoice left that way is let go;
-// an invoice of a till that still runs is left alone.
+// the list, said to the cashier; what it issued is booked as issued, said
+// too, and its open cash sales become this till's; a client's invoice left
+// that way is let go; an invoice of a till that still runs is left alone.
 void RecordingTest::unfinishedSaleComesBack()
 {
     const QString host = utils->getHostName();
@@ -1180,9 +1208,44 @@ void RecordingTest::unfinishedSaleComesBack()
             {l.invNo});
     }
 
+    // What the ended till issued: a sale printed and not booked, a sale
+    // booked and not paid, a receipt printed and not booked.
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken, IssuedAs, IssuedTotal) VALUES (44, '2026-03-14 10:00:00', 5, "
+                       "'P', ?, ?, 'I', 20)"),
+        {host, dead});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, Price, "
+                       "Category, Code) VALUES (44, 2, 'WHITE BREAD', 20, 'Inventory', 'BREAD')"));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken) VALUES (45, '2026-03-14 10:00:00', 5, 'C', ?, ?)"),
+        {host, dead});
+    sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                       "MyNumber) VALUES (5, 'I', '2026-03-14 10:00:00', 30, 45)"));
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "IssuedBy) VALUES (50, '2026-03-14 10:01:00', 5, 20, ?)"),
+        {dead});
+
     auto till = openTill();
     prompt->answerMessage(0);
+    prompt->answerMessage(0);
     call(*till, "recoverUnfinished");
+    const QString booked = prompt->shown().at(0).text;
+    QVERIFY2(booked.contains(QLatin1String("Invoice 44 (total 20.00)")) &&
+                 booked.contains(QLatin1String("booked now")) &&
+                 booked.contains(QLatin1String("Receipt 50")),
+             qPrintable(booked));
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=44")).toString(),
+             QStringLiteral("C"));
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE MyNumber=44")).toDouble(),
+             20.0);
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
+             -20.0);
+    QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt")).isNull());
+    // The open sales now this till's: its receipt page offers them.
+    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=45")).toString(),
+             SaleRecording::token());
+    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=44")).toString(),
+             SaleRecording::token());
     QVERIFY2(prompt->lastText().contains(QLatin1String("invoice 41")),
              qPrintable(prompt->lastText()));
     QVERIFY(prompt->lastText().contains(QLatin1String("20.00")));
@@ -1200,7 +1263,7 @@ void RecordingTest::unfinishedSaleComesBack()
              QStringLiteral("C"));
     QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE MyNumber=41")).toDouble(),
              20.0);
-    QCOMPARE(stock("BREAD"), 8.0);
+    QCOMPARE(stock("BREAD"), 6.0);
     QCOMPARE(lines(43), QStringList({"2.00 WHITE BREAD 20.00"}));
     other.close();
     other = QSqlDatabase();
@@ -1218,6 +1281,8 @@ void RecordingTest::lockPastTimeout_data()
     QTest::newRow("SysInfo") << QStringLiteral("SELECT SequenceNo FROM SysInfo FOR UPDATE");
     QTest::newRow("stock row") << QStringLiteral(
         "SELECT Quantity FROM Inventory WHERE Code='BREAD' FOR UPDATE");
+    // A table lock ends at the same timeout, not a day later.
+    QTest::newRow("journal table") << QStringLiteral("LOCK TABLE Journal");
 }
 
 void RecordingTest::lockPastTimeout()
@@ -1226,9 +1291,13 @@ void RecordingTest::lockPastTimeout()
         QSKIP("no row locks on SQLite");
     QFETCH(QString, locking);
     const bool store = locking.contains(QLatin1String("SysInfo"));
-    sql(TestDb::engineUnderTest() == Db::Engine::MySql
-            ? QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")
-            : QStringLiteral("SET lock_timeout='1s'"));
+    const bool mariaDb = TestDb::engineUnderTest() == Db::Engine::MySql;
+    if (locking.startsWith(QLatin1String("LOCK")))
+        locking = mariaDb ? QStringLiteral("LOCK TABLES Journal READ")
+                          : QStringLiteral("LOCK TABLE Journal IN SHARE MODE");
+    sql(mariaDb ? QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")
+                : QStringLiteral("SET lock_timeout='1s'"));
+    Db::alignLockWaits();
     sql(QStringLiteral("UPDATE SysInfo SET SequenceNo=40"));
     QSqlDatabase other = db.openSecond(QStringLiteral("locker"));
     QVERIFY(other.transaction());
@@ -1258,6 +1327,8 @@ void RecordingTest::lockPastTimeout()
     }
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
     QCOMPARE(stock("BREAD"), 10.0);
+    if (mariaDb)
+        Db::exec(QStringLiteral("UNLOCK TABLES"), {}, other);
     QVERIFY(other.rollback());
 
     sell(*till, QStringLiteral("SERVICE"));

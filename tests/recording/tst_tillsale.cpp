@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The whole till as a process of its own (TillChild) on the demo shop: Jo
@@ -23,15 +25,17 @@ private slots:
     void scanAndProcess();
     void scanProcessAndPay();
     void fourTillsOneCashAccount();
+    void tillsSellAndPayOnOneCashAccount();
+    void unissuedSaleStaysWithItsTill();
     void killedMidSale_data();
     void killedMidSale();
 
 private:
     static bool openDemoShop();
+    // Cashiers Till1 ... TillN, login codes 3001 ..., on cash account 1.
+    static bool addTills(int n);
     // Tills printing invoices as slips on the test queue.
     static void slipTills(TestDb& db, const TestCups& cups);
-    // Until the server has seen every till's connection close.
-    static bool tillsGone();
 };
 
 void TillSaleTest::scanAndProcess()
@@ -168,24 +172,6 @@ void TillSaleTest::slipTills(TestDb& db, const TestCups& cups)
     settings->sync();
 }
 
-bool TillSaleTest::tillsGone()
-{
-    QString sql;
-    switch (TestDb::engineUnderTest()) {
-    case Db::Engine::Sqlite:
-        return true;
-    case Db::Engine::MySql:
-        sql = QStringLiteral(
-            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=DATABASE()");
-        break;
-    case Db::Engine::Postgres:
-        sql = QStringLiteral(
-            "SELECT COUNT(*) FROM pg_stat_activity WHERE datname=current_database()");
-        break;
-    }
-    return QTest::qWaitFor([&sql] { return Db::scalar(sql).toInt() <= 1; }, 20000);
-}
-
 // Four cashiers on one cash account, each on a till of its own selling its
 // own item 50 times at once: every invoice holds one till's one line, its slip shows that line
 // and the amount posted, and the stock went down by what each till sold.
@@ -198,14 +184,7 @@ void TillSaleTest::fourTillsOneCashAccount()
     const QStringList names = {"WHITE BREAD 700G", "BROWN BREAD 700G", "BUTTER CROISSANT",
                                "BLUEBERRY MUFFIN"};
     Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=1000"));
-    for (int t = 1; t <= 4; ++t)
-        QVERIFY(Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, Gross, CashAcc, "
-                                        "ViewStatement, ModifyClient, ViewDocuments, StickyCash) "
-                                        "VALUES (?, ?, ?, 'Y', 1, 'Y', 'Y', 'Y', 'Y')"),
-                         {QStringLiteral("Till%1").arg(t),
-                          LoginCode::hash(QStringLiteral("300%1").arg(t)),
-                          QStringLiteral("T%1").arg(t)})
-                    .isActive());
+    QVERIFY(addTills(4));
     TestCups cups;
     CORVANE_START_CUPS(cups);
     TestSettings s;
@@ -272,6 +251,138 @@ void TillSaleTest::fourTillsOneCashAccount()
     }
 }
 
+bool TillSaleTest::addTills(int n)
+{
+    for (int t = 1; t <= n; ++t) {
+        if (!Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, Gross, CashAcc, "
+                                     "ViewStatement, ModifyClient, ViewDocuments, StickyCash) "
+                                     "VALUES (?, ?, ?, 'Y', 1, 'Y', 'Y', 'Y', 'Y')"),
+                      {QStringLiteral("Till%1").arg(t),
+                       LoginCode::hash(QStringLiteral("300%1").arg(t)),
+                       QStringLiteral("T%1").arg(t)})
+                 .isActive())
+            return false;
+    }
+    return true;
+}
+
+// Four cashiers on one cash account, each selling its own item and taking
+// the payment after every sale, all at once: the receipt page of each till
+// offers its own sale alone, every receipt pays its till's invoice to the
+// cent, and the account ends at 0.00 with no sale refused on the way.
+void TillSaleTest::tillsSellAndPayOnOneCashAccount()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    const QStringList codes = {"1001", "1002", "1003", "1004"};
+    QVERIFY(addTills(4));
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TestSettings s;
+    slipTills(db, cups);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    settings->sync();
+
+    const int sales = 8;
+    qputenv("CORVANE_CHILD_SALES", QByteArray::number(sales));
+    qputenv("CORVANE_CHILD_PAY", "1");
+    QProcess tills[4];
+    for (int t = 0; t < 4; ++t) {
+        qputenv("CORVANE_CHILD_SCAN", codes[t].toLatin1());
+        TillChild::start(tills[t], s.folder(), QStringLiteral("300%1").arg(t + 1), 600000);
+    }
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_SALES");
+    qunsetenv("CORVANE_CHILD_PAY");
+    for (QProcess& till : tills) {
+        const TillChild::Run run = TillChild::finish(till, 240000);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.sold);
+        QCOMPARE(run.paid, sales);
+        QVERIFY2(run.prompts.isEmpty(), qPrintable(run.prompts.join(QLatin1Char('\n'))));
+        // Each time the page offered the sale just issued, and nothing else.
+        QCOMPARE(run.payList.size(), sales);
+    }
+
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")).toInt(),
+             4 * sales);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice v WHERE (SELECT COUNT(*) "
+                                       "FROM InvoiceItem i WHERE i.InvoiceNumber=v.MyNumber)<>1"))
+                 .toInt(),
+             0);
+    // Every receipt settles one invoice, of the same amount.
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 4 * sales);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal r JOIN Journal i "
+                                  "ON i.CrossRef=r.MyNumber AND i.Description='I' "
+                                  "WHERE r.Description='R' AND r.Amount=-(i.Amount-i.Rounding)"))
+            .toInt(),
+        4 * sales);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' "
+                                       "AND CrossRef=0"))
+                 .toInt(),
+             0);
+    const QVariant balance = Db::scalar(
+        QStringLiteral("SELECT SUM(Amount-Rounding) FROM Journal WHERE AccountNumber=1"));
+    QCOMPARE(qRound64(balance.toDouble() * 100), 0);
+}
+
+// A cash sale whose preview was closed stays with the till that rang it
+// up: held there before it goes back into the list, another till on the
+// same cash account sells meanwhile and issues its own line alone.
+void TillSaleTest::unissuedSaleStaysWithItsTill()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    QVERIFY(addTills(2));
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TestSettings previewing;
+    slipTills(db, cups);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    settings->sync();
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+
+    qputenv("CORVANE_CHILD_SCAN", "1001");
+    qputenv("CORVANE_TEST_HOLD_AT", "unissued");
+    qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
+    QProcess first;
+    TillChild::start(first, previewing.folder(), QStringLiteral("3001"), 60000);
+    qunsetenv("CORVANE_TEST_HOLD_AT");
+    qunsetenv("CORVANE_TEST_HOLD_FILE");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+
+    {
+        TestSettings printing;
+        slipTills(db, cups);
+        qputenv("CORVANE_CHILD_SCAN", "1002");
+        const TillChild::Run second =
+            TillChild::run(printing.folder(), QStringLiteral("3002"), 60000);
+        qunsetenv("CORVANE_CHILD_SCAN");
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY(second.sold);
+        QVERIFY(cups.waitForJobs(1, 30000));
+    }
+    QFile go(hold);
+    QVERIFY(go.open(QIODevice::WriteOnly));
+    go.close();
+    const TillChild::Run firstRun = TillChild::finish(first);
+    QCOMPARE(firstRun.exitCode, 0);
+
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT i.Code FROM Invoice v JOIN InvoiceItem i "
+                                          "ON i.InvoiceNumber=v.MyNumber WHERE v.Status='C'"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("1002"));
+    QVERIFY(!q.next());
+    QVERIFY(cups.jobs().at(0).contains("BROWN BREAD 700G"));
+    QVERIFY(!cups.jobs().at(0).contains("WHITE BREAD 700G"));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 1);
+}
+
 void TillSaleTest::killedMidSale_data()
 {
     QTest::addColumn<QByteArray>("point");
@@ -281,10 +392,12 @@ void TillSaleTest::killedMidSale_data()
     QTest::newRow("during the stock update") << QByteArray("stock") << 1;
 }
 
-// A till killed at a point of a sale: nothing is booked and no stock taken;
-// the next login on that till brings the sale back, told to the cashier,
-// and F8 issues it under its own number: the books then agree with the last
-// slip and the stock with what was sold.
+// A till killed at a point of a sale: nothing is booked and no stock taken.
+// At the next login on that till a sale that was never printed comes back
+// into the list, told to the cashier, and F8 issues it under its own number;
+// a printed one is booked as printed, told to the cashier, and nothing comes
+// back to edit. Either way the books then agree with the last slip and the
+// stock with what was sold.
 void TillSaleTest::killedMidSale()
 {
     QFETCH(QByteArray, point);
@@ -313,7 +426,7 @@ void TillSaleTest::killedMidSale()
         QVERIFY(cups.waitForJobs(printed, 30000));
     const TillChild::Run killed = TillChild::finish(child);
     QCOMPARE(killed.exitCode, -998);
-    QVERIFY(tillsGone());
+    QVERIFY(TestDb::othersGone());
     QCOMPARE(cups.jobs().size(), printed);
     const int invNo =
         Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE Status='P'")).toInt();
@@ -323,16 +436,21 @@ void TillSaleTest::killedMidSale()
     // Jo's session unlocked, as the administrator does after a crash.
     Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
 
-    qputenv("CORVANE_CHILD_PROCESS", "1");
-    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
+    // A printed sale needs no F8: the login books it.
+    if (!printed)
+        qputenv("CORVANE_CHILD_PROCESS", "1");
+    TillChild::start(child, s.folder(), QStringLiteral("1111"), printed ? 5000 : 60000);
     qunsetenv("CORVANE_CHILD_PROCESS");
-    const bool issued = cups.waitForJobs(printed + 1, 30000);
+    const bool issued = printed || cups.waitForJobs(1, 30000);
     const TillChild::Run next = TillChild::finish(child);
     QCOMPARE(next.exitCode, 0);
     QVERIFY(issued);
+    QCOMPARE(cups.jobs().size(), 1);
     QCOMPARE(next.prompts.size(), 1);
-    QVERIFY2(next.prompts.at(0).contains(QStringLiteral("invoice %1").arg(invNo)),
+    QVERIFY2(next.prompts.at(0).contains(printed ? QStringLiteral("Invoice %1").arg(invNo)
+                                                 : QStringLiteral("invoice %1").arg(invNo)),
              qPrintable(next.prompts.at(0)));
+    QCOMPARE(next.prompts.at(0).contains(QLatin1String("booked")), bool(printed));
 
     QSqlQuery q = Db::exec(QStringLiteral("SELECT v.MyNumber, v.Status, j.Amount FROM Invoice v "
                                           "JOIN Journal j ON j.MyNumber=v.MyNumber"));

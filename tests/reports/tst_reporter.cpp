@@ -312,8 +312,8 @@ void ReporterTest::shownOrderRulesExportChartAndPages()
     // The page prints the texts as written, a line feed as a line break.
     viewer->printPage();
     const QString page = viewer->tableView->view->toPlainText();
-    QVERIFY2(page.indexOf(QStringLiteral("Łódź")) < page.indexOf(QStringLiteral("BREAD")),
-             qPrintable(page));
+    const qsizetype first = page.indexOf(QStringLiteral("Łódź"));
+    QVERIFY2(first >= 0 && first < page.indexOf(QStringLiteral("BREAD")), qPrintable(page));
     QVERIFY(page.indexOf(QStringLiteral("BREAD")) < page.indexOf(QStringLiteral("PIZZA 12\"")));
     QVERIFY(page.contains(QStringLiteral("A&B <Pty>")));
     QVERIFY(page.contains(QStringLiteral("two\u2028lines")) ||

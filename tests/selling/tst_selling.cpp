@@ -3,12 +3,14 @@
 #include "Globals.h"
 #include "HkListView.h"
 #include "SaleEditor.h"
+#include "SaleRecording.h"
 #include "Sales.h"
 #include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,7 @@ private slots:
     void barcodeValueKeptWhileEditing();
     void secondReturnAddsLoadedHit();
     void choosingAHit();
+    void patternOffersItsMatches();
     void priceTierAndBandDiscount_data();
     void priceTierAndBandDiscount();
     void bandDiscountInOtherLanguage();
@@ -250,10 +253,6 @@ void SellingTest::lookups_data()
                                            << "" << false << false << ""
                                            << "" << QStringList{"WHITE BREAD"} << "10.00"
                                            << "1" << true << "";
-    QTest::newRow("wild card typed") << "S%2L"
-                                     << "" << false << false << ""
-                                     << "" << QStringList{"SODA BOTTLE 2L"} << "15.00"
-                                     << "1" << true << "";
     QTest::newRow("13 characters equal to a code") << "4006381333931"
                                                    << "" << false << false << "PEN BLUE"
                                                    << "7.50" << none << ""
@@ -450,6 +449,50 @@ void SellingTest::choosingAHit()
     QCOMPARE(till->itemCode, QStringLiteral("WINE"));
 }
 
+// "%" and "_" match descriptions by pattern: the matches are offered to
+// choose from and none is taken on its own, so the typed text makes a
+// free-text line unless a match is chosen. Compositions likewise.
+void SellingTest::patternOffersItsMatches()
+{
+    auto till = openTill();
+    till->AllowUnValidated = true;
+    scanItem(*till, QStringLiteral("S%2L"));
+    QCOMPARE(hitList(*till), QStringList{"SODA BOTTLE 2L"});
+    QCOMPARE(till->tw->text(), QStringLiteral("S%2L"));
+    QCOMPARE(till->ItemComboBox->currentIndex(), -1);
+    QVERIFY(!till->validated);
+    QCOMPARE(till->itemCode, QString());
+    QVERIFY(till->ItemComboBox->view()->isVisible());
+    till->ItemComboBox->hidePopup();
+
+    till->PriceEdit->setText(QStringLiteral("4.00"));
+    prompt->answerMessage(0);
+    QTest::mouseClick(till->AddButton, Qt::LeftButton);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(row(*till, 0).at(1), QStringLiteral("S%2L"));
+    QCOMPARE(row(*till, 0).at(Sales::LineField::Code), QString());
+
+    // Chosen from the offer, it is the catalogue item.
+    scanItem(*till, QStringLiteral("%BOTTLE"));
+    till->ItemComboBox->hidePopup();
+    till->ItemComboBox->setCurrentIndex(0);
+    emit till->ItemComboBox->textActivated(till->ItemComboBox->currentText());
+    QCOMPARE(till->itemCode, QStringLiteral("BOTTLE"));
+    QVERIFY(till->validated);
+
+    // A pattern that only compositions match: offered, none entered.
+    sql(QStringLiteral("INSERT INTO Compositions (Code, Description) VALUES (12, 'PARTY KIT')"));
+    sql(QStringLiteral("INSERT INTO CompositionContents (CompId, Code, Quantity) "
+                       "VALUES (12, 'BREAD', 1)"));
+    scanItem(*till, QStringLiteral("P%KIT"));
+    QCOMPARE(hitList(*till), QStringList{"PARTY KIT"});
+    QCOMPARE(till->tw->text(), QStringLiteral("P%KIT"));
+    till->ItemComboBox->hidePopup();
+    scanItem(*till, QStringLiteral("P%KIT"));
+    till->ItemComboBox->hidePopup();
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+}
+
 void SellingTest::priceTierAndBandDiscount_data()
 {
     QTest::addColumn<int>("tier");
@@ -617,9 +660,13 @@ void SellingTest::stockLevels()
 // An unsettled refund on the cash account stops every lookup.
 void SellingTest::pendingRefundBlocksLookup()
 {
+    // A refund this till issued on its cash account and has not paid out.
     sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
                        "VALUES (1, 'RF', ?, -50, 7)"),
         {QStringLiteral("2026-03-14 09:00:00")});
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken) VALUES (7, 1, 'C', 'here', ?)"),
+        {SaleRecording::token()});
     auto till = openTill();
     utils->setDetails(1);
     QCOMPARE(utils->getAccountNumber(), 1);
@@ -781,7 +828,8 @@ void SellingTest::editor()
         QCOMPARE(till->QtyLabel->text(), till->QuantityEdit->text());
 }
 
-// The Part's formula gave 9.90 here and the line came to 17.82.
+// A typed total gives back a unit price that comes to that total: a price
+// worked out without the discount (9.90) made the line 17.82.
 void SellingTest::typedTotalGivesBackTotal()
 {
     auto till = openTill();

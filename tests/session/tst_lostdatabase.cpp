@@ -26,6 +26,11 @@ class LostDatabaseTest : public QObject
 private slots:
     void serverLostAndBack_data();
     void serverLostAndBack();
+    void serverLostWhileBooking();
+
+private:
+    // The demo shop, Jo's code 1111, and the till's settings through the relay.
+    static bool openShop(TestDb& db, const TcpRelay& relay, const TestCups& cups);
 };
 
 namespace {
@@ -50,28 +55,14 @@ void LostDatabaseTest::serverLostAndBack()
         QSKIP("an SQLite file has no server to lose");
     TestDb db;
     CORVANE_CREATE_DB(db);
-    const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    QVERIFY(Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Jo'"),
-                     {LoginCode::hash(QStringLiteral("1111"))})
-                .isActive());
-    const QString can = QStringLiteral("6001234500018");
-
     const QSqlDatabase con = QSqlDatabase::database();
     TcpRelay relay(con.hostName(), quint16(con.port()));
     QVERIFY(relay.port() != 0);
     TestCups cups;
     CORVANE_START_CUPS(cups);
     TestSettings s;
-    db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
-    settings->writeEntry(QStringLiteral("/Global/DBPport"), int(relay.port()));
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups.queue());
-    settings->sync();
+    QVERIFY(openShop(db, relay, cups));
+    const QString can = QStringLiteral("6001234500018");
 
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
@@ -130,6 +121,95 @@ void LostDatabaseTest::serverLostAndBack()
         QCOMPARE(q.value(2).toDouble(), 1.0);
         QVERIFY(!q.next());
     }
+}
+
+bool LostDatabaseTest::openShop(TestDb& db, const TcpRelay& relay, const TestCups& cups)
+{
+    const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
+    if (!error.isEmpty()) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    if (!Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Jo'"),
+                  {LoginCode::hash(QStringLiteral("1111"))})
+             .isActive())
+        return false;
+    db.writeConnectionSettings();
+    settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/DBPport"), int(relay.port()));
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups.queue());
+    settings->sync();
+    return true;
+}
+
+// The server goes while a printed sale is being booked: the cashier is
+// told, on every engine, and the till ends before the server is back. The
+// next login on that till books the sale as printed, and says so.
+void LostDatabaseTest::serverLostWhileBooking()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    const QSqlDatabase con = QSqlDatabase::database();
+    TcpRelay relay(con.hostName(), quint16(con.port()));
+    QVERIFY(relay.port() != 0);
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TestSettings s;
+    QVERIFY(openShop(db, relay, cups));
+    const QString can = QStringLiteral("6001234500018");
+    const double before =
+        Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {can}).toDouble();
+
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+    qputenv("CORVANE_CHILD_SCAN", can.toLatin1());
+    qputenv("CORVANE_TEST_HOLD_AT", "printed");
+    qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
+    QProcess child;
+    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_TEST_HOLD_AT");
+    qunsetenv("CORVANE_TEST_HOLD_FILE");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 30000);
+    QVERIFY(cups.waitForJobs(1, 30000));
+    relay.cut();
+    QFile go(hold);
+    QVERIFY(go.open(QIODevice::WriteOnly));
+    go.close();
+    const TillChild::Run lost = TillChild::finish(child, 60000);
+    QVERIFY(lost.sold);
+    // Said first; what the till then reads without a server fails as it may.
+    QVERIFY2(!lost.prompts.isEmpty() &&
+                 lost.prompts.at(0).contains(QLatin1String("was issued, but the database")),
+             qPrintable(lost.prompts.join(QLatin1Char('\n'))));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Status FROM Invoice")).toString(),
+             QStringLiteral("P"));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 0);
+
+    QVERIFY(relay.resume());
+    QVERIFY(TestDb::othersGone());
+    // Jo's session unlocked, as the administrator does after a crash.
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
+    const TillChild::Run next = TillChild::run(s.folder(), QStringLiteral("1111"), 5000);
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY2(next.prompts.size() == 1 && next.prompts.at(0).contains(QLatin1String("booked")),
+             qPrintable(next.prompts.join(QLatin1Char('\n'))));
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT v.Status, j.Amount FROM Invoice v "
+                                          "JOIN Journal j ON j.MyNumber=v.MyNumber"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("C"));
+    QVERIFY(cups.jobs().at(0).contains(QByteArray::number(q.value(1).toDouble(), 'f', 2)));
+    QVERIFY(!q.next());
+    QCOMPARE(cups.jobs().size(), 1);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {can}).toDouble(),
+        before - 1);
 }
 
 int main(int argc, char** argv)

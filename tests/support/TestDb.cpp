@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace {
 
@@ -195,4 +196,67 @@ void TestDb::drop()
 TestDb::~TestDb()
 {
     drop();
+}
+
+bool TestDb::othersGone(int timeoutMs)
+{
+    QString sql;
+    switch (engineUnderTest()) {
+    case Db::Engine::Sqlite:
+        return true;
+    case Db::Engine::MySql:
+        sql = QStringLiteral(
+            "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=DATABASE()");
+        break;
+    case Db::Engine::Postgres:
+        sql = QStringLiteral(
+            "SELECT COUNT(*) FROM pg_stat_activity WHERE datname=current_database()");
+        break;
+    }
+    return QTest::qWaitFor([&sql] { return Db::scalar(sql).toInt() <= 1; }, timeoutMs);
+}
+
+bool TestDb::refuse(const QString& table, const QString& event, const QString& condition)
+{
+    const QString name = QStringLiteral("refuse_") + table;
+    QStringList sql;
+    switch (engineUnderTest()) {
+    case Db::Engine::Sqlite:
+        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN "
+                              "SELECT RAISE(ABORT, 'refused'); END")
+                   .arg(name, event, table, condition);
+        break;
+    case Db::Engine::MySql:
+        sql << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW BEGIN IF %4 THEN "
+                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'; END IF; END")
+                   .arg(name, event, table, condition);
+        break;
+    case Db::Engine::Postgres:
+        sql << QStringLiteral("CREATE FUNCTION %1() RETURNS trigger AS $$ BEGIN IF %2 THEN "
+                              "RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ "
+                              "LANGUAGE plpgsql")
+                   .arg(name, condition)
+            << QStringLiteral(
+                   "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                   .arg(name, event, table);
+        break;
+    }
+    for (const QString& statement : std::as_const(sql)) {
+        QSqlQuery q;
+        if (!q.exec(statement)) {
+            qWarning("%s", qPrintable(Db::errorText(q)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TestDb::allow(const QString& table)
+{
+    const QString name = QStringLiteral("refuse_") + table;
+    QSqlQuery q;
+    if (engineUnderTest() != Db::Engine::Postgres)
+        return q.exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+    return q.exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table)) &&
+           q.exec(QStringLiteral("DROP FUNCTION %1()").arg(name));
 }

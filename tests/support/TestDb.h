@@ -31,6 +31,16 @@ public:
     void writeConnectionSettings() const;
     QString databaseName() const { return name; }
 
+    // A trigger that refuses every `event` ("INSERT", "UPDATE") on the table
+    // whose new row meets `condition` (an SQL condition on NEW, as
+    // "NEW.Description='R'"), with the error "refused"; allow() drops it.
+    static bool refuse(const QString& table, const QString& event, const QString& condition);
+    static bool allow(const QString& table);
+
+    // Until the server has seen every other connection to the test's
+    // database close, as a till that ended leaves it (at once on SQLite).
+    static bool othersGone(int timeoutMs = 20000);
+
     static Db::Engine engineUnderTest();
     static QString ddlFolder();
     // The frozen first schema of the engine under test.

@@ -1,5 +1,6 @@
 #include "TillChild.h"
 
+#include "Db.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "NumEntry.h"
@@ -149,22 +150,22 @@ void sell(const QString& scanned)
         // The key presses the button after its press animation; the sale
         // runs inside the wait.
         QTest::qWait(500);
+        for (int i = 0; i < shop->PayListView->topLevelItemCount(); ++i)
+            std::fprintf(stderr, "PAYLIST|%s|%s\n",
+                         qPrintable(shop->PayListView->topLevelItem(i)->text(0)),
+                         qPrintable(shop->PayListView->topLevelItem(i)->text(1)));
+        if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {
+            // F10 on the receipt page puts the amount due in the cash field.
+            QTest::keyClick(shop, Qt::Key_F10);
+            QTest::keyClick(shop->CashAmountEdit, Qt::Key_Return);
+            std::fprintf(stderr, "CHILD|PAID\n");
+        }
         // The next sale starts on an empty list.
         if (sales > 1)
             (void)QTest::qWaitFor([] { return shop->VendListView->topLevelItemCount() == 0; },
                                   10000);
     }
     std::fprintf(stderr, "CHILD|SOLD\n");
-    for (int i = 0; i < shop->PayListView->topLevelItemCount(); ++i)
-        std::fprintf(stderr, "PAYLIST|%s|%s\n",
-                     qPrintable(shop->PayListView->topLevelItem(i)->text(0)),
-                     qPrintable(shop->PayListView->topLevelItem(i)->text(1)));
-    if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {
-        // F10 on the receipt page puts the amount due in the cash field.
-        QTest::keyClick(shop, Qt::Key_F10);
-        QTest::keyClick(shop->CashAmountEdit, Qt::Key_Return);
-        std::fprintf(stderr, "CHILD|PAID\n");
-    }
     const QString action = qEnvironmentVariable("CORVANE_CHILD_ACTION");
     if (!action.isEmpty())
         trigger(action);
@@ -184,6 +185,13 @@ void trigger(const QString& name)
         action->trigger();
         std::fprintf(stderr, "CHILD|ACTED\n");
     }
+    // Statements run on the till's own connection, which sees its
+    // temporary tables.
+    const QStringList probes =
+        qEnvironmentVariable("CORVANE_CHILD_PROBE").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& probe : probes)
+        std::fprintf(stderr, "PROBE|%s|%s\n", qPrintable(probe),
+                     Db::exec(probe).isActive() ? "ran" : "failed");
     QCoreApplication::exit(0);
 }
 
@@ -287,7 +295,9 @@ Run finish(QProcess& child, int timeoutMs)
         else if (l.startsWith(QLatin1String("PAYLIST|")))
             run.payList << l.mid(8);
         else if (l == QLatin1String("CHILD|PAID"))
-            run.paid = true;
+            ++run.paid;
+        else if (l.startsWith(QLatin1String("PROBE|")))
+            run.probes << l.mid(6);
         else if (l.startsWith(QLatin1String("STATUS|")))
             run.statuses << l.mid(7);
     }

@@ -15,12 +15,15 @@
 // till: it types that text into the item field with Return, confirms the
 // quantity with Return when the till asks for it, presses F8, reports
 // "CHILD|SOLD" and ends the event loop (with CORVANE_CHILD_CLIENT set it first
-// presses F1, types that text in the name field and Enter; the receipt page's
-// rows are reported after the sale) (with CORVANE_CHILD_PAY set as well it
-// first pays the amount due: F10, Return in the cash field, "CHILD|PAID").
+// presses F1, types that text in the name field and Enter); the receipt
+// page's rows are reported after each sale; with CORVANE_CHILD_PAY set the
+// amount due is paid after each sale: F10, Return in the cash field,
+// "CHILD|PAID".
 // triggers the till's action of that object name instead (after the sale
 // when both are set), reports "CHILD|ACTED" and ends the event loop; with
-// CORVANE_CHILD_ENABLE set the action is enabled first.
+// CORVANE_CHILD_ENABLE set the action is enabled first; the statements of
+// CORVANE_CHILD_PROBE (separated by ";") then run on the till's connection,
+// each reported as "statement|ran" or "statement|failed".
 // CORVANE_CHILD_SALES repeats the sale that many times; CORVANE_CHILD_PROCESS
 // presses F8 alone, for what the list already holds.
 // Every dialog other
@@ -32,8 +35,10 @@
 // instead of the default one. Texts the till's status bar shows are
 // reported as they come.
 // CORVANE_CHILD_DEBUG set in the test's environment copies the child's
-// whole report to stderr. CORVANE_CHILD_STEPS names a folder of schema
-// upgrade steps the child's start-up takes in place of the program's own.
+// whole report to stderr. CORVANE_TEST_KILL_AT and CORVANE_TEST_HOLD_AT
+// (SaleRecording::killPoint) end or hold the child at a point of a sale.
+// CORVANE_CHILD_STEPS names a folder of schema upgrade steps the child's
+// start-up takes in place of the program's own.
 namespace TillChild {
 
 // In main: the child's side, when the arguments say so.
@@ -49,9 +54,10 @@ struct Run
     bool acted = false;   // the action ran (CORVANE_CHILD_ACTION)
     QStringList dialogs;  // "class|title" of each dialog run
     QStringList rows;     // "cell|cell" of each row those dialogs listed
-    bool paid = false;    // ... and was paid (CORVANE_CHILD_PAY)
+    int paid = 0;         // sales paid (CORVANE_CHILD_PAY)
     QStringList statuses; // texts shown in the status bar, in order
-    QStringList payList;  // "number|amount" of the receipt page's rows after the sale
+    QStringList payList;  // "number|amount" of the receipt page's rows after each sale
+    QStringList probes;   // "statement|ran" or "statement|failed" (CORVANE_CHILD_PROBE)
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

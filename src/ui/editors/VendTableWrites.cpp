@@ -23,6 +23,21 @@
 
 namespace {
 
+// Each "%1" of the text takes the next value in turn (arg() would fill them
+// all with the first); a value's own "%1" stays as it is.
+QString fillInTurn(QString text, const QStringList& values)
+{
+    qsizetype at = 0;
+    for (const QString& v : values) {
+        at = text.indexOf(QLatin1String("%1"), at);
+        if (at < 0)
+            break;
+        text.replace(at, 2, v);
+        at += v.size();
+    }
+    return text;
+}
+
 // The item in the fields. Whole cash units cut money only: markups and
 // quantities keep their fractions. False, after naming the field and putting
 // the cursor in it, when a number field holds something that is not a number
@@ -219,7 +234,7 @@ void VendTable::updateEntry()
     for (const auto& f : flags) {
         const bool on = f.box->isChecked();
         if (row->text(f.column) != QLatin1String(on ? "Y" : "N"))
-            logs << tr(f.info).arg(formerDescription).arg(tr(on ? f.on : f.off));
+            logs << fillInTurn(tr(f.info), {formerDescription, tr(on ? f.on : f.off)});
     }
     const struct
     {

@@ -188,6 +188,10 @@ private:
     bool noteCategory() const;
     bool depositMode() const;
     QString currentCode() const;
+    // No catalogue item in the editor: what is added now is a free-text line.
+    void forgetItem();
+    // A typed text with "%" or "_", which the description searches take as a pattern.
+    static bool isPattern(const QString& text);
     QString bandDiscount(const QString& allowedBands) const;
     void loadItem(const QSqlQuery& row, bool haveRow, bool chosen);
     QTreeWidgetItem* newSaleRow();
@@ -231,8 +235,9 @@ private:
 public slots:
     void clearInvoice() override;
     void orderInvoice() override;
-    // After a login: a sale this till left when it ended comes back into
-    // the list, and the cashier is told.
+    // After a login: what tills of this machine left when they ended. What
+    // they issued is booked; a sale never issued comes back into the list.
+    // The cashier is told.
     void recoverUnfinished();
 protected slots:
     void clear() override;
@@ -390,6 +395,8 @@ private:
     // the next tick reconnects. reachDatabase() is that reconnection.
     void databaseOutOfReach(const QSqlQuery& failed);
     bool reachDatabase();
+    // Tells in the status bar what waited for the database and is booked now.
+    void showBooked(const QStringList& booked);
     void applySizes();
     void i18nInit();
     // Writes the layout (geometry, sale-list widths, splitter) under a login name.

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Globals.h"
+#include "Payment.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -252,7 +253,8 @@ bool Sales::fillInDetails(const QString& condition, const QVariantList& values, 
 
         clearReceiptGui();
         const int receiptPage = TabWidget2->indexOf(tab_4);
-        if (utils->getBalBF(shown.account, true) > 0.005) {
+        // On a cash account several tills share, what this till's sales owe.
+        if (Payment::balance(shown.account) > 0) {
             TabWidget2->setTabText(receiptPage, tr("F10 Receipt"));
             TabWidget2->setTabIcon(receiptPage, warningIcon());
             refreshReceipt(shown.account);

@@ -111,6 +111,13 @@ void Sales::listCompositions(const QString& text)
         Codes.clear();
         ItemComboBox->addItems(found);
         compWildCard = true;
+        // A pattern the cashier typed offers its matches; none is taken on
+        // its own by the next Return.
+        if (isPattern(text)) {
+            ItemComboBox->setCurrentIndex(-1);
+            ItemComboBox->setEditText(text);
+            ItemComboBox->showPopup();
+        }
         return;
     }
 }

@@ -142,7 +142,7 @@ void Sales::doInvoice(bool doStock)
     recording = true;
     const auto done = qScopeGuard([this] { recording = false; });
     // An earlier issued sale the database refused is written first.
-    utils->bookIssued();
+    showBooked(utils->bookIssued());
 
     if (utils->getAccountNumber() == -1) {
         const int answer = Prompt::current()->message(
@@ -182,10 +182,16 @@ void Sales::doInvoice(bool doStock)
 
     const bool held = pending == 0 && editInvoiceNumber != -1;
     const QList<SaleLine> lines = saleLines();
-    const int invNo =
-        SaleRecording::write(lines, account, pending, held ? editInvoiceNumber : -1, now, info);
-    if (invNo < 0)
+    int given = -1;
+    const int invNo = SaleRecording::write(lines, account, pending, held ? editInvoiceNumber : -1,
+                                           now, info, &given);
+    if (invNo < 0) {
+        // The number the database gave is not lost: the next recording
+        // takes it.
+        if (given > 0)
+            editInvoiceNumber = given;
         return;
+    }
     if (invNo == 0) {
         // The pending invoice went to another till first.
         checkPending(nullptr, nullptr);
@@ -202,8 +208,12 @@ void Sales::doInvoice(bool doStock)
 
     if (issued && doStock)
         SaleRecording::postOnline(lines, tr("RET:"));
-    if (!issued)
+    // A cash sale stays this till's: no other till may take it up between
+    // here and its return into the list.
+    if (!issued && !cashSale)
         SaleRecording::release(invNo);
+    if (!issued)
+        SaleRecording::killPoint("unissued");
 
     clearInvoice();
     if (issued) {

@@ -5,6 +5,7 @@
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "Payment.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -166,10 +167,11 @@ void Sales::itemReturnPressed()
         return;
     }
     // The cash account's balance only moves when a sale or refund is
-    // issued, which empties the list: checked for a sale's first line.
+    // issued, which empties the list: checked for a sale's first line. On a
+    // cash account shared by tills, each pays out its own refunds.
     const int account = utils->getAccountNumber();
     if (VendListView->topLevelItemCount() == 0 && account == utils->getCashAccountNumber() &&
-        utils->getBalBF(account, true) < 0) {
+        Payment::balance(account) < 0) {
         Prompt::warning(this, tr("Error"),
                         tr("Refund process not yet completed\nPlease Process in Receipt page."));
         return;
@@ -204,6 +206,7 @@ void Sales::itemReturnPressed()
     };
 
     bool autoAdd = false;
+    bool offered = false;
     if (typed != listed) {
         // Codes and descriptions are stored upper-case: a code is one key
         // lookup, a description one lookup on its index.
@@ -286,6 +289,11 @@ void Sales::itemReturnPressed()
             }
         }
 
+        // A "%" or "_" the cashier typed matches descriptions by pattern:
+        // the hits are offered to choose from, none is taken on its own, and
+        // the typed text stays (a free-text line, unless one is chosen).
+        offered = !foundMatch && !rows.isEmpty() && isPattern(typed);
+
         // The hits replace the list; the clean-up of the item field stays out.
         const QSignalBlocker quiet(tw);
         ItemComboBox->clear();
@@ -295,6 +303,15 @@ void Sales::itemReturnPressed()
             ItemComboBox->addItem(hit.description.toUpper());
             Codes << hit.code;
         }
+        if (offered) {
+            ItemComboBox->setCurrentIndex(-1);
+            ItemComboBox->setEditText(typed);
+        }
+    }
+    if (offered) {
+        forgetItem();
+        ItemComboBox->showPopup();
+        return;
     }
 
     QSqlQuery& row = itemRow(priceTier(), currentCode(), depositMode());
@@ -314,11 +331,7 @@ void Sales::itemReturnPressed()
         QApplication::beep();
         if (typed.toUInt() != 0)
             Prompt::warning(this, tr("Error"), tr("Inventory item not found"));
-        itemCode.clear();
-        Department.clear();
-        itemCost = 0;
-        tax1_tb->setChecked(tax1_tb->isEnabled());
-        tax2_tb->setChecked(tax2_tb->isEnabled());
+        forgetItem();
     }
 
     if (autoAdd) {
@@ -329,6 +342,21 @@ void Sales::itemReturnPressed()
             vendAddItem();
         }
     }
+}
+
+void Sales::forgetItem()
+{
+    validated = false;
+    itemCode.clear();
+    Department.clear();
+    itemCost = 0;
+    tax1_tb->setChecked(tax1_tb->isEnabled());
+    tax2_tb->setChecked(tax2_tb->isEnabled());
+}
+
+bool Sales::isPattern(const QString& text)
+{
+    return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
 }
 
 // A hit chosen from the drop-down: loaded, never added.

@@ -83,9 +83,11 @@ void Sales::processReceipt()
     const bool zeruza =
         settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false) && pay.eft != 0;
     if (zeruza) {
-        // Charged before the receipt is issued: a refused charge issues nothing.
+        // Charged before the receipt is issued: a refused charge issues
+        // nothing. Marked first: a charge that went out is never sent again.
         const QString picked = zeruzaChoice();
-        if (picked.isEmpty() || !zeruzaPost(picked, recNo, pay.eft)) {
+        if (picked.isEmpty() || !Payment::markIssued(recNo) ||
+            !zeruzaPost(picked, recNo, pay.eft)) {
             Payment::discard(recNo);
             EFTAmountEdit->clear();
             amountTenderedChanged();
@@ -93,18 +95,18 @@ void Sales::processReceipt()
         }
     }
 
-    statBar->clearMessage();
-    if (utils->processReceipt(recNo, true, tendered, pay.change, zeruza) != 1) {
-        closedReceiptNumber = recNo;
-        return;
-    }
-
     // Documents are settled only when nothing stays outstanding.
     QList<int> settled;
     if (pay.outstanding <= 0) {
         for (const auto& doc : selected)
             settled << doc.first;
-        Payment::settle(recNo, acc, settled);
+    }
+    statBar->clearMessage();
+    // 2: issued, its booking left to a retry; the payment is taken all the same.
+    const int result = utils->processReceipt(recNo, true, tendered, pay.change, zeruza, settled);
+    if (result != 1 && result != 2) {
+        closedReceiptNumber = recNo;
+        return;
     }
     if (settled.size() == PayListView->topLevelItemCount()) {
         clear();

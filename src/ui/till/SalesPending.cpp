@@ -70,7 +70,12 @@ void Sales::setPending(bool pending)
 
 void Sales::recoverUnfinished()
 {
-    const int invNo = SaleRecording::takeOverUnfinished(utils->getHostName());
+    const SaleRecording::Unfinished left = SaleRecording::takeOverUnfinished(utils->getHostName());
+    // What went out is booked as it went out, and the cashier is told.
+    const QStringList booked = utils->bookTakenOver(left);
+    if (!booked.isEmpty())
+        Prompt::warning(this, tr("Corvane - Sales"), booked.join(QStringLiteral("\n\n")));
+    const int invNo = left.reopen;
     if (invNo == 0)
         return;
     const QDateTime when = Db::toDateTime(
@@ -143,10 +148,10 @@ void Sales::reopenInvoice(int invNo)
 
     {
         WriteBatch batch;
-        // Not while another till records or issues it.
+        // Not while another till records or issues it, never once issued.
         QSqlQuery gone =
             batch.exec(QStringLiteral("DELETE FROM Invoice WHERE MyNumber=? AND Status='P' AND "
-                                      "(ClaimToken IS NULL OR ClaimToken=?)"),
+                                      "IssuedAs IS NULL AND (ClaimToken IS NULL OR ClaimToken=?)"),
                        {invNo, SaleRecording::token()});
         if (batch.ok() && gone.numRowsAffected() != 1)
             batch.abandon();

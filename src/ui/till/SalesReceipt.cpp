@@ -43,7 +43,7 @@ void Sales::refreshReceipt(int acc)
     }
 
     PayListView->clear();
-    const double balance = Utility::roundCents(utils->getBalBF(acc, true)) + 0.0;
+    const double balance = Payment::balance(acc);
     CurBalEdit->setText(utils->numStr(balance, 2, true));
     // Nothing owed: a credit stands in the cash field, to be paid back.
     if (balance <= 0)
@@ -86,8 +86,8 @@ void Sales::payInvChanged(int acc)
             any = true;
         }
     }
-    const double balance = utils->getBalBF(acc, true);
-    if (!any && !CashAmountEdit->isEnabled() && Utility::roundCents(balance) >= 0)
+    const double balance = Payment::balance(acc);
+    if (!any && !CashAmountEdit->isEnabled() && balance >= 0)
         CashAmountEdit->clear();
 
     const QString due = utils->numStr(Payment::amountDue(balance, selected, total, any), 2, true);

@@ -6,6 +6,7 @@
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
+#include "SaleRecording.h"
 #include "Utility.h"
 
 #include <QAction>
@@ -125,7 +126,7 @@ void Sales::checkGuiPerms()
     if (who == nobody)
         return;
     // An issued sale the database refused is written once it can be.
-    utils->bookIssued();
+    showBooked(utils->bookIssued());
 
     // The rights wait for the database; the last ones read stay.
     if (databaseDown)
@@ -172,6 +173,12 @@ void Sales::checkGuiPerms()
     qtyCheck = settings->readBoolEntry(QStringLiteral("/Global/QtyCheck"));
 }
 
+void Sales::showBooked(const QStringList& booked)
+{
+    if (!booked.isEmpty())
+        statBar->showMessage(booked.join(QLatin1Char(' ')), 30000);
+}
+
 bool Sales::sessionHeld(const QString& who)
 {
     // The row gone or held by another host or process: the administrator
@@ -205,6 +212,7 @@ bool Sales::reachDatabase()
         return false;
     }
     databaseDown = false;
+    SaleRecording::tillLockLost();
     statBar->showMessage(tr("The database is reachable again"), 10000);
     return true;
 }
