@@ -93,3 +93,17 @@ QString TestCups::pdfText(const QString& file)
         return {};
     return QString::fromUtf8(text.readAllStandardOutput());
 }
+
+QString TestCups::jobText(const QByteArray& job)
+{
+    if (!job.startsWith("%PDF"))
+        return QString::fromLatin1(job);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-")});
+    text.write(job);
+    text.closeWriteChannel();
+    if (!text.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
