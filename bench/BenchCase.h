@@ -61,6 +61,7 @@ QList<BenchCase> documentCases(BenchContext& ctx);
 QList<BenchCase> clientCases(BenchContext& ctx);
 QList<BenchCase> snapScanCases(BenchContext& ctx);
 QList<BenchCase> stockCases(BenchContext& ctx);
+QList<BenchCase> orderCases(BenchContext& ctx);
 QList<BenchCase> voidCases(BenchContext& ctx);
 QList<BenchCase> schemaCases(BenchContext& ctx);
 

@@ -150,6 +150,7 @@ int main(int argc, char** argv)
             clientCases,
             snapScanCases,
             stockCases,
+            orderCases,
             voidCases,
             schemaCases,
         };

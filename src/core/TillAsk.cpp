@@ -24,6 +24,11 @@ void TillAsk::waitBeforeLogin(int seconds)
         Env::current()->sleepSecond();
 }
 
+QList<QDate> TillAsk::dates(const QStringList& captions)
+{
+    return QList<QDate>(captions.size(), Env::current()->now().date());
+}
+
 TillAsk* TillAsk::current()
 {
     return installed ? installed : &noForms;

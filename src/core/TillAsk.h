@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the services ask the cashier on the till's own forms: the login code
 // on the keypad and the amount tendered on the change form. The windows
@@ -14,6 +17,10 @@ public:
     virtual QString loginCode() = 0;
     // The amount the customer tendered.
     virtual double tendered() = 0;
+    // A date per caption from one date picker, run once for each; a run
+    // opens on the date the one before chose, and however it closes its
+    // date is taken. Without forms installed, today for each.
+    virtual QList<QDate> dates(const QStringList& captions);
     // Holds the login keypad back for so many seconds after wrong codes,
     // paused on the machine's clock; forms show why meanwhile.
     virtual void waitBeforeLogin(int seconds);

@@ -207,6 +207,14 @@ public:
     // checks it here when it runs, whatever its menu shows.
     bool hasRight(const QString& right);
 
+    // Stock trace report and supplier order forms (UtilityStockDocs.cpp)
+    // Asks for a range of days and shows the document of each stock trace
+    // dated in it, one after another.
+    void stockTraceAudit();
+    // After a confirmation, shows the order form of each supplier with items
+    // due for ordering; each form that goes out puts its items on order.
+    void manageStockOrders();
+
     // Pole display, cash drawer and online item update (UtilityTill.cpp)
     bool hasCashDraw() const;
     // Clears the customer pole display and shows two lines of 20 characters.

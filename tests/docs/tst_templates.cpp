@@ -307,6 +307,14 @@ void TemplatesTest::shippedPlaceholders()
     allowed[QStringLiteral("cashup5 Head")] = cashUpHead;
     allowed[QStringLiteral("cashup5 Item")] = words("code description quantity cost sales visual");
     allowed[QStringLiteral("cashup5 Tail")] = QStringList();
+    allowed[QStringLiteral("stock Head")] =
+        words("type printer auto printtime printdate date sp notes");
+    allowed[QStringLiteral("stock Item")] = words("quantity uom description bgcolor");
+    allowed[QStringLiteral("stock Tail")] = QStringList();
+    allowed[QStringLiteral("order Head")] =
+        engine + store + words("logo date company att phone fax email cell postal shipping");
+    allowed[QStringLiteral("order Item")] = words("code description uom quantity mfcode");
+    allowed[QStringLiteral("order Tail")] = QStringList();
 
     static const QRegularExpression name(
         QStringLiteral("^(.*/)?([A-Za-z0-9]+?)(Head|Item|Tail)\\.(html|slip|slip40)$"));
@@ -322,8 +330,11 @@ void TemplatesTest::shippedPlaceholders()
         const QRegularExpressionMatch m = name.match(path);
         QVERIFY2(m.hasMatch(), qPrintable(path));
         const QString base = m.captured(2);
-        const QString kind = base.startsWith(QLatin1String("Cashup")) ? base.toLower()
-                             : base == QLatin1String("Kitchen")       ? QStringLiteral("kitchen")
+        const QString kind = base.startsWith(QLatin1String("Cashup")) ||
+                                     base == QLatin1String("Stock") ||
+                                     base == QLatin1String("Order")
+                                 ? base.toLower()
+                             : base == QLatin1String("Kitchen") ? QStringLiteral("kitchen")
                              : base == QLatin1String("Receipt") || base == QLatin1String("Refund")
                                  ? QStringLiteral("receipt")
                                  : QStringLiteral("invoice");

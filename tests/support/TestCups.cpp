@@ -103,4 +103,16 @@ QStringList TestCups::jobTitles(const QString& queue)
         titles << QString::fromUtf8(jobs[i].title);
     cupsFreeJobs(n, jobs);
     return titles;
+QString TestCups::jobText(const QByteArray& job)
+{
+    if (!job.startsWith("%PDF"))
+        return QString::fromLatin1(job);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QStringLiteral("-"), QStringLiteral("-")});
+    text.write(job);
+    text.closeWriteChannel();
+    if (!text.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput());
 }

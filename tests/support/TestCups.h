@@ -31,6 +31,8 @@ public:
     static QStringList jobTitles(const QString& queue);
     // The text of a PDF file (pdftotext -layout), pages separated by form feeds.
     static QString pdfText(const QString& file);
+    // The text of a job: a PDF's text as above, any other bytes as Latin-1.
+    static QString jobText(const QByteArray& job);
 
 private:
     QTcpServer* listener;

@@ -459,10 +459,13 @@ public slots:
     void manageCompositions() override;
     void manageLabels() override;
 
-    // Receiving stock and the supplier manager (SalesStock.cpp)
+    // Receiving stock, the supplier manager, the stock trace report and the
+    // order forms (SalesStock.cpp)
 public slots:
     void receiveStock() override;
     void manageSuppliers() override;
+    void stockTraceAudit() override;
+    void manageStockOrders() override;
 
     // Preferences (SalesPrefs.cpp)
 protected slots:

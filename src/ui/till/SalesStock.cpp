@@ -26,3 +26,17 @@ void Sales::manageSuppliers()
     Supplier dialog(this);
     Prompt::run(dialog);
 }
+
+void Sales::stockTraceAudit()
+{
+    if (!utils->hasRight(QStringLiteral("Reports")))
+        return;
+    utils->stockTraceAudit();
+}
+
+void Sales::manageStockOrders()
+{
+    if (!utils->hasRight(QStringLiteral("Stock")))
+        return;
+    utils->manageStockOrders();
+}

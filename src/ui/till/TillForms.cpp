@@ -1,6 +1,7 @@
 #include "TillForms.h"
 
 #include "Change.h"
+#include "DateDialog.h"
 #include "DocPrint.h"
 #include "Env.h"
 #include "Globals.h"
@@ -24,6 +25,19 @@ QString TillForms::loginCode()
 double TillForms::tendered()
 {
     return Change::getChange();
+}
+
+QList<QDate> TillForms::dates(const QStringList& captions)
+{
+    DateDialog picker;
+    QList<QDate> chosen;
+    for (const QString& caption : captions) {
+        picker.setWindowTitle(caption);
+        picker.showDateEdit(true);
+        Prompt::run(picker);
+        chosen << picker.selectedDate();
+    }
+    return chosen;
 }
 
 void TillForms::waitBeforeLogin(int seconds)

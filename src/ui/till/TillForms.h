@@ -2,13 +2,15 @@
 
 #include "TillAsk.h"
 
-// The till's forms behind the services' questions: the login keypad and the
-// change form, each run through the prompt seam.
+// The till's forms behind the services' questions: the login keypad, the
+// change form and the date picker, each run through the prompt seam.
 class TillForms : public TillAsk
 {
 public:
     QString loginCode() override;
     double tendered() override;
+    // The date picker, its date field shown.
+    QList<QDate> dates(const QStringList& captions) override;
     // A notice on the closed till counts the wait down.
     void waitBeforeLogin(int seconds) override;
 
