@@ -64,6 +64,7 @@ QList<BenchCase> stockCases(BenchContext& ctx);
 QList<BenchCase> orderCases(BenchContext& ctx);
 QList<BenchCase> voidCases(BenchContext& ctx);
 QList<BenchCase> schemaCases(BenchContext& ctx);
+QList<BenchCase> salesReportCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

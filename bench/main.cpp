@@ -153,6 +153,7 @@ int main(int argc, char** argv)
             orderCases,
             voidCases,
             schemaCases,
+            salesReportCases,
         };
         // clang-format on
         for (const auto& area : areas)

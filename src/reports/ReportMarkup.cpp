@@ -5,6 +5,9 @@
 
 #include <QLocale>
 
+#include <climits>
+#include <cmath>
+
 ReportMarkup::ReportMarkup(const QString& title, const QStringList& headings)
     : columns(int(headings.size()))
 {
@@ -57,4 +60,20 @@ QString ReportMarkup::dateTime(const QDateTime& when)
     // date-time is converted again (the zone looked up) on every row.
     return QLocale().toString(QDateTime(when.date(), when.time(), Qt::UTC),
                               tr("d MMM yy  hh:mm:ss"));
+}
+
+QString ReportMarkup::money(double amount)
+{
+    // A sum a hair below zero reads 0.00, not -0.00.
+    return utils->numStr(Utility::roundDecimals(amount, 2) + 0.0, 2, true);
+}
+
+QString ReportMarkup::quantity(double quantity)
+{
+    // To the three decimals stored: summed tenths give no binary tail.
+    const double q = Utility::roundQuantity(quantity) + 0.0;
+    const double whole = std::trunc(q);
+    if (q == whole && whole >= INT_MIN && whole <= INT_MAX)
+        return QString::number(qint64(whole));
+    return utils->numStr(q, 2, false);
 }

@@ -30,6 +30,10 @@ public:
     static QString cell(const QString& text);
     // A date and time as the list reports show it, in the locale's names.
     static QString dateTime(const QDateTime& when);
+    // An amount with two decimals in the till's form of money.
+    static QString money(double amount);
+    // A quantity: a whole number in plain digits, else two decimals.
+    static QString quantity(double quantity);
 
 private:
     void closeHead();

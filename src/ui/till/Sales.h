@@ -484,4 +484,15 @@ public slots:
 protected slots:
     void actionReport() override;
     void viewOpenInvoices() override;
+
+    // Sales reports over a period and the stock levels (SalesPeriodReports.cpp)
+public slots:
+    void departmentPaysReport() override;
+protected slots:
+    void clientPurchasesReport() override;
+    void clientExpenditureReport() override;
+    void voidsReport() override;
+    void dailySalesReport() override;
+    void commissionReport() override;
+    void stockLevelReport() override;
 };

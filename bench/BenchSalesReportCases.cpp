@@ -1,0 +1,312 @@
+#include "BenchCase.h"
+#include "BenchContext.h"
+
+#include "ClientExpenditureReport.h"
+#include "ClientPurchasesReport.h"
+#include "CommissionReport.h"
+#include "DailySalesReport.h"
+#include "Db.h"
+#include "DepartmentPaysReport.h"
+#include "Transaction.h"
+#include "VoidsReport.h"
+
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace {
+
+// The bench shop's last day of trade.
+const QDate lastDay(2026, 11, 30);
+
+struct Period
+{
+    const char* name;
+    QDate from;
+    QDate until;
+};
+
+const Period periods[] = {{"month", QDate(2026, 11, 1), lastDay},
+                          {"year", QDate(2025, 12, 1), lastDay}};
+
+// What a report and its floor found: rows and the sum of one figure.
+struct Totals
+{
+    int rows = 0;
+    double sum = 0;
+};
+
+struct Compared
+{
+    Totals report;
+    Totals floor;
+
+    QString check() const
+    {
+        if (report.rows == floor.rows && qAbs(report.sum - floor.sum) <= 0.01 + 1e-9 * floor.sum)
+            return {};
+        return QStringLiteral("report %1 rows, %2; floor %3 rows, %4")
+            .arg(report.rows)
+            .arg(report.sum, 0, 'f', 2)
+            .arg(floor.rows)
+            .arg(floor.sum, 0, 'f', 2);
+    }
+};
+
+Totals readAll(QSqlQuery q, int sumColumn)
+{
+    Totals t;
+    while (q.next()) {
+        ++t.rows;
+        t.sum += q.value(sumColumn).toDouble();
+    }
+    return t;
+}
+
+// "(EXISTS posting in Journal OR in JournalArchive)" for lines `l`.
+QString posted(const char* codes)
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber AND "
+                          "j.Description IN (%1)) OR EXISTS (SELECT 1 FROM JournalArchive a "
+                          "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
+        .arg(QLatin1String(codes));
+}
+
+QVariantList twice(const Db::Range& r)
+{
+    return {r.from, r.to, r.from, r.to};
+}
+
+BenchCase purchases(const Period& p)
+{
+    auto c = std::make_shared<Compared>();
+    BenchCase b;
+    b.name = QStringLiteral("report-purchases-%1").arg(QLatin1String(p.name));
+    b.run = [c, p] {
+        QList<ClientPurchasesReport::Row> rows;
+        if (!ClientPurchasesReport::read(&rows, p.from, p.until).isActive())
+            return false;
+        c->report = {int(rows.size()), 0};
+        for (const ClientPurchasesReport::Row& r : std::as_const(rows))
+            c->report.sum += r.quantity;
+        return !ClientPurchasesReport::markup(rows).isEmpty();
+    };
+    b.floor = [c, p] {
+        QString lines;
+        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
+            lines += QStringLiteral("%1SELECT l.InvoiceNumber, l.Description, l.Quantity FROM %2 l "
+                                    "WHERE l.MyDate>=? AND l.MyDate<? AND l.Category='Inventory' "
+                                    "AND ")
+                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
+                              QLatin1String(table)) +
+                     posted("'I','RF'");
+        c->floor = readAll(Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Description, "
+                                                   "SUM(s.Quantity) FROM (") +
+                                        lines +
+                                        QStringLiteral(") s JOIN Invoice i ON "
+                                                       "i.MyNumber=s.InvoiceNumber JOIN Clients c "
+                                                       "ON c.AccountNumber=i.AccountNumber GROUP "
+                                                       "BY c.AccountNumber, c.Name, s.Description"),
+                                    twice(Db::daysRange(p.from, p.until))),
+                           3);
+        return c->floor.rows > 0;
+    };
+    b.check = [c] { return c->check(); };
+    return b;
+}
+
+BenchCase expenditure(const Period& p)
+{
+    auto c = std::make_shared<Compared>();
+    BenchCase b;
+    b.name = QStringLiteral("report-expenditure-%1").arg(QLatin1String(p.name));
+    b.run = [c, p] {
+        QList<ClientExpenditureReport::Row> rows;
+        if (!ClientExpenditureReport::read(&rows, p.from, p.until).isActive())
+            return false;
+        c->report = {int(rows.size()), 0};
+        for (const ClientExpenditureReport::Row& r : std::as_const(rows))
+            c->report.sum += r.amount;
+        return !ClientExpenditureReport::markup(rows).isEmpty();
+    };
+    b.floor = [c, p] {
+        c->floor = readAll(
+            Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, SUM(j.Amount) FROM "
+                                    "(SELECT AccountNumber, Amount FROM Journal WHERE MyDate>=? "
+                                    "AND MyDate<? AND Description IN ('I','RF') UNION ALL SELECT "
+                                    "AccountNumber, Amount FROM JournalArchive WHERE MyDate>=? "
+                                    "AND MyDate<? AND Description IN ('I','RF')) j JOIN Clients c "
+                                    "ON c.AccountNumber=j.AccountNumber GROUP BY c.AccountNumber, "
+                                    "c.Name HAVING SUM(j.Amount) > 0.005"),
+                     twice(Db::daysRange(p.from, p.until))),
+            2);
+        return c->floor.rows > 0;
+    };
+    b.check = [c] { return c->check(); };
+    return b;
+}
+
+BenchCase voids(const Period& p, const std::shared_ptr<bool>& voidsLoaded)
+{
+    auto c = std::make_shared<Compared>();
+    BenchCase b;
+    b.name = QStringLiteral("report-voids-%1").arg(QLatin1String(p.name));
+    // Two voids a day over the five years of trade.
+    b.setUp = [voidsLoaded] {
+        if (*voidsLoaded)
+            return true;
+        Db::Transaction t;
+        for (QDate day = lastDay.addYears(-5); day <= lastDay; day = day.addDays(1))
+            for (int n = 0; n < 2; ++n)
+                Db::exec(QStringLiteral("INSERT INTO Voids (MyDate, Who, DocType, Number, Reason) "
+                                        "VALUES (?, 'BENCH', ?, ?, 'BENCH VOID')"),
+                         {Db::dateText(day), n ? QStringLiteral("R") : QStringLiteral("I"),
+                          day.toJulianDay() % 100000});
+        *voidsLoaded = t.commit();
+        return *voidsLoaded;
+    };
+    b.run = [c, p] {
+        QList<VoidsReport::Row> rows;
+        if (!VoidsReport::read(&rows, p.from, p.until).isActive())
+            return false;
+        c->report = {int(rows.size()), 0};
+        for (const VoidsReport::Row& r : std::as_const(rows))
+            c->report.sum += r.number;
+        return !VoidsReport::markup(rows).isEmpty();
+    };
+    b.floor = [c, p] {
+        c->floor = readAll(Db::exec(QStringLiteral("SELECT MyDate, Who, DocType, Reason, Number "
+                                                   "FROM Voids WHERE MyDate>=? AND MyDate<?"),
+                                    {Db::dateText(p.from), Db::dateText(p.until.addDays(1))}),
+                           4);
+        return c->floor.rows > 0;
+    };
+    b.check = [c] { return c->check(); };
+    return b;
+}
+
+BenchCase dailySales()
+{
+    const QDate day = lastDay.addDays(-3);
+    auto c = std::make_shared<Compared>();
+    BenchCase b;
+    b.name = QStringLiteral("report-daily-sales");
+    b.run = [c, day] {
+        QList<DailySalesReport::Row> rows;
+        if (!DailySalesReport::read(&rows, day).isActive())
+            return false;
+        c->report = {int(rows.size()), 0};
+        for (const DailySalesReport::Row& r : std::as_const(rows))
+            c->report.sum += r.sales;
+        return !DailySalesReport::markup(rows, day).isEmpty();
+    };
+    b.floor = [c, day] {
+        QString lines;
+        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
+            lines += QStringLiteral("%1SELECT l.Code, l.Description, l.Quantity, l.Cost, l.Price, "
+                                    "l.Department FROM %2 l WHERE l.MyDate>=? AND l.MyDate<? AND "
+                                    "l.Price<>0 AND ")
+                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
+                              QLatin1String(table)) +
+                     posted("'I','RF'");
+        c->floor = readAll(Db::exec(QStringLiteral("SELECT s.Code, MAX(s.Description), "
+                                                   "SUM(s.Quantity), SUM(s.Cost), SUM(s.Price), "
+                                                   "MAX(s.Department) FROM (") +
+                                        lines + QStringLiteral(") s GROUP BY s.Code"),
+                                    twice(Db::dayRange(day))),
+                           4);
+        return c->floor.rows > 0;
+    };
+    b.check = [c] { return c->check(); };
+    return b;
+}
+
+BenchCase commission()
+{
+    auto c = std::make_shared<Compared>();
+    BenchCase b;
+    b.name = QStringLiteral("report-commission");
+    b.run = [c] {
+        QList<CommissionReport::Row> rows;
+        if (!CommissionReport::read(&rows, lastDay).isActive())
+            return false;
+        c->report = {int(rows.size()), 0};
+        for (const CommissionReport::Row& r : std::as_const(rows))
+            c->report.sum += r.sales;
+        return !CommissionReport::markup(rows).isEmpty();
+    };
+    // Both tables in one statement, each row marked by its table.
+    b.floor = [c] {
+        QString lines;
+        for (const char* table : {"InvoiceItemArchive", "InvoiceItem"})
+            lines += QStringLiteral("%1SELECT p.Name, %2, SUM(l.Price) FROM %3 l JOIN Personel p "
+                                    "ON p.SP=l.SP WHERE l.MyDate>=? AND l.MyDate<? AND ")
+                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
+                              QString::number(lines.isEmpty() ? 0 : 1), QLatin1String(table)) +
+                     posted("'I'") + QStringLiteral(" GROUP BY p.SP, p.Name");
+        c->floor = readAll(Db::exec(lines, twice(Db::monthRange(lastDay))), 2);
+        return c->floor.rows > 0;
+    };
+    b.check = [c] { return c->check(); };
+    return b;
+}
+
+BenchCase departmentPays(const Period& p)
+{
+    auto c = std::make_shared<Compared>();
+    BenchCase b;
+    b.name = QStringLiteral("report-department-pays-%1").arg(QLatin1String(p.name));
+    b.run = [c, p] {
+        DepartmentPaysReport::Result result;
+        if (!DepartmentPaysReport::read(&result, p.from, p.until).isActive())
+            return false;
+        c->report = {int(result.departments.size()), 0};
+        for (const DepartmentPaysReport::payTypes& d : std::as_const(result.departments))
+            c->report.sum += d.amount[0];
+        return !DepartmentPaysReport::markup(result, p.from, p.until).isEmpty();
+    };
+    // One statement: the range's lines of the range's invoices and refunds
+    // settled by a receipt posted in the range, shared by the receipt's
+    // cash (the bench's receipts are paid in cash); the departments apart.
+    b.floor = [c, p] {
+        const Db::Range r = Db::daysRange(p.from, p.until);
+        QSqlQuery q = Db::exec(
+            QStringLiteral(
+                "SELECT l.Department, SUM(l.Price * r.CashAmount / (r.CashAmount + r.CardAmount + "
+                "r.ChequeAmount + r.EFTAmount + r.CouponAmount + r.BadDebtAmount)) FROM "
+                "(SELECT MyNumber, CrossRef FROM Journal WHERE MyDate>=? AND MyDate<? AND "
+                "Description IN ('I','RF') AND CrossRef<>0 UNION ALL SELECT MyNumber, CrossRef "
+                "FROM JournalArchive WHERE MyDate>=? AND MyDate<? AND Description IN ('I','RF') "
+                "AND CrossRef<>0) d JOIN Receipt r ON r.MyNumber=d.CrossRef "
+                "JOIN (SELECT InvoiceNumber, Department, Price FROM InvoiceItem WHERE MyDate>=? "
+                "AND MyDate<? UNION ALL SELECT InvoiceNumber, Department, Price FROM "
+                "InvoiceItemArchive WHERE MyDate>=? AND MyDate<?) l ON l.InvoiceNumber=d.MyNumber "
+                "WHERE d.CrossRef IN (SELECT MyNumber FROM Journal WHERE MyDate>=? AND MyDate<? "
+                "AND Description='R' UNION ALL SELECT MyNumber FROM JournalArchive WHERE "
+                "MyDate>=? AND MyDate<? AND Description='R') GROUP BY l.Department"),
+            twice(r) + twice(r) + twice(r));
+        Totals t = readAll(q, 1);
+        const int departments =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Department FROM InvoiceItem "
+                                      "WHERE MyDate>=? AND MyDate<? UNION SELECT Department FROM "
+                                      "InvoiceItemArchive WHERE MyDate>=? AND MyDate<?) d"),
+                       twice(r))
+                .toInt();
+        c->floor = {departments, t.sum};
+        return t.rows > 0;
+    };
+    b.check = [c] { return c->check(); };
+    return b;
+}
+
+} // namespace
+
+QList<BenchCase> salesReportCases(BenchContext&)
+{
+    QList<BenchCase> cases;
+    auto voidsLoaded = std::make_shared<bool>(false);
+    for (const Period& p : periods)
+        cases << purchases(p) << expenditure(p) << voids(p, voidsLoaded) << departmentPays(p);
+    cases << dailySales() << commission();
+    return cases;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QMap>
+#include <QSqlQuery>
+#include <QString>
+
+#include <array>
+
+// How the money received over a range of days was paid, by the department
+// of the goods paid for: every receipt posted in the range is spread over
+// the departments of the invoices and refunds of the range that it settles,
+// in the proportions of its six payment kinds (cash, card, cheque, EFT,
+// coupon, bad debt), with the taxes and the documents' rounding.
+class DepartmentPaysReport
+{
+    Q_DECLARE_TR_FUNCTIONS(DepartmentPaysReport)
+
+public:
+    static constexpr int kinds = 6;
+    using Kinds = std::array<double, kinds>;
+
+    // One department's lines in the documents of the receipt being spread.
+    struct depPay
+    {
+        double amount = 0;
+        double tax1 = 0;
+        double tax2 = 0;
+    };
+    // One department over the range, per payment kind.
+    struct payTypes
+    {
+        Kinds amount{};
+        Kinds tax1{};
+        Kinds tax2{};
+    };
+    struct Result
+    {
+        // Every department with lines in the range, in name order.
+        QMap<QString, payTypes> departments;
+        // The settled documents' rounding per payment kind.
+        Kinds rounding{};
+    };
+
+    // Fills the user's work tables with the range's lines and postings,
+    // spreads the receipts and drops the work tables. Returns the executed
+    // statement for the error display; after a failure the work tables stay.
+    static QSqlQuery read(Result* result, const QDate& from, const QDate& until);
+    static QString markup(const Result& result, const QDate& from, const QDate& until);
+    // Departments whose first tax of cash is not a number.
+    static int notNumbers(const Result& result);
+};

@@ -1,0 +1,35 @@
+#include "PostedLines.h"
+
+namespace PostedLines {
+
+QString select(const char* lines, const QString& columns, const QString& condition,
+               const char* codes)
+{
+    // Each journal looked up by MyNumber on its own index.
+    const QString posted =
+        QStringLiteral("(EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
+                       "AND j.Description IN (%1)) OR EXISTS (SELECT 1 FROM JournalArchive a "
+                       "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
+            .arg(QLatin1String(codes));
+    QString sql = QStringLiteral("SELECT %1 FROM %2 l WHERE l.MyDate >= ? AND l.MyDate < ? ")
+                      .arg(columns, QLatin1String(lines));
+    if (!condition.isEmpty())
+        sql += QStringLiteral("AND ") + condition + QLatin1Char(' ');
+    return sql + QStringLiteral("AND ") + posted;
+}
+
+QString both(const QString& columns, const QString& condition, const char* codes)
+{
+    return select("InvoiceItem", columns, condition, codes) + QStringLiteral(" UNION ALL ") +
+           select("InvoiceItemArchive", columns, condition, codes);
+}
+
+QVariantList values(const Db::Range& range, int times)
+{
+    QVariantList out;
+    for (int i = 0; i < times; ++i)
+        out << range.from << range.to;
+    return out;
+}
+
+} // namespace PostedLines

@@ -1,0 +1,31 @@
+#include "VoidsReport.h"
+
+#include "Db.h"
+#include "ReportMarkup.h"
+
+QSqlQuery VoidsReport::read(QList<Row>* rows, const QDate& from, const QDate& until)
+{
+    // The column holds a day without a time: the bounds are days too (on
+    // SQLite "2016-03-01" sorts before "2016-03-01 00:00:00").
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT MyDate, Who, DocType, Reason, Number FROM Voids "
+                                          "WHERE MyDate >= ? AND MyDate < ? "
+                                          "ORDER BY MyDate, Number"),
+                           {Db::dateText(from), Db::dateText(until.addDays(1))});
+    while (q.isActive() && q.next())
+        rows->append({Db::toDate(q.value(0)), q.value(1).toString(),
+                      q.value(2).toString() == QLatin1String("I"), q.value(4).toInt(),
+                      q.value(3).toString()});
+    return q;
+}
+
+QString VoidsReport::markup(const QList<Row>& rows)
+{
+    ReportMarkup text(tr("Voids Report"), {tr("Date"), tr("Cashier"), tr("Type"), tr("Reason")});
+    text.head("chart", QStringLiteral("disabled"));
+    for (const Row& r : rows)
+        text.row({Db::dateText(r.day), ReportMarkup::cell(r.who),
+                  (r.invoice ? tr("Invoice") : tr("Receipt")) + QStringLiteral(" # ") +
+                      QString::number(r.number),
+                  ReportMarkup::cell(r.reason)});
+    return text.finish();
+}
