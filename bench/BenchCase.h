@@ -63,6 +63,7 @@ QList<BenchCase> snapScanCases(BenchContext& ctx);
 QList<BenchCase> stockCases(BenchContext& ctx);
 QList<BenchCase> voidCases(BenchContext& ctx);
 QList<BenchCase> schemaCases(BenchContext& ctx);
+QList<BenchCase> accountListCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

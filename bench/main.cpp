@@ -152,6 +152,7 @@ int main(int argc, char** argv)
             stockCases,
             voidCases,
             schemaCases,
+            accountListCases,
         };
         // clang-format on
         for (const auto& area : areas)

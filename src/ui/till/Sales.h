@@ -473,4 +473,13 @@ public slots:
 protected slots:
     void actionReport() override;
     void viewOpenInvoices() override;
+
+    // Client debt, the client and document lists, the price list
+    // (SalesAccountReports.cpp)
+protected slots:
+    void clientDebtReport() override;
+    void allClientsReport() override;
+    void outstandingInvoices() override;
+    void returnablesReport() override;
+    void priceList() override;
 };
