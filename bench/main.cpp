@@ -154,6 +154,7 @@ int main(int argc, char** argv)
             voidCases,
             schemaCases,
             salesReportCases,
+            accountListCases,
         };
         // clang-format on
         for (const auto& area : areas)

@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 8);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 9);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -267,6 +267,7 @@ CREATE TABLE Returns (
     Status VARCHAR(1) NOT NULL DEFAULT 'O'
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Returns_InvoiceNumber ON Returns (InvoiceNumber);
+CREATE INDEX Returns_Status ON Returns (Status);
 
 -- Payments.
 CREATE TABLE Receipt (

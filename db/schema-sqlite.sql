@@ -11,7 +11,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 );
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 8);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 9);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -269,6 +269,7 @@ CREATE TABLE Returns (
     Status VARCHAR(1) NOT NULL DEFAULT 'O'
 );
 CREATE INDEX Returns_InvoiceNumber ON Returns (InvoiceNumber);
+CREATE INDEX Returns_Status ON Returns (Status);
 
 -- Payments.
 CREATE TABLE Receipt (

@@ -35,12 +35,23 @@ void ReportMarkup::closeHead()
 
 void ReportMarkup::row(const QStringList& cells, int visual)
 {
+    cellsOf(cells);
+    doc.attr("visual", visual);
+    doc.end();
+}
+
+void ReportMarkup::plainRow(const QStringList& cells)
+{
+    cellsOf(cells);
+    doc.end();
+}
+
+void ReportMarkup::cellsOf(const QStringList& cells)
+{
     closeHead();
     doc.begin("item");
     for (int i = 0; i < cells.size() && i < columns; ++i)
         doc.attr(QByteArray("col" + QByteArray::number(i)).constData(), cells.at(i));
-    doc.attr("visual", visual);
-    doc.end();
 }
 
 QString ReportMarkup::finish()

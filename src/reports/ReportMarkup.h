@@ -23,6 +23,8 @@ public:
     void head(const char* name, const QString& value);
     // One row: its cells as written, and its visual code.
     void row(const QStringList& cells, int visual = 0);
+    // One row without a visual code: the viewer's own colours.
+    void plainRow(const QStringList& cells);
     // The complete text.
     QString finish();
 
@@ -37,6 +39,8 @@ public:
 
 private:
     void closeHead();
+    // Begins an item with its cells.
+    void cellsOf(const QStringList& cells);
 
     DocMarkup doc;
     int columns;

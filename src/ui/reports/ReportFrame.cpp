@@ -41,9 +41,12 @@ bool ReportFrame::failed(const QSqlQuery& q)
     return true;
 }
 
-void ReportFrame::nothing(const QString& caption, const QString& text)
+void ReportFrame::nothing(const QString& caption, const QString& text, bool warning)
 {
-    Prompt::information(mainWidget(), caption, text);
+    if (warning)
+        Prompt::warning(mainWidget(), caption, text);
+    else
+        Prompt::information(mainWidget(), caption, text);
     wait.release();
 }
 
@@ -52,4 +55,11 @@ int ReportFrame::show(const QString& markup)
     const bool loaded = viewer->parseXml(markup);
     wait.release();
     return loaded ? Prompt::run(*viewer) : 0;
+}
+
+bool ReportFrame::showOpen(const QString& markup)
+{
+    const bool loaded = viewer->parseXml(markup);
+    wait.release();
+    return loaded;
 }

@@ -41,13 +41,17 @@ public:
     // True when the statement failed; it has been shown, and the display
     // took the wait cursor away.
     bool failed(const QSqlQuery& q);
-    // Nothing to report: the message under its caption, then the normal
-    // cursor.
-    void nothing(const QString& caption, const QString& text);
+    // Nothing to report: the message (a warning on request) under its
+    // caption, then the normal cursor.
+    void nothing(const QString& caption, const QString& text, bool warning = false);
     // Loads the report text into the viewer, removes the wait cursor and
     // runs the viewer modally; returns its result (1 after Print, 0 when
     // the viewer refused the text).
     int show(const QString& markup);
+    // Loads the report text into the viewer and leaves it on screen: the
+    // slot returns while the viewer stays open. False when it refused the
+    // text.
+    bool showOpen(const QString& markup);
 
 private:
     Reporter* viewer;

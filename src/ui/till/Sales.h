@@ -495,4 +495,12 @@ protected slots:
     void dailySalesReport() override;
     void commissionReport() override;
     void stockLevelReport() override;
+    // Client debt, the client and document lists, the price list
+    // (SalesAccountReports.cpp)
+protected slots:
+    void clientDebtReport() override;
+    void allClientsReport() override;
+    void outstandingInvoices() override;
+    void returnablesReport() override;
+    void priceList() override;
 };
