@@ -296,6 +296,19 @@ void TemplatesTest::shippedPlaceholders()
     allowed[QStringLiteral("cashup5 Head")] = cashUpHead;
     allowed[QStringLiteral("cashup5 Item")] = words("code description quantity cost sales visual");
     allowed[QStringLiteral("cashup5 Tail")] = QStringList();
+    // The documents of one client account share the account head.
+    const QStringList accountHead = engine + store + client + words("logo date");
+    allowed[QStringLiteral("statement Head")] = accountHead;
+    allowed[QStringLiteral("statement Item")] =
+        dates + words("bgcolor description total amount quantity iquantity uom department "
+                      "unitprice category discount tax1 tax2 taxflags itaxflags");
+    allowed[QStringLiteral("statement Tail")] =
+        words("total current day120 day90 day60 day30 statefoot1 statefoot2 statefoot3 handed");
+    allowed[QStringLiteral("journal Head")] = accountHead;
+    allowed[QStringLiteral("journal Item")] = words("date ref description amount crossref bgcolor");
+    allowed[QStringLiteral("audit Head")] = accountHead;
+    allowed[QStringLiteral("audit Item")] = words("date description quantity amount bgcolor");
+    allowed[QStringLiteral("renewal Head")] = accountHead + words("description expiry");
 
     static const QRegularExpression name(
         QStringLiteral("^(.*/)?([A-Za-z0-9]+?)(Head|Item|Tail)\\.(html|slip|slip40)$"));
@@ -311,8 +324,12 @@ void TemplatesTest::shippedPlaceholders()
         const QRegularExpressionMatch m = name.match(path);
         QVERIFY2(m.hasMatch(), qPrintable(path));
         const QString base = m.captured(2);
-        const QString kind = base.startsWith(QLatin1String("Cashup")) ? base.toLower()
-                             : base == QLatin1String("Kitchen")       ? QStringLiteral("kitchen")
+        static const QStringList accountDocs = {QStringLiteral("Statement"),
+                                                QStringLiteral("Journal"), QStringLiteral("Audit"),
+                                                QStringLiteral("Renewal")};
+        const QString kind = base.startsWith(QLatin1String("Cashup")) || accountDocs.contains(base)
+                                 ? base.toLower()
+                             : base == QLatin1String("Kitchen") ? QStringLiteral("kitchen")
                              : base == QLatin1String("Receipt") || base == QLatin1String("Refund")
                                  ? QStringLiteral("receipt")
                                  : QStringLiteral("invoice");

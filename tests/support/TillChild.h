@@ -19,7 +19,8 @@
 // rows are reported after the sale) (with CORVANE_CHILD_PAY set as well it
 // first pays the amount due: F10, Return in the cash field, "CHILD|PAID").
 // triggers the till's action of that object name instead (after the sale
-// when both are set), reports "CHILD|ACTED" and ends the event loop; with
+// when both are set; after selecting CORVANE_CHILD_CLIENT when that is set
+// without a sale), reports "CHILD|ACTED" and ends the event loop; with
 // CORVANE_CHILD_ENABLE set the action is enabled first.
 // CORVANE_CHILD_SALES repeats the sale that many times; CORVANE_CHILD_PROCESS
 // presses F8 alone, for what the list already holds.
