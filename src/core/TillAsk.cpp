@@ -1,6 +1,7 @@
 #include "TillAsk.h"
 
 #include "DocEngine.h"
+#include "Env.h"
 
 namespace {
 
@@ -16,6 +17,12 @@ TillAsk* installed = nullptr;
 DocEngine::Factory engineFactory;
 
 } // namespace
+
+void TillAsk::waitBeforeLogin(int seconds)
+{
+    for (int i = 0; i < seconds; ++i)
+        Env::current()->sleepSecond();
+}
 
 TillAsk* TillAsk::current()
 {

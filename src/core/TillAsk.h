@@ -14,6 +14,9 @@ public:
     virtual QString loginCode() = 0;
     // The amount the customer tendered.
     virtual double tendered() = 0;
+    // Holds the login keypad back for so many seconds after wrong codes,
+    // paused on the machine's clock; forms show why meanwhile.
+    virtual void waitBeforeLogin(int seconds);
 
     // The forms in force; without any installed, nothing is typed (an
     // empty code, nothing tendered).

@@ -87,6 +87,8 @@ public:
 
     // The status-bar clock shows the current date and time.
     void showClock();
+    // Each text field takes no more than its column keeps.
+    void limitTexts();
 
     // Client box and price tiers (SalesClients.cpp)
     int getAccountNumber() const;
@@ -157,6 +159,7 @@ public:
             Returnable,
             DTR,
             Deposit,
+            UnitPrice,
             Count
         };
     };
@@ -208,6 +211,9 @@ public:
     static bool selectTier(QComboBox* box, int tier);
     // PriceComboBox's colours for a tier.
     void colourPriceTier(int tier);
+    // The entry of the band boxes for a band letter; "None" for none.
+    int bandEntry(const QString& band) const;
+    void showCashTerms();
     // Greets the client shown on the top label and the pole display.
     void welcomeClient();
 public slots:
@@ -310,6 +316,9 @@ protected slots:
     void pullQuote() override;
 
 private:
+    // The Access Documents right, read as a way to a past document is taken;
+    // without it the cashier is told and nothing is shown.
+    bool documentsAllowed();
     void afterVoid();
     // One line of a pulled quote into the sale, as the editor enters it.
     struct QuoteLine;
@@ -322,6 +331,9 @@ public:
     void closeConnection();
     // An exchange that takes longer ends as a read error.
     int zeruzaTimeoutMs = 30000;
+    // What the exchange under way has received, and may receive.
+    qint64 zeruzaReceived = 0;
+    qint64 zeruzaLimit = 0;
 private slots:
     void socketConnected();
     void socketReadyRead();
@@ -331,6 +343,9 @@ private slots:
 
 private:
     void connectZeruza();
+    // Appends what the peer sent to the reply; a reply longer than its
+    // request allows drops the connection as failed.
+    void takeZeruzaBytes();
     // The guest or account picked for a receipt on account; empty for none
     // or "CASH SALE".
     QString zeruzaChoice();
@@ -389,7 +404,17 @@ private:
     // the window saves the stored one back.
     QRect storedGeometry;
     QRect fittedGeometry;
+    // The same for the description column, which gives way to the other
+    // three in a narrow list.
+    int storedDescriptionWidth = -1;
+    int fittedDescriptionWidth = -1;
+    bool fittingColumns = false;
+    void fitColumns();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Touch buttons (SalesTouch.cpp)
 public slots:
     void touchButton(int id) override;
@@ -426,6 +451,11 @@ protected slots:
 public slots:
     void manageDepartments() override;
     void manageCompositions() override;
+
+    // Receiving stock and the supplier manager (SalesStock.cpp)
+public slots:
+    void receiveStock() override;
+    void manageSuppliers() override;
 
     // Preferences (SalesPrefs.cpp)
 protected slots:

@@ -2,8 +2,15 @@
 
 #include "Change.h"
 #include "DocPrint.h"
+#include "Env.h"
+#include "Globals.h"
 #include "NumEntry.h"
 #include "Prompt.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QWindow>
 
 QString TillForms::loginCode()
 {
@@ -17,6 +24,36 @@ QString TillForms::loginCode()
 double TillForms::tendered()
 {
     return Change::getChange();
+}
+
+void TillForms::waitBeforeLogin(int seconds)
+{
+    QLabel notice(mainWidget(), Qt::Dialog);
+    notice.setObjectName(QStringLiteral("loginWait"));
+    notice.setWindowTitle(QStringLiteral("Corvane"));
+    notice.setAlignment(Qt::AlignCenter);
+    notice.setMargin(24);
+    QFont font = notice.font();
+    font.setPointSize(16);
+    notice.setFont(font);
+    for (int left = seconds; left > 0; --left) {
+        notice.setText(QCoreApplication::translate(
+            "TillForms", "Too many wrong codes.\nThe keypad returns in %n second(s).", nullptr,
+            left));
+        notice.adjustSize();
+        if (const QWidget* till = mainWidget())
+            notice.move(till->geometry().center() - notice.rect().center());
+        notice.show();
+        // Drawn, with the till's window, before the pause holds everything.
+        QElapsedTimer drawing;
+        drawing.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        while (!(notice.windowHandle() && notice.windowHandle()->isExposed()) &&
+               drawing.elapsed() < 500);
+        notice.repaint();
+        Env::current()->sleepSecond();
+    }
 }
 
 void TillForms::install()

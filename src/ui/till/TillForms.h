@@ -9,6 +9,8 @@ class TillForms : public TillAsk
 public:
     QString loginCode() override;
     double tendered() override;
+    // A notice on the closed till counts the wait down.
+    void waitBeforeLogin(int seconds) override;
 
     // Installs the till's forms and the document preview as the services'
     // document engine; the program does it at start, tests in their set-up.
