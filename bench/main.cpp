@@ -155,6 +155,7 @@ int main(int argc, char** argv)
             schemaCases,
             salesReportCases,
             accountListCases,
+            accountCases,
         };
         // clang-format on
         for (const auto& area : areas)

@@ -125,6 +125,11 @@ public:
                                   const QVariantList& values = {});
     void makeTempJournalTable(const QString& where, bool includeArchive,
                               const QVariantList& values = {});
+    // The audit trail's work table (MyDate as a date, Description, Quantity,
+    // Price) under the invoice-line table's name, filled from the archived
+    // and the live lines; `from` follows the FROM clause of both copies.
+    // False after a failure (shown).
+    bool makeTempAuditTable(const QString& from, const QVariantList& values);
     void dropTempTables();
     void lockTable(const QString& table);
     void unlockTable(const QString& table);
@@ -188,6 +193,24 @@ public:
     void voidInvoice(int invNo);
     void voidReceipt(int recNo);
 
+    // Client account documents (UtilityInterest.cpp, UtilityStatement.cpp,
+    // UtilityTrails.cpp, UtilityRenewals.cpp)
+    // Charges the current account's interest on arrears for the month end:
+    // one Interest row and one "IA" posting, replaced by each run.
+    void processInterest();
+    // The current account's statement: 0 preview, 1 print, 2 e-mail; the
+    // last two first flag an account past the statement limit and ask
+    // whether to skip it.
+    void processStatement(int autoMode);
+    // The accounts that owe more than 1.00, in the order of their names.
+    bool statementAccounts(QList<int>* accounts);
+    // The statement of every account that owes more than 1.00.
+    void mailStatements();
+    void processJournalTrail();
+    void processAuditTrail();
+    // A notice for every reminder not yet sent that falls due within 20 days.
+    void mailRenewals();
+
     // Cash-up and its recall (UtilityCashUp.cpp, UtilityCashUpArchive.cpp,
     // UtilityCashDate.cpp)
     // Asks the mode, shows the five documents and, when processing, posts the
@@ -237,6 +260,7 @@ private:
     friend class ProcessingTest;
     friend class RecordingTest;
     friend class LimitTest;
+    friend class StatementDoc;
 
     QSerialPort* openPort(const QString& port, const QString& speedKey, const QString& dsrKey);
     void openPorts();

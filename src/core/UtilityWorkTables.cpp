@@ -92,8 +92,9 @@ void dropQuietly(const QString& name)
 
 // Waits until the work table is free (asking whether to force it after a
 // while), creates it and copies the selected rows of the live table and,
-// when asked, its archive into it.
-void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, const QString& where,
+// when asked, its archive into it. False after a failure (shown), with no
+// table left when the copy failed.
+bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, const QString& where,
                    bool includeArchive, const QVariantList& values)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -120,7 +121,7 @@ void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
     }
 
     if (u.showDBError(Db::exec(createStatement(name, table))))
-        return;
+        return false;
     const QString columns = columnList(table);
     QStringList sources{QString::fromLatin1(table.live)};
     if (includeArchive)
@@ -131,10 +132,21 @@ void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
             where;
         if (u.showDBError(Db::exec(copy, values))) {
             dropQuietly(name);
-            return;
+            return false;
         }
     }
     QGuiApplication::restoreOverrideCursor();
+    return true;
+}
+
+// The question of the journal and audit work tables, in plain text.
+QString plainQuestion()
+{
+    return Utility::tr(
+        "Corvane has been waiting quite a long time for\na temporary system resource.\n\n"
+        "Should I force its use or wait longer ?\n\n"
+        "You should only use Force if you know\nthere was an application crash and no\n"
+        "other stations are busy !");
 }
 
 } // namespace
@@ -165,13 +177,23 @@ void Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive
 void Utility::makeTempJournalTable(const QString& where, bool includeArchive,
                                    const QVariantList& values)
 {
-    const WorkTable table{
-        journalColumns, int(std::size(journalColumns)), "Journal", "JournalArchive",
-        tr("Corvane has been waiting quite a long time for\na temporary system resource.\n\n"
-           "Should I force its use or wait longer ?\n\n"
-           "You should only use Force if you know\nthere was an application crash and no\n"
-           "other stations are busy !")};
+    const WorkTable table{journalColumns, int(std::size(journalColumns)), "Journal",
+                          "JournalArchive", plainQuestion()};
     makeWorkTable(*this, tempJTable, table, where, includeArchive, values);
+}
+
+bool Utility::makeTempAuditTable(const QString& from, const QVariantList& values)
+{
+    // A line keeps its day only. The archive is copied first.
+    static const Column auditColumns[] = {
+        {"MyDate", "DATE"},
+        {"Description", "TEXT"},
+        {"Quantity", "DECIMAL(10,3)"},
+        {"Price", "DECIMAL(10,2)"},
+    };
+    const WorkTable table{auditColumns, int(std::size(auditColumns)), "InvoiceItemArchive",
+                          "InvoiceItem", plainQuestion()};
+    return makeWorkTable(*this, tempTable, table, from, true, values);
 }
 
 void Utility::dropTempTables()

@@ -315,6 +315,19 @@ void TemplatesTest::shippedPlaceholders()
         engine + store + words("logo date company att phone fax email cell postal shipping");
     allowed[QStringLiteral("order Item")] = words("code description uom quantity mfcode");
     allowed[QStringLiteral("order Tail")] = QStringList();
+    // The documents of one client account share the account head.
+    const QStringList accountHead = engine + store + client + words("logo date");
+    allowed[QStringLiteral("statement Head")] = accountHead;
+    allowed[QStringLiteral("statement Item")] =
+        dates + words("bgcolor description total amount quantity iquantity uom department "
+                      "unitprice category discount tax1 tax2 taxflags itaxflags");
+    allowed[QStringLiteral("statement Tail")] =
+        words("total current day120 day90 day60 day30 statefoot1 statefoot2 statefoot3 handed");
+    allowed[QStringLiteral("journal Head")] = accountHead;
+    allowed[QStringLiteral("journal Item")] = words("date ref description amount crossref bgcolor");
+    allowed[QStringLiteral("audit Head")] = accountHead;
+    allowed[QStringLiteral("audit Item")] = words("date description quantity amount bgcolor");
+    allowed[QStringLiteral("renewal Head")] = accountHead + words("description expiry");
 
     static const QRegularExpression name(
         QStringLiteral("^(.*/)?([A-Za-z0-9]+?)(Head|Item|Tail)\\.(html|slip|slip40)$"));
@@ -330,8 +343,11 @@ void TemplatesTest::shippedPlaceholders()
         const QRegularExpressionMatch m = name.match(path);
         QVERIFY2(m.hasMatch(), qPrintable(path));
         const QString base = m.captured(2);
+        static const QStringList accountDocs = {QStringLiteral("Statement"),
+                                                QStringLiteral("Journal"), QStringLiteral("Audit"),
+                                                QStringLiteral("Renewal")};
         const QString kind = base.startsWith(QLatin1String("Cashup")) ||
-                                     base == QLatin1String("Stock") ||
+                                     accountDocs.contains(base) || base == QLatin1String("Stock") ||
                                      base == QLatin1String("Order")
                                  ? base.toLower()
                              : base == QLatin1String("Kitchen") ? QStringLiteral("kitchen")

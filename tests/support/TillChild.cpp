@@ -114,20 +114,26 @@ private:
 
 void trigger(const QString& name);
 
-// A cashier at the open till: the scan, the quantity, F8; without a scan
-// only F8. CORVANE_CHILD_SALES sales one after the other.
-void sell(const QString& scanned)
+// The till in front and, when CORVANE_CHILD_CLIENT names one in part, that
+// client selected: F1, the name, Enter.
+void selectClient()
 {
     shop->activateWindow();
     if (!QTest::qWaitForWindowActive(shop))
         std::fprintf(stderr, "CHILD|NOT ACTIVE\n");
-    // A client named in part first: F1, the name, Enter.
     const QString client = qEnvironmentVariable("CORVANE_CHILD_CLIENT");
     if (!client.isEmpty()) {
         QTest::keyClick(shop, Qt::Key_F1);
         QTest::keyClicks(shop->NameComboBox->lineEdit(), client);
         QTest::keyClick(shop->NameComboBox->lineEdit(), Qt::Key_Return);
     }
+}
+
+// A cashier at the open till: the scan, the quantity, F8; without a scan
+// only F8. CORVANE_CHILD_SALES sales one after the other.
+void sell(const QString& scanned)
+{
+    selectClient();
     const QString hold = qEnvironmentVariable("CORVANE_CHILD_HOLD");
     const int sales = qMax(1, qEnvironmentVariableIntValue("CORVANE_CHILD_SALES"));
     for (int i = 0; i < sales; ++i) {
@@ -227,10 +233,13 @@ int runChild(int argc, char** argv)
             if (QThread::currentThread()->loopLevel() > 0 && shop &&
                 utils->getLogin() != QLatin1String("noone")) {
                 cashier.stop();
-                if (!scanned.isEmpty() || process)
+                if (!scanned.isEmpty() || process) {
                     sell(scanned);
-                else
+                } else {
+                    if (qEnvironmentVariableIsSet("CORVANE_CHILD_CLIENT"))
+                        selectClient();
                     trigger(action);
+                }
             }
         });
         cashier.start(50);

@@ -20,7 +20,8 @@
 // amount due is paid after each sale: F10, Return in the cash field,
 // "CHILD|PAID".
 // triggers the till's action of that object name instead (after the sale
-// when both are set), reports "CHILD|ACTED" and ends the event loop; with
+// when both are set; after selecting CORVANE_CHILD_CLIENT when that is set
+// without a sale), reports "CHILD|ACTED" and ends the event loop; with
 // CORVANE_CHILD_ENABLE set the action is enabled first; the statements of
 // CORVANE_CHILD_PROBE (separated by ";") then run on the till's connection,
 // each reported as "statement|ran" or "statement|failed".

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClientAccounts.h"
 #include "SalesGui.h"
 
 #include <QHash>
@@ -479,6 +480,24 @@ public slots:
 public slots:
     void cashUp() override;
     void cashDate() override;
+
+    // Client accounts: statements, trails, renewals and account maintenance
+    // (SalesAccounts.cpp)
+protected slots:
+    void viewStatement() override;
+    void mailStatements() override;
+    void journalTrail() override;
+    void auditTrail() override;
+    void renewals() override;
+    void newAccount() override;
+    void updateAccount() override;
+    void purgeClient() override;
+    void mergeClient() override;
+
+private:
+    // The client page's fields as an account's record.
+    ClientAccounts::Record clientPage() const;
+    int mergeFrom = -1; // the account a merge waits to move, -1 none
 
     // Reports (src/ui/reports: SalesReports.cpp)
 protected slots:

@@ -1,0 +1,155 @@
+#include "AccountDocs.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "DocMarkup.h"
+#include "Utility.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// Rows of one date share a colour; the colour changes with the date.
+class DateColours
+{
+public:
+    QString next(const QString& date)
+    {
+        if (started && date != last)
+            light = !light;
+        started = true;
+        last = date;
+        return light ? QStringLiteral("#e0e8f8") : QStringLiteral("#98bff0");
+    }
+
+private:
+    bool started = false;
+    bool light = true;
+    QString last;
+};
+
+} // namespace
+
+AccountDocs::AccountDocs(Utility& u, int acc, const QDateTime& now)
+    : u(u), acc(acc), now(now), client(7)
+{
+}
+
+QString AccountDocs::esc(const QString& s) const
+{
+    return u.escapeXML(s, false);
+}
+
+QString AccountDocs::isoDate(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
+}
+
+QString AccountDocs::isoDate(const QVariant& stored)
+{
+    return isoDate(Db::toDateTime(stored));
+}
+
+bool AccountDocs::readClient()
+{
+    return u.readClientDetails(acc, false, &client);
+}
+
+void AccountDocs::head(DocMarkup& doc, const QString& type, const QString& autoValue)
+{
+    const QString vatNo = client.value(6);
+    doc.begin("head");
+    doc.attr("type", type);
+    doc.attr("printer", QStringLiteral("Mail"));
+    if (settings->readEntry(QStringLiteral("/MailPrinter/Mode")) == QLatin1String("logo"))
+        doc.attr("logo", QStringLiteral("&lt;img src=PrintLogo&gt;"));
+    doc.attr("number", QStringLiteral("%1/%2").arg(now.date().day()).arg(acc));
+    doc.attr("date", esc(DocMarkup::textDate(now)));
+    doc.attr("acc", acc);
+    // The label and the number are escaped as one text so the blank between them stays.
+    doc.attr("client",
+             esc(client.value(0)) +
+                 (vatNo.isEmpty() ? QString()
+                                  : QStringLiteral("\\n") + esc(Utility::tr("VAT No. ") + vatNo)));
+    doc.attr("postal", esc(client.value(1)));
+    doc.attr("shipping", esc(client.value(2)));
+    doc.attr("phone", esc(client.value(3)));
+    doc.attr("cell", esc(client.value(4)));
+    doc.attr("email", esc(client.value(5)));
+    u.writeStoreLines(doc);
+    doc.attr("printtime", DocMarkup::time(now.time()));
+    doc.attr("printdate", DocMarkup::shortDate(now.date()));
+    doc.attr("auto", autoValue);
+}
+
+std::optional<QString> AccountDocs::journal()
+{
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT MyDate,MyNumber,Description,Amount,Rounding,CrossRef FROM Journal "
+                       "WHERE AccountNumber=? AND Description NOT IN ('VR','VI','Q') UNION ALL "
+                       "SELECT MyDate,MyNumber,Description,Amount,Rounding,CrossRef FROM "
+                       "JournalArchive WHERE AccountNumber=? AND Description NOT IN "
+                       "('VR','VI','Q') ORDER BY MyDate,MyNumber"),
+        {acc, acc});
+    if (u.showDBError(q))
+        return std::nullopt;
+
+    DocMarkup doc;
+    head(doc, QStringLiteral("Journal"), QStringLiteral("no"));
+    doc.end();
+    DateColours colours;
+    while (q.next()) {
+        const QString date = isoDate(q.value(0));
+        const QString code = q.value(2).toString();
+        const QString description = code == QLatin1String("I")   ? Utility::tr("Invoice")
+                                    : code == QLatin1String("R") ? Utility::tr("Receipt")
+                                                                 : code;
+        const qlonglong crossRef = q.value(5).toLongLong();
+        doc.begin("item");
+        doc.attr("date", esc(date));
+        doc.attr("ref", q.value(1).toLongLong());
+        doc.attr("description", esc(description));
+        doc.attr("amount", u.numStr(q.value(3).toDouble() - q.value(4).toDouble(), 2, true));
+        doc.attr("crossref", crossRef > 0 ? QString::number(crossRef) : QString());
+        doc.attr("bgcolor", colours.next(date));
+        doc.end();
+    }
+    return doc.finish();
+}
+
+std::optional<QString> AccountDocs::audit(const QString& workTable)
+{
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT MyDate, Description, Quantity, Price FROM ") +
+                           workTable + QStringLiteral(" ORDER BY MyDate"));
+    if (u.showDBError(q))
+        return std::nullopt;
+
+    DocMarkup doc;
+    head(doc, QStringLiteral("audit"), QStringLiteral("no"));
+    doc.end();
+    DateColours colours;
+    while (q.next()) {
+        // The day alone, as the work table keeps it on every engine.
+        const QString date = isoDate(Db::toDate(q.value(0)).startOfDay());
+        const double price = q.value(3).toDouble();
+        doc.begin("item");
+        doc.attr("date", esc(date));
+        doc.attr("description", esc(q.value(1).toString()));
+        doc.attr("quantity", u.numStr(q.value(2).toDouble(), 2, true));
+        // A cent or less, credits included, shows as nothing charged.
+        doc.attr("amount", u.numStr(qRound64(price * 100) <= 1 ? 0.0 : price, 2, true));
+        doc.attr("bgcolor", colours.next(date));
+        doc.end();
+    }
+    return doc.finish();
+}
+
+QString AccountDocs::renewal(const QString& description, const QDate& due)
+{
+    DocMarkup doc;
+    head(doc, QStringLiteral("renewal"), QStringLiteral("no"));
+    doc.attr("description", esc(description));
+    doc.attr("expiry", due.toString(Qt::TextDate));
+    doc.end();
+    return doc.finish();
+}

@@ -1,0 +1,106 @@
+#include "Utility.h"
+
+#include "Db.h"
+#include "DocEngine.h"
+#include "Env.h"
+#include "Globals.h"
+#include "Prompt.h"
+#include "StatementDoc.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QSqlQuery>
+
+void Utility::processStatement(int autoMode)
+{
+    const int acc = getAccountNumber();
+    if (acc == -1) {
+        Prompt::warning(mainWidget(), tr("Corvane Error"),
+                        tr("You have not selected a valid client."));
+        return;
+    }
+    if (ArrearsInterest != 0)
+        processInterest();
+
+    StatementDoc statement(*this, acc, Env::current()->now(), MaxStatementDays);
+    if (!statement.readSums())
+        return;
+
+    bool handOver = false;
+    if (autoMode > 0 && statement.pastLimit()) {
+        Db::exec(QStringLiteral("UPDATE Clients SET BadDebt='Y' WHERE AccountNumber=?"), {acc});
+        handOver = true;
+        const int answer = Prompt::current()->message(
+            mainWidget(), Prompt::Question, tr("Mail Statements"),
+            tr("Account #%1 is past the %2 day limit\nThis account should have been handed "
+               "over\nWould you like to skip the printing of its statment ?")
+                .arg(acc)
+                .arg(MaxStatementDays),
+            {tr("&No"), tr("&Yes")}, 1, -1);
+        if (answer != 0)
+            return;
+    }
+
+    const QString autoValue = autoMode == 1   ? QStringLiteral("print")
+                              : autoMode == 2 ? QStringLiteral("email")
+                                              : QStringLiteral("no");
+    const auto markup = statement.markup(autoValue, handOver);
+    if (!markup)
+        return;
+    docPrint->parseXml(*markup);
+    (void)docPrint->exec(false);
+}
+
+bool Utility::statementAccounts(QList<int>* accounts)
+{
+    // Every balance in one statement; more than 1.00 on whole cents.
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT c.AccountNumber FROM Clients c JOIN Journal j ON "
+                       "j.AccountNumber=c.AccountNumber WHERE j.Description NOT IN "
+                       "('VR','VI','Q') GROUP BY c.AccountNumber, c.Name "
+                       "HAVING SUM(j.Amount-j.Rounding) > 1.005 ORDER BY c.Name, c.AccountNumber"));
+    if (showDBError(q))
+        return false;
+    accounts->clear();
+    while (q.next())
+        accounts->append(q.value(0).toInt());
+    return true;
+}
+
+void Utility::mailStatements()
+{
+    const QString caption = tr("Mail Statements");
+    if (Prompt::current()->message(mainWidget(), Prompt::Information, caption,
+                                   tr("Confirm that you wish to print statements for mailing\n"
+                                      "This may take a few minutes"),
+                                   {tr("&Yes"), tr("&No")}, 1, -1) != 0) {
+        Prompt::information(mainWidget(), caption, tr("Operation cancelled"));
+        return;
+    }
+    int mode = Prompt::current()->message(mainWidget(), Prompt::Information,
+                                          tr("Corvane - Mail Statements"),
+                                          tr("Please select the mode for statements"),
+                                          {tr("Pre&view"), tr("&Print"), tr("&Email")}, 1, 0);
+    if (mode < 0 || mode > 2)
+        mode = 0;
+    const QString modes[] = {tr("Preview"), tr("Print"), tr("Email")};
+    logAction(caption, modes[mode], QString(), '0');
+    if (mode == 1)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+
+    QList<int> accounts;
+    if (!statementAccounts(&accounts))
+        return;
+    // Each account is current for its statement as it is; the till's own
+    // account is current again afterwards.
+    const int before = accNo;
+    for (const int acc : std::as_const(accounts)) {
+        accNo = acc;
+        processStatement(mode);
+    }
+    accNo = before;
+
+    if (mode == 1)
+        QGuiApplication::restoreOverrideCursor();
+    Prompt::information(mainWidget(), caption, tr("Operation completed"));
+}
