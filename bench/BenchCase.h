@@ -59,6 +59,7 @@ QList<BenchCase> reportCases(BenchContext& ctx);
 QList<BenchCase> catalogueCases(BenchContext& ctx);
 QList<BenchCase> documentCases(BenchContext& ctx);
 QList<BenchCase> clientCases(BenchContext& ctx);
+QList<BenchCase> monthEndCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

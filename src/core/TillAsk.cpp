@@ -1,6 +1,7 @@
 #include "TillAsk.h"
 
 #include "DocEngine.h"
+#include "Env.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ TillAsk* installed = nullptr;
 DocEngine::Factory engineFactory;
 
 } // namespace
+
+QDate TillAsk::month(const QString&)
+{
+    return Env::current()->now().date();
+}
+
+std::pair<QDate, QDate> TillAsk::days(const QString&, const QString&)
+{
+    const QDate today = Env::current()->now().date();
+    return {today, today};
+}
 
 TillAsk* TillAsk::current()
 {

@@ -108,9 +108,10 @@ public:
     // "temp_" and "tempj_" + the user's name, upper case, letters, digits and "_" only.
     void setWorkTableNames(const QString& user);
     // `where` follows the FROM clause of both copies; its "?" take `values`.
-    void makeTempInvoiceItemTable(const QString& where, bool includeArchive,
+    // False when the table was not made or filled (the error was shown).
+    bool makeTempInvoiceItemTable(const QString& where, bool includeArchive,
                                   const QVariantList& values = {});
-    void makeTempJournalTable(const QString& where, bool includeArchive,
+    bool makeTempJournalTable(const QString& where, bool includeArchive,
                               const QVariantList& values = {});
     void dropTempTables();
     void lockTable(const QString& table);
@@ -183,6 +184,16 @@ public:
     // checks it here when it runs, whatever its menu shows.
     bool hasRight(const QString& right);
 
+    // Month end and date-range analysis (UtilityMonthEnd.cpp)
+    // Each asks its range on the date picker, logs it and runs the worker.
+    void monthEnd();
+    void analysis();
+    // The three period documents of the days from start to end, both
+    // "yyyy-MM-dd" and included, each shown in the engine's preview in turn.
+    // Writes nothing but the user's work tables, which a failed statement
+    // leaves behind.
+    void analysis(const QString& start, const QString& end);
+
     // Pole display, cash drawer and online item update (UtilityTill.cpp)
     bool hasCashDraw() const;
     // Clears the customer pole display and shows two lines of 20 characters.
@@ -208,7 +219,10 @@ private:
 
     QSerialPort* openPort(const QString& port, const QString& speedKey, const QString& dsrKey);
     void openPorts();
-    // Hands a cash-up document to the engine and waits for its preview.
+    // Indexes the work tables on the columns the period documents join on.
+    void indexPeriodTables();
+    // Hands a cash-up or period document to the engine and waits for its
+    // preview; waitAfter sets the wait cursor again.
     void showCashUpDoc(const QString& markup, bool waitAfter);
 
     int Rounding = 0;

@@ -91,8 +91,8 @@ void dropQuietly(const QString& name)
 
 // Waits until the work table is free (asking whether to force it after a
 // while), creates it and copies the selected rows of the live table and,
-// when asked, its archive into it.
-void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, const QString& where,
+// when asked, its archive into it; false after a failure (shown).
+bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, const QString& where,
                    bool includeArchive, const QVariantList& values)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -116,7 +116,7 @@ void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
     }
 
     if (u.showDBError(Db::exec(createStatement(name, table))))
-        return;
+        return false;
     const QString columns = columnList(table);
     QStringList sources{QString::fromLatin1(table.live)};
     if (includeArchive)
@@ -127,10 +127,11 @@ void makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
             where;
         if (u.showDBError(Db::exec(copy, values))) {
             dropQuietly(name);
-            return;
+            return false;
         }
     }
     QGuiApplication::restoreOverrideCursor();
+    return true;
 }
 
 } // namespace
@@ -146,7 +147,7 @@ void Utility::setWorkTableNames(const QString& user)
     tempJTable = Db::safeIdentifier(QStringLiteral("TEMPJ_") + base.toUpper());
 }
 
-void Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive,
+bool Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive,
                                        const QVariantList& values)
 {
     const WorkTable table{
@@ -155,10 +156,10 @@ void Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive
            "Should I <b>Force</b> its use or <b>Wait</b> longer ?\n\n"
            "You should only use Force if you know\nthere was an application crash and no\n"
            "other stations are busy !")};
-    makeWorkTable(*this, tempTable, table, where, includeArchive, values);
+    return makeWorkTable(*this, tempTable, table, where, includeArchive, values);
 }
 
-void Utility::makeTempJournalTable(const QString& where, bool includeArchive,
+bool Utility::makeTempJournalTable(const QString& where, bool includeArchive,
                                    const QVariantList& values)
 {
     const WorkTable table{
@@ -167,7 +168,15 @@ void Utility::makeTempJournalTable(const QString& where, bool includeArchive,
            "Should I force its use or wait longer ?\n\n"
            "You should only use Force if you know\nthere was an application crash and no\n"
            "other stations are busy !")};
-    makeWorkTable(*this, tempJTable, table, where, includeArchive, values);
+    return makeWorkTable(*this, tempJTable, table, where, includeArchive, values);
+}
+
+void Utility::indexPeriodTables()
+{
+    // Named after their tables: index names are per schema on PostgreSQL.
+    // Without them the joins still run, only slower: a failure is not shown.
+    Db::exec(QStringLiteral("CREATE INDEX %1_InvoiceNumber ON %1 (InvoiceNumber)").arg(tempTable));
+    Db::exec(QStringLiteral("CREATE INDEX %1_MyNumber ON %1 (MyNumber)").arg(tempJTable));
 }
 
 void Utility::dropTempTables()

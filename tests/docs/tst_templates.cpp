@@ -296,6 +296,21 @@ void TemplatesTest::shippedPlaceholders()
     allowed[QStringLiteral("cashup5 Head")] = cashUpHead;
     allowed[QStringLiteral("cashup5 Item")] = words("code description quantity cost sales visual");
     allowed[QStringLiteral("cashup5 Tail")] = QStringList();
+    const QStringList periodHead = engine + store + words("logo summary date");
+    allowed[QStringLiteral("monthend1 Head")] = periodHead;
+    allowed[QStringLiteral("monthend1 Item")] =
+        words("day date count invtotal rectotal invave recave");
+    allowed[QStringLiteral("monthend1 Tail")] = words("count invtotal rectotal invave recave");
+    allowed[QStringLiteral("monthend2 Head")] = periodHead;
+    allowed[QStringLiteral("monthend2 Item")] = words("description value cost percent margin");
+    allowed[QStringLiteral("monthend2 Tail")] = words("description value cost percent margin");
+    allowed[QStringLiteral("monthend3 Head")] =
+        periodHead + words("tax1name tax2name invtax1total invtax2total invexmtotal tax1total "
+                           "tax2total total");
+    allowed[QStringLiteral("monthend3 Item")] = words("description value percent");
+    allowed[QStringLiteral("monthend3 Tail")] =
+        words("rectotal disctotal badtotal inttotal total income tax1total tax2total tax1name "
+              "tax2name");
 
     static const QRegularExpression name(
         QStringLiteral("^(.*/)?([A-Za-z0-9]+?)(Head|Item|Tail)\\.(html|slip|slip40)$"));
@@ -311,11 +326,13 @@ void TemplatesTest::shippedPlaceholders()
         const QRegularExpressionMatch m = name.match(path);
         QVERIFY2(m.hasMatch(), qPrintable(path));
         const QString base = m.captured(2);
-        const QString kind = base.startsWith(QLatin1String("Cashup")) ? base.toLower()
-                             : base == QLatin1String("Kitchen")       ? QStringLiteral("kitchen")
-                             : base == QLatin1String("Receipt") || base == QLatin1String("Refund")
-                                 ? QStringLiteral("receipt")
-                                 : QStringLiteral("invoice");
+        const QString kind =
+            base.startsWith(QLatin1String("Cashup")) || base.startsWith(QLatin1String("Monthend"))
+                ? base.toLower()
+            : base == QLatin1String("Kitchen") ? QStringLiteral("kitchen")
+            : base == QLatin1String("Receipt") || base == QLatin1String("Refund")
+                ? QStringLiteral("receipt")
+                : QStringLiteral("invoice");
         const QStringList known = allowed.value(kind + QLatin1Char(' ') + m.captured(3));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -28,6 +28,9 @@ public:
     bool waitForJobs(int n, int milliseconds = 10000);
     // The text of a PDF file (pdftotext -layout), pages separated by form feeds.
     static QString pdfText(const QString& file);
+    // The text of job i: its PDF's text for a page, else its bytes. With
+    // CORVANE_RENDER_DIR set it is also written there as name + ".txt".
+    QString jobText(int i, bool page, const QString& name) const;
 
 private:
     QTcpServer* listener;

@@ -428,10 +428,11 @@ protected slots:
 public slots:
     void backup() override;
 
-    // Cash-up and its recall (SalesCashUp.cpp)
+    // Cash-up, its recall and the month end (SalesCashUp.cpp)
 public slots:
     void cashUp() override;
     void cashDate() override;
+    void monthEnd() override;
 
     // Reports (src/ui/reports: SalesReports.cpp)
 protected slots:

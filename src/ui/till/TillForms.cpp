@@ -4,6 +4,7 @@
 #include "DocPrint.h"
 #include "NumEntry.h"
 #include "Prompt.h"
+#include "ReportFrame.h"
 
 QString TillForms::loginCode()
 {
@@ -17,6 +18,16 @@ QString TillForms::loginCode()
 double TillForms::tendered()
 {
     return Change::getChange();
+}
+
+QDate TillForms::month(const QString& caption)
+{
+    return ReportFrame::askDate(caption, false);
+}
+
+std::pair<QDate, QDate> TillForms::days(const QString& firstCaption, const QString& secondCaption)
+{
+    return ReportFrame::askRange(firstCaption, secondCaption, true);
 }
 
 void TillForms::install()

@@ -2,13 +2,16 @@
 
 #include "TillAsk.h"
 
-// The till's forms behind the services' questions: the login keypad and the
-// change form, each run through the prompt seam.
+// The till's forms behind the services' questions: the login keypad, the
+// change form and the date picker, each run through the prompt seam.
 class TillForms : public TillAsk
 {
 public:
     QString loginCode() override;
     double tendered() override;
+    QDate month(const QString& caption) override;
+    std::pair<QDate, QDate> days(const QString& firstCaption,
+                                 const QString& secondCaption) override;
 
     // Installs the till's forms and the document preview as the services'
     // document engine; the program does it at start, tests in their set-up.
