@@ -19,7 +19,7 @@ struct Income
     double cost = 0;
 };
 
-// The first column of the first row as a number; 0 for no sum.
+// The first column summed over the rows; 0 when it holds no number.
 double sumOf(QSqlQuery& q)
 {
     double total = 0;
@@ -30,9 +30,10 @@ double sumOf(QSqlQuery& q)
 
 // Income and cost of the stock lines of sales invoices and refunds posted in
 // the range: per named department (joined on its name) or of the lines
-// without a department (an empty text, or NULL where a null text was bound). In the Exclusive mode
-// the taxes are added per line, rounded to cents: lines of one price and the same flags carry the
-// same tax, so they are grouped by these too.
+// without a department (an empty text, or NULL where a null text was
+// bound). In the Exclusive mode the taxes are added per line, rounded to
+// cents: lines of one price and the same flags carry the same tax, so they
+// are grouped by these too.
 QString linesStatement(const PeriodDoc& period, bool exclusive, bool named)
 {
     const QString perLine = exclusive ? QStringLiteral(", t.Price, t.Tax1, t.Tax2") : QString();

@@ -108,11 +108,13 @@ public:
     // "temp_" and "tempj_" + the user's name, upper case, letters, digits and "_" only.
     void setWorkTableNames(const QString& user);
     // `where` follows the FROM clause of both copies; its "?" take `values`.
-    // False when the table was not made or filled (the error was shown).
+    // `indexed` indexes the column the two are joined on (the lines'
+    // InvoiceNumber, the postings' MyNumber). False when the table was not
+    // made or filled (the error was shown).
     bool makeTempInvoiceItemTable(const QString& where, bool includeArchive,
-                                  const QVariantList& values = {});
+                                  const QVariantList& values = {}, bool indexed = false);
     bool makeTempJournalTable(const QString& where, bool includeArchive,
-                              const QVariantList& values = {});
+                              const QVariantList& values = {}, bool indexed = false);
     void dropTempTables();
     void lockTable(const QString& table);
     void unlockTable(const QString& table);
@@ -219,8 +221,6 @@ private:
 
     QSerialPort* openPort(const QString& port, const QString& speedKey, const QString& dsrKey);
     void openPorts();
-    // Indexes the work tables on the columns the period documents join on.
-    void indexPeriodTables();
     // Hands a cash-up or period document to the engine and waits for its
     // preview; waitAfter sets the wait cursor again.
     void showCashUpDoc(const QString& markup, bool waitAfter);

@@ -42,14 +42,13 @@ void Utility::analysis(const QString& start, const QString& end)
     // Whole days on both tables, the end date's after midnight included.
     const Db::Range range = Db::daysRange(period.first, period.last);
     const QString where = QStringLiteral("WHERE MyDate>=? AND MyDate<?");
-    if (!makeTempInvoiceItemTable(where, true, {range.from, range.to}) ||
-        !makeTempJournalTable(where, true, {range.from, range.to})) {
+    if (!makeTempInvoiceItemTable(where, true, {range.from, range.to}, true) ||
+        !makeTempJournalTable(where, true, {range.from, range.to}, true)) {
         // Nothing is issued from a part of the range.
         dropTempTables();
         QGuiApplication::restoreOverrideCursor();
         return;
     }
-    indexPeriodTables();
 
     // A failed statement has been shown and ends the run; the work tables
     // stay until this user's next fill.

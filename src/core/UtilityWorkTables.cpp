@@ -54,6 +54,7 @@ struct WorkTable
     int count;
     const char* live;
     const char* archive;
+    const char* joinColumn; // the column the documents join the tables on
     QString question;
 };
 
@@ -90,10 +91,11 @@ void dropQuietly(const QString& name)
 }
 
 // Waits until the work table is free (asking whether to force it after a
-// while), creates it and copies the selected rows of the live table and,
-// when asked, its archive into it; false after a failure (shown).
+// while), creates it, indexes it when asked and copies the selected rows of
+// the live table and, when asked, its archive into it; false after a
+// failure (shown).
 bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, const QString& where,
-                   bool includeArchive, const QVariantList& values)
+                   bool includeArchive, const QVariantList& values, bool indexed)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     int delay = 0;
@@ -117,6 +119,14 @@ bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
 
     if (u.showDBError(Db::exec(createStatement(name, table))))
         return false;
+    // Made before the copy, which then fills it: building it afterwards
+    // costs MariaDB more than the copy itself. Named after its table, as
+    // PostgreSQL names indexes per schema.
+    if (indexed && u.showDBError(Db::exec(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)")
+                                              .arg(name, QLatin1String(table.joinColumn))))) {
+        dropQuietly(name);
+        return false;
+    }
     const QString columns = columnList(table);
     QStringList sources{QString::fromLatin1(table.live)};
     if (includeArchive)
@@ -148,35 +158,35 @@ void Utility::setWorkTableNames(const QString& user)
 }
 
 bool Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive,
-                                       const QVariantList& values)
+                                       const QVariantList& values, bool indexed)
 {
     const WorkTable table{
-        lineColumns, int(std::size(lineColumns)), "InvoiceItem", "InvoiceItemArchive",
+        lineColumns,
+        int(std::size(lineColumns)),
+        "InvoiceItem",
+        "InvoiceItemArchive",
+        "InvoiceNumber",
         tr("Corvane has been waiting quite a long time for<br>a temporary system resource.<p>"
            "Should I <b>Force</b> its use or <b>Wait</b> longer ?\n\n"
            "You should only use Force if you know\nthere was an application crash and no\n"
            "other stations are busy !")};
-    return makeWorkTable(*this, tempTable, table, where, includeArchive, values);
+    return makeWorkTable(*this, tempTable, table, where, includeArchive, values, indexed);
 }
 
 bool Utility::makeTempJournalTable(const QString& where, bool includeArchive,
-                                   const QVariantList& values)
+                                   const QVariantList& values, bool indexed)
 {
     const WorkTable table{
-        journalColumns, int(std::size(journalColumns)), "Journal", "JournalArchive",
+        journalColumns,
+        int(std::size(journalColumns)),
+        "Journal",
+        "JournalArchive",
+        "MyNumber",
         tr("Corvane has been waiting quite a long time for\na temporary system resource.\n\n"
            "Should I force its use or wait longer ?\n\n"
            "You should only use Force if you know\nthere was an application crash and no\n"
            "other stations are busy !")};
-    return makeWorkTable(*this, tempJTable, table, where, includeArchive, values);
-}
-
-void Utility::indexPeriodTables()
-{
-    // Named after their tables: index names are per schema on PostgreSQL.
-    // Without them the joins still run, only slower: a failure is not shown.
-    Db::exec(QStringLiteral("CREATE INDEX %1_InvoiceNumber ON %1 (InvoiceNumber)").arg(tempTable));
-    Db::exec(QStringLiteral("CREATE INDEX %1_MyNumber ON %1 (MyNumber)").arg(tempJTable));
+    return makeWorkTable(*this, tempJTable, table, where, includeArchive, values, indexed);
 }
 
 void Utility::dropTempTables()
