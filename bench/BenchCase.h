@@ -59,6 +59,7 @@ QList<BenchCase> reportCases(BenchContext& ctx);
 QList<BenchCase> catalogueCases(BenchContext& ctx);
 QList<BenchCase> documentCases(BenchContext& ctx);
 QList<BenchCase> clientCases(BenchContext& ctx);
+QList<BenchCase> monthEndCases(BenchContext& ctx);
 QList<BenchCase> snapScanCases(BenchContext& ctx);
 QList<BenchCase> stockCases(BenchContext& ctx);
 QList<BenchCase> orderCases(BenchContext& ctx);

@@ -156,6 +156,7 @@ int main(int argc, char** argv)
             salesReportCases,
             accountListCases,
             accountCases,
+            monthEndCases,
         };
         // clang-format on
         for (const auto& area : areas)

@@ -18,6 +18,17 @@ DocEngine::Factory engineFactory;
 
 } // namespace
 
+QDate TillAsk::month(const QString&)
+{
+    return Env::current()->now().date();
+}
+
+std::pair<QDate, QDate> TillAsk::days(const QString&, const QString&)
+{
+    const QDate today = Env::current()->now().date();
+    return {today, today};
+}
+
 void TillAsk::waitBeforeLogin(int seconds)
 {
     for (int i = 0; i < seconds; ++i)

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // What the services ask the cashier on the till's own forms: the login code
-// on the keypad and the amount tendered on the change form. The windows
-// install theirs; each form runs through the prompt seam, so tests script it.
+// on the keypad, the amount tendered on the change form and dates on the
+// date picker. The windows install theirs; each form runs through the
+// prompt seam, so tests script it.
 class TillAsk
 {
 public:
@@ -21,6 +24,13 @@ public:
     // opens on the date the one before chose, and however it closes its
     // date is taken. Without forms installed, today for each.
     virtual QList<QDate> dates(const QStringList& captions);
+    // The date picker has no Cancel: however it closes, the date it shows
+    // is the answer (without forms, today).
+    // A month (any day of it) picked under the caption.
+    virtual QDate month(const QString& caption);
+    // A day picked under the first caption, then, on the same picker and
+    // starting from that day, a second under the other.
+    virtual std::pair<QDate, QDate> days(const QString& firstCaption, const QString& secondCaption);
     // Holds the login keypad back for so many seconds after wrong codes,
     // paused on the machine's clock; forms show why meanwhile.
     virtual void waitBeforeLogin(int seconds);

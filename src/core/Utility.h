@@ -121,15 +121,13 @@ public:
     // "temp_" and "tempj_" + the user's name, upper case, letters, digits and "_" only.
     void setWorkTableNames(const QString& user);
     // `where` follows the FROM clause of both copies; its "?" take `values`.
-    void makeTempInvoiceItemTable(const QString& where, bool includeArchive,
-                                  const QVariantList& values = {});
-    void makeTempJournalTable(const QString& where, bool includeArchive,
-                              const QVariantList& values = {});
-    // The audit trail's work table (MyDate as a date, Description, Quantity,
-    // Price) under the invoice-line table's name, filled from the archived
-    // and the live lines; `from` follows the FROM clause of both copies.
-    // False after a failure (shown).
-    bool makeTempAuditTable(const QString& from, const QVariantList& values);
+    // `indexed` indexes the column the two are joined on (the lines'
+    // InvoiceNumber, the postings' MyNumber). False when the table was not
+    // made or filled (the error was shown).
+    bool makeTempInvoiceItemTable(const QString& where, bool includeArchive,
+                                  const QVariantList& values = {}, bool indexed = false);
+    bool makeTempJournalTable(const QString& where, bool includeArchive,
+                              const QVariantList& values = {}, bool indexed = false);
     void dropTempTables();
     void lockTable(const QString& table);
     void unlockTable(const QString& table);
@@ -237,6 +235,15 @@ public:
     // After a confirmation, shows the order form of each supplier with items
     // due for ordering; each form that goes out puts its items on order.
     void manageStockOrders();
+    // Month end and date-range analysis (UtilityMonthEnd.cpp)
+    // Each asks its range on the date picker, logs it and runs the worker.
+    void monthEnd();
+    void analysis();
+    // The three period documents of the days from start to end, both
+    // "yyyy-MM-dd" and included, each shown in the engine's preview in turn.
+    // Writes nothing but the user's work tables, which a failed statement
+    // leaves behind.
+    void analysis(const QString& start, const QString& end);
 
     // Pole display, cash drawer and online item update (UtilityTill.cpp)
     bool hasCashDraw() const;
@@ -268,7 +275,8 @@ private:
     QStringList bookReceipts();
     bool receiptsWaiting() const;
     QStringList takeOverReceipts(const QList<int>& receipts);
-    // Hands a cash-up document to the engine and waits for its preview.
+    // Hands a cash-up or period document to the engine and waits for its
+    // preview; waitAfter sets the wait cursor again.
     void showCashUpDoc(const QString& markup, bool waitAfter);
 
     int Rounding = 0;

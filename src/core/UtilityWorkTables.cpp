@@ -55,6 +55,7 @@ struct WorkTable
     int count;
     const char* live;
     const char* archive;
+    const char* joinColumn; // the column the documents join the tables on
     QString question;
 };
 
@@ -91,11 +92,11 @@ void dropQuietly(const QString& name)
 }
 
 // Waits until the work table is free (asking whether to force it after a
-// while), creates it and copies the selected rows of the live table and,
-// when asked, its archive into it. False after a failure (shown), with no
-// table left when the copy failed.
+// while), creates it, indexes it when asked and copies the selected rows of
+// the live table and, when asked, its archive into it; false after a
+// failure (shown).
 bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, const QString& where,
-                   bool includeArchive, const QVariantList& values)
+                   bool includeArchive, const QVariantList& values, bool indexed)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // One this connection left behind (a statement failed before its drop)
@@ -122,6 +123,14 @@ bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
 
     if (u.showDBError(Db::exec(createStatement(name, table))))
         return false;
+    // Made before the copy, which then fills it: building it afterwards
+    // costs MariaDB more than the copy itself. Named after its table, as
+    // PostgreSQL names indexes per schema.
+    if (indexed && u.showDBError(Db::exec(QStringLiteral("CREATE INDEX %1_%2 ON %1 (%2)")
+                                              .arg(name, QLatin1String(table.joinColumn))))) {
+        dropQuietly(name);
+        return false;
+    }
     const QString columns = columnList(table);
     QStringList sources{QString::fromLatin1(table.live)};
     if (includeArchive)
@@ -162,24 +171,29 @@ void Utility::setWorkTableNames(const QString& user)
     tempJTable = Db::safeIdentifier(QStringLiteral("TEMPJ_") + base.toUpper());
 }
 
-void Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive,
-                                       const QVariantList& values)
+bool Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive,
+                                       const QVariantList& values, bool indexed)
 {
     const WorkTable table{
-        lineColumns, int(std::size(lineColumns)), "InvoiceItem", "InvoiceItemArchive",
+        lineColumns,
+        int(std::size(lineColumns)),
+        "InvoiceItem",
+        "InvoiceItemArchive",
+        "InvoiceNumber",
         tr("Corvane has been waiting quite a long time for<br>a temporary system resource.<p>"
            "Should I <b>Force</b> its use or <b>Wait</b> longer ?\n\n"
            "You should only use Force if you know\nthere was an application crash and no\n"
            "other stations are busy !")};
-    makeWorkTable(*this, tempTable, table, where, includeArchive, values);
+    return makeWorkTable(*this, tempTable, table, where, includeArchive, values, indexed);
 }
 
-void Utility::makeTempJournalTable(const QString& where, bool includeArchive,
-                                   const QVariantList& values)
+bool Utility::makeTempJournalTable(const QString& where, bool includeArchive,
+                                   const QVariantList& values, bool indexed)
 {
-    const WorkTable table{journalColumns, int(std::size(journalColumns)), "Journal",
-                          "JournalArchive", plainQuestion()};
-    makeWorkTable(*this, tempJTable, table, where, includeArchive, values);
+    const WorkTable table{journalColumns, int(std::size(journalColumns)),
+                          "Journal",      "JournalArchive",
+                          "MyNumber",     plainQuestion()};
+    return makeWorkTable(*this, tempJTable, table, where, includeArchive, values, indexed);
 }
 
 bool Utility::makeTempAuditTable(const QString& from, const QVariantList& values)
@@ -191,9 +205,10 @@ bool Utility::makeTempAuditTable(const QString& from, const QVariantList& values
         {"Quantity", "DECIMAL(10,3)"},
         {"Price", "DECIMAL(10,2)"},
     };
-    const WorkTable table{auditColumns, int(std::size(auditColumns)), "InvoiceItemArchive",
-                          "InvoiceItem", plainQuestion()};
-    return makeWorkTable(*this, tempTable, table, from, true, values);
+    const WorkTable table{
+        auditColumns,   int(std::size(auditColumns)), "InvoiceItemArchive", "InvoiceItem", nullptr,
+        plainQuestion()};
+    return makeWorkTable(*this, tempTable, table, from, true, values, false);
 }
 
 void Utility::dropTempTables()

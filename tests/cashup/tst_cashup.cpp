@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "DocPrint.h"
 #include "Globals.h"
+#include "MarkupText.h"
 #include "TestCups.h"
 #include "TillFixture.h"
 #include "Transaction.h"
@@ -12,10 +13,12 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTextBrowser>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
+
+using MarkupText::body;
+using MarkupText::element;
 
 const QDate day(2026, 3, 14);
 
@@ -30,21 +33,6 @@ QString at(int hour, int minute = 0)
     return Db::dateTimeText(QDateTime(day, QTime(hour, minute)));
 }
 
-// A document without its head: the items and the tail as written.
-QString body(const QString& doc)
-{
-    const qsizetype item = doc.indexOf(QLatin1String("  <item"));
-    return doc.mid(item >= 0 ? item : doc.indexOf(QLatin1String("  <tail")));
-}
-
-QString element(const char* name, const QStringList& attributes)
-{
-    QString text = QStringLiteral("  <%1\n").arg(QLatin1String(name));
-    for (const QString& a : attributes)
-        text += QStringLiteral("    ") + a + QLatin1Char('\n');
-    return text + QStringLiteral("  />\n");
-}
-
 QString preview(QDialog& d)
 {
     const DocPrint* engine = qobject_cast<DocPrint*>(&d);
@@ -53,18 +41,6 @@ QString preview(QDialog& d)
     QString text = engine->view->toPlainText();
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
-}
-
-QString pdfText(const QByteArray& pdf)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("page.pdf"));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return {};
-    out.write(pdf);
-    out.close();
-    return TestCups::pdfText(file);
 }
 
 } // namespace
@@ -772,15 +748,8 @@ void CashUpTest::shippedTemplates()
 
     const char* expected[] = {"ACME", "53.74", "C/Card", "109.99", "Totals"};
     for (int i = 0; i < 5; ++i) {
-        const QByteArray job = cups.jobs().at(i);
-        const QString text =
-            mode == QLatin1String("page") ? pdfText(job) : QString::fromLatin1(job);
-        const QString dump = qEnvironmentVariable("CORVANE_RENDER_DIR");
-        if (!dump.isEmpty()) {
-            QFile out(dump + QStringLiteral("/cashup%1-%2.txt").arg(i + 1).arg(mode));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(text.toUtf8());
-        }
+        const QString text = cups.jobText(i, mode == QLatin1String("page"),
+                                          QStringLiteral("cashup%1-%2").arg(i + 1).arg(mode));
         QVERIFY2(text.contains(QLatin1String(expected[i])) &&
                      text.contains(QLatin1String("Shop & Co")),
                  qPrintable(QStringLiteral("%1: %2").arg(i + 1).arg(text)));

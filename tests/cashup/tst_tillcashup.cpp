@@ -8,6 +8,8 @@
 #include "TillChild.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTest>
@@ -25,6 +27,8 @@ private slots:
     void saleThenCashUp();
     void cashUpRefusedWithoutTheRight();
     void saleThenCashDate();
+    void monthEndAsAdmin();
+    void monthEndRefusedWithoutTheRight();
 
 private:
     TillChild::Run runTill(const char* code, const QString& scan, int jobs,
@@ -145,6 +149,55 @@ void TillCashUpTest::saleThenCashDate()
     QVERIFY(mail->jobs().at(4).contains("COLA 330ML CAN"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='P'")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
+}
+
+// "&Month End" as Admin: the picker closed (this month), the three period
+// documents of this month's sale printed on the mail queue, the status text
+// while it runs and the log row afterwards; nothing posted.
+void TillCashUpTest::monthEndAsAdmin()
+{
+    QVERIFY(Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
+                     {LoginCode::hash(QStringLiteral("1234"))})
+                .isActive());
+    const QString now = Db::dateTimeText(QDateTime::currentDateTime());
+    QVERIFY(Db::exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, "
+                                    "Category, Code, Price, Description) "
+                                    "VALUES (900, ?, 1, 'Inventory', 'X', 12.34, 'X')"),
+                     {now})
+                .isActive());
+    QVERIFY(Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, "
+                                    "Amount, MyNumber) VALUES (1, 'I', ?, 12.34, 900)"),
+                     {now})
+                .isActive());
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    settings->sync();
+    const TillChild::Run run = runTill("1234", QString(), 3, "fileMonthEndAction");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.acted);
+    QVERIFY(run.dialogs.contains(QStringLiteral("DateDialog|Month End")));
+    QVERIFY(run.statuses.contains(QStringLiteral("Performing Month End ...")));
+
+    QCOMPARE(mail->jobs().size(), 3);
+    QVERIFY(mail->jobs().at(0).contains("Daily Takings"));
+    QVERIFY(mail->jobs().at(0).contains("12.34"));
+    QVERIFY(mail->jobs().at(1).contains("Income By Department"));
+    QVERIFY(mail->jobs().at(2).contains("Taxes And Payments"));
+    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM-01"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='MONTH END' "
+                                  "AND Who='ADMIN' AND Info='FOR THE MONTH %1'")
+                       .arg(month)),
+             1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='P'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 1);
+}
+
+void TillCashUpTest::monthEndRefusedWithoutTheRight()
+{
+    const TillChild::Run run = runTill("1111", QString(), 0, "fileMonthEndAction");
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.acted);
+    QCOMPARE(run.prompts, QStringList{QStringLiteral("Month End|Operation cancelled")});
+    QCOMPARE(mail->jobs().size(), 0);
 }
 
 int main(int argc, char** argv)

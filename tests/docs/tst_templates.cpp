@@ -328,6 +328,21 @@ void TemplatesTest::shippedPlaceholders()
     allowed[QStringLiteral("audit Head")] = accountHead;
     allowed[QStringLiteral("audit Item")] = words("date description quantity amount bgcolor");
     allowed[QStringLiteral("renewal Head")] = accountHead + words("description expiry");
+    const QStringList periodHead = engine + store + words("logo summary date");
+    allowed[QStringLiteral("monthend1 Head")] = periodHead;
+    allowed[QStringLiteral("monthend1 Item")] =
+        words("day date count invtotal rectotal invave recave");
+    allowed[QStringLiteral("monthend1 Tail")] = words("count invtotal rectotal invave recave");
+    allowed[QStringLiteral("monthend2 Head")] = periodHead;
+    allowed[QStringLiteral("monthend2 Item")] = words("description value cost percent margin");
+    allowed[QStringLiteral("monthend2 Tail")] = words("description value cost percent margin");
+    allowed[QStringLiteral("monthend3 Head")] =
+        periodHead + words("tax1name tax2name invtax1total invtax2total invexmtotal tax1total "
+                           "tax2total total");
+    allowed[QStringLiteral("monthend3 Item")] = words("description value percent");
+    allowed[QStringLiteral("monthend3 Tail")] =
+        words("rectotal disctotal badtotal inttotal total income tax1total tax2total tax1name "
+              "tax2name");
 
     static const QRegularExpression name(
         QStringLiteral("^(.*/)?([A-Za-z0-9]+?)(Head|Item|Tail)\\.(html|slip|slip40)$"));
@@ -347,6 +362,7 @@ void TemplatesTest::shippedPlaceholders()
                                                 QStringLiteral("Journal"), QStringLiteral("Audit"),
                                                 QStringLiteral("Renewal")};
         const QString kind = base.startsWith(QLatin1String("Cashup")) ||
+                                     base.startsWith(QLatin1String("Monthend")) ||
                                      accountDocs.contains(base) || base == QLatin1String("Stock") ||
                                      base == QLatin1String("Order")
                                  ? base.toLower()

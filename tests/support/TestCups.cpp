@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -103,6 +104,8 @@ QStringList TestCups::jobTitles(const QString& queue)
         titles << QString::fromUtf8(jobs[i].title);
     cupsFreeJobs(n, jobs);
     return titles;
+}
+
 QString TestCups::jobText(const QByteArray& job)
 {
     if (!job.startsWith("%PDF"))
@@ -115,4 +118,26 @@ QString TestCups::jobText(const QByteArray& job)
     if (!text.waitForFinished(30000))
         return {};
     return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+QString TestCups::jobText(int i, bool page, const QString& name) const
+{
+    const QByteArray job = received.value(i);
+    QString text = QString::fromLatin1(job);
+    if (page) {
+        QTemporaryDir dir;
+        QFile pdf(dir.filePath(QStringLiteral("page.pdf")));
+        if (!pdf.open(QIODevice::WriteOnly))
+            return {};
+        pdf.write(job);
+        pdf.close();
+        text = pdfText(pdf.fileName());
+    }
+    const QString dump = qEnvironmentVariable("CORVANE_RENDER_DIR");
+    if (!dump.isEmpty()) {
+        QFile out(dump + QLatin1Char('/') + name + QStringLiteral(".txt"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text.toUtf8());
+    }
+    return text;
 }

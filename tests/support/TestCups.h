@@ -33,6 +33,9 @@ public:
     static QString pdfText(const QString& file);
     // The text of a job: a PDF's text as above, any other bytes as Latin-1.
     static QString jobText(const QByteArray& job);
+    // The text of job i: its PDF's text for a page, else its bytes. With
+    // CORVANE_RENDER_DIR set it is also written there as name + ".txt".
+    QString jobText(int i, bool page, const QString& name) const;
 
 private:
     QTcpServer* listener;

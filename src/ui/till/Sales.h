@@ -476,10 +476,11 @@ protected slots:
 public slots:
     void backup() override;
 
-    // Cash-up and its recall (SalesCashUp.cpp)
+    // Cash-up, its recall and the month end (SalesCashUp.cpp)
 public slots:
     void cashUp() override;
     void cashDate() override;
+    void monthEnd() override;
 
     // Client accounts: statements, trails, renewals and account maintenance
     // (SalesAccounts.cpp)

@@ -36,3 +36,14 @@ void Sales::cashDate()
     utils->cashDate(day);
     statBar->clearMessage();
 }
+
+void Sales::monthEnd()
+{
+    if (!utils->hasRight(QStringLiteral("MonthEnd"))) {
+        Prompt::information(this, Utility::tr("Month End"), tr("Operation cancelled"));
+        return;
+    }
+    statBar->showMessage(tr("Performing Month End ..."));
+    utils->monthEnd();
+    statBar->clearMessage();
+}

@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "NumEntry.h"
 #include "Prompt.h"
+#include "ReportFrame.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,6 +39,16 @@ QList<QDate> TillForms::dates(const QStringList& captions)
         chosen << picker.selectedDate();
     }
     return chosen;
+}
+
+QDate TillForms::month(const QString& caption)
+{
+    return ReportFrame::askDate(caption, false);
+}
+
+std::pair<QDate, QDate> TillForms::days(const QString& firstCaption, const QString& secondCaption)
+{
+    return ReportFrame::askRange(firstCaption, secondCaption, true);
 }
 
 void TillForms::waitBeforeLogin(int seconds)

@@ -11,6 +11,9 @@ public:
     double tendered() override;
     // The date picker, its date field shown.
     QList<QDate> dates(const QStringList& captions) override;
+    QDate month(const QString& caption) override;
+    std::pair<QDate, QDate> days(const QString& firstCaption,
+                                 const QString& secondCaption) override;
     // A notice on the closed till counts the wait down.
     void waitBeforeLogin(int seconds) override;
 

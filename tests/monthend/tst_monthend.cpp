@@ -1,0 +1,783 @@
+#include "Config.h"
+#include "DailyTakingsDoc.h"
+#include "DateDialog.h"
+#include "Db.h"
+#include "DepartmentIncomeDoc.h"
+#include "DocPrint.h"
+#include "Globals.h"
+#include "PeriodDoc.h"
+#include "TaxTotalsDoc.h"
+#include "MarkupText.h"
+#include "TestCups.h"
+#include "TillFixture.h"
+#include "Utility.h"
+
+#include <QDateEdit>
+#include <QDomDocument>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+using MarkupText::body;
+using MarkupText::element;
+
+const QDate february(2024, 2, 1);
+
+QString at(int day, int hour = 10, int minute = 0, int month = 2)
+{
+    return Db::dateTimeText(QDateTime(QDate(2024, month, day), QTime(hour, minute)));
+}
+
+QString headOf(const QString& doc)
+{
+    const qsizetype from = doc.indexOf(QLatin1String("  <head"));
+    return doc.mid(from, doc.indexOf(QLatin1String("  />")) + 5 - from);
+}
+
+// The elements named tag of a document, each as the values of the named
+// attributes joined by "|".
+QStringList values(const QString& doc, const char* tag, const char* names)
+{
+    QDomDocument d;
+    d.setContent(doc);
+    QStringList out;
+    const QString name = QLatin1String(tag);
+    for (QDomElement e = d.documentElement().firstChildElement(name); !e.isNull();
+         e = e.nextSiblingElement(name)) {
+        QStringList v;
+        for (const QString& n : QString::fromLatin1(names).split(QLatin1Char(' ')))
+            v << e.attribute(n);
+        out << v.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// The preview the program uses, keeping the text of every document it read.
+class RecordingEngine : public DocEngine
+{
+public:
+    explicit RecordingEngine(QStringList* texts) : texts(texts) {}
+
+    void parseXml(const QString& xml) override
+    {
+        *texts << xml;
+        preview.parseXml(xml);
+    }
+    int exec(bool limit) override { return preview.exec(limit); }
+    QString getEmail() const override { return preview.getEmail(); }
+    void openDrawer() override { preview.openDrawer(); }
+    void setPreview(int width, int height, int zoom) override
+    {
+        preview.setPreview(width, height, zoom);
+    }
+
+private:
+    QStringList* texts;
+    DocPrint preview{QStringLiteral("Corvane")};
+};
+
+} // namespace
+
+// Month end and analysis: the worker and its three documents.
+class MonthEndTest : public QObject, public TillFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void monthEnd_data();
+    void monthEnd();
+    void analysisAsksTwoDays();
+    void failures_data();
+    void failures();
+
+    void heads();
+    void dailyTakings_data();
+    void dailyTakings();
+    void departmentIncome();
+    void departmentsWithoutInvoices();
+    void taxSplit_data();
+    void taxSplit();
+    void payments_data();
+    void payments();
+
+    void shippedTemplates_data();
+    void shippedTemplates();
+    void templatesShowEveryAttribute();
+
+private:
+    void shop(const char* taxMode, double tax1, double tax2);
+    void post(int acc, const char* code, const QString& when, double amount, int number,
+              double rounding = 0, bool archived = false);
+    void line(int inv, const QString& when, const QString& department, double price, double cost,
+              const char* flags, const char* category = "Inventory");
+    // An invoice row with its stored rates, its posting and its lines.
+    void invoice(int number, const QString& when, double rate1, double rate2, double amount);
+    void receipt(int number, const QString& when, const QList<double>& kinds,
+                 const char* code = "R");
+    void fill(const QDate& first, const QDate& last);
+    bool workTablesPresent();
+    // Answers the next previews, keeping what each showed.
+    void answerPreviews(int count);
+
+    Utility* u = nullptr;
+    QStringList parsed; // every document the engine read
+    QStringList shown;  // the documents whose previews were shown
+};
+
+void MonthEndTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    openShop(true);
+    env->clock = QDateTime(QDate(2024, 3, 5), QTime(18, 30));
+    db.writeConnectionSettings();
+    shop("I", 0.15, 0);
+    shown.clear();
+    parsed.clear();
+    // A work table left behind would make the next one wait: fail, not hang.
+    env->onSleep = [this](int) {
+        QTest::qFail("a work table was waited for", __FILE__, __LINE__);
+        u->dropTempTables();
+    };
+}
+
+void MonthEndTest::cleanup()
+{
+    if (u)
+        u->dropTempTables();
+    u = nullptr;
+    closeShop();
+}
+
+void MonthEndTest::shop(const char* taxMode, double tax1, double tax2)
+{
+    sql(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Tax1=?, Tax2=?, Tax1Name='VAT', "
+                       "Tax2Name='LEVY', Rounding=0, ALINE1='Shop & Co', ALINE2='', ALINE3='', "
+                       "ALINE4='', ALINE5='', ALINE6='', ALINE7=''"),
+        {QString::fromLatin1(taxMode), tax1, tax2});
+    DocEngine::setFactory([this] { return new RecordingEngine(&parsed); });
+    newUtility();
+    u = utils;
+    setLogin(QStringLiteral("Admin"));
+    u->setWorkTableNames(u->getLogin());
+}
+
+void MonthEndTest::post(int acc, const char* code, const QString& when, double amount, int number,
+                        double rounding, bool archived)
+{
+    sql(QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyDate, Amount, MyNumber, "
+                       "Rounding) VALUES (?, ?, ?, ?, ?, ?)")
+            .arg(archived ? QLatin1String("JournalArchive") : QLatin1String("Journal")),
+        {acc, QString::fromLatin1(code), when, amount, number, rounding});
+}
+
+void MonthEndTest::line(int inv, const QString& when, const QString& department, double price,
+                        double cost, const char* flags, const char* category)
+{
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, "
+                       "Department, Code, Cost, Price, Description, Tax1, Tax2) "
+                       "VALUES (?, ?, 1, ?, ?, 'C', ?, ?, 'ITEM', ?, ?)"),
+        {inv, when, QString::fromLatin1(category), department, cost, price,
+         QString(QLatin1Char(flags[0])), QString(QLatin1Char(flags[1]))});
+}
+
+void MonthEndTest::invoice(int number, const QString& when, double rate1, double rate2,
+                           double amount)
+{
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2) "
+                       "VALUES (?, ?, 1, 'C', ?, ?)"),
+        {number, when, rate1, rate2});
+    post(1, "I", when, amount, number);
+}
+
+void MonthEndTest::receipt(int number, const QString& when, const QList<double>& kinds,
+                           const char* code)
+{
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "CardAmount, ChequeAmount, EFTAmount, CouponAmount, BadDebtAmount) "
+                       "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?)"),
+        {number, when, kinds.value(0), kinds.value(1), kinds.value(2), kinds.value(3),
+         kinds.value(4), kinds.value(5)});
+    double total = 0;
+    for (double k : kinds)
+        total += k;
+    post(1, code, when, -total, number);
+}
+
+// The work tables as the worker fills them.
+void MonthEndTest::fill(const QDate& first, const QDate& last)
+{
+    const Db::Range range = Db::daysRange(first, last);
+    const QString where = QStringLiteral("WHERE MyDate>=? AND MyDate<?");
+    QVERIFY(u->makeTempInvoiceItemTable(where, true, {range.from, range.to}));
+    QVERIFY(u->makeTempJournalTable(where, true, {range.from, range.to}));
+}
+
+bool MonthEndTest::workTablesPresent()
+{
+    const bool lines = Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + u->tempTable).isActive();
+    const bool journal =
+        Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + u->tempJTable).isActive();
+    if (lines != journal)
+        qWarning("only one work table is there");
+    return lines && journal;
+}
+
+void MonthEndTest::answerPreviews(int count)
+{
+    for (int i = 0; i < count; ++i)
+        prompt->answerDialog([this](QDialog& d) {
+            if (!qobject_cast<DocPrint*>(&d))
+                QTest::qFail("not a preview", __FILE__, __LINE__);
+            shown << parsed.value(parsed.size() - 1);
+            return 0;
+        });
+}
+
+void MonthEndTest::monthEnd_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("logo mode") << QStringLiteral("logo");
+    QTest::newRow("page mode") << QString();
+}
+
+// February of a leap year from the menu: the 1st to the 29th as whole days,
+// three previews in order, one log row, no work table and no wait cursor
+// left.
+void MonthEndTest::monthEnd()
+{
+    QFETCH(QString, mode);
+    settings->writeEntry(QStringLiteral("/MailPrinter/Mode"), mode);
+    sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES ('HARDWARE', 1)"));
+    invoice(49, at(31, 23, 59, 1), 0.15, 0, 7);
+    line(49, at(31, 23, 59, 1), QStringLiteral("HARDWARE"), 7, 1, "YN");
+    invoice(50, at(29, 15, 30), 0.15, 0, 115);
+    line(50, at(29, 15, 30), QStringLiteral("HARDWARE"), 115, 60, "YN");
+    receipt(60, at(29, 15, 31), {115});
+    invoice(51, at(1, 0, 0, 3), 0.15, 0, 9);
+    line(51, at(1, 0, 0, 3), QStringLiteral("HARDWARE"), 9, 1, "YN");
+
+    prompt->answerDialog([](QDialog& d) {
+        auto& picker = static_cast<DateDialog&>(d);
+        if (picker.windowTitle() != QLatin1String("Month End") || !picker.dateEdit1->isHidden())
+            QTest::qFail("not the month picker", __FILE__, __LINE__);
+        picker.dateEdit1->setDate(QDate(2024, 2, 17));
+        return 0; // closed: the date shown counts
+    });
+    answerPreviews(3);
+    u->monthEnd();
+
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(parsed, shown);
+    const QString logo =
+        mode == QLatin1String("logo") ? QStringLiteral("<img src=PrintLogo>") : QString();
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(
+            values(shown[i], "head", "type summary logo"),
+            QStringList{
+                QStringLiteral("monthend%1|2024-02-01 00:00:00 - 2024-02-29 23:59:59|").arg(i + 1) +
+                logo});
+    QCOMPARE(values(shown[0], "item", "day count invtotal rectotal"),
+             QStringList{QStringLiteral("29|1|115.00|115.00")});
+    QCOMPARE(values(shown[1], "item", "description value cost"),
+             (QStringList{QStringLiteral("Interest On Arrears|0.00|"),
+                          QStringLiteral("HARDWARE|115.00|60.00"), QStringLiteral("|0.00|0.00")}));
+    QCOMPARE(values(shown[2], "head", "invtax1total tax1total total"),
+             QStringList{QStringLiteral("115.00|15.00|115.00")});
+    QCOMPARE(rows(QStringLiteral("SELECT Action, Who, Info, Status FROM Actions")),
+             QStringList{QStringLiteral("MONTH END|ADMIN|FOR THE MONTH 2024-02-01|0")});
+    QVERIFY(!workTablesPresent());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+// The analysis asks two days on one picker; an end before the start
+// selects nothing, and the three documents still come, with zeros.
+void MonthEndTest::analysisAsksTwoDays()
+{
+    invoice(50, at(11), 0.15, 0, 20);
+    QDate startShown;
+    prompt->answerDialog([](QDialog& d) {
+        auto& picker = static_cast<DateDialog&>(d);
+        if (picker.windowTitle() != QLatin1String("Start Date for Analysis") ||
+            picker.dateEdit1->isHidden())
+            QTest::qFail("not the start picker", __FILE__, __LINE__);
+        picker.dateEdit1->setDate(QDate(2024, 2, 12));
+        return 1;
+    });
+    prompt->answerDialog([&startShown](QDialog& d) {
+        auto& picker = static_cast<DateDialog&>(d);
+        if (picker.windowTitle() != QLatin1String("End Date for Analysis"))
+            QTest::qFail("not the end picker", __FILE__, __LINE__);
+        startShown = picker.selectedDate();
+        picker.dateEdit1->setDate(QDate(2024, 2, 10));
+        return 1;
+    });
+    answerPreviews(3);
+    u->analysis();
+
+    QCOMPARE(startShown, QDate(2024, 2, 12));
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(values(shown[0], "head", "summary"),
+             QStringList{QStringLiteral("2024-02-12 00:00:00 - 2024-02-10 23:59:59")});
+    QCOMPARE(values(shown[0], "item", "day count invtotal"),
+             QStringList{QStringLiteral("12|0|0.00")});
+    QCOMPARE(values(shown[2], "tail", "rectotal total"), QStringList{QStringLiteral("0.00|0.00")});
+    QCOMPARE(rows(QStringLiteral("SELECT Action, Info FROM Actions")),
+             QStringList{QStringLiteral("ANALYSIS |FOR 2024-02-12 THROUGH 2024-02-10")});
+    QVERIFY(!workTablesPresent());
+}
+
+void MonthEndTest::failures_data()
+{
+    QTest::addColumn<QString>("table"); // renamed away before the run
+    QTest::addColumn<int>("previews");  // shown before the error
+    QTest::addColumn<bool>("tablesLeft");
+
+    QTest::newRow("interest") << QStringLiteral("Interest") << 1 << true;
+    QTest::newRow("departments") << QStringLiteral("Departments") << 1 << true;
+    QTest::newRow("receipts") << QStringLiteral("Receipt") << 2 << true;
+    QTest::newRow("archived lines: the fill fails")
+        << QStringLiteral("InvoiceItemArchive") << 0 << false;
+    QTest::newRow("archived postings: the fill fails")
+        << QStringLiteral("JournalArchive") << 0 << false;
+}
+
+// A failed statement is shown and ends the run: no further document, the
+// work tables left for the user's next fill; a failed fill issues nothing.
+void MonthEndTest::failures()
+{
+    QFETCH(QString, table);
+    QFETCH(int, previews);
+    QFETCH(bool, tablesLeft);
+    invoice(50, at(11), 0.15, 0, 20);
+    sql(QStringLiteral("ALTER TABLE %1 RENAME TO Gone").arg(table));
+    answerPreviews(previews);
+    prompt->answerMessage(0);
+    u->analysis(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+
+    QCOMPARE(shown.size(), previews);
+    QCOMPARE(parsed.size(), previews);
+    QCOMPARE(prompt->pending(), 0);
+    QVERIFY2(prompt->lastText().contains(table, Qt::CaseInsensitive),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(workTablesPresent(), tablesLeft);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    sql(QStringLiteral("ALTER TABLE Gone RENAME TO %1").arg(table));
+}
+
+// Each head's attributes in its document's order.
+void MonthEndTest::heads()
+{
+    settings->writeEntry(QStringLiteral("/MailPrinter/Mode"), QStringLiteral("logo"));
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    double interest = -1;
+    const QString takings = *DailyTakingsDoc::build(period);
+    const QString departments = *DepartmentIncomeDoc::build(period, &interest);
+    const QString taxes = *TaxTotalsDoc::build(period, interest);
+    QCOMPARE(interest, 0.0);
+
+    QString common = QStringLiteral("    printer=\"Mail\"\n"
+                                    "    logo=\"&lt;img src=PrintLogo&gt;\"\n"
+                                    "    summary=\"2024-02-01 00:00:00 - 2024-02-29 23:59:59\"\n"
+                                    "    aline1=\"Shop &amp; Co\"\n");
+    for (int i = 2; i <= 7; ++i)
+        common += QStringLiteral("    aline%1=\"\"\n").arg(i);
+    const QString printed =
+        QStringLiteral("    printtime=\"18:30:00\"\n    printdate=\"2024-03-05\"\n  />\n");
+    QCOMPARE(headOf(takings), QStringLiteral("  <head\n    type=\"monthend1\"\n") + common +
+                                  QStringLiteral("    date=\"2024-03-05\"\n    auto=\"no\"\n") +
+                                  printed);
+    QCOMPARE(headOf(departments), QStringLiteral("  <head\n    type=\"monthend2\"\n") + common +
+                                      QStringLiteral("    auto=\"no\"\n    date=\"2024-03-05\"\n") +
+                                      printed);
+    QCOMPARE(headOf(taxes),
+             QStringLiteral("  <head\n    type=\"monthend3\"\n") + common +
+                 QStringLiteral("    tax1name=\"VAT\"\n    tax2name=\"LEVY\"\n"
+                                "    date=\"2024-03-05\"\n    invtax1total=\"0.00\"\n"
+                                "    invtax2total=\"0.00\"\n    invexmtotal=\"0.00\"\n"
+                                "    tax1total=\"0.00\"\n    tax2total=\"0.00\"\n"
+                                "    total=\"0.00\"\n    auto=\"no\"\n") +
+                 printed);
+    QCOMPARE(
+        body(takings),
+        element("item", {"day=\"1\"", "date=\"Thu Feb 1 2024\"", "count=\"0\"", "invtotal=\"0.00\"",
+                         "rectotal=\"0.00\"", "invave=\"0.00\"", "recave=\"0.00\""}) +
+            element("tail", {"count=\"0\"", "invtotal=\"0.00\"", "rectotal=\"0.00\"",
+                             "invave=\"0.00\"", "recave=\"0.00\""}) +
+            QStringLiteral("</helmark>"));
+}
+
+void MonthEndTest::dailyTakings_data()
+{
+    // Postings: "day code amount [rounding] [A for archived]", separated by ";".
+    QTest::addColumn<QString>("postings");
+    QTest::addColumn<QStringList>("items"); // day|date|count|invtotal|rectotal|invave|recave
+    QTest::addColumn<QString>("tail");      // count|invtotal|rectotal|invave|recave
+
+    QTest::newRow("two invoices and a receipt on a day")
+        << "5 I 10;5 I 20;5 R -30" << QStringList{"5|Mon Feb 5 2024|2|30.00|30.00|15.00|15.00"}
+        << "2|30.00|30.00|15.00|15.00";
+    QTest::newRow("live and archived postings of one day make one item")
+        << "3 I 10;4 I 5;3 I 20 A"
+        << QStringList{"3|Sat Feb 3 2024|2|30.00|0.00|15.00|0.00",
+                       "4|Sun Feb 4 2024|1|5.00|0.00|5.00|0.00"}
+        << "3|35.00|0.00|11.67|0.00";
+    QTest::newRow("the last day has only a receipt")
+        << "2 I 10;3 R -4"
+        << QStringList{"2|Fri Feb 2 2024|1|10.00|0.00|10.00|0.00",
+                       "3|Sat Feb 3 2024|0|0.00|4.00|0.00|0.00"}
+        << "1|10.00|4.00|10.00|4.00";
+    QTest::newRow("the tail counts every day's invoices")
+        << "1 I 10;2 I 30;3 R -40"
+        << QStringList{"1|Thu Feb 1 2024|1|10.00|0.00|10.00|0.00",
+                       "2|Fri Feb 2 2024|1|30.00|0.00|30.00|0.00",
+                       "3|Sat Feb 3 2024|0|0.00|40.00|0.00|0.00"}
+        << "2|40.00|40.00|20.00|20.00";
+    QTest::newRow("a day of receipts alone has no item")
+        << "1 I 10;2 R -10;3 I 20"
+        << QStringList{"1|Thu Feb 1 2024|1|10.00|0.00|10.00|0.00",
+                       "3|Sat Feb 3 2024|1|20.00|0.00|20.00|0.00"}
+        << "2|30.00|10.00|15.00|5.00";
+    QTest::newRow("voids and quotes count nowhere")
+        << "1 I 10;2 VI 50;2 VR -50;2 Q 70"
+        << QStringList{"1|Thu Feb 1 2024|1|10.00|0.00|10.00|0.00"} << "1|10.00|0.00|10.00|0.00";
+    QTest::newRow("a refund and interest close a day")
+        << "1 I 10;2 RF -5;2 IA 3"
+        << QStringList{"1|Thu Feb 1 2024|1|10.00|0.00|10.00|0.00",
+                       "2|Fri Feb 2 2024|0|0.00|0.00|0.00|0.00"}
+        << "1|10.00|0.00|10.00|0.00";
+    QTest::newRow("roundings taken off")
+        << "7 I 10.02 0.02;7 R -9.98 0.02"
+        << QStringList{"7|Wed Feb 7 2024|1|10.00|10.00|10.00|10.00"} << "1|10.00|10.00|10.00|10.00";
+}
+
+void MonthEndTest::dailyTakings()
+{
+    QFETCH(QString, postings);
+    QFETCH(QStringList, items);
+    QFETCH(QString, tail);
+    int number = 1;
+    for (const QString& p : postings.split(QLatin1Char(';'))) {
+        const QStringList f = p.split(QLatin1Char(' '));
+        const bool archived = f.last() == QLatin1String("A");
+        const double rounding = f.size() > 3 && !archived ? f[3].toDouble() : 0;
+        post(1, qPrintable(f[1]), at(f[0].toInt(), 9 + number), f[2].toDouble(), number, rounding,
+             archived);
+        ++number;
+    }
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    const QString doc = *DailyTakingsDoc::build(period);
+    QCOMPARE(values(doc, "item", "day date count invtotal rectotal invave recave"), items);
+    QCOMPARE(values(doc, "tail", "count invtotal rectotal invave recave"), QStringList{tail});
+}
+
+// Exclusive prices: each line's taxes rounded and added; a refund with its
+// own sign; remarks and quotes left out; the interest of the range; a
+// department without lines; the lines without a department last.
+void MonthEndTest::departmentIncome()
+{
+    shop("E", 0.15, 0.05);
+    for (const char* d : {"TOYS", "HARDWARE", "KIDS' WEAR"})
+        sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES (?, 0)"),
+            {QString::fromLatin1(d)});
+    invoice(1, at(10), 0.15, 0.05, 38);
+    line(1, at(10), QStringLiteral("HARDWARE"), 10, 6, "YY");
+    line(1, at(10), QStringLiteral("KIDS' WEAR"), 20, 8, "YN");
+    line(1, at(10), QStringLiteral(""), 3, 1, "NN");
+    line(1, at(10), QString(), 2, 0.5, "NN"); // stored as NULL
+    line(1, at(10), QStringLiteral("HARDWARE"), 99, 0, "NN", "Remarks");
+    post(1, "RF", at(11), -5.75, 2);
+    line(2, at(11), QStringLiteral("HARDWARE"), -5, -3, "YN");
+    post(1, "Q", at(12), 50, 3);
+    line(3, at(12), QStringLiteral("HARDWARE"), 50, 20, "NN");
+    const std::tuple<int, const char*, double> interest[] = {
+        {5, "2024-01-31", 1}, {5, "2024-02-01", 1.5}, {6, "2024-02-29", 2}, {5, "2024-03-01", 4}};
+    for (const auto& [acc, day, amount] : interest)
+        sql(QStringLiteral("INSERT INTO Interest (AccountNumber, MyDate, D30, D60, D90, D120) "
+                           "VALUES (?, ?, ?, 0, 0, 0)"),
+            {acc, QString::fromLatin1(day), amount});
+
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    double total = 0;
+    const QString doc = *DepartmentIncomeDoc::build(period, &total);
+    QCOMPARE(total, 3.5);
+    auto dep = [](const char* name, const char* value, const char* cost, const char* percent,
+                  const char* margin) {
+        return element("item", {QStringLiteral("description=\"%1\"").arg(QLatin1String(name)),
+                                QStringLiteral("value=\"%1\"").arg(QLatin1String(value)),
+                                QStringLiteral("cost=\"%1\"").arg(QLatin1String(cost)),
+                                QStringLiteral("percent=\"%1\"").arg(QLatin1String(percent)),
+                                QStringLiteral("margin=\"%1\"").arg(QLatin1String(margin))});
+    };
+    QCOMPARE(body(doc),
+             element("item", {"description=\"Interest On Arrears\"", "value=\"3.50\"",
+                              "percent=\"9.21\""}) +
+                 dep("HARDWARE", "6.25", "3.00", "16.45", "48.00") +
+                 dep("KIDS&apos; WEAR", "23.00", "8.00", "60.53", "34.78") +
+                 dep("TOYS", "0.00", "0.00", "0.00", "0.00") +
+                 dep("", "5.00", "1.50", "13.16", "30.00") +
+                 element("tail", {"description=\"Totals\"", "value=\"34.25\"", "cost=\"12.50\"",
+                                  "percent=\"\"", "margin=\"36.50\""}) +
+                 QStringLiteral("</helmark>"));
+}
+
+// Without sales invoices every share is 0; inclusive prices are the values.
+void MonthEndTest::departmentsWithoutInvoices()
+{
+    sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES ('TOYS', 0)"));
+    post(1, "RF", at(11), -11.5, 2);
+    line(2, at(11), QStringLiteral("TOYS"), -11.5, -4, "YN");
+    sql(QStringLiteral("INSERT INTO Interest (AccountNumber, MyDate, D120) VALUES (5, ?, 2)"),
+        {QStringLiteral("2024-02-29")});
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    double interest = 0;
+    const QString doc = *DepartmentIncomeDoc::build(period, &interest);
+    QCOMPARE(values(doc, "item", "description value cost percent margin"),
+             (QStringList{QStringLiteral("Interest On Arrears|2.00||0.00|"),
+                          QStringLiteral("TOYS|-11.50|-4.00|0.00|34.78"),
+                          QStringLiteral("|0.00|0.00|0.00|0.00")}));
+}
+
+void MonthEndTest::taxSplit_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("stored"); // the invoice's rates, "none" without its row
+    QTest::addColumn<double>("current1");
+    QTest::addColumn<QString>("lines");    // "price flags[ category]", separated by ";"
+    QTest::addColumn<QString>("expected"); // invtax1 invtax2 invexm tax1 tax2 total
+
+    QTest::newRow("inclusive, tax 1") << "I"
+                                      << "0.15 0" << 0.15 << "115 YN"
+                                      << "115.00|0.00|0.00|15.00|0.00|115.00";
+    QTest::newRow("exclusive, tax 1") << "E"
+                                      << "0.15 0" << 0.15 << "100 YN"
+                                      << "100.00|0.00|0.00|15.00|0.00|115.00";
+    QTest::newRow("inclusive, both taxes on a line") << "I"
+                                                     << "0.15 0.05" << 0.15 << "120 YY"
+                                                     << "120.00|120.00|0.00|15.00|5.00|120.00";
+    QTest::newRow("exclusive, both taxes on a line") << "E"
+                                                     << "0.15 0.05" << 0.15 << "100 YY"
+                                                     << "100.00|100.00|0.00|15.00|5.00|120.00";
+    QTest::newRow("stored rates win") << "E"
+                                      << "0.10 0" << 0.15 << "100 YN"
+                                      << "100.00|0.00|0.00|10.00|0.00|110.00";
+    QTest::newRow("no invoice row: no tax") << "E"
+                                            << "none" << 0.15 << "100 YN"
+                                            << "100.00|0.00|0.00|0.00|0.00|100.00";
+    QTest::newRow("exempt lines of every category")
+        << "I"
+        << "0.15 0" << 0.15 << "50 NN;115 YN;4 NN Remarks"
+        << "115.00|0.00|54.00|15.00|0.00|169.00";
+    QTest::newRow("taxes summed unrounded") << "I"
+                                            << "0.15 0" << 0.15 << "0.10 YN;0.10 YN;0.10 YN"
+                                            << "0.30|0.00|0.00|0.04|0.00|0.30";
+}
+
+// The head: the range's sales invoices split by tax at their stored rates;
+// refunds and quotes stay out.
+void MonthEndTest::taxSplit()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, stored);
+    QFETCH(double, current1);
+    QFETCH(QString, lines);
+    QFETCH(QString, expected);
+    shop(qPrintable(mode), current1, 0.07);
+    if (stored == QLatin1String("none")) {
+        post(1, "I", at(10), 1, 1);
+    } else {
+        const QStringList rates = stored.split(QLatin1Char(' '));
+        invoice(1, at(10), rates[0].toDouble(), rates[1].toDouble(), 1);
+    }
+    for (const QString& l : lines.split(QLatin1Char(';'))) {
+        const QStringList f = l.split(QLatin1Char(' '));
+        line(1, at(10), QStringLiteral("D"), f[0].toDouble(), 0, qPrintable(f[1]),
+             f.size() > 2 ? qPrintable(f[2]) : "Inventory");
+    }
+    invoice(2, at(11), 0.15, 0.05, -300);
+    sql(QStringLiteral("UPDATE Journal SET Description='RF' WHERE MyNumber=2"));
+    line(2, at(11), QStringLiteral("D"), -300, 0, "YY");
+    invoice(3, at(12), 0.15, 0.05, 400);
+    sql(QStringLiteral("UPDATE Journal SET Description='Q' WHERE MyNumber=3"));
+    line(3, at(12), QStringLiteral("D"), 400, 0, "YY");
+
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    const QString doc = *TaxTotalsDoc::build(period, 0);
+    QCOMPARE(values(doc, "head", "invtax1total invtax2total invexmtotal tax1total tax2total total"),
+             QStringList{expected});
+}
+
+void MonthEndTest::payments_data()
+{
+    QTest::addColumn<bool>("zeruza");
+    QTest::addColumn<QString>("eft");
+    QTest::newRow("standard") << false << QStringLiteral("EFT");
+    QTest::newRow("Zeruza link") << true << QStringLiteral("On Acc");
+}
+
+// One item per payment kind that took money (a negative total too), the
+// receipts taken down by coupons, bad debts and interest, less the taxes.
+void MonthEndTest::payments()
+{
+    QFETCH(bool, zeruza);
+    QFETCH(QString, eft);
+    settings->writeEntry(QStringLiteral("/Global/Zeruza/Enabled"), zeruza);
+    invoice(1, at(10), 0.15, 0, 115);
+    line(1, at(10), QStringLiteral("D"), 115, 0, "YN");
+    receipt(20, at(10), {100, 20});
+    receipt(21, at(11), {0, 0, 0, 30, 5});
+    receipt(22, at(12), {0, 0, -10});
+    receipt(23, at(13), {1000}, "VR");
+    receipt(24, at(1, 9, 0, 3), {500});
+
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    const QString doc = *TaxTotalsDoc::build(period, 2);
+    auto kind = [](const QString& name, const char* value, const char* percent) {
+        return element("item", {QStringLiteral("description=\"%1\"").arg(name),
+                                QStringLiteral("value=\"%1\"").arg(QLatin1String(value)),
+                                QStringLiteral("percent=\"%1\"").arg(QLatin1String(percent))});
+    };
+    QCOMPARE(body(doc),
+             kind(QStringLiteral("Cash"), "100.00", "68.97") +
+                 kind(QStringLiteral("C/Card"), "20.00", "13.79") +
+                 kind(QStringLiteral("Cheque"), "-10.00", "-6.90") + kind(eft, "30.00", "20.69") +
+                 kind(QStringLiteral("Coupon"), "5.00", "3.45") +
+                 element("tail", {"rectotal=\"145.00\"", "disctotal=\"-5.00\"", "badtotal=\"0.00\"",
+                                  "inttotal=\"-2.00\"", "total=\"138.00\"", "income=\"123.00\"",
+                                  "tax1total=\"15.00\"", "tax2total=\"0.00\"", "tax1name=\"VAT\"",
+                                  "tax2name=\"LEVY\""}) +
+                 QStringLiteral("</helmark>"));
+}
+
+void MonthEndTest::shippedTemplates_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("tax2");
+    QTest::newRow("page, both taxes") << QStringLiteral("page") << 0.05;
+    QTest::newRow("slip 80, tax 1") << QStringLiteral("slip") << 0.0;
+    QTest::newRow("slip 40, both taxes") << QStringLiteral("slip40") << 0.05;
+}
+
+// The three shipped sets printed through the mail printer role show their
+// figures; a shop with one tax prints no line of the second.
+void MonthEndTest::shippedTemplates()
+{
+    QFETCH(QString, mode);
+    QFETCH(double, tax2);
+    if (mode == QLatin1String("page") &&
+        QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed");
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    settings->writeEntry(QStringLiteral("/MailPrinter/Mode"), mode);
+    settings->writeEntry(QStringLiteral("/MailPrinter/PrinterName"), cups.queue());
+    shop("I", 0.15, tax2);
+    sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES ('HARDWARE', 1)"));
+    invoice(50, at(29, 15, 30), 0.15, tax2, 115);
+    line(50, at(29, 15, 30), QStringLiteral("HARDWARE"), 115, 60, "YN");
+    receipt(60, at(29, 15, 31), {115});
+    for (int i = 0; i < 3; ++i)
+        prompt->answerDialog([](QDialog& d) {
+            QMetaObject::invokeMethod(&d, "printPage");
+            return d.result();
+        });
+    u->analysis(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    QVERIFY(cups.waitForJobs(3));
+
+    const QStringList expected[] = {
+        {"DAILY TAKINGS", "Thu Feb 29 2024", "115.00"},
+        {"INCOME BY DEPARTMENT", "HARDWARE", "Interest On Arrears", "Totals", "52.17"},
+        {"TAXES AND PAYMENTS", "Cash", "115.00", "100.00", "VAT"}};
+    for (int i = 0; i < 3; ++i) {
+        const QString text = cups.jobText(i, mode == QLatin1String("page"),
+                                          QStringLiteral("monthend%1-%2").arg(i + 1).arg(mode));
+        for (const QString& e : expected[i])
+            QVERIFY2(text.contains(e, Qt::CaseInsensitive) &&
+                         text.contains(QLatin1String("Shop & Co")),
+                     qPrintable(QStringLiteral("%1 in %2: %3").arg(e).arg(i + 1).arg(text)));
+        QCOMPARE(text.contains(QLatin1String("LEVY")), i == 2 && tax2 != 0);
+    }
+}
+
+// Every figure the documents write has its place in each shipped set; the
+// sets for one tax leave out the second.
+void MonthEndTest::templatesShowEveryAttribute()
+{
+    sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES ('HARDWARE', 1)"));
+    invoice(50, at(29), 0.15, 0, 115);
+    line(50, at(29), QStringLiteral("HARDWARE"), 115, 60, "YN");
+    receipt(60, at(29), {115});
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    double interest = 0;
+    const QString docs[] = {*DailyTakingsDoc::build(period),
+                            *DepartmentIncomeDoc::build(period, &interest),
+                            *TaxTotalsDoc::build(period, interest)};
+
+    static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
+    const QString root =
+        qEnvironmentVariable("CORVANE_DATA_DIR") + QStringLiteral("/share/Corvane/English/");
+    for (int n = 1; n <= 3; ++n) {
+        QDomDocument markup;
+        QVERIFY(markup.setContent(docs[n - 1]));
+        for (const char* part : {"Head", "Item", "Tail"}) {
+            QSet<QString> written;
+            const QString tag = QString::fromLatin1(part).toLower();
+            for (QDomElement e = markup.documentElement().firstChildElement(tag); !e.isNull();
+                 e = e.nextSiblingElement(tag)) {
+                const QDomNamedNodeMap attributes = e.attributes();
+                for (int i = 0; i < attributes.count(); ++i)
+                    written << attributes.item(i).nodeName();
+            }
+            for (const char* engine : {"type", "printer", "auto", "logo"})
+                written.remove(QLatin1String(engine));
+            for (const QString& folder :
+                 {QString(), QStringLiteral("TAX1/"), QStringLiteral("TAX2/")})
+                for (const char* ext : {"html", "slip", "slip40"}) {
+                    QString path = root + folder +
+                                   QStringLiteral("Monthend%1%2.%3")
+                                       .arg(n)
+                                       .arg(QLatin1String(part), QLatin1String(ext));
+                    if (!QFile::exists(path)) // a set without taxes is shared
+                        path = root + QStringLiteral("Monthend%1%2.%3")
+                                          .arg(n)
+                                          .arg(QLatin1String(part), QLatin1String(ext));
+                    QFile file(path);
+                    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+                    QSet<QString> placed;
+                    for (auto m = placeholder.globalMatch(QString::fromUtf8(file.readAll()));
+                         m.hasNext();)
+                        placed << m.next().captured(1);
+                    QSet<QString> missing = written - placed;
+                    if (folder == QLatin1String("TAX1/")) {
+                        const QSet<QString> second = {QStringLiteral("tax2name"),
+                                                      QStringLiteral("invtax2total"),
+                                                      QStringLiteral("tax2total")};
+                        QVERIFY2(!placed.intersects(second), qPrintable(path));
+                        missing -= second;
+                    }
+                    QVERIFY2(
+                        missing.isEmpty(),
+                        qPrintable(
+                            path + QStringLiteral(": ") +
+                            QStringList(missing.begin(), missing.end()).join(QLatin1Char(' '))));
+                }
+        }
+    }
+}
+
+QTEST_MAIN(MonthEndTest)
+#include "tst_monthend.moc"
