@@ -60,6 +60,7 @@ QList<BenchCase> catalogueCases(BenchContext& ctx);
 QList<BenchCase> documentCases(BenchContext& ctx);
 QList<BenchCase> clientCases(BenchContext& ctx);
 QList<BenchCase> monthEndCases(BenchContext& ctx);
+QList<BenchCase> sixMonthCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

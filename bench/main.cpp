@@ -139,7 +139,8 @@ int main(int argc, char** argv)
         QList<BenchCase> cases;
         const QList<BenchCase> every = saleCases(ctx) + paymentCases(ctx) + cashUpCases(ctx) +
                                        reportCases(ctx) + catalogueCases(ctx) + documentCases(ctx) +
-                                       clientCases(ctx) + monthEndCases(ctx);
+                                       clientCases(ctx) + monthEndCases(ctx) +
+                                       sixMonthCases(ctx);
         for (const BenchCase& c : every) {
             const bool wanted =
                 only.isEmpty() || std::any_of(only.begin(), only.end(), [&c](const QString& o) {

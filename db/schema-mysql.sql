@@ -149,6 +149,7 @@ CREATE TABLE Clients (
     Created VARCHAR(10)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Clients_Name ON Clients (Name);
+CREATE INDEX Clients_Created ON Clients (Created);
 
 -- Interest on arrears per account and month end.
 CREATE TABLE Interest (

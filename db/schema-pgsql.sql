@@ -156,6 +156,7 @@ CREATE TABLE Clients (
 );
 ALTER SEQUENCE clients_accountnumber_seq OWNED BY Clients.AccountNumber;
 CREATE INDEX Clients_Name ON Clients (Name);
+CREATE INDEX Clients_Created ON Clients (Created);
 
 -- Interest on arrears per account and month end.
 CREATE TABLE Interest (

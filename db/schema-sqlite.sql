@@ -151,6 +151,7 @@ CREATE TABLE Clients (
     Created TEXT
 );
 CREATE INDEX Clients_Name ON Clients (Name);
+CREATE INDEX Clients_Created ON Clients (Created);
 
 -- Interest on arrears per account and month end.
 CREATE TABLE Interest (

@@ -36,7 +36,8 @@ void ReportMarkup::row(const QStringList& cells, int visual)
     doc.begin("item");
     for (int i = 0; i < cells.size() && i < columns; ++i)
         doc.attr(QByteArray("col" + QByteArray::number(i)).constData(), cells.at(i));
-    doc.attr("visual", visual);
+    if (visual >= 0)
+        doc.attr("visual", visual);
     doc.end();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ReporterGui.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -34,7 +35,12 @@ public:
     // Where the debug copy of each text goes when /Dovi/Debug is "ON".
     QString debugCopyPath = QStringLiteral("/tmp/helmark.xml");
 
+    // The first day of the month a heading such as "2023-11" names; an
+    // invalid date for any other heading.
+    static QDate headingMonth(const QString& heading);
+
 public slots:
+    void chartPage() override;
     void printPage() override;
     void closePage() override;
     void exportPage() override;
