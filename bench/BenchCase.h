@@ -60,6 +60,10 @@ QList<BenchCase> catalogueCases(BenchContext& ctx);
 QList<BenchCase> documentCases(BenchContext& ctx);
 QList<BenchCase> clientCases(BenchContext& ctx);
 QList<BenchCase> monthEndCases(BenchContext& ctx);
+QList<BenchCase> snapScanCases(BenchContext& ctx);
+QList<BenchCase> stockCases(BenchContext& ctx);
+QList<BenchCase> voidCases(BenchContext& ctx);
+QList<BenchCase> schemaCases(BenchContext& ctx);
 QList<BenchCase> sixMonthCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.

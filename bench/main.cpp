@@ -137,10 +137,27 @@ int main(int argc, char** argv)
             continue;
         }
         QList<BenchCase> cases;
-        const QList<BenchCase> every = saleCases(ctx) + paymentCases(ctx) + cashUpCases(ctx) +
-                                       reportCases(ctx) + catalogueCases(ctx) + documentCases(ctx) +
-                                       clientCases(ctx) + monthEndCases(ctx) +
-                                       sixMonthCases(ctx);
+        QList<BenchCase> every;
+        // One line an area, so that a new area adds one line.
+        // clang-format off
+        const std::initializer_list<QList<BenchCase> (*)(BenchContext&)> areas = {
+            saleCases,
+            paymentCases,
+            cashUpCases,
+            reportCases,
+            catalogueCases,
+            documentCases,
+            clientCases,
+            snapScanCases,
+            stockCases,
+            voidCases,
+            schemaCases,
+            monthEndCases,
+            sixMonthCases,
+        };
+        // clang-format on
+        for (const auto& area : areas)
+            every += area(ctx);
         for (const BenchCase& c : every) {
             const bool wanted =
                 only.isEmpty() || std::any_of(only.begin(), only.end(), [&c](const QString& o) {

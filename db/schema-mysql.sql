@@ -1,6 +1,16 @@
 -- Shop database schema for MariaDB.
 -- Table names are case-sensitive on Linux: keep the spelling.
 
+-- The schema version: the number of the newest step in db/upgrade/, raised
+-- with every step added there. A till upgrades an older database step by
+-- step and refuses to start on a newer one.
+CREATE TABLE SchemaVersion (
+    Id INTEGER NOT NULL,
+    Version INTEGER NOT NULL,
+    PRIMARY KEY (Id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 8);
+
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
     ALINE1 VARCHAR(255) DEFAULT '',
@@ -183,7 +193,8 @@ CREATE INDEX Invoice_AccountNumber_Status ON Invoice (AccountNumber, Status);
 CREATE INDEX Invoice_Status ON Invoice (Status);
 CREATE INDEX Invoice_MyDate ON Invoice (MyDate);
 
--- Document lines.
+-- Document lines. UnitPrice is the amount of one unit the line was priced
+-- at, after its discount (0 on lines written before it was kept).
 CREATE TABLE InvoiceItem (
     MyNumber INTEGER NOT NULL AUTO_INCREMENT PRIMARY KEY,
     InvoiceNumber INTEGER NOT NULL DEFAULT 0,
@@ -204,7 +215,8 @@ CREATE TABLE InvoiceItem (
     Returnable VARCHAR(1) DEFAULT 'N',
     DTR INTEGER NOT NULL DEFAULT 0,
     Deposit DECIMAL(10,2) NOT NULL DEFAULT 0,
-    Printed INTEGER NOT NULL DEFAULT 0
+    Printed INTEGER NOT NULL DEFAULT 0,
+    UnitPrice DECIMAL(12,4) NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX InvoiceItem_InvoiceNumber ON InvoiceItem (InvoiceNumber);
 CREATE INDEX InvoiceItem_Code ON InvoiceItem (Code);
@@ -234,6 +246,7 @@ CREATE TABLE InvoiceItemArchive (
     DTR INTEGER NOT NULL DEFAULT 0,
     Deposit DECIMAL(10,2) NOT NULL DEFAULT 0,
     Printed INTEGER NOT NULL DEFAULT 0,
+    UnitPrice DECIMAL(12,4) NOT NULL DEFAULT 0,
     PRIMARY KEY (MyNumber)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX InvoiceItemArchive_InvoiceNumber ON InvoiceItemArchive (InvoiceNumber);
@@ -270,6 +283,7 @@ CREATE TABLE Receipt (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);
+CREATE INDEX Receipt_PayRef ON Receipt (PayRef);
 
 -- Account postings. Status becomes P when a cash-up posts the row, CrossRef
 -- names the receipt that settled a charge (0 while open).

@@ -3,6 +3,16 @@
 -- Numbers are declared DECIMAL so that they read back as numbers.
 -- AUTOINCREMENT keeps numbers of deleted rows from being handed out again.
 
+-- The schema version: the number of the newest step in db/upgrade/, raised
+-- with every step added there. A till upgrades an older database step by
+-- step and refuses to start on a newer one.
+CREATE TABLE SchemaVersion (
+    Id INTEGER NOT NULL,
+    Version INTEGER NOT NULL,
+    PRIMARY KEY (Id)
+);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 8);
+
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
     ALINE1 VARCHAR(255) DEFAULT '',
@@ -185,7 +195,8 @@ CREATE INDEX Invoice_AccountNumber_Status ON Invoice (AccountNumber, Status);
 CREATE INDEX Invoice_Status ON Invoice (Status);
 CREATE INDEX Invoice_MyDate ON Invoice (MyDate);
 
--- Document lines.
+-- Document lines. UnitPrice is the amount of one unit the line was priced
+-- at, after its discount (0 on lines written before it was kept).
 CREATE TABLE InvoiceItem (
     MyNumber INTEGER PRIMARY KEY AUTOINCREMENT,
     InvoiceNumber INTEGER NOT NULL DEFAULT 0,
@@ -206,7 +217,8 @@ CREATE TABLE InvoiceItem (
     Returnable VARCHAR(1) DEFAULT 'N',
     DTR INTEGER NOT NULL DEFAULT 0,
     Deposit DECIMAL(10,2) NOT NULL DEFAULT 0,
-    Printed INTEGER NOT NULL DEFAULT 0
+    Printed INTEGER NOT NULL DEFAULT 0,
+    UnitPrice DECIMAL(12,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX InvoiceItem_InvoiceNumber ON InvoiceItem (InvoiceNumber);
 CREATE INDEX InvoiceItem_Code ON InvoiceItem (Code);
@@ -236,6 +248,7 @@ CREATE TABLE InvoiceItemArchive (
     DTR INTEGER NOT NULL DEFAULT 0,
     Deposit DECIMAL(10,2) NOT NULL DEFAULT 0,
     Printed INTEGER NOT NULL DEFAULT 0,
+    UnitPrice DECIMAL(12,4) NOT NULL DEFAULT 0,
     PRIMARY KEY (MyNumber)
 );
 CREATE INDEX InvoiceItemArchive_InvoiceNumber ON InvoiceItemArchive (InvoiceNumber);
@@ -272,6 +285,7 @@ CREATE TABLE Receipt (
 );
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);
+CREATE INDEX Receipt_PayRef ON Receipt (PayRef);
 
 -- Account postings. Status becomes P when a cash-up posts the row, CrossRef
 -- names the receipt that settled a charge (0 while open).

@@ -73,6 +73,9 @@ const QList<KeyDefault>& keyTable()
             {QStringLiteral("/Global/SnapScan/Enabled"), false},
             {QStringLiteral("/Global/SnapScan/Host"), QStringLiteral("pos.snapscan.io")},
             {QStringLiteral("/Global/SnapScan/MerchantId"), QString()},
+            // CA file the verify server's certificate is checked against;
+            // empty for the system's store
+            {QStringLiteral("/Global/SnapScan/CAFile"), QString()},
             {QStringLiteral("/Global/Zeruza/Enabled"), false},
             {QStringLiteral("/Global/Zeruza/Host"), QStringLiteral("127.0.0.1")},
             {QStringLiteral("/Global/Zeruza/Port"), 1600},

@@ -1,8 +1,11 @@
 #include "Db.h"
+
 #include "DbForward.h"
 #include "DbPrepared.h"
+#include "PlainText.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QSqlDriver>
 #include <QRegularExpression>
@@ -10,6 +13,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <climits>
 #include <memory>
 #include <unordered_map>
 
@@ -74,16 +78,16 @@ quint64 statementCount()
 
 namespace {
 
-// A NUL in a text would end the statement where the driver hands it on as
-// a C string (PostgreSQL): texts go without.
+// Texts are stored without control characters: a NUL would end the
+// statement where the driver hands it on as a C string (PostgreSQL), and
+// the others would break the documents written from the text.
 QVariant bindable(const QVariant& v)
 {
     if (v.typeId() != QMetaType::QString)
         return v;
     const QString text = v.toString();
-    if (!text.contains(QChar(u'\0')))
-        return v;
-    return QString(text).remove(QChar(u'\0'));
+    const QString kept = PlainText::withoutControls(text);
+    return kept.size() == text.size() ? v : QVariant(kept);
 }
 
 QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase& db,
@@ -365,6 +369,41 @@ QString replaceInto(const QString& table, const QStringList& columns, const QStr
         .arg(table, values, keyColumns.join(QLatin1Char(',')), action);
 }
 
+namespace {
+
+// Runs one statement of a script; empty on success, else the error. SQLite
+// knows no "ADD COLUMN IF NOT EXISTS", which MariaDB and PostgreSQL take:
+// there the column is looked for first and added without the clause.
+QString runStatement(const QString& statement, const QSqlDatabase& db)
+{
+    QString sql = statement;
+    if (engine(db) == Engine::Sqlite) {
+        static const QRegularExpression addIfMissing(
+            QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(?:COLUMN\\s+)?IF\\s+NOT\\s+"
+                           "EXISTS\\s+(\\w+)\\s"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = addIfMissing.match(sql);
+        if (m.hasMatch()) {
+            QSqlQuery probe(db);
+            probe.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name=? "
+                                         "COLLATE NOCASE"));
+            probe.addBindValue(m.captured(1));
+            probe.addBindValue(m.captured(2));
+            if (!probe.exec() || !probe.next())
+                return errorText(probe);
+            if (probe.value(0).toInt() > 0)
+                return {};
+            sql =
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 ").arg(m.captured(1), m.captured(2)) +
+                sql.mid(m.capturedEnd());
+        }
+    }
+    QSqlQuery q(db);
+    return q.exec(sql) ? QString() : errorText(q);
+}
+
+} // namespace
+
 QString runScriptText(const QString& text, const QSqlDatabase& db)
 {
     QString statement;
@@ -378,16 +417,13 @@ QString runScriptText(const QString& text, const QSqlDatabase& db)
             continue;
         statement = statement.trimmed();
         statement.chop(1);
-        QSqlQuery q(db);
-        if (!q.exec(statement))
-            return errorText(q);
+        const QString error = runStatement(statement, db);
+        if (!error.isEmpty())
+            return error;
         statement.clear();
     }
-    if (!statement.trimmed().isEmpty()) {
-        QSqlQuery q(db);
-        if (!q.exec(statement))
-            return errorText(q);
-    }
+    if (!statement.trimmed().isEmpty())
+        return runStatement(statement, db);
     return {};
 }
 
@@ -412,20 +448,86 @@ QString schemaFile(const QString& folder, Engine e)
     return {};
 }
 
-QString addMissingColumn(const QString& table, const QString& column, const QString& definition,
-                         const QSqlDatabase& db)
+namespace {
+
+// Column (lower case) -> characters, from the engine's catalogue.
+QHash<QString, int> readTextLengths(const QString& table, const QSqlDatabase& db)
 {
-    const QString t = safeIdentifier(table);
-    const QString c = safeIdentifier(column);
-    {
-        QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("SELECT %1 FROM %2 WHERE 1=0").arg(c, t)))
-            return {};
-    }
+    QHash<QString, int> lengths;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t, c, definition)))
-        return errorText(q);
-    return {};
+    switch (engine(db)) {
+    case Engine::Sqlite: {
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(safeIdentifier(table))))
+            break;
+        static const QRegularExpression sized(
+            QStringLiteral("^\\s*(?:NATIONAL\\s+)?(?:VAR)?CHAR(?:ACTER)?\\s*\\(\\s*(\\d+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        while (q.next()) {
+            const QString type = q.value(2).toString();
+            const QRegularExpressionMatch m = sized.match(type);
+            if (m.hasMatch())
+                lengths.insert(q.value(1).toString().toLower(), m.captured(1).toInt());
+            else if (type.contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
+                lengths.insert(q.value(1).toString().toLower(), textColumnLength);
+        }
+        break;
+    }
+    case Engine::MySql:
+        // Characters as the column's character set counts them: a TEXT
+        // column holds 65,535 bytes, of up to MAXLEN each.
+        q.prepare(QStringLiteral(
+            "SELECT c.COLUMN_NAME, c.CHARACTER_MAXIMUM_LENGTH, c.CHARACTER_OCTET_LENGTH, s.MAXLEN "
+            "FROM information_schema.COLUMNS c LEFT JOIN information_schema.CHARACTER_SETS s "
+            "ON s.CHARACTER_SET_NAME=c.CHARACTER_SET_NAME "
+            "WHERE c.TABLE_SCHEMA=DATABASE() AND c.TABLE_NAME=? "
+            "AND c.CHARACTER_MAXIMUM_LENGTH IS NOT NULL"));
+        q.addBindValue(table);
+        if (!q.exec())
+            break;
+        while (q.next()) {
+            qlonglong chars = q.value(1).toLongLong();
+            const int perChar = q.value(3).toInt();
+            if (perChar > 0)
+                chars = qMin(chars, q.value(2).toLongLong() / perChar);
+            lengths.insert(q.value(0).toString().toLower(), int(qMin<qlonglong>(chars, INT_MAX)));
+        }
+        break;
+    case Engine::Postgres:
+        q.prepare(QStringLiteral("SELECT column_name, data_type, character_maximum_length "
+                                 "FROM information_schema.columns "
+                                 "WHERE table_schema=current_schema() AND table_name=?"));
+        q.addBindValue(table.toLower());
+        if (!q.exec())
+            break;
+        while (q.next()) {
+            const QString type = q.value(1).toString();
+            if (!q.value(2).isNull())
+                lengths.insert(q.value(0).toString().toLower(), q.value(2).toInt());
+            else if (type == QLatin1String("text") || type == QLatin1String("character varying"))
+                lengths.insert(q.value(0).toString().toLower(), textColumnLength);
+        }
+        break;
+    }
+    return lengths;
+}
+
+} // namespace
+
+int textLength(const QString& table, const QString& column, const QSqlDatabase& db)
+{
+    // Tables do not change under a running till; a new connection or file
+    // reads them again.
+    static QHash<QString, QHash<QString, int>> known;
+    const QString key = db.connectionName() + QLatin1Char('\n') + db.databaseName() +
+                        QLatin1Char('\n') + table.toLower();
+    auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return found->value(column.toLower(), 0);
+    const QHash<QString, int> lengths = readTextLengths(table, db);
+    // A table not read (a failed statement) is asked again next time.
+    if (!lengths.isEmpty())
+        known.insert(key, lengths);
+    return lengths.value(column.toLower(), 0);
 }
 
 QString errorText(const QSqlQuery& q)

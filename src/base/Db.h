@@ -85,6 +85,7 @@ QString replaceInto(const QString& table, const QStringList& columns, const QStr
 // Runs every statement of a DDL or data file (statements end with ";" at
 // the end of a line, "--" starts a comment line). Returns an empty text on
 // success, else the failing statement and the database's complaint.
+// "ALTER TABLE t ADD COLUMN IF NOT EXISTS c ..." runs on every engine.
 QString runScript(const QString& path, const QSqlDatabase& db = QSqlDatabase::database());
 QString runScriptText(const QString& text, const QSqlDatabase& db = QSqlDatabase::database());
 
@@ -99,10 +100,14 @@ bool open(QSqlDatabase db);
 // statements go with it); an SQLite file stays open. True when it is open.
 bool reconnect(QSqlDatabase db = QSqlDatabase::database());
 
-// Adds a column that databases made by an older release lack; nothing
-// when it is there. Empty on success, else the error.
-QString addMissingColumn(const QString& table, const QString& column, const QString& definition,
-                         const QSqlDatabase& db = QSqlDatabase::database());
+// The most characters a text column takes, read from the engine's catalogue
+// once per table and connection: the declared length of a VARCHAR, and for a
+// TEXT column what one holds on every engine (textColumnLength). 0 for a
+// column that is no text or that the table lacks.
+int textLength(const QString& table, const QString& column,
+               const QSqlDatabase& db = QSqlDatabase::database());
+// A TEXT column keeps 65,535 bytes on MariaDB, up to four a character.
+constexpr int textColumnLength = 16383;
 
 // Text of a failed query for logs and messages: the complaint and the statement.
 QString errorText(const QSqlQuery& q);

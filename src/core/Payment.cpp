@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <cmath>
+
 namespace {
 
 // Whole cents, so that sums of amounts compare as the page shows them.
@@ -29,6 +31,17 @@ double Payment::net() const
 double Payment::storedCash() const
 {
     return change != 0 ? cents(cash - change) : cash;
+}
+
+bool Payment::tooLarge(double* amount) const
+{
+    for (double a : {cash, card, cheque, coupon, eft, badDebt, tendered()}) {
+        if (!(std::abs(a) <= Utility::maxTotal)) {
+            *amount = a;
+            return true;
+        }
+    }
+    return false;
 }
 
 double Payment::amountDue(double balance, double selectedSum, double listTotal, bool anySelected)

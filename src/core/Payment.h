@@ -35,6 +35,9 @@ public:
     // The cash as stored: the change comes out of it, so that the six stored
     // amounts add up to the net amount (negative when the change exceeds it).
     double storedCash() const;
+    // True, with the amount in *amount, when one of the six amounts or their
+    // sum is larger than a receipt can record.
+    bool tooLarge(double* amount) const;
 
     // The amount due for the selected documents: their sum, capped at a
     // positive balance; with none selected the balance, unless the listed

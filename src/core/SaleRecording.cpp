@@ -122,16 +122,6 @@ void SaleRecording::killPoint(const char* name)
     std::_Exit(137);
 }
 
-void SaleRecording::addClaimColumns()
-{
-    // Another till starting at the same time may add them first: its
-    // columns serve as well, so a failed ALTER is no error here.
-    (void)Db::addMissingColumn(QStringLiteral("Invoice"), QStringLiteral("ClaimHost"),
-                               QStringLiteral("VARCHAR(255)"));
-    (void)Db::addMissingColumn(QStringLiteral("Invoice"), QStringLiteral("ClaimToken"),
-                               QStringLiteral("VARCHAR(40)"));
-}
-
 int SaleRecording::pending(int account, bool showError)
 {
     // An invoice issued here whose completion waits is no sale to add to.
@@ -210,14 +200,15 @@ int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending,
             QStringLiteral(
                 "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
                 "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,Tax2,"
-                "SerialNo,Returnable,DTR,Deposit) "
-                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                "SerialNo,Returnable,DTR,Deposit,UnitPrice) "
+                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             // A quantity keeps its three decimals (0.125 kg is never 0.13); a
             // discount is a rate, never cut to whole units.
             {l.myDate, invNo, stored(l.sp), Utility::roundQuantity(l.quantity), l.category,
              stored(l.department), stored(l.code), stored(l.unitOfMeasure), cents(l.price),
              cents(l.cost), cents(l.discount), stored(l.description), l.tax1, l.tax2,
-             stored(l.serialNo), l.returnable, l.dtr, cents(l.deposit)});
+             stored(l.serialNo), l.returnable, l.dtr, cents(l.deposit),
+             Utility::roundDecimals(l.unitPrice, 4)});
         // Only a returnable line needs its key back.
         if (!batch.ok() || l.returnable != QLatin1String("Y"))
             continue;

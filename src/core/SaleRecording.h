@@ -25,6 +25,8 @@ struct SaleLine
     QString returnable;
     int dtr = 0;
     double deposit = 0;
+    // The amount of one unit the line was priced at, after its discount.
+    double unitPrice = 0;
 };
 
 // Recording a sale: its Invoice, InvoiceItem and Returns rows, and the stock
@@ -65,8 +67,6 @@ public:
 
     // This process's mark on its claims.
     static QString token();
-    // Adds the claim columns to a database made before them.
-    static void addClaimColumns();
     // Tests only: ends the process abruptly when CORVANE_TEST_KILL_AT names
     // the point.
     static void killPoint(const char* name);

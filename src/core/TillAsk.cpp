@@ -29,6 +29,12 @@ std::pair<QDate, QDate> TillAsk::days(const QString&, const QString&)
     return {today, today};
 }
 
+void TillAsk::waitBeforeLogin(int seconds)
+{
+    for (int i = 0; i < seconds; ++i)
+        Env::current()->sleepSecond();
+}
+
 TillAsk* TillAsk::current()
 {
     return installed ? installed : &noForms;

@@ -25,6 +25,9 @@ public:
     // A day picked under the first caption, then, on the same picker and
     // starting from that day, a second under the other.
     virtual std::pair<QDate, QDate> days(const QString& firstCaption, const QString& secondCaption);
+    // Holds the login keypad back for so many seconds after wrong codes,
+    // paused on the machine's clock; forms show why meanwhile.
+    virtual void waitBeforeLogin(int seconds);
 
     // The forms in force; without any installed, nothing is typed (an
     // empty code, nothing tendered).

@@ -6,15 +6,12 @@
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
-#include "SaleRecording.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSerialPort>
 #include <QSqlQuery>
-
-#include <utility>
 
 Utility::Utility()
 {
@@ -61,11 +58,6 @@ bool Utility::initClass(bool needDetails)
 
     const QString host = Env::current()->hostName();
     HostName = Env::current()->hostResolves(host) ? host : QStringLiteral("unknown");
-
-    // A database made before the claim columns gets them at the first start.
-    static bool claimColumns = false;
-    if (!std::exchange(claimColumns, true))
-        SaleRecording::addClaimColumns();
 
     QSqlQuery q = Db::exec(QStringLiteral(
         "SELECT ALINE1, ALINE2, ALINE3, ALINE4, ALINE5, ALINE6, ALINE7, InvFooter1, InvFooter2, "

@@ -12,6 +12,7 @@ class QDate;
 class QImage;
 class QSerialPort;
 class QSqlQuery;
+class WriteBatch;
 
 // The application-wide business object: store details, taxes, rounding,
 // number text, the current login and account, the document engine and the
@@ -52,6 +53,9 @@ public:
     double getTax1() const { return TAX1; }
     double getTax2() const { return TAX2; }
     double getRounding(double* val);
+    // A value rounded half away from zero to a number of decimals, on the
+    // decimal value it stands for (163.88 x 0.125 is 20.49, not 20.48).
+    static double roundDecimals(double value, int places);
     // An amount rounded half away from zero to whole cents, for storing.
     static double roundCents(double amount);
     // A quantity rounded to the three decimals its columns keep.
@@ -83,6 +87,9 @@ public:
 
     // Action log (UtilityLog.cpp)
     void logAction(QString Action, QString Info, QString Who, char Status);
+    // The same row as a statement of a batch, which its failure ends and
+    // whose rollback takes it back; nothing while the log is off.
+    void logAction(WriteBatch& batch, const QString& action, const QString& info, char status);
 
     // Serial devices (UtilityDevices.cpp)
     static int portSpeed(const QString& setting);
@@ -101,8 +108,11 @@ public:
 
     // Login gate (UtilityLogin.cpp)
     // Asks for a login code and opens the user's session; false when nobody
-    // was accepted (the caller asks again).
+    // was accepted (the caller asks again). After five wrong codes in a row
+    // each further code is asked for only after a growing wait.
     bool validateLoginId();
+    // The wait in seconds before the next code after so many wrong ones.
+    static int loginDelay(int wrongInARow);
 
     // Work tables and table locks (UtilityWorkTables.cpp)
     // "temp_" and "tempj_" + the user's name, upper case, letters, digits and "_" only.
@@ -233,6 +243,8 @@ private:
     double TAX1 = 0;
     double TAX2 = 0;
     QString loginName;
+    // Wrong login codes typed in a row on this till.
+    int wrongCodes = 0;
     // The cash account of the user named, read once per login.
     QString cashAccountUser;
     int cashAccount = 1;

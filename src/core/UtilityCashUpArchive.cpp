@@ -17,7 +17,7 @@ const int accountBatch = 500;
 
 const QLatin1String archivedLineColumns(
     "MyNumber,MyDate,InvoiceNumber,SP,Quantity,Category,Department,Code,UnitOfMeasure,Cost,"
-    "Price,Discount,Description,Tax1,Tax2,SerialNo,DTR");
+    "Price,Discount,Description,Tax1,Tax2,SerialNo,DTR,UnitPrice");
 const QLatin1String
     journalColumns("AccountNumber,Description,MyDate,Amount,MyNumber,Rounding,Status,CrossRef");
 

@@ -28,6 +28,7 @@ struct Line
     QString uom;
     QString department;
     QString returnable;
+    double unitPrice; // 0 on lines written before it was kept
 };
 
 // The next store sequence number, stamped on the invoice. The counter is
@@ -209,14 +210,15 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     if (!readInvoiceLines(
             invNo, includeArchive,
             QStringLiteral("Quantity,UPPER(Description),Price,Category,Discount,Tax1,"
-                           "Tax2,SerialNo,MyDate,UnitOfMeasure,Department,Returnable"),
+                           "Tax2,SerialNo,MyDate,UnitOfMeasure,Department,Returnable,UnitPrice"),
             &stored))
         return {};
     std::vector<Line> rows;
     for (const QVariantList& v : std::as_const(stored)) {
         rows.push_back({v[0].toDouble(), v[1].toString(), v[2].toDouble(), v[3].toString(),
                         v[4].toDouble(), v[5].toString(), v[6].toString(), v[7].toString(),
-                        Db::toDateTime(v[8]), v[9].toString(), v[10].toString(), v[11].toString()});
+                        Db::toDateTime(v[8]), v[9].toString(), v[10].toString(), v[11].toString(),
+                        v[12].toDouble()});
     }
 
     double total = 0;
@@ -264,8 +266,11 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
         doc.attr("description", description);
         doc.dates(l.when, true);
         doc.attr("price", priced ? money(l.price) : QString());
-        // A priced line without a quantity has no unit price.
-        doc.attr("unitprice", priced && l.quantity != 0 ? money(l.price / l.quantity) : QString());
+        // A priced line without a quantity has no unit price. The unit the
+        // line was priced at where it is kept: a weighed line's amount is
+        // rounded, and 20.49 / 0.125 is not the 163.88 it was sold at.
+        const double unit = l.unitPrice != 0 ? l.unitPrice : l.price / l.quantity;
+        doc.attr("unitprice", priced && l.quantity != 0 ? money(unit) : QString());
         doc.attr("category", esc(l.category));
         doc.attr("discount", priced ? money(l.discount) : QString());
         doc.attr("tax1", money(lineTax1));

@@ -5,6 +5,7 @@
 #include "DocEngine.h"
 #include "Env.h"
 #include "Globals.h"
+#include "InvoiceStock.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "TillAsk.h"
@@ -28,34 +29,11 @@ struct Issued
 QList<Issued> unbooked;
 
 // Inside the completion: the stock of the invoice's own stock lines,
-// whatever the till's list held, in one statement over the item rows in key
-// order. A returned deposit moves no stock; a refund's negative quantities
-// put the stock back.
+// whatever the till's list held. A refund's negative quantities put the
+// stock back.
 void takeStock(WriteBatch& batch, int invNo)
 {
-    const QString returned = QCoreApplication::translate("Sales", "RET:").toUpper();
-    QSqlQuery lines = batch.exec(
-        QStringLiteral("SELECT Code, SUM(Quantity) FROM InvoiceItem WHERE InvoiceNumber=? "
-                       "AND Category='Inventory' AND Code<>'' "
-                       "AND COALESCE(SUBSTR(Description,1,?),'')<>? GROUP BY Code ORDER BY Code"),
-        {invNo, returned.size(), returned});
-    QString cases;
-    QStringList marks;
-    QVariantList values;
-    QVariantList codes;
-    while (batch.ok() && lines.next()) {
-        cases += QStringLiteral(" WHEN ? THEN ?");
-        marks << QStringLiteral("?");
-        values << lines.value(0) << Utility::roundQuantity(lines.value(1).toDouble());
-        codes << lines.value(0);
-    }
-    lines.finish();
-    if (codes.isEmpty())
-        return;
-    batch.exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-CASE Code") + cases +
-                   QStringLiteral(" ELSE 0.0 END WHERE ToQuantity<>0 AND Code IN (") +
-                   marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-               values + codes);
+    InvoiceStock::take(batch, invNo);
     SaleRecording::killPoint("stock");
 }
 

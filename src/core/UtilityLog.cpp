@@ -2,8 +2,25 @@
 
 #include "Db.h"
 #include "Env.h"
+#include "WriteBatch.h"
 
 #include <QSqlQuery>
+
+namespace {
+
+QString insertAction()
+{
+    return QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                          "VALUES (?, ?, ?, ?, ?)");
+}
+
+QVariantList actionRow(const QString& action, const QString& info, const QString& who, char status)
+{
+    return {Db::dateTimeText(Env::current()->now()), Db::storedText(action, true),
+            Db::storedText(who, true), Db::storedText(info, true), QString(QLatin1Char(status))};
+}
+
+} // namespace
 
 void Utility::logAction(QString Action, QString Info, QString Who, char Status)
 {
@@ -11,10 +28,12 @@ void Utility::logAction(QString Action, QString Info, QString Who, char Status)
         return;
     if (Who.isEmpty())
         Who = loginName;
-    QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
-                           {Db::dateTimeText(Env::current()->now()), Db::storedText(Action, true),
-                            Db::storedText(Who, true), Db::storedText(Info, true),
-                            QString(QLatin1Char(Status))});
+    QSqlQuery q = Db::exec(insertAction(), actionRow(Action, Info, Who, Status));
     showDBError(q);
+}
+
+void Utility::logAction(WriteBatch& batch, const QString& action, const QString& info, char status)
+{
+    if (enableActionLog)
+        batch.exec(insertAction(), actionRow(action, info, loginName, status));
 }

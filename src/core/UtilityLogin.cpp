@@ -9,6 +9,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String admin("Admin");
@@ -22,12 +24,25 @@ struct User
 
 } // namespace
 
+int Utility::loginDelay(int wrongInARow)
+{
+    // Nothing for a cashier who mistypes; then 1, 2, 4 ... seconds, at most
+    // a minute, so that trying every code takes days.
+    constexpr int free = 5;
+    if (wrongInARow < free)
+        return 0;
+    return std::min(60, 1 << std::min(wrongInARow - free, 6));
+}
+
 bool Utility::validateLoginId()
 {
     tempTable = QStringLiteral("temp");
     poleDisplay(tr("Till Closed"), QStringLiteral("Corvane ") + QLatin1String(RELEASE));
     loginName = QStringLiteral("noone");
 
+    const int wait = loginDelay(wrongCodes);
+    if (wait > 0)
+        TillAsk::current()->waitBeforeLogin(wait);
     const QString code = TillAsk::current()->loginCode();
 
     if (code.isEmpty()) {
@@ -70,8 +85,17 @@ bool Utility::validateLoginId()
     if (!found) {
         // The code tried is never written anywhere.
         logAction(tr("Login"), tr("Tried login"), tr("Failed"), '2');
+        ++wrongCodes;
+        if (loginDelay(wrongCodes) > 0) {
+            const QString held = tr("%1 wrong codes in a row: the next try waits %2 s")
+                                     .arg(wrongCodes)
+                                     .arg(loginDelay(wrongCodes));
+            qWarning("Login on %s: %s", qPrintable(HostName), qPrintable(held));
+            logAction(tr("Login"), held, tr("Failed"), '2');
+        }
         return false;
     }
+    wrongCodes = 0;
 
     const QString host = HostName;
     auto runningElsewhere = [&](const QString& name, const QString& where) {

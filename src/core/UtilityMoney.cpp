@@ -1,19 +1,9 @@
 #include "Utility.h"
 
+#include <QByteArray>
 #include <QRegularExpression>
 
 #include <cmath>
-
-namespace {
-
-// Half away from zero to whole cents; cents are counted in 64 bits.
-double toCents(double a)
-{
-    a += a > 0 ? 0.005 : -0.005;
-    return double(qint64(a * 100)) / 100;
-}
-
-} // namespace
 
 void Utility::setLocale(const QString& lc)
 {
@@ -26,7 +16,7 @@ void Utility::setLocale(const QString& lc)
 QString Utility::numStr(double v, int prec, bool round)
 {
     if (Rounding == 100 && round)
-        return locale.toString(qlonglong(std::trunc(v)));
+        return locale.toString(std::trunc(v) + 0.0, 'f', 0);
     return locale.toString(v, 'f', prec);
 }
 
@@ -62,22 +52,35 @@ QString Utility::getMarkupValue(int tier)
 
 double Utility::calcTax(double price, double tax)
 {
-    return toCents(price * tax);
+    return roundCents(price * tax);
 }
 
 double Utility::lessTax(double price, double tax1, double tax2)
 {
-    return toCents(price / (1 + tax1 + tax2));
+    return roundCents(price / (1 + tax1 + tax2));
+}
+
+// On the decimal value the double stands for: 20.485 is held as 20.48499...,
+// read back from its 15 significant digits it is 20.485 again. Huge or
+// infinite values stay what they are: nothing is squeezed into an integer.
+double Utility::roundDecimals(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    const double scaled = value * scale;
+    if (!std::isfinite(scaled))
+        return value;
+    const double exact = QByteArray::number(scaled, 'g', 15).toDouble();
+    return std::round(exact) / scale;
 }
 
 double Utility::roundCents(double amount)
 {
-    return double(qRound64(amount * 100)) / 100;
+    return roundDecimals(amount, 2);
 }
 
 double Utility::roundQuantity(double quantity)
 {
-    return double(qRound64(quantity * 1000)) / 1000;
+    return roundDecimals(quantity, 3);
 }
 
 bool Utility::quantityOf(const QString& text, double* value) const
@@ -101,7 +104,7 @@ double Utility::getRounding(double* val)
         return 0;
     double a = *val;
     a += (salesMode == 2 || a < 0) ? -0.005 : 0.005;
-    *val = double(qint64(a * 100)) / 100;
+    *val = std::trunc(a * 100) / 100;
     if (Rounding == 0)
         return 0;
     const double c = *val * 100;

@@ -100,7 +100,8 @@ QByteArray Utility::pictureText(const QByteArray& png)
         }
         if (escape) {
             out.append(escape);
-        } else if (b >= 0x80) {
+        } else if (b >= 0x80 || b < 0x20) {
+            // Control bytes too: stored texts hold none.
             out.append('x');
             out.append(hex[b >> 4]);
             out.append(hex[b & 0x0f]);

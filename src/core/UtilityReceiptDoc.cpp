@@ -56,7 +56,11 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
 
     DocMarkup doc;
     doc.begin("head");
-    doc.attr("type", cash < 0 ? QStringLiteral("refund") : QStringLiteral("receipt"));
+    // A refund pays the account's money out. Negative cash alone is no refund:
+    // a card tender above the amount due keeps its change out of the cash
+    // (cash back), and the receipt still took money in.
+    const bool refund = Utility::roundCents(paid) < 0;
+    doc.attr("type", refund ? QStringLiteral("refund") : QStringLiteral("receipt"));
     doc.attr("printer", QStringLiteral("Receipt"));
     if (settings->readEntry(QStringLiteral("/ReceiptPrinter/Mode")) == QLatin1String("logo"))
         doc.attr("logo", QStringLiteral("&lt;img src=PrintLogo&gt;"));
@@ -86,7 +90,7 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
         doc.attr("payment", payment);
         doc.end();
     };
-    if (paid < 0)
+    if (refund)
         item(tr("Refund"), money(paid));
     const QString kinds[] = {tr("Payment - Thank you"), tr("C/Card Payment - Thank you"),
                              tr("Cheque Payment - Thank you"), tr("Coupon Payment - Thank you"),
@@ -99,6 +103,8 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
         if (amounts[i] > 0)
             item(kinds[i], money(amounts[i]));
     }
+    if (!refund && cash < 0)
+        item(tr("Cash back"), money(cash));
     if (!payRef.isEmpty())
         item(tr("Ref: %1").arg(esc(payRef)), QString());
 

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Globals.h"
+#include "PlainText.h"
 #include "Prompt.h"
 
 #include <QGuiApplication>
@@ -29,7 +30,8 @@ QString Utility::escapeXML(QString str, bool ucase)
     str.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     str.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     str.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return str.simplified();
+    // The markup cannot carry the other control characters.
+    return PlainText::withoutControls(str.simplified());
 }
 
 bool Utility::showDBError(const QSqlQuery& sql)

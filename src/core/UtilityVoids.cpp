@@ -2,7 +2,9 @@
 
 #include "Db.h"
 #include "Env.h"
+#include "FieldLengths.h"
 #include "Globals.h"
+#include "InvoiceStock.h"
 #include "Prompt.h"
 #include "WriteBatch.h"
 
@@ -28,6 +30,12 @@ bool startVoid(Utility* u, const char* caption, const char* label, const char* e
         if (!ok) {
             Prompt::information(mainWidget(), title, tr("Operation cancelled"));
             return false;
+        }
+        const int longest = FieldLengths::of("Voids", "Reason");
+        if (longest > 0 && reason->size() > longest) {
+            Prompt::information(mainWidget(), title,
+                                tr("A reason may have at most %1 characters").arg(longest));
+            continue;
         }
         if (!reason->isEmpty())
             break;
@@ -73,18 +81,9 @@ void Utility::voidInvoice(int invNo)
 
     WriteBatch batch;
     recode(batch, "I", "VI", invNo);
-    // Every line's quantity goes back, archived lines first, two lines of
-    // one code both; returned goods ("RET:" lines) stay out.
-    const QString returned = tr("RET:") + QLatin1Char('%');
-    for (const char* lines : {"InvoiceItemArchive", "InvoiceItem"}) {
-        batch.exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity+"
-                                  "(SELECT SUM(l.Quantity) FROM %1 l WHERE l.Code=Inventory.Code "
-                                  "AND l.InvoiceNumber=? AND l.Description NOT LIKE ?) "
-                                  "WHERE Code IN (SELECT Code FROM %1 WHERE InvoiceNumber=? "
-                                  "AND Description NOT LIKE ?)")
-                       .arg(QLatin1String(lines)),
-                   {invNo, returned, invNo, returned});
-    }
+    // The stock the sale took comes back: lines live and archived, two lines
+    // of one code both; returned goods and items that keep no stock stay out.
+    InvoiceStock::giveBack(batch, invNo);
     finishVoid(this, batch, reason, "I", invNo);
 }
 

@@ -40,6 +40,7 @@ const Column lineColumns[] = {
     {"Returnable", "VARCHAR(1)"},
     {"DTR", "INTEGER"},
     {"Printed", "INTEGER"},
+    {"UnitPrice", "DECIMAL(12,4)"},
 };
 
 const Column journalColumns[] = {

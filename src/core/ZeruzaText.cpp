@@ -49,7 +49,7 @@ QStringList pickerRows(const QString& reply)
 
 QString number(double v)
 {
-    return QString::number(v + 0.0, 'g', 6);
+    return QString::number(Utility::roundCents(v) + 0.0, 'f', 2);
 }
 
 Charge charge(double onAccount, double documentsTotal, double documentsTax, Utility::TaxModes mode)
@@ -78,6 +78,14 @@ QString postingLine(const QString& picked, const QDateTime& when, int recNo, con
 bool refused(const QString& reply)
 {
     return reply.isEmpty() || reply.contains(QLatin1String("FALSE"));
+}
+
+qint64 replyLimit(const QString& request)
+{
+    const bool list =
+        request == QStringLiteral("<GST>") + eof || request == QStringLiteral("<ACC>") + eof;
+    // A hotel's guests or accounts at some hundred bytes each; one line.
+    return list ? 1024 * 1024 : 4096;
 }
 
 } // namespace Zeruza

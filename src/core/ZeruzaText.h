@@ -15,8 +15,8 @@ namespace Zeruza {
 // account "id,name".
 QStringList pickerRows(const QString& reply);
 
-// A money value as the peer reads it: at most six significant digits,
-// trailing zeros dropped.
+// A money value as the peer reads it: exactly two decimals, whatever its
+// size, so that the amount and the tax add up to the charge to the cent.
 QString number(double v);
 
 // What a receipt charges: the tax share of the amount on account (the
@@ -36,5 +36,10 @@ QString postingLine(const QString& picked, const QDateTime& when, int recNo, con
 
 // A posting's reply that says it failed: "FALSE" anywhere, or nothing.
 bool refused(const QString& reply);
+
+// The most bytes a reply to the request can take: a list of guests or
+// accounts, or the line that answers a posting. A peer that sends more is
+// cut off.
+qint64 replyLimit(const QString& request);
 
 } // namespace Zeruza

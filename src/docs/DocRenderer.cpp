@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -132,17 +133,35 @@ bool DocRenderer::read(const QString& xml)
     QString text = xml;
     text.replace(bareAmpersand, QStringLiteral("&amp;"));
 
-    debugCopy(QStringLiteral("/tmp/helmark.xml"), text, "Debug document parsing failed...");
+    debugCopy(QStringLiteral("helmark.xml"), text, "Debug document parsing failed...");
 
-    // Whatever was read before a syntax error is used: builders may leave
-    // out the closing root tag.
+    // Builders may leave out the closing root tag; any other flaw makes a
+    // document that cannot be read to its end, which is never printed cut
+    // short.
     markup = QDomDocument(QStringLiteral("helmark"));
-    (void)markup.setContent(text);
+    QString error;
+    int line = 0;
+    int column = 0;
+    bool whole = markup.setContent(text, &error, &line, &column);
+    if (!whole) {
+        QDomDocument closed(QStringLiteral("helmark"));
+        whole = closed.setContent(text + QStringLiteral("</helmark>"));
+        if (whole)
+            markup = closed;
+    }
     docElem = markup.documentElement();
     pageText.clear();
 
     if (docElem.tagName() != QLatin1String("helmark"))
         return false;
+    if (!whole) {
+        fail(tr("The document cannot be read past line %1, column %2 (%3): nothing of it is "
+                "printed or sent.")
+                 .arg(line)
+                 .arg(column)
+                 .arg(error));
+        return false;
+    }
     validDoc = true;
 
     const QDomElement head = firstElement(docElem, QStringLiteral("head"));
@@ -257,8 +276,24 @@ void DocRenderer::makeSnapScan()
         modules.scaled(width * 4, width * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QRPix = QPixmap::fromImage(scaled);
     DocPictures::set(QStringLiteral("SnapScanQR"), scaled);
-    tail.setAttribute(QStringLiteral("snapscan"),
-                      QStringLiteral("<img src=SnapScanQR><br>SnapScan"));
+    tail.setAttribute(QStringLiteral("snapscan"), snapScanMarkup());
+}
+
+QString DocRenderer::snapScanMarkup()
+{
+    return QStringLiteral("<img src=SnapScanQR><br>SnapScan");
+}
+
+bool DocRenderer::builderMarkup(const QString& name, const QString& value)
+{
+    if (name == QLatin1String("logo"))
+        return value == QLatin1String("<img src=PrintLogo>");
+    if (name == QLatin1String("snapscan"))
+        return value == snapScanMarkup();
+    // The receipt's bold bad-debt line.
+    return name == QLatin1String("description") &&
+           (value == QLatin1String("<b>Bad Debt Write Off</b>") ||
+            value == QCoreApplication::translate("Utility", "<b>Bad Debt Write Off</b>"));
 }
 
 QDomElement DocRenderer::firstElement(const QDomElement& root, const QString& tag)
@@ -266,19 +301,29 @@ QDomElement DocRenderer::firstElement(const QDomElement& root, const QString& ta
     return root.elementsByTagName(tag).item(0).toElement();
 }
 
-void DocRenderer::debugCopy(const QString& path, const QString& text, const char* failure)
+void DocRenderer::debugCopy(const QString& name, const QString& text, const char* failure)
 {
     if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON") &&
-        !writeDebugCopy(path, text))
+        !writeDebugCopy(debugCopyPath(name), text))
         qDebug("%s", failure);
+}
+
+QString DocRenderer::debugCopyPath(const QString& name)
+{
+    // The till user's own runtime folder, which no other user can write to.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
 }
 
 bool DocRenderer::writeDebugCopy(const QString& path, const QString& text)
 {
-    // The copy lands in a shared folder: never write through a link or into
-    // someone else's file, and keep it readable by the owner only.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (path.isEmpty())
+        return false;
+    // Never write through a link or into someone else's file, never wait
+    // on a pipe, and keep the copy readable by the owner only.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(),
+               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         return false;
     struct stat st;

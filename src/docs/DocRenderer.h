@@ -54,7 +54,8 @@ public:
 
     // Reads one document and takes its head: printer role, output mode,
     // address, automatic step. False when it is not a document of the
-    // markup; it can then only be looked at.
+    // markup, or one that cannot be read to its end (told to onFailure); it
+    // can then only be looked at.
     bool read(const QString& xml);
     // The output as the preview's choice numbers it: 0 the role's mode,
     // 1 slip, 2 40-column slip, 3 page.
@@ -67,6 +68,10 @@ public:
     // Renders the document for a slip printer: the preview and the printer
     // bytes.
     void processSlip(QString prefix, QDomElement root);
+    // Markup that a builder (the print logo, the bold bad-debt line) or the
+    // engine (the SnapScan picture) writes into a value on purpose; every
+    // other value is text on the page and the slip.
+    static bool builderMarkup(const QString& name, const QString& value);
     // How many characters longer the entity texts in src are than the
     // characters they print as.
     static int escapedCodeSize(const QString& src);
@@ -111,8 +116,11 @@ public:
     // The multipart body: the logo part, then the HTML part.
     static QString mailBody(const QString& logoBase64, const QString& html);
 
-    // Writes a debug copy for the owner only, never through a link; false
-    // when it cannot.
+    // Where the debug copy of that name goes: the user's own runtime
+    // folder; empty when there is none.
+    static QString debugCopyPath(const QString& name);
+    // Writes a debug copy for the owner only, never through a link or into
+    // a pipe; false when it cannot.
     static bool writeDebugCopy(const QString& path, const QString& text);
     // The first element of that tag anywhere below root; a null element
     // (whose attributes read as empty) when there is none.
@@ -126,6 +134,7 @@ private:
     friend class DocMailTest;
     friend class PrintingTest;
     friend class SlipsTest;
+    friend class HostileTextTest;
 
     void fail(const QString& text) const;
     // The settled template prefix (folder and base name) for a base name:
@@ -134,11 +143,13 @@ private:
     QString templatePrefix(QString base, const QString& headFile) const;
     // The SnapScan QR step: a picture from the tail's payment reference.
     void makeSnapScan();
+    // The tail's "snapscan" value that places the picture on the page.
+    static QString snapScanMarkup();
     // Forgets what the previous document's head set.
     void resetDocument();
-    // The debug copy when /Dovi/Debug is "ON"; a failure goes to the debug
-    // output.
-    static void debugCopy(const QString& path, const QString& text, const char* failure);
+    // The debug copy of that name when /Dovi/Debug is "ON"; a failure goes
+    // to the debug output and stops nothing.
+    static void debugCopy(const QString& name, const QString& text, const char* failure);
 
     // Slip output (DocRendererSlip.cpp, DocRendererCodes.cpp)
     // Append one filled template to slipBody; false when it cannot be read.

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -58,9 +59,11 @@ QString DocRenderer::mailHtml(const QString& html)
             text += QStringLiteral("&#%1;").arg(uint(c));
     }
     // The logo travels as the inline part "Logo"; a source already quoted
-    // keeps one pair of quotes.
-    text.replace(QStringLiteral("\"PrintLogo\""), QStringLiteral("PrintLogo"));
-    text.replace(QStringLiteral("PrintLogo"), QStringLiteral("\"cid:Logo\""));
+    // keeps one pair of quotes. Only a picture's source is the logo: text
+    // naming it stays as it is.
+    static const QRegularExpression logo(QStringLiteral("(<img\\b[^>]*\\bsrc=)\"?PrintLogo\"?"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    text.replace(logo, QStringLiteral("\\1\"cid:Logo\""));
     return text;
 }
 

@@ -9,6 +9,20 @@
 
 namespace {
 
+// A value as the page shows it: as text, escaped where it is inserted, so
+// that no name or line can add markup to a document; only the markup the
+// builders and the engine write on purpose stays markup. The reader's
+// ampersand repair leaves apostrophes and quotes as their entity texts.
+QString pageValue(const QString& name, const QString& value)
+{
+    if (DocRenderer::builderMarkup(name, value))
+        return value;
+    QString text = value;
+    text.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    return text.toHtmlEscaped();
+}
+
 // Fills the placeholders of one template line with the element's attributes
 // in a single pass from left to right: inserted values are never read again,
 // so data holding placeholder text comes out as written.
@@ -20,7 +34,8 @@ QString fillLine(const QString& line, const QDomElement& element)
     for (auto it = placeholder.globalMatch(line); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         filled += QStringView(line).mid(done, match.capturedStart() - done);
-        filled += element.attribute(match.captured(1));
+        const QString name = match.captured(1);
+        filled += pageValue(name, element.attribute(name));
         done = match.capturedEnd();
     }
     filled += QStringView(line).mid(done);
@@ -84,7 +99,7 @@ void DocRenderer::processDocument(QString prefix, QDomElement root)
     fillTemplate(prefix + QStringLiteral("Tail.html"), firstElement(root, QStringLiteral("tail")),
                  text);
 
-    debugCopy(QStringLiteral("/tmp/helmark.html"), text, "Debug document printing failed...");
+    debugCopy(QStringLiteral("helmark.html"), text, "Debug document printing failed...");
 
     pageText = text;
 }

@@ -3,7 +3,6 @@
 #include "Config.h"
 #include "SlipText.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -76,14 +75,6 @@ QString fitted(const QString& value, int n)
     if (value.size() > width)
         return value.left(width);
     return n < 0 ? value.leftJustified(width) : value.rightJustified(width);
-}
-
-// Markup that a document builder writes into a value on purpose, and that
-// therefore acts on a slip: the receipt's bold bad-debt line.
-bool builderMarkup(const QString& value)
-{
-    return value == QLatin1String("<b>Bad Debt Write Off</b>") ||
-           value == QCoreApplication::translate("Utility", "<b>Bad Debt Write Off</b>");
 }
 
 // The text a value puts into the slip: data cannot make printer codes.
@@ -188,7 +179,7 @@ void DocRenderer::processSlip(QString prefix, QDomElement root)
                  firstElement(root, QStringLiteral("tail")));
 
     slipShown = slipPreview(doSnapScan);
-    debugCopy(QStringLiteral("/tmp/helmark.html"), slipShown, "Debug document printing failed...");
+    debugCopy(QStringLiteral("helmark.html"), slipShown, "Debug document printing failed...");
 
     applySlipCodes(doSnapScan);
 }
@@ -210,7 +201,7 @@ bool DocRenderer::fillSlipPart(const QString& path, const QDomElement& element)
             const QString name = p.captured(1);
             const int n = takeMarker(line, widthPattern());
             QString value = element.attribute(name);
-            const bool trusted = builderMarkup(value);
+            const bool trusted = builderMarkup(name, value);
             if (n != 0)
                 value = fitted(value, widened(n, value));
             line.replace(placeholder(name), slipValue(value, trusted));
@@ -272,7 +263,7 @@ bool DocRenderer::fillSlipItem(const QString& path, const QDomElement& element)
                 const QString tag = placeholder(field.name);
                 if (line.contains(tag)) {
                     const QString value = element.attribute(field.name);
-                    line.replace(tag, slipValue(value, builderMarkup(value)));
+                    line.replace(tag, slipValue(value, builderMarkup(field.name, value)));
                 }
                 continue;
             }
@@ -283,7 +274,7 @@ bool DocRenderer::fillSlipItem(const QString& path, const QDomElement& element)
             const QString name = p.captured(1);
             const QString tag = placeholder(name);
             QString value = element.attribute(name);
-            const bool trusted = builderMarkup(value);
+            const bool trusted = builderMarkup(name, value);
             if (field.kind == 'F') {
                 if (n != 0)
                     value = fitted(value, widened(n, value));

@@ -11,18 +11,44 @@
 int Smtp::waitLimit = 30000;
 
 namespace {
+
 const QLatin1String boundary("------------090904000900050707080002");
+
+// What one reply may hold: lines of at most 512 bytes (taken with some
+// slack) and a few of them. A server that sends more is cut off.
+constexpr qint64 maxLine = 1000;
+constexpr int maxLines = 100;
+// What the socket keeps unread at most.
+constexpr qint64 readBuffer = 64 * 1024;
+
+// A reply as a message shows it: its first lines, cut to a readable length.
+QString readable(const QString& reply)
+{
+    constexpr qsizetype shownLines = 10;
+    constexpr qsizetype shownChars = 600;
+    QString text = reply.split(QLatin1Char('\n')).mid(0, shownLines).join(QLatin1Char('\n'));
+    if (text.size() > shownChars)
+        text = text.left(shownChars);
+    if (text.size() < reply.size())
+        text += QStringLiteral(" ...");
+    return text;
 }
+
+} // namespace
 
 Smtp::Smtp(const QString& from, const QString& to, const QString& subject, const QString& body)
     : from(from), rcpt(to)
 {
     socket = new QTcpSocket(this);
+    socket->setReadBufferSize(readBuffer);
     connect(socket, &QTcpSocket::readyRead, this, &Smtp::readyRead);
     watchdog = new QTimer(this);
     watchdog->setSingleShot(true);
     watchdog->setInterval(waitLimit);
-    connect(watchdog, &QTimer::timeout, this, &Smtp::failDialogue);
+    connect(watchdog, &QTimer::timeout, this, [this] {
+        dropConnection(
+            tr("no answer from %1 within %2 s").arg(server, QString::number(waitLimit / 1000.0)));
+    });
 
     // An address or subject must not add lines or commands of its own.
     if (!headerSafe(from) || !headerSafe(to) || !headerSafe(subject)) {
@@ -80,7 +106,7 @@ QString Smtp::compose(const QString& from, const QString& to, const QString& sub
 void Smtp::connectToServer()
 {
     const int port = settings->readNumEntry(QStringLiteral("/Global/SmtpPort"));
-    const QString server = settings->readEntry(QStringLiteral("/Global/SmtpServer"));
+    server = settings->readEntry(QStringLiteral("/Global/SmtpServer"));
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop wait;
@@ -121,7 +147,12 @@ void Smtp::readyRead()
         QString last;
         bool complete = false;
         while (socket->canReadLine()) {
-            last = QString::fromLocal8Bit(socket->readLine());
+            const QByteArray line = socket->readLine(maxLine);
+            if (!line.endsWith('\n') || ++replyLines > maxLines) {
+                dropConnection(tr("the reply from %1 is longer than a reply can be").arg(server));
+                return;
+            }
+            last = QString::fromLocal8Bit(line);
             response += last;
             // "250-..." continues a reply; any other line ends it.
             if (last.size() < 4 || last.at(3) != QLatin1Char('-')) {
@@ -134,6 +165,9 @@ void Smtp::readyRead()
             return;
         step(last);
     }
+    // A line that runs on past any reply's length without its end.
+    if (state != Close && socket->bytesAvailable() >= maxLine)
+        dropConnection(tr("the reply from %1 is longer than a reply can be").arg(server));
 }
 
 void Smtp::step(const QString& lastLine)
@@ -166,6 +200,7 @@ void Smtp::step(const QString& lastLine)
         return;
     }
     response.clear();
+    replyLines = 0;
     watchdog->start();
 }
 
@@ -175,20 +210,32 @@ void Smtp::send(const QString& text)
     socket->flush();
 }
 
-void Smtp::failDialogue()
+void Smtp::failDialogue(const QString& reason)
 {
     if (rval != 0)
         return;
     watchdog->stop();
     state = Close;
     rval = 2;
-    Prompt::warning(QApplication::activeWindow(), tr("Email Error"),
-                    tr("Error SMTP server:") + QStringLiteral("\n\n") + response);
+    QString text = tr("Error SMTP server:") + QStringLiteral("\n\n") + reason;
+    if (!reason.isEmpty() && !response.isEmpty())
+        text += QStringLiteral("\n\n");
+    Prompt::warning(QApplication::activeWindow(), tr("Email Error"), text + readable(response));
+}
+
+void Smtp::dropConnection(const QString& reason)
+{
+    if (rval != 0)
+        return;
+    // Nothing more is read while the failure is shown.
+    socket->disconnect(this);
+    socket->abort();
+    failDialogue(reason);
 }
 
 void Smtp::lostConnection()
 {
     // Whatever arrived before the connection closed is answered first.
     readyRead();
-    failDialogue();
+    failDialogue(response.isEmpty() ? tr("%1 closed the connection").arg(server) : QString());
 }

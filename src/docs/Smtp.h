@@ -11,7 +11,8 @@ class QTimer;
 // without authentication. The constructor connects; the dialogue then runs
 // as replies arrive while the caller processes events and polls status():
 // 0 running, 1 sent (QUIT written), 2 failed (the failure has been shown
-// under "Email Error"). No wait lasts longer than 30 seconds.
+// under "Email Error"). No wait lasts longer than 30 seconds, and a reply
+// longer than SMTP allows ends the dialogue.
 class Smtp : public QObject
 {
     Q_OBJECT
@@ -36,7 +37,12 @@ private:
     void connectToServer();
     void step(const QString& lastLine);
     void send(const QString& text);
-    void failDialogue();
+    // Ends the dialogue as failed and shows why: the reason given, then the
+    // server's last reply cut to a readable length.
+    void failDialogue(const QString& reason = QString());
+    // The same after cutting the connection: a silent server, or one that
+    // sends more than a reply can hold.
+    void dropConnection(const QString& reason);
     void lostConnection();
 
     // Longest wait for the connection or for a reply, in milliseconds.
@@ -46,8 +52,11 @@ private:
     QString message;
     QString from;
     QString rcpt;
+    QString server;
     QTcpSocket* socket = nullptr;
     QTimer* watchdog = nullptr;
     int state = Init;
     QString response;
+    // Lines of the reply being read.
+    int replyLines = 0;
 };

@@ -1,9 +1,11 @@
 // corvane-db: loads the shop schema into an empty database, adds the first
 // rows with the administrator's login code, and optionally the demo data.
+// On an existing shop database it shows the schema version and upgrades it.
 
 #include "Config.h"
 #include "Db.h"
 #include "LoginCode.h"
+#include "SchemaUpgrade.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -40,6 +42,59 @@ QString setUserCodes(const QString& path)
     return {};
 }
 
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+// The version the database records, or the form it matches when it
+// records none.
+int showVersion(const QSqlDatabase& db)
+{
+    SchemaUpgrade upgrade(db);
+    const int latest = upgrade.latest();
+    if (latest == 0)
+        return fail(upgrade.error());
+    const int recorded = upgrade.recorded();
+    if (recorded < 0)
+        return fail(upgrade.error());
+    if (recorded > 0) {
+        out() << "Schema version " << recorded << " (this program's newest: " << latest << ")"
+              << Qt::endl;
+        if (recorded > latest)
+            out() << "The database is newer than this program: update the program." << Qt::endl;
+        return 0;
+    }
+    QStringList differences;
+    const int matched = upgrade.matched(&differences);
+    if (matched == 0)
+        return fail(QStringLiteral("No schema version recorded, and the database matches no "
+                                   "known form of the schema:\n") +
+                    differences.join(QLatin1Char('\n')));
+    out() << "No schema version recorded; the database matches version " << matched
+          << " (this program's newest: " << latest << ")" << Qt::endl;
+    return 0;
+}
+
+int upgradeDatabase(const QSqlDatabase& db)
+{
+    SchemaUpgrade upgrade(db);
+    if (!upgrade.run())
+        return fail(upgrade.error());
+    if (upgrade.from() == upgrade.to())
+        out() << "Schema version " << upgrade.to() << ": nothing to upgrade" << Qt::endl;
+    else if (!upgrade.ranSteps())
+        out() << "Schema version " << upgrade.to() << ": upgraded by another program meanwhile"
+              << Qt::endl;
+    else
+        out() << "Upgraded from "
+              << (upgrade.from() ? QStringLiteral("version %1").arg(upgrade.from())
+                                 : QStringLiteral("no recorded version"))
+              << " to version " << upgrade.to() << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,8 +102,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
-        "Creates the tables of a shop database and its first rows. The database password is "
-        "taken from the environment variable CORVANE_DB_PASSWORD."));
+        "Creates the tables of a shop database and its first rows, or with --schema-version or "
+        "--upgrade shows and raises the schema version of an existing one. The database "
+        "password is taken from the environment variable CORVANE_DB_PASSWORD."));
     p.addHelpOption();
     p.addOption({QStringLiteral("driver"), QStringLiteral("QMYSQL3, QPSQL7, QSQLITE or QSQLITE3"),
                  QStringLiteral("driver"), QStringLiteral("QSQLITE")});
@@ -72,13 +128,20 @@ int main(int argc, char** argv)
     p.addOption({QStringLiteral("install-dir"),
                  QStringLiteral("with --settings: the install folder the till reads"),
                  QStringLiteral("folder")});
+    p.addOption({QStringLiteral("schema-version"),
+                 QStringLiteral("show the schema version of an existing shop database")});
+    p.addOption({QStringLiteral("upgrade"),
+                 QStringLiteral("upgrade an existing shop database to this program's schema "
+                                "version (back it up first)")});
     p.process(app);
 
+    const bool existing =
+        p.isSet(QStringLiteral("schema-version")) || p.isSet(QStringLiteral("upgrade"));
     const QString code = p.value(QStringLiteral("admin-code"));
-    if (code.isEmpty() || code.contains(QRegularExpression(QStringLiteral("\\D"))))
+    if (!existing && (code.isEmpty() || code.contains(QRegularExpression(QStringLiteral("\\D")))))
         return fail(QStringLiteral("--admin-code must be given as digits"));
     const QString ddl = p.value(QStringLiteral("ddl"));
-    if (ddl.isEmpty())
+    if (!existing && ddl.isEmpty())
         return fail(QStringLiteral("--ddl must name the folder of the DDL files"));
 
     const QString driver = p.value(QStringLiteral("driver"));
@@ -90,8 +153,15 @@ int main(int argc, char** argv)
     db.setUserName(p.value(QStringLiteral("user")));
     db.setPassword(qEnvironmentVariable("CORVANE_DB_PASSWORD"));
     db.setPort(p.value(QStringLiteral("port")).toInt());
+    // Opening a missing SQLite file would make an empty one.
+    if (existing && Db::engine(db) == Db::Engine::Sqlite && !QFile::exists(db.databaseName()))
+        return fail(QStringLiteral("No database file %1").arg(db.databaseName()));
     if (!Db::open(db))
         return fail(db.lastError().text());
+    if (p.isSet(QStringLiteral("upgrade")))
+        return upgradeDatabase(db);
+    if (p.isSet(QStringLiteral("schema-version")))
+        return showVersion(db);
 
     const Db::Engine engine = Db::engine(db);
     QString error = Db::runScript(Db::schemaFile(ddl, engine), db);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PlainText.h"
+
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
@@ -48,15 +51,21 @@ inline void setPolicy(QWidget* w, QSizePolicy::Policy h, QSizePolicy::Policy v, 
 }
 
 // Text colour of a label or button; background, when given, filled behind it.
+// Disabled, the widget keeps the disabled colours every widget has, so that it
+// never looks usable.
 inline void setColours(QWidget* w, const QColor& text, const QColor& back = QColor())
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::Text, text);
+    auto colour = [&p](QPalette::ColorRole role, const QColor& c) {
+        p.setColor(QPalette::Active, role, c);
+        p.setColor(QPalette::Inactive, role, c);
+    };
+    colour(QPalette::WindowText, text);
+    colour(QPalette::ButtonText, text);
+    colour(QPalette::Text, text);
     if (back.isValid()) {
-        p.setColor(QPalette::Window, back);
-        p.setColor(QPalette::Base, back);
+        colour(QPalette::Window, back);
+        colour(QPalette::Base, back);
         w->setAutoFillBackground(true);
     }
     w->setPalette(p);
@@ -81,18 +90,37 @@ inline void setFont(QWidget* w, int points, bool bold = false, const QString& fa
     w->setFont(f);
 }
 
-// Keeps a window, frame included where known, inside its screen's available
-// area: a size or position saved on a larger screen is cut down to this one.
+// The frame the window manager puts around a window: its own once it has one;
+// before its first showing, that of another framed window of the program, so
+// that a window placed as it shows leaves room for the frame it gets.
+inline QMargins frameMargins(const QWidget* w)
+{
+    auto margins = [](const QWidget* x) {
+        const QRect outer = x->frameGeometry();
+        const QRect g = x->geometry();
+        return QMargins(g.left() - outer.left(), g.top() - outer.top(), outer.right() - g.right(),
+                        outer.bottom() - g.bottom());
+    };
+    const QMargins own = margins(w);
+    if (!own.isNull())
+        return own;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QWidget* other : windows) {
+        if (other != w && other->isVisible() && !margins(other).isNull())
+            return margins(other);
+    }
+    return own;
+}
+
+// Keeps a window, frame included, inside its screen's available area: a size
+// or position saved on a larger screen is cut down to this one.
 inline void fitOnScreen(QWidget* w)
 {
     const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect outer = w->frameGeometry();
     QRect g = w->geometry();
-    const QRect room = screen->availableGeometry().marginsRemoved(
-        QMargins(g.left() - outer.left(), g.top() - outer.top(), outer.right() - g.right(),
-                 outer.bottom() - g.bottom()));
+    const QRect room = screen->availableGeometry().marginsRemoved(frameMargins(w));
     g.setSize(g.size().boundedTo(room.size()).expandedTo(w->minimumSize()));
     if (g.right() > room.right())
         g.moveRight(room.right());
@@ -113,19 +141,20 @@ inline void setBold(QWidget* w)
     w->setFont(f);
 }
 
-// The text fields under a widget drop NUL characters as they are typed or
-// pasted: stored, a NUL would cut the statement that carries the text.
-inline void dropNulInput(QWidget* root)
+// The text fields under a widget drop control characters (NUL among them)
+// as they are typed or pasted: a stored text holds none.
+inline void dropControlInput(QWidget* root)
 {
     const QList<QLineEdit*> edits = root->findChildren<QLineEdit*>();
     for (QLineEdit* e : edits)
         QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
-            const QChar nul(u'\0');
-            if (!text.contains(nul))
+            const QString kept = PlainText::withoutControls(text);
+            if (kept.size() == text.size())
                 return;
             const int cursor = e->cursorPosition();
-            const int before = int(text.left(cursor).count(nul));
-            e->setText(QString(text).remove(nul));
+            const int before = int(text.left(cursor).size() -
+                                   PlainText::withoutControls(text.left(cursor)).size());
+            e->setText(kept);
             e->setCursorPosition(cursor - before);
         });
 }

@@ -11,8 +11,15 @@ Palettes::Palettes(int mode)
                        &pinkPal, &yellowPal, &mauvePal, &lightGreenPal};
     for (QPalette* p : all)
         *p = app;
-    auto text = [](QPalette& p, const QColor& c) { p.setColor(QPalette::ButtonText, c); };
-    auto face = [](QPalette& p, const QColor& c) { p.setColor(QPalette::Button, c); };
+    // A button's colours show while it works; disabled it looks as any
+    // disabled button does, so that it does not look usable.
+    auto colour = [&app](QPalette& p, QPalette::ColorRole role, const QColor& c) {
+        p.setColor(QPalette::Active, role, c);
+        p.setColor(QPalette::Inactive, role, c);
+        p.setColor(QPalette::Disabled, role, app.color(QPalette::Disabled, role));
+    };
+    auto text = [&colour](QPalette& p, const QColor& c) { colour(p, QPalette::ButtonText, c); };
+    auto face = [&colour](QPalette& p, const QColor& c) { colour(p, QPalette::Button, c); };
     if (mode == 1) {
         text(redPal, QColor(255, 0, 0));
         text(greenPal, QColor(0, 192, 0));

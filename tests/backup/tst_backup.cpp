@@ -3,12 +3,15 @@
 #include "Db.h"
 #include "FakeEnv.h"
 #include "Globals.h"
+#include "SchemaCatalogue.h"
+#include "SchemaUpgrade.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TestSettings.h"
 #include "Utility.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -40,6 +43,7 @@ private slots:
     void caseOfSkippedNames();
     void restoreWithClient_data();
     void restoreWithClient();
+    void olderBackupUpgradedAfterRestore();
 
     void cancelledOrUncreatable_data();
     void cancelledOrUncreatable();
@@ -437,6 +441,71 @@ void BackupTest::restoreWithClient()
     exec(QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES ('2026-03-15 "
                         "09:00:00', 1, 'P')"));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt(), 2);
+}
+
+namespace {
+
+QStringList shape()
+{
+    return SchemaCatalogue::describe(QSqlDatabase::database());
+}
+
+} // namespace
+
+// The backup holds the schema version it was taken at. Restored into a shop
+// database of this release, it records that version again, and the next
+// start runs the steps after it once more over the restored rows.
+void BackupTest::olderBackupUpgradedAfterRestore()
+{
+    const QStringList fresh = shape();
+    const int latest = SchemaUpgrade().latest();
+
+    // A shop of the first release, upgraded by a program that knew three steps.
+    QString why;
+    QVERIFY2(db.create(&why, TestDb::firstSchemaFile()), qPrintable(why));
+    QTemporaryDir older;
+    const QDir steps(TestDb::ddlFolder() + QStringLiteral("/upgrade"));
+    for (const QString& name : steps.entryList({QStringLiteral("00[123]-*.sql")}, QDir::Files))
+        QVERIFY(QFile::copy(steps.filePath(name), older.filePath(name)));
+    SchemaUpgrade::setStepFolder(older.path());
+    SchemaUpgrade toThree;
+    const bool upgraded = toThree.run();
+    SchemaUpgrade::setStepFolder(QStringLiteral(":/db/upgrade"));
+    QVERIFY2(upgraded, qPrintable(toThree.error()));
+    QCOMPARE(toThree.to(), 3);
+    exec(QStringLiteral("INSERT INTO Clients (Name, Created) VALUES ('MARCH', ?)"),
+         {QStringLiteral("2019-03-05")});
+
+    const QString path = dir->filePath(QStringLiteral("older.cbk"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        Backup backup(
+            nullptr, [](const QString&) {}, NL);
+        QCOMPARE(backup.writeTables(file, Backup::Plain), Backup::Written);
+    }
+
+    // Restored into an emptied database of this release.
+    QVERIFY2(db.create(&why), qPrintable(why));
+    for (const QString& t : QSqlDatabase::database().tables())
+        if (!t.startsWith(QLatin1String("sqlite_")))
+            exec(QStringLiteral("DELETE FROM ") + t);
+    if (!runClient(path, &why)) {
+        if (why.endsWith(QLatin1String(" not found")) && !qEnvironmentVariableIsSet("CI"))
+            QSKIP(qPrintable(why));
+        QFAIL(qPrintable(why));
+    }
+    QCOMPARE(SchemaUpgrade().recorded(), 3);
+
+    SchemaUpgrade start;
+    QVERIFY2(start.run(), qPrintable(start.error()));
+    QCOMPARE(start.from(), 3);
+    QCOMPARE(start.to(), latest);
+    QCOMPARE(shape(), fresh);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(Created) FROM Clients WHERE Created LIKE ?"),
+                        {QStringLiteral("2019-03-%")})
+                 .toInt(),
+             1);
 }
 
 QStringList BackupTest::logRows(int after)

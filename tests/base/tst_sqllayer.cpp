@@ -29,8 +29,10 @@ private slots:
     void halfOpenRanges();
     void replaceIntoReplaces();
     void keptStatements();
-    void nulLeftOutOfTexts();
+    void controlsLeftOutOfTexts();
     void sqliteFileOwnerOnly();
+    void textLengths_data();
+    void textLengths();
 
 private:
     TestDb db;
@@ -118,14 +120,14 @@ void TstSqlLayer::everyTableTakesARow()
     for (const QString& t : std::as_const(tables))
         names << t.toLower();
     names.sort();
-    const QStringList expected = {"actions",      "clients",        "compositioncontents",
-                                  "compositions", "departments",    "dtrhistory",
-                                  "images",       "interest",       "inventory",
-                                  "invoice",      "invoiceitem",    "invoiceitemarchive",
-                                  "journal",      "journalarchive", "login",
-                                  "personel",     "receipt",        "returns",
-                                  "stocktrace",   "stocktraceitem", "supply",
-                                  "sysinfo",      "voids"};
+    const QStringList expected = {"actions",       "clients",        "compositioncontents",
+                                  "compositions",  "departments",    "dtrhistory",
+                                  "images",        "interest",       "inventory",
+                                  "invoice",       "invoiceitem",    "invoiceitemarchive",
+                                  "journal",       "journalarchive", "login",
+                                  "personel",      "receipt",        "returns",
+                                  "schemaversion", "stocktrace",     "stocktraceitem",
+                                  "supply",        "sysinfo",        "voids"};
     QCOMPARE(names, expected);
     int serial = 900000;
     for (const QString& table : std::as_const(tables)) {
@@ -388,25 +390,31 @@ void TstSqlLayer::keptStatements()
     again.finish();
 }
 
-// A NUL in a bound text would cut the statement on PostgreSQL: the text is
-// stored without it, through both ways of running a statement.
-void TstSqlLayer::nulLeftOutOfTexts()
+// Bound texts are stored without control characters, through both ways of
+// running a statement: a NUL would cut the statement on PostgreSQL, an
+// escape or start-of-heading would break the documents written from the
+// text. Line feeds and carriage returns stay.
+void TstSqlLayer::controlsLeftOutOfTexts()
 {
     const QString nul(QChar(u'\0'));
+    const QString esc(QChar(0x1b));
     QSqlQuery q = Db::exec(
         QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)"),
-        {QStringLiteral("N1"), QStringLiteral("BOLT") + nul + QStringLiteral(" M6"), 1.0});
+        {QStringLiteral("N1"),
+         QStringLiteral("BOLT") + nul + QStringLiteral(" M6") + esc + QStringLiteral("@\r\nNUT") +
+             QChar(0x01) + QChar(0x09),
+         1.0});
     QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
-    QSqlQuery& kept =
-        Db::execPrepared(QStringLiteral("UPDATE Inventory SET Department=? WHERE Code=?"),
-                         {nul + QStringLiteral("HARDWARE") + nul, QStringLiteral("N1")});
+    QSqlQuery& kept = Db::execPrepared(
+        QStringLiteral("UPDATE Inventory SET Department=? WHERE Code=?"),
+        {nul + QStringLiteral("HARD") + esc + QStringLiteral("WARE") + nul, QStringLiteral("N1")});
     QVERIFY2(kept.isActive(), qPrintable(Db::errorText(kept)));
     kept.finish();
     QSqlQuery back =
         Db::exec(QStringLiteral("SELECT Description, Department FROM Inventory WHERE Code=?"),
                  {QStringLiteral("N1")});
     QVERIFY(back.next());
-    QCOMPARE(back.value(0).toString(), QStringLiteral("BOLT M6"));
+    QCOMPARE(back.value(0).toString(), QStringLiteral("BOLT M6@\r\nNUT"));
     QCOMPARE(back.value(1).toString(), QStringLiteral("HARDWARE"));
 }
 
@@ -438,6 +446,38 @@ void TstSqlLayer::sqliteFileOwnerOnly()
         file.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("file"));
+}
+
+// The most characters a field may take, read from the engine's catalogue:
+// SQLite keeps any length, so the declared one is the limit; a TEXT column
+// takes what one holds on every engine.
+void TstSqlLayer::textLengths_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("length");
+    QTest::newRow("varchar") << "Inventory"
+                             << "Description" << 255;
+    QTest::newRow("short varchar") << "Inventory"
+                                   << "Code" << 13;
+    QTest::newRow("column as any case") << "SysInfo"
+                                        << "aline1" << 255;
+    QTest::newRow("text") << "InvoiceItem"
+                          << "Description" << Db::textColumnLength;
+    QTest::newRow("number") << "Receipt"
+                            << "CashAmount" << 0;
+    QTest::newRow("no such column") << "Receipt"
+                                    << "Nothing" << 0;
+    QTest::newRow("no such table") << "Nowhere"
+                                   << "Name" << 0;
+}
+
+void TstSqlLayer::textLengths()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(int, length);
+    QCOMPARE(Db::textLength(table, column), length);
 }
 
 QTEST_GUILESS_MAIN(TstSqlLayer)

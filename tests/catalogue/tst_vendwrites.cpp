@@ -43,6 +43,8 @@ private slots:
     void newCode_data();
     void newCode();
     void newRefused();
+    void numbersRefused_data();
+    void numbersRefused();
     void newStored();
     void newRoundsMoneyOnly();
     void saveRenamesLines();
@@ -191,6 +193,54 @@ void VendWritesTest::newRefused()
              QStringLiteral("ALPH"));
     QCOMPARE(log(), QStringList());
     QCOMPARE(ed.DescriptionEdit->text(), QStringLiteral("Other"));
+}
+
+// A number field holding no number, or more than the till can record, is
+// named and nothing is stored: no item saved at a price of 0.
+void VendWritesTest::numbersRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cost with a letter") << "CostEdit"
+                                        << "12,50x"
+                                        << "Cost must be a number: \"12,50x\" is not one";
+    QTest::newRow("price") << "SellEdit"
+                           << "abc"
+                           << "Sales Price must be a number: \"abc\" is not one";
+    QTest::newRow("markup") << "Tier1MarkupEdit"
+                            << "1.2.3"
+                            << "Tier1 Markup must be a number: \"1.2.3\" is not one";
+    QTest::newRow("order quantity") << "ToQuantityEdit"
+                                    << "1e"
+                                    << "Order Qty. must be a number: \"1e\" is not one";
+    QTest::newRow("stock level") << "StockLevelEdit"
+                                 << "ten"
+                                 << "In Stock must be a number: \"ten\" is not one";
+    QTest::newRow("huge cost") << "CostEdit"
+                               << "150000000000"
+                               << "Cost: 150000000000 is larger than the till can record.";
+    QTest::newRow("huge tier price")
+        << "Tier2SellEdit"
+        << "100000000"
+        << "Tier2 Price: 100000000 is larger than the till can record.";
+}
+
+void VendWritesTest::numbersRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Editor ed;
+    open(ed);
+    ed.CodeEdit->setText(QStringLiteral("X1"));
+    ed.DescriptionEdit->setText(QStringLiteral("Thing"));
+    ed.findChild<QLineEdit*>(field)->setText(typed);
+    prompt->answerMessage();
+    ed.newEntry();
+    QCOMPARE(prompt->shown().last().caption, QStringLiteral("Corvane - Stock Management"));
+    QCOMPARE(prompt->shown().last().text, message);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt(), 0);
 }
 
 void VendWritesTest::newStored()

@@ -69,6 +69,7 @@ void NumberSearchTest::init()
     openShop({{5, "JO'S CASH"}, {10, "SMITH"}});
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    sql(QStringLiteral("UPDATE Personel SET ViewDocuments='Y' WHERE Name='Jo'"));
     login();
     till = std::make_unique<SearchTill>();
     previewText.clear();

@@ -23,6 +23,8 @@ private slots:
     void tax();
     void rounding_data();
     void rounding();
+    void roundCents_data();
+    void roundCents();
     void discounts_data();
     void discounts();
     void escapeSQL_data();
@@ -167,6 +169,31 @@ void MoneyTest::rounding()
     const double r = u->getRounding(&value);
     QVERIFY2(qAbs(r - rounding) < 1e-9, qPrintable(QString::number(r, 'g', 17)));
     QVERIFY2(qAbs(value - after) < 1e-9, qPrintable(QString::number(value, 'g', 17)));
+}
+
+// Half away from zero on the decimal value a product stands for, whatever
+// its binary form; huge values come back as they are, never wrapped round.
+void MoneyTest::roundCents_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("163.88 x 0.125") << 163.88 * 0.125 << 20.49;
+    QTest::newRow("207 x 0.155") << 207 * 0.155 << 32.09;
+    QTest::newRow("1.005") << 1.005 << 1.01;
+    QTest::newRow("negative half") << -163.88 * 0.125 << -20.49;
+    QTest::newRow("below half") << 20.4849 << 20.48;
+    QTest::newRow("largest total") << 9999999999.99 << 9999999999.99;
+    QTest::newRow("twenty nines") << 99999999999999999999.0 << 1e20;
+    QTest::newRow("1e300") << 1e300 << 1e300;
+    QTest::newRow("-1e300") << -1e300 << -1e300;
+}
+
+void MoneyTest::roundCents()
+{
+    QFETCH(double, amount);
+    QFETCH(double, expected);
+    QCOMPARE(Utility::roundCents(amount), expected);
+    QVERIFY(Utility::roundCents(amount) * amount >= 0); // never of the other sign
 }
 
 void MoneyTest::discounts_data()

@@ -24,6 +24,8 @@ private slots:
     void failedDocumentForgetsPreviousHead_data();
     void failedDocumentForgetsPreviousHead();
     void escapedAddress();
+    void unreadableDocumentRefused_data();
+    void unreadableDocumentRefused();
     void snapScan_data();
     void snapScan();
     void snapScanQrDecodes();
@@ -75,11 +77,11 @@ void MarkupTest::markup_data()
         << QStringList() << true << QStringLiteral("[Salt & Pepper]")
         << QStringLiteral("x - Salt & Pepper") << QStringLiteral("Corvane_x") << QStringLiteral("X")
         << QStringLiteral("Invoice") << false << false;
-    // Values go into the page unescaped: a "<" from the data opens a tag.
-    QTest::newRow("apostrophe, angle brackets as markup")
+    // Values go into the page as text: a "<" from the data opens no tag.
+    QTest::newRow("apostrophe, angle brackets as text")
         << QStringLiteral(
                "<helmark><head type=\"x\" aline1=\"O&apos;Neil &lt; 3 &gt; 2\"/></helmark>")
-        << QStringList() << true << QStringLiteral("[O'Neil 2]")
+        << QStringList() << true << QStringLiteral("[O'Neil < 3 > 2]")
         << QStringLiteral("x - O&apos;Neil < 3 > 2") << QStringLiteral("Corvane_x")
         << QStringLiteral("X") << QStringLiteral("Invoice") << false << false;
     QTest::newRow("no closing root tag")
@@ -89,12 +91,6 @@ void MarkupTest::markup_data()
         << QStringList() << true << QStringLiteral("[Shop]\nitem 1\nend")
         << QStringLiteral("x - Shop") << QStringLiteral("Corvane_x") << QStringLiteral("X")
         << QStringLiteral("Invoice") << false << false;
-    QTest::newRow("syntax error part-way")
-        << QStringLiteral("<helmark><head type=\"x\" aline1=\"Shop\"/><item n=\"1\"/><item n=\"2\" "
-                          "<tail t=\"z\"/>")
-        << QStringList() << true << QStringLiteral("[Shop]\nitem 1") << QStringLiteral("x - Shop")
-        << QStringLiteral("Corvane_x") << QStringLiteral("X") << QStringLiteral("Invoice") << false
-        << false;
     QTest::newRow("root Helmark") << QStringLiteral("<Helmark><head type=\"x\"/></Helmark>")
                                   << QStringList() << false
                                   << QStringLiteral("Not a valid Helmark Document") << QString()
@@ -207,6 +203,53 @@ void MarkupTest::escapedAddress()
     QCOMPARE(e.getEmail(), QStringLiteral("pat.o'brien@shop.example"));
 }
 
+// A document that cannot be read to its end is never printed cut short: the
+// cashier is told where it broke, and it can neither be issued automatically
+// nor from its preview.
+void MarkupTest::unreadableDocumentRefused_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("where");
+    const QString head =
+        QStringLiteral("<helmark><head type=\"x\" aline1=\"Shop\" auto=\"print\"/>");
+    QTest::newRow("syntax error part-way")
+        << head + QStringLiteral("<item n=\"1\"/><item n=\"2\" <tail t=\"total\"/></helmark>")
+        << QStringLiteral("line 1, column 78");
+    QTest::newRow("escape character in a value")
+        << head + QStringLiteral("<item n=\"1\"/><item n=\"BOLT") + QChar(0x1b) +
+               QStringLiteral("@M6\"/><item n=\"3\"/><tail t=\"total\"/></helmark>")
+        << QStringLiteral("line 1, column 79");
+    QTest::newRow("start of heading, no root end")
+        << head + QStringLiteral("\n<item n=\"") + QChar(0x01) +
+               QStringLiteral("\"/>\n<tail t=\"total\"/>\n")
+        << QStringLiteral("line 2, column 10");
+}
+
+void MarkupTest::unreadableDocumentRefused()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, where);
+    DocPrint& e = station->engine();
+    station->prompt.answerMessage(0);
+    e.parseXml(xml);
+
+    QCOMPARE(station->prompt.shown().size(), 1);
+    QCOMPARE(station->prompt.lastCaption(), QStringLiteral("Corvane Error"));
+    QVERIFY2(station->prompt.lastText().startsWith(
+                 QStringLiteral("The document cannot be read past %1 (").arg(where)),
+             qPrintable(station->prompt.lastText()));
+    QVERIFY(!e.renderer().validDoc);
+    QCOMPARE(e.renderer().Auto, QString());
+
+    station->prompt.answerDialog([](QDialog& d) {
+        auto& p = static_cast<DocPrint&>(d);
+        p.processPage();
+        return p.result();
+    });
+    QCOMPARE(e.exec(false), 0);
+    QCOMPARE(previewText(e), QStringLiteral("Not a valid Helmark Document"));
+}
+
 // A document that fails the root check keeps nothing of the one before: it
 // is neither issued automatically nor reported as issued from its preview.
 void MarkupTest::failedDocumentForgetsPreviousHead()
@@ -306,25 +349,44 @@ void MarkupTest::snapScanQrDecodes()
              QStringLiteral("https://pos.snapscan.io/qr/CorvaneDemo?amount=1235&id=7&strict=true"));
 }
 
+// The copies go to the user's own runtime folder, for the owner's eyes only;
+// one that cannot be written (a pipe nobody reads) is noted and stops nothing.
 void MarkupTest::debugCopy()
 {
+    QTemporaryDir runtime;
+    const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     settings->writeEntry(QStringLiteral("/Dovi/Debug"), QStringLiteral("ON"));
-    station->engine().parseXml(
-        QStringLiteral("<helmark><head type=\"x\" aline1=\"A & B\"/></helmark>"));
+    const QString doc = QStringLiteral("<helmark><head type=\"x\" aline1=\"A & B\"/></helmark>");
+    station->engine().parseXml(doc);
 
-    for (const char* path : {"/tmp/helmark.xml", "/tmp/helmark.html"}) {
-        QFile file{QLatin1String(path)};
-        QVERIFY2(file.open(QIODevice::ReadOnly), path);
+    for (const char* name : {"helmark.xml", "helmark.html"}) {
+        const QString path = runtime.filePath(QLatin1String(name));
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), name);
         const QString text = QString::fromLocal8Bit(file.readAll());
-        if (QByteArray(path).endsWith("xml"))
+        if (QByteArray(name).endsWith("xml"))
             QCOMPARE(text,
                      QStringLiteral("<helmark><head type=\"x\" aline1=\"A &amp; B\"/></helmark>"));
         else
-            QCOMPARE(text, QStringLiteral("<p>[A & B]</p>\n\n"));
+            QCOMPARE(text, QStringLiteral("<p>[A &amp; B]</p>\n\n"));
         struct stat st;
-        QCOMPARE(::stat(path, &st), 0);
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        QVERIFY(QFile::remove(path));
     }
+
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(runtime.filePath(QStringLiteral("helmark.xml"))).constData(),
+                 0600),
+        0);
+    QTest::ignoreMessage(QtDebugMsg, "Debug document parsing failed...");
+    station->engine().parseXml(doc);
+    QCOMPARE(previewText(station->engine()), QStringLiteral("[A & B]"));
+    if (before.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", before);
 }
 
 void MarkupTest::debugCopyRefusesLinks()

@@ -125,12 +125,23 @@ void TemplatesTest::fill_data()
         << QStringLiteral("logo=\"&lt;img src=PrintLogo&gt;\"")
         << QStringLiteral("<p>[<img src=PrintLogo>]</p>\n")
         << QStringLiteral("[%1]").arg(QChar(QChar::ObjectReplacementCharacter));
+    QTest::newRow("the logo's markup elsewhere is text")
+        << QStringLiteral("<p>[<!--$a-->]</p>") << QStringLiteral("a=\"&lt;img src=PrintLogo&gt;\"")
+        << QStringLiteral("<p>[&lt;img src=PrintLogo&gt;]</p>\n")
+        << QStringLiteral("[<img src=PrintLogo>]");
+    QTest::newRow("markup in a value is text")
+        << QStringLiteral("<p>[<!--$a-->]</p>")
+        << QStringLiteral("a=\"&lt;a href=&quot;http://x.example&quot;&gt;PAY&lt;/a&gt; &amp; "
+                          "O&apos;Neil\"")
+        << QStringLiteral("<p>[&lt;a href=&quot;http://x.example&quot;&gt;PAY&lt;/a&gt; &amp; "
+                          "O'Neil]</p>\n")
+        << QStringLiteral("[<a href=\"http://x.example\">PAY</a> & O'Neil]");
     QTest::newRow("placeholder text in a value stays as written")
         << QStringLiteral("<p>[<!--$a-->]</p>") << QStringLiteral("a=\"&lt;!--$b--&gt;\" b=\"BEE\"")
-        << QStringLiteral("<p>[<!--$b-->]</p>\n") << QStringLiteral("[]");
+        << QStringLiteral("<p>[&lt;!--$b--&gt;]</p>\n") << QStringLiteral("[<!--$b-->]");
     QTest::newRow("value holding its own placeholder")
         << QStringLiteral("<p>[<!--$a-->]</p>") << QStringLiteral("a=\"x&lt;!--$a--&gt;y\"")
-        << QStringLiteral("<p>[x<!--$a-->y]</p>\n") << QStringLiteral("[xy]");
+        << QStringLiteral("<p>[x&lt;!--$a--&gt;y]</p>\n") << QStringLiteral("[x<!--$a-->y]");
     QTest::newRow("UTF-8 template")
         << QStringLiteral("<p>Caf\u00e9 \u20ac<!--$a--></p>") << QStringLiteral("a=\"5\"")
         << QStringLiteral("<p>Caf\u00e9 \u20ac5</p>\n") << QStringLiteral("Caf\u00e9 \u20ac5");

@@ -32,6 +32,7 @@ struct LineSpec
     const char* department = "HARDWARE";
     const char* returnable = "N";
     double discount = 0;
+    double unitPrice = 0; // 0: a line written before the unit price was kept
 };
 
 // One element of a document: its name and its attributes in order.
@@ -211,12 +212,12 @@ int DocumentsTest::line(int inv, const LineSpec& s)
         QStringLiteral(
             "INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Department, "
             "Code, UnitOfMeasure, Cost, Price, Discount, Tax1, Tax2, SerialNo, Description, "
-            "Returnable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            "Returnable, UnitPrice) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {inv, Db::dateTimeText(lineTime), s.quantity, QString::fromLatin1(s.category),
          QString::fromLatin1(s.department), QStringLiteral("C1"), QString::fromLatin1(s.uom), 1.0,
          s.price, s.discount, QString::fromLatin1(s.tax1), QString::fromLatin1(s.tax2),
          QString::fromLatin1(s.serialNo), QString::fromLatin1(s.description),
-         QString::fromLatin1(s.returnable)});
+         QString::fromLatin1(s.returnable), s.unitPrice});
     if (q.lastError().isValid())
         qFatal("%s", qPrintable(Db::errorText(q)));
     return int(Db::lastInsertId(QStringLiteral("invoiceitem_seq")));
@@ -290,7 +291,13 @@ void DocumentsTest::golden()
         inv = invoice(1, 0.15, 0);
         line(inv, {.description = "bread", .price = 10.00});
         line(inv, {.quantity = 0.25, .description = "cheese", .price = 2.37, .uom = "kg"});
-        tendered = 20;
+        // Weighed: the unit price is the one it was sold at, not 20.49 / 0.125.
+        line(inv, {.quantity = 0.125,
+                   .description = "ham",
+                   .price = 20.49,
+                   .uom = "kg",
+                   .unitPrice = 163.88});
+        tendered = 40;
     } else if (name == QLatin1String("table")) {
         store("I", 0.15, 0, 0);
         settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("logo"));

@@ -57,6 +57,7 @@ private slots:
     void raceForTheSameUser();
     void codesTakeTheShopSalt();
     void keypadIsTheLoginPad();
+    void wrongCodesWaitLonger();
 
 private:
     void typeCode(const QString& code);
@@ -330,6 +331,50 @@ void LoginTest::keypadIsTheLoginPad()
         return int(QDialog::Rejected);
     });
     QVERIFY(!u->validateLoginId());
+}
+
+// Five wrong codes cost nothing; after them each try waits longer, the
+// closed till saying why, until a right code; the refusals are logged.
+void LoginTest::wrongCodesWaitLonger()
+{
+    QStringList notices;
+    env->onSleep = [&notices](int) {
+        const QList<QWidget*> windows = QApplication::topLevelWidgets();
+        for (QWidget* w : windows) {
+            if (w->objectName() == QLatin1String("loginWait") && w->isVisible())
+                notices << static_cast<QLabel*>(w)->text();
+        }
+    };
+    const QStringList codes = {"5555", "5555", "5555", "5555", "5555",
+                               "5555", "5555", "5555", "1111", "5555"};
+    QList<int> waited;
+    for (const QString& code : codes) {
+        const int before = env->sleeps;
+        typeCode(code);
+        u->validateLoginId();
+        waited << env->sleeps - before;
+        if (code == QLatin1String("5555"))
+            QCOMPARE(u->getLogin(), QStringLiteral("noone"));
+        else
+            QCOMPARE(u->getLogin(), QStringLiteral("Jo"));
+    }
+    QCOMPARE(waited, (QList<int>{0, 0, 0, 0, 0, 1, 2, 4, 8, 0}));
+    QCOMPARE(notices.first(), QStringLiteral("Too many wrong codes.\nThe keypad returns in 1 "
+                                             "second(s)."));
+    QCOMPARE(notices.size(), 15);
+
+    QStringList refusals;
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT Info FROM Actions WHERE Who='FAILED' AND Info LIKE ? ORDER BY id"),
+        {QStringLiteral("%IN A ROW%")});
+    while (q.next())
+        refusals << q.value(0).toString();
+    QCOMPARE(refusals, (QStringList{"5 WRONG CODES IN A ROW: THE NEXT TRY WAITS 1 S",
+                                    "6 WRONG CODES IN A ROW: THE NEXT TRY WAITS 2 S",
+                                    "7 WRONG CODES IN A ROW: THE NEXT TRY WAITS 4 S",
+                                    "8 WRONG CODES IN A ROW: THE NEXT TRY WAITS 8 S"}));
+    QCOMPARE(Utility::loginDelay(12), 60);
+    QCOMPARE(Utility::loginDelay(50), 60);
 }
 
 QTEST_MAIN(LoginTest)

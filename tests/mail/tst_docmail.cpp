@@ -356,6 +356,9 @@ void DocMailTest::mailHtml_data()
                                                       << "<img src=\"cid:Logo\" width=80>";
     QTest::newRow("other pictures keep their names") << "<img src=SnapScanQR>"
                                                      << "<img src=SnapScanQR>";
+    QTest::newRow("a value naming the logo stays text")
+        << "<td>PrintLogo &lt;img src=PrintLogo&gt;</td>"
+        << "<td>PrintLogo &lt;img src=PrintLogo&gt;</td>";
     QTest::newRow("Latin-1, beyond, and beyond 16 bits")
         << QStringLiteral("\u00c9l\u00e8ve \u20ac5 \U0001F35E")
         << "&#201;l&#232;ve &#8364;5 &#127838;";

@@ -31,6 +31,8 @@ private slots:
     void splitGreetingAnsweredOnce();
     void refusedRecipient();
     void silentServer();
+    void overlongReply_data();
+    void overlongReply();
     void closedConnection();
     void unreachableServer();
     void unsafeHeaders_data();
@@ -235,7 +237,41 @@ void SmtpTest::silentServer()
     QVERIFY(clock.elapsed() >= 1400);
     QVERIFY(clock.elapsed() < 10000);
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Email Error"));
-    QVERIFY(prompt->lastText().startsWith(QStringLiteral("Error SMTP server:\n\n")));
+    QCOMPARE(prompt->lastText(),
+             QStringLiteral("Error SMTP server:\n\nno answer from 127.0.0.1 within 1.5 s"));
+}
+
+// A reply longer than SMTP allows (too many lines, a line too long, a line
+// that never ends) drops the connection; the message shows the reason and
+// only the start of what came.
+void SmtpTest::overlongReply_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QByteArray lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += "250-fake.test says hello again and again\r\n";
+    QTest::newRow("20,000 lines") << lines + "250 ok\r\n";
+    QTest::newRow("a line of 5,000 bytes") << "250 " + QByteArray(5000, 'x') + "\r\n";
+    QTest::newRow("a line without end") << "250 " + QByteArray(3 * 1024 * 1024, 'y');
+}
+
+void SmtpTest::overlongReply()
+{
+    QFETCH(QByteArray, reply);
+    server->replies[QStringLiteral("HELO")] = reply;
+    prompt->answerMessage(0);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(send(QStringLiteral("a@b.c"), QStringLiteral("d@e.f"), QStringLiteral("Hi"),
+                  QStringLiteral("x")),
+             2);
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(!server->commands.contains(QStringLiteral("MAIL FROM: <a@b.c>")));
+    QVERIFY2(prompt->lastText().startsWith(
+                 QStringLiteral("Error SMTP server:\n\nthe reply from 127.0.0.1 is longer than "
+                                "a reply can be")),
+             qPrintable(prompt->lastText().left(200)));
+    QVERIFY(prompt->lastText().size() < 1000);
 }
 
 void SmtpTest::closedConnection()
@@ -249,6 +285,8 @@ void SmtpTest::closedConnection()
              2);
     QVERIFY(clock.elapsed() < 10000); // at once, not at the end of the wait
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Email Error"));
+    QCOMPARE(prompt->lastText(),
+             QStringLiteral("Error SMTP server:\n\n127.0.0.1 closed the connection"));
 }
 
 void SmtpTest::unreachableServer()

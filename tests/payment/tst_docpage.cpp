@@ -117,6 +117,9 @@ private slots:
 
     void pulledQuote();
 
+    void everyWayNeedsTheRight_data();
+    void everyWayNeedsTheRight();
+
 private:
     std::unique_ptr<DocTill> openTill(int entry);
     QString snapshot();
@@ -136,6 +139,7 @@ void DocPageTest::init()
     sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
                        "VALUES (301, 'I', '2026-03-16 09:00:00', 10, 20)"));
     env->clock = QDateTime(QDate(2026, 3, 16), QTime(11, 0));
+    sql(QStringLiteral("UPDATE Personel SET ViewDocuments='Y' WHERE Name='Jo'"));
     login();
 }
 
@@ -506,6 +510,48 @@ void DocPageTest::pulledQuote()
                                   "InvoiceNumber=8"))
                  .toInt(),
              3);
+}
+
+// ------------------------------------------------------------------ rights
+
+// Without Access Documents no way leads to a past document, whatever the
+// page or the menus show: the reprints, the quote pulled back, and the
+// searches by invoice number (F12), quote number and serial number.
+void DocPageTest::everyWayNeedsTheRight_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("number"); // the page's current row; 0 for a search
+
+    QTest::newRow("invoice reprint") << "showPastInvoice" << 3;
+    QTest::newRow("quote reprint") << "showPastQuote" << 5;
+    QTest::newRow("return reprint") << "showPastRefund" << 6;
+    QTest::newRow("receipt reprint") << "showPastReceipt" << 57;
+    QTest::newRow("quote pulled into the sale") << "pullQuote" << 5;
+    QTest::newRow("search for invoice #") << "invoiceSearch" << 0;
+    QTest::newRow("search for quote #") << "quoteSearch" << 0;
+    QTest::newRow("search on S/N") << "serialSearch" << 0;
+}
+
+void DocPageTest::everyWayNeedsTheRight()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, number);
+
+    auto till = openTill(4);
+    sql(QStringLiteral("UPDATE Personel SET ViewDocuments='N' WHERE Name='Jo'"));
+    for (HkListView* list :
+         {till->InvoiceListView, till->QuoteListView, till->RefundListView, till->ReceiptListView})
+        list->setCurrentItem(rowOf(list, number));
+    const QWidget* page = till->TabWidget2->currentWidget();
+    const int lines = till->VendListView->topLevelItemCount();
+
+    prompt->answerMessage();
+    QVERIFY(QMetaObject::invokeMethod(till.get(), slot.toLatin1().constData()));
+    QCOMPARE(prompt->shown().size(), 1);
+    QCOMPARE(prompt->lastCaption() + QLatin1Char('|') + prompt->lastText(),
+             QStringLiteral("Access Documents|Operation cancelled"));
+    QCOMPARE(till->TabWidget2->currentWidget(), page);
+    QCOMPARE(till->VendListView->topLevelItemCount(), lines);
 }
 
 QTEST_MAIN(DocPageTest)

@@ -44,6 +44,7 @@ private slots:
     void amountDue_data();
     void amountDue();
     void fillers();
+    void tenderInput();
     void cashDrawer();
 
     void processing_data();
@@ -302,6 +303,37 @@ void PaymentTest::fillers()
     QCOMPARE(till->ChangeEdit->text(), QStringLiteral("3.00"));
 }
 
+// A tender takes only what its validator accepts, however the text comes:
+// from the keypad, pasted or typed.
+void PaymentTest::tenderInput()
+{
+    post(300, {{"I", 100, 1}});
+    auto till = openTill(300);
+    auto keypad = [this](const QString& text) {
+        prompt->answerDialog([text](QDialog& d) {
+            qobject_cast<PadEntry*>(&d)->lineEdit1->setText(text);
+            return int(QDialog::Accepted);
+        });
+    };
+    keypad(QStringLiteral("-50"));
+    QTest::mouseClick(till->pushButton32, Qt::LeftButton);
+    QCOMPARE(till->CashAmountEdit->text(), QString());
+    keypad(QStringLiteral("12.345"));
+    QTest::mouseClick(till->pushButton32, Qt::LeftButton);
+    QCOMPARE(till->CashAmountEdit->text(), QString());
+    keypad(QStringLiteral("12.5"));
+    QTest::mouseClick(till->pushButton32, Qt::LeftButton);
+    QCOMPARE(till->CashAmountEdit->text(), QStringLiteral("12.5"));
+
+    till->CardAmountEdit->insert(QStringLiteral("1e300"));
+    QCOMPARE(till->CardAmountEdit->text(), QString());
+    till->CardAmountEdit->insert(QStringLiteral("-50"));
+    QCOMPARE(till->CardAmountEdit->text(), QString());
+    QTest::keyClicks(till->CardAmountEdit, QStringLiteral("7-e.25"));
+    QCOMPARE(till->CardAmountEdit->text(), QStringLiteral("7.25"));
+    QCOMPARE(till->OutBalEdit->text(), QStringLiteral("80.25"));
+}
+
 void PaymentTest::cashDrawer()
 {
     auto till = openTill(300);
@@ -377,6 +409,18 @@ void PaymentTest::processing_data()
         << "120"
         << "" << -1 << QStringList{"300 -20.00 120.00 120.00 20.00 0.00 | -100.00"}
         << QStringList{"1"} << true << "Change due 20.00";
+    // Beyond what a receipt's columns keep: refused, nothing written.
+    QTest::newRow("twenty nines") << 300 << one << false << "99999999999999999999"
+                                  << ""
+                                  << "Corvane - Receipt|The amount "
+                                     "100,000,000,000,000,000,000.00 is larger than the till "
+                                     "can record."
+                                  << -1 << QStringList{} << QStringList{} << false << "";
+    QTest::newRow("tenders summing beyond")
+        << 300 << one << false << "9999999999"
+        << "9999999999"
+        << "Corvane - Receipt|The amount 19,999,999,998.00 is larger than the till can record."
+        << -1 << QStringList{} << QStringList{} << false << "";
     QTest::newRow("no account") << -1 << Postings{} << false << "10"
                                 << ""
                                 << "Corvane - Receipt|You have not selected a valid client." << -1

@@ -3,6 +3,7 @@
 #include "HkListView.h"
 #include "ShopFixture.h"
 #include "ZeruzaGui.h"
+#include "ZeruzaText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,11 +40,14 @@ private slots:
 
     void posting_data();
     void posting();
+    void amountsToTheCent_data();
+    void amountsToTheCent();
     void chargeFails_data();
     void chargeFails();
     void listsFail_data();
     void listsFail();
     void oneListFails();
+    void overlongListDropped();
     void nameReturnedByteForByte();
     void noAmountOnAccountNeverConnects();
 
@@ -51,6 +55,8 @@ private:
     std::unique_ptr<Till> openTill();
     void pick(int row);
     void answerPreview();
+    // The picker is closed without Process; its rows are kept.
+    void closePicker(QStringList* rows);
     QStringList shown() const;
 
     FakeZeruza* peer = nullptr;
@@ -113,6 +119,16 @@ void ZeruzaTest::pick(int row)
         picker->listBox1->setCurrentRow(row);
         picker->pushButton3->click();
         return picker->result();
+    });
+}
+
+void ZeruzaTest::closePicker(QStringList* rows)
+{
+    prompt->answerDialog([rows](QDialog& d) {
+        auto* picker = qobject_cast<ZeruzaGui*>(&d);
+        for (int i = 0; picker && i < picker->listBox1->count(); ++i)
+            *rows << picker->listBox1->item(i)->text();
+        return int(QDialog::Rejected);
     });
 }
 
@@ -205,12 +221,13 @@ void ZeruzaTest::posting_data()
     QTest::newRow("wholly on account to an account")
         << ""
         << "230" << 2
-        << QByteArray("<ACCTRN>ACME LTD,07/03/2027, 09:05:02,57,200,30,A100, 0,0101, 0<EOF>")
+        << QByteArray("<ACCTRN>ACME LTD,07/03/2027, 09:05:02,57,200.00,30.00,A100, 0,0101, 0<EOF>")
         << true << false;
     QTest::newRow("to a guest") << ""
                                 << "230" << 1
-                                << QByteArray("<GSTTRN>SMITH J,07/03/2027, 09:05:02,57,200,30,101, "
-                                              "0,0101, 0<EOF>")
+                                << QByteArray(
+                                       "<GSTTRN>SMITH J,07/03/2027, 09:05:02,57,200.00,30.00,101, "
+                                       "0,0101, 0<EOF>")
                                 << true << false;
     QTest::newRow("part payment") << ""
                                   << "60" << 2
@@ -261,8 +278,53 @@ void ZeruzaTest::posting()
 void ZeruzaTest::chargeFails_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("FALSE") << QByteArray("TRANSACTION FALSE");
-    QTest::newRow("empty reply") << QByteArray();
+    QTest::addColumn<int>("failures"); // shown: the exchange's own, then the charge's
+    QTest::newRow("FALSE") << QByteArray("TRANSACTION FALSE") << 1;
+    QTest::newRow("empty reply") << QByteArray() << 1;
+    // Cut off as a failed exchange.
+    QTest::newRow("more than a line") << QByteArray(5000, 'K') << 2;
+}
+
+// Amounts go to the peer with two decimals whatever their size, and the
+// amount and the tax add up to the charge to the cent.
+void ZeruzaTest::amountsToTheCent_data()
+{
+    QTest::addColumn<double>("onAccount");
+    QTest::addColumn<double>("total"); // of the settled documents
+    QTest::addColumn<double>("tax");
+    QTest::addColumn<bool>("inclusive");
+    QTest::addColumn<QString>("sent"); // amount and tax
+
+    QTest::newRow("twelve thousand")
+        << 12345.67 << 12345.67 << 1610.30 << true << "10735.37,1610.30";
+    QTest::newRow("over a million")
+        << 1234567.89 << 1234567.89 << 161030.59 << true << "1073537.30,161030.59";
+    QTest::newRow("part of a large invoice")
+        << 1000000.00 << 1150000.00 << 150000.00 << true << "869565.22,130434.78";
+    QTest::newRow("prices exclusive") << 100.0 << 115.0 << 15.0 << false << "100.00,13.04";
+    QTest::newRow("nothing settled") << 0.0 << 0.0 << 0.0 << true << "0.00,0.00";
+}
+
+void ZeruzaTest::amountsToTheCent()
+{
+    QFETCH(double, onAccount);
+    QFETCH(double, total);
+    QFETCH(double, tax);
+    QFETCH(bool, inclusive);
+    QFETCH(QString, sent);
+
+    const Zeruza::Charge charge =
+        Zeruza::charge(onAccount, total, tax, inclusive ? Utility::Inclusive : Utility::Exclusive);
+    const QString line = Zeruza::postingLine(QStringLiteral("A100,ACME LTD"), env->clock, 57,
+                                             charge, QStringLiteral("0101"));
+    QCOMPARE(line, QStringLiteral("<ACCTRN>ACME LTD,07/03/2027, 09:05:02,57,%1,A100, 0,0101, "
+                                  "0<EOF>")
+                       .arg(sent));
+    if (inclusive) {
+        const QStringList parts = sent.split(QLatin1Char(','));
+        QCOMPARE(qRound64(parts.at(0).toDouble() * 100) + qRound64(parts.at(1).toDouble() * 100),
+                 qRound64(onAccount * 100));
+    }
 }
 
 // A refused charge issues nothing: no receipt, no posting, the amount on
@@ -270,13 +332,18 @@ void ZeruzaTest::chargeFails_data()
 void ZeruzaTest::chargeFails()
 {
     QFETCH(QByteArray, reply);
+    QFETCH(int, failures);
     peer->postingReply = reply;
     auto till = openTill();
     till->EFTAmountEdit->setText(QStringLiteral("230"));
     pick(2);
-    prompt->answerMessage(0);
+    QStringList expected{QStringLiteral("ZeruzaGui")};
+    for (int i = 0; i < failures; ++i) {
+        prompt->answerMessage(0);
+        expected << failure;
+    }
     till->processReceipt();
-    QCOMPARE(shown(), (QStringList{"ZeruzaGui", failure}));
+    QCOMPARE(shown(), expected);
     QCOMPARE(peer->requests.size(), 3);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
     QCOMPARE(
@@ -330,12 +397,7 @@ void ZeruzaTest::oneListFails()
     till->EFTAmountEdit->setText(QStringLiteral("230"));
     prompt->answerMessage(0);
     QStringList rows;
-    prompt->answerDialog([&rows](QDialog& d) {
-        auto* picker = qobject_cast<ZeruzaGui*>(&d);
-        for (int i = 0; picker && i < picker->listBox1->count(); ++i)
-            rows << picker->listBox1->item(i)->text();
-        return int(QDialog::Rejected);
-    });
+    closePicker(&rows);
     till->processReceipt();
     QCOMPARE(shown(), (QStringList{failure, "ZeruzaGui"}));
     QCOMPARE(rows, (QStringList{"CASH SALE", "101,SMITH J,2 ADULTS"}));
@@ -343,6 +405,22 @@ void ZeruzaTest::oneListFails()
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
     QCOMPARE(till->closedReceiptNumber, -1);
     QCOMPARE(till->EFTAmountEdit->text(), QString());
+}
+
+// A list longer than any hotel's is cut off as a failed request; the other
+// list is still offered.
+void ZeruzaTest::overlongListDropped()
+{
+    peer->guests = "<GST>" + QByteArray(2 * 1024 * 1024, 'x') + "<EOF>";
+    auto till = openTill();
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    prompt->answerMessage(0);
+    QStringList rows;
+    closePicker(&rows);
+    till->processReceipt();
+    QCOMPARE(shown(), (QStringList{failure, "ZeruzaGui"}));
+    QCOMPARE(rows, (QStringList{"CASH SALE", "A100,ACME LTD"}));
+    QVERIFY(till->zeruzaIn.size() < 1024);
 }
 
 // The local 8-bit encoding is UTF-8 here; the link speaks Latin-1 both ways.

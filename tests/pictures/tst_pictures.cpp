@@ -102,6 +102,8 @@ void PicturesTest::escapes_data()
     QTest::newRow("double quote") << QByteArray("\"") << QByteArray("\\\\5");
     QTest::newRow("x, then hex letters") << QByteArray("xab") << QByteArray("\\\\6ab");
     QTest::newRow("high bytes") << QByteArray("\x80\xff\xa0") << QByteArray("x80xffxa0");
+    // Stored texts hold no control characters.
+    QTest::newRow("control bytes") << QByteArray("\x01\x1b\t\x1f") << QByteArray("x01x1bx09x1f");
     QTest::newRow("plain") << QByteArray("PNG 1A") << QByteArray("PNG 1A");
 }
 

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTest>
 
 // The store row in the preferences: what each field shows and what OK
@@ -34,6 +36,7 @@ private slots:
     void notANumberRefused_data();
     void notANumberRefused();
     void failedUpdateKeepsDialogOpen();
+    void fitsTheTillScreen();
     void incompleteLoadDisablesOk_data();
     void incompleteLoadDisablesOk();
     void tillOpensPreferences();
@@ -251,6 +254,22 @@ void PrefsStoreTest::notANumberRefused()
     QCOMPARE(stored(QStringLiteral("ALINE1")).toString(), QStringLiteral("My Shop"));
     QCOMPARE(fx.actions().size(), before);
     QVERIFY(!settings->contains(QStringLiteral("/Global/i18n")));
+}
+
+// The dialog fits a 1024 x 768 till, every page reachable by its scroll
+// bars; the store's texts take no more than their columns.
+void PrefsStoreTest::fitsTheTillScreen()
+{
+    Prefs dlg;
+    QVERIFY2(dlg.minimumSizeHint().width() <= 1024,
+             qPrintable(QString::number(dlg.minimumSizeHint().width())));
+    QVERIFY2(dlg.minimumSizeHint().height() <= 768,
+             qPrintable(QString::number(dlg.minimumSizeHint().height())));
+    QVERIFY(dlg.width() <= 1024 && dlg.height() <= 768);
+    for (int page = 0; page < dlg.TabWidget3->count(); ++page)
+        QVERIFY(qobject_cast<QScrollArea*>(dlg.TabWidget3->widget(page)));
+    QCOMPARE(dlg.ALINE1->maxLength(), 255);
+    QCOMPARE(field(dlg, QStringLiteral("Tax1Name"))->maxLength(), 64);
 }
 
 // The row cannot be written: the error, the dialog stays, a second OK works.

@@ -609,6 +609,11 @@ void ProcessingTest::receiptItems_data()
         << QStringList{"Payment - Thank you=100.00", "C/Card Payment - Thank you=20.00"};
     QTest::newRow("refund") << QList<double>{-50, 0, 0, 0, 0, 0} << QString() << false << "refund"
                             << QStringList{"Refund=-50.00"};
+    // 11.50 paid with 100 on card: the change is cash back, taken out of the
+    // cash. Money came in: a receipt, not a refund.
+    QTest::newRow("card with cash back")
+        << QList<double>{-88.50, 100, 0, 0, 0, 0} << QString() << false << "receipt"
+        << QStringList{"C/Card Payment - Thank you=100.00", "Cash back=-88.50"};
     QTest::newRow("bad debt beside EFT")
         << QList<double>{0, 0, 0, 0, 30, 12.5} << QString() << false << "receipt"
         << QStringList{"EFT Payment - Thank you=30.00",
@@ -756,19 +761,22 @@ void ProcessingTest::receiptSilent()
 }
 
 // Stock of every line back (two lines of one code, an archived line), not of
-// returned goods; the posting re-coded live and archived; the void recorded.
+// returned goods nor of an item that keeps no stock (ToQuantity 0: the sale
+// took none); the posting re-coded live and archived; the void recorded.
 void ProcessingTest::voidInvoice()
 {
     const int acc = client(QStringLiteral("Sam"));
     u->setDetails(acc);
-    for (const char* code : {"A", "B", "C", "D"})
-        check(Db::exec(QStringLiteral("INSERT INTO Inventory (Code, Quantity) VALUES (?, 10)"),
-                       {QString::fromLatin1(code)}));
+    for (const char* code : {"A", "B", "C", "D", "E"})
+        check(Db::exec(QStringLiteral("INSERT INTO Inventory (Code, Quantity, ToQuantity) "
+                                      "VALUES (?, 10, ?)"),
+                       {QString::fromLatin1(code), QLatin1String(code) == "E" ? 0 : 1}));
     const int inv = invoice(acc, 0.15, QString(), "C");
     line(inv, {.code = "A", .quantity = 2, .price = 20});
     line(inv, {.code = "A", .quantity = 3, .price = 30});
     line(inv, {.code = "B", .quantity = 1, .price = -5, .description = "RET:BOTTLE"});
     line(inv, {.code = "C", .quantity = 4, .price = 40}, "InvoiceItemArchive");
+    line(inv, {.code = "E", .quantity = 3, .price = 9});
     line(inv + 1, {.code = "D", .quantity = 6, .price = 60});
     post("Journal", acc, "I", 100, inv);
     post("JournalArchive", acc, "I", 100, inv);
@@ -792,7 +800,7 @@ void ProcessingTest::voidInvoice()
     while (stock.next())
         levels << stock.value(0).toString() + QLatin1Char('=') +
                       QString::number(stock.value(1).toDouble());
-    QCOMPARE(levels, (QStringList{"A=15", "B=10", "C=14", "D=10"}));
+    QCOMPARE(levels, (QStringList{"A=15", "B=10", "C=14", "D=10", "E=10"}));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='VI'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE Description='VI'")),
              1);

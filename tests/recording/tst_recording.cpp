@@ -78,6 +78,7 @@ private slots:
     void editorRefuses();
     void cashSaleReopenedByItsOwnNumber();
     void clientInvoiceStaysPending();
+    void reopenedKeepsQuantity();
     void pendingInvoiceProcessedAlone();
     void orderOnOwnCashAccountIsASale();
     void tableOrders_data();
@@ -95,7 +96,6 @@ private slots:
     void unfinishedSaleComesBack();
     void lockPastTimeout_data();
     void lockPastTimeout();
-    void claimColumnsAdded();
 
     void pendingTotal_data();
     void pendingTotal();
@@ -740,6 +740,31 @@ void RecordingTest::clientInvoiceStaysPending()
     QCOMPARE(stock("SERVICE"), 5.0);
 }
 
+// A weighed line left pending comes back at its three decimals and its unit
+// price, is stored so again and takes 0.125 of stock, not 0.13.
+void RecordingTest::reopenedKeepsQuantity()
+{
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("0.125"));
+    answerPreview(0);
+    call(*till, "processInvoice");
+    const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+
+    call(*till, "editInvoice");
+    QCOMPARE(column(*till, Sales::LineField::Quantity), QStringList{"0.125"});
+    QCOMPARE(column(*till, Sales::LineField::Price), QStringList{"1.25"});
+    QCOMPARE(column(*till, Sales::LineField::UnitPrice), QStringList{"10.0000"});
+
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    call(*till, "processInvoice");
+    QCOMPARE(
+        value(QStringLiteral("SELECT Quantity FROM InvoiceItem WHERE InvoiceNumber=?"), {invNo})
+            .toDouble(),
+        0.125);
+    QCOMPARE(stock("BREAD"), 9.875);
+}
+
 // An empty sale list with a pending invoice processes that invoice as it
 // stands; its completion takes the stock of its lines, though they were not
 // in the list.
@@ -1252,19 +1277,6 @@ void RecordingTest::lockPastTimeout()
     QSqlDatabase::removeDatabase(QStringLiteral("locker"));
 }
 
-// A database made before the claim columns gets them.
-void RecordingTest::claimColumnsAdded()
-{
-    sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimHost"));
-    sql(QStringLiteral("ALTER TABLE Invoice DROP COLUMN ClaimToken"));
-    SaleRecording::addClaimColumns();
-    sql(QStringLiteral(
-        "INSERT INTO Invoice (MyNumber, ClaimHost, ClaimToken) VALUES (1, 'h', 't')"));
-    SaleRecording::addClaimColumns();
-    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice")).toString(),
-             QStringLiteral("t"));
-}
-
 // ---------------------------------------------------------------- pending
 
 // The amount due of a pending invoice: 100.00 taxed at 15 % and 12.34
@@ -1332,7 +1344,7 @@ void RecordingTest::reopening()
 
     QCOMPARE(column(*till, Sales::LineField::Description),
              QStringList({"SODA BOTTLE", "WHITE BREAD", "DELIVERY"}));
-    QCOMPARE(column(*till, Sales::LineField::Quantity).mid(0, 2), QStringList({"2.00", "1.00"}));
+    QCOMPARE(column(*till, Sales::LineField::Quantity).mid(0, 2), QStringList({"2.000", "1.000"}));
     QCOMPARE(column(*till, Sales::LineField::Deposit).mid(0, 2), QStringList({"2.00", "0"}));
     QCOMPARE(column(*till, Sales::LineField::MyDate).at(0), QStringLiteral("2026-03-13 08:00:00"));
     QCOMPARE(till->TotalLCD->text(), QStringLiteral("60.00"));

@@ -37,6 +37,7 @@ private slots:
     void csvFileName_data();
     void csvFileName();
     void csvStartFolder();
+    void csvFormulaCells();
     void debugCopy();
     void noCurrentRowAfterLoadOrFocus();
 
@@ -166,11 +167,18 @@ void ReporterTest::load_data()
                item(QStringLiteral("col0=\"e\"")) + QStringLiteral("</helmark>")
         << true << "Stock" << QStringList{"C"} << QStringList{"a", "b", "c", "d", "e"}
         << Codes{129, 3, 4, 0, 0} << false << false << "";
+    // Never a report cut short: a text broken part-way is refused, and said so.
     QTest::newRow("bare ampersand in row 3")
         << head(two) + rows + item(QStringLiteral("col0=\"A & B\" col1=\"3\"")) +
                item(QStringLiteral("col0=\"D\" col1=\"4\"")) + QStringLiteral("</helmark>")
-        << true << "Stock" << QStringList{"Code", "Qty"} << QStringList{"B|1", "A|2"} << Codes{0, 0}
-        << false << false << "";
+        << false << "Before" << QStringList{} << QStringList{} << Codes{} << true << true
+        << "refused";
+    QTest::newRow("escape character in row 2")
+        << head(two) + item(QStringLiteral("col0=\"B\" col1=\"1\"")) +
+               item(QStringLiteral("col0=\"A") + QChar(0x1b) + QStringLiteral("\" col1=\"2\"")) +
+               item(QStringLiteral("col0=\"D\" col1=\"4\""))
+        << false << "Before" << QStringList{} << QStringList{} << Codes{} << true << true
+        << "refused";
     QTest::newRow("escapes and line breaks")
         << head(QStringLiteral("columns=\"1\" col0=\"C\" sorting=\"false\"")) +
                item(QStringLiteral("col0=\"A &amp; B &lt;Pty&gt;\\nline 2\"")) +
@@ -198,9 +206,18 @@ void ReporterTest::load()
     QCOMPARE(viewer->textLabel1->text(), QStringLiteral("Before"));
     viewer->hide();
 
-    if (!diagnostic.isEmpty())
+    const bool refused = diagnostic == QLatin1String("refused");
+    if (refused)
+        prompt->answerMessage(0);
+    else if (!diagnostic.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, qPrintable(diagnostic));
     QCOMPARE(viewer->parseXml(text), visible);
+    if (refused)
+        QVERIFY2(
+            prompt->lastText().startsWith(QStringLiteral("The report cannot be read past line")),
+            qPrintable(prompt->lastText()));
+    else
+        QCOMPARE(prompt->shown().size(), 0);
     QCOMPARE(viewer->isVisible(), visible);
     QCOMPARE(viewer->textLabel1->text(), title);
     QCOMPARE(viewer->list->columnCount(), int(headings.size()));
@@ -303,6 +320,36 @@ void ReporterTest::shownOrderRulesExportChartAndPages()
             page.contains(QStringLiteral("two\nlines")));
 }
 
+// A cell a spreadsheet would run as a formula is written as text; numbers,
+// negative ones too, stay numbers.
+void ReporterTest::csvFormulaCells()
+{
+    const QStringList cells = {QStringLiteral("=HYPERLINK(\"http://evil.example\",\"x\")"),
+                               QStringLiteral("+1+cmd|' /C calc'!A0"),
+                               QStringLiteral("-2+3"),
+                               QStringLiteral("@SUM(A1)"),
+                               QStringLiteral("-12.50"),
+                               QStringLiteral("+5"),
+                               QStringLiteral("-1,234.56"),
+                               QStringLiteral("a=b"),
+                               QString()};
+    QString text = head(QStringLiteral("columns=\"1\" col0=\"Cell\" sorting=\"false\" "
+                                       "export=\"enabled\""));
+    for (const QString& cell : cells)
+        text += item(QStringLiteral("col0=\"%1\"").arg(cell.toHtmlEscaped()));
+    QVERIFY(viewer->parseXml(text + QStringLiteral("</helmark>")));
+    QCOMPARE(exportTo(dir.filePath(QStringLiteral("formulas.csv"))),
+             QByteArray("\"'=HYPERLINK(\"\"http://evil.example\"\",\"\"x\"\")\"\n"
+                        "\"'+1+cmd|' /C calc'!A0\"\n"
+                        "\"'-2+3\"\n"
+                        "\"'@SUM(A1)\"\n"
+                        "\"-12.50\"\n"
+                        "\"+5\"\n"
+                        "\"-1,234.56\"\n"
+                        "\"a=b\"\n"
+                        "\"\"\n"));
+}
+
 void ReporterTest::csvFileName_data()
 {
     QTest::addColumn<QString>("answer");
@@ -375,19 +422,27 @@ void ReporterTest::csvStartFolder()
 }
 
 // With /Dovi/Debug "ON" every text received is copied first, a refused one
-// too; when the copy cannot be made the text is not loaded.
+// too, into the user's own runtime folder; a copy that cannot be made is
+// noted and the report is shown all the same.
 void ReporterTest::debugCopy()
 {
-    QCOMPARE(Reporter().debugCopyPath, QStringLiteral("/tmp/helmark.xml"));
+    const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    Reporter fresh;
+    QCOMPARE(fresh.debugCopyPath, QString());
     settings->writeEntry(QStringLiteral("/Dovi/Debug"), QStringLiteral("ON"));
     const QString refused = QStringLiteral("<helmark><head title=\"Ł\"/></helmark>");
     QTest::ignoreMessage(QtDebugMsg, "Not a valid report specification");
-    viewer->parseXml(refused);
-    QFile copy(viewer->debugCopyPath);
+    fresh.parseXml(refused);
+    if (runtimeBefore.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", runtimeBefore);
+    QFile copy(dir.filePath(QStringLiteral("helmark.xml")));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromLocal8Bit(copy.readAll()), refused);
     struct stat st;
-    QCOMPARE(::stat(QFile::encodeName(viewer->debugCopyPath).constData(), &st), 0);
+    QCOMPARE(::stat(QFile::encodeName(copy.fileName()).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
 
     viewer->parseXml(head(QStringLiteral("columns=\"1\"")) + item(QStringLiteral("col0=\"kept\"")));
@@ -400,12 +455,21 @@ void ReporterTest::debugCopy()
     viewer->debugCopyPath = dir.filePath(QStringLiteral("link.xml"));
     QVERIFY(QFile::link(target, viewer->debugCopyPath));
     QTest::ignoreMessage(QtDebugMsg, "document parsing failed...");
-    QVERIFY(!viewer->parseXml(head(QStringLiteral("columns=\"1\"")) +
-                              item(QStringLiteral("col0=\"new\""))));
-    QVERIFY(!viewer->isVisible());
-    QCOMPARE(shown(), QStringList{QStringLiteral("kept")});
+    QVERIFY(viewer->parseXml(head(QStringLiteral("columns=\"1\"")) +
+                             item(QStringLiteral("col0=\"new\""))));
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(shown(), QStringList{QStringLiteral("new")});
     QVERIFY(precious.open(QIODevice::ReadOnly));
     QCOMPARE(precious.readAll(), QByteArray("keep"));
+    precious.close();
+
+    // A pipe left where the copy goes neither blocks nor stops the report.
+    viewer->debugCopyPath = dir.filePath(QStringLiteral("fifo.xml"));
+    QCOMPARE(::mkfifo(QFile::encodeName(viewer->debugCopyPath).constData(), 0600), 0);
+    QTest::ignoreMessage(QtDebugMsg, "document parsing failed...");
+    QVERIFY(viewer->parseXml(head(QStringLiteral("columns=\"1\"")) +
+                             item(QStringLiteral("col0=\"piped\""))));
+    QCOMPARE(shown(), QStringList{QStringLiteral("piped")});
 }
 
 // Charting asks for a current row the user made: neither a load nor the

@@ -43,7 +43,9 @@ private slots:
     void priceTierAndBandDiscount();
     void bandDiscountInOtherLanguage();
     void bandNeedsDiscountRight();
-    void nulDroppedFromTextField();
+    void clearDropsClientTerms();
+    void controlsDroppedFromTextField();
+    void textsTakeTheirColumns();
     void stockLevels_data();
     void stockLevels();
     void pendingRefundBlocksLookup();
@@ -52,6 +54,8 @@ private slots:
     void editor_data();
     void editor();
     void typedTotalGivesBackTotal();
+    void weighedLineAmounts_data();
+    void weighedLineAmounts();
     void categorySwitch();
 
     void depositLine();
@@ -502,12 +506,62 @@ void SellingTest::bandNeedsDiscountRight()
     QCOMPARE(till->TotalEdit->text(), QStringLiteral("10.00"));
 }
 
-// A NUL pasted into a text field is dropped where it stood.
-void SellingTest::nulDroppedFromTextField()
+// The next customer is priced at the cash account's terms, not at the last
+// client's tier and band.
+void SellingTest::clearDropsClientTerms()
+{
+    sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, PriceTier, Discount) "
+                       "VALUES (400, 'TRADER', 1, 'B')"));
+    auto till = openTill();
+    QVERIFY(till->fillInDetails(QStringLiteral("AccountNumber = ?"), {400}, true));
+    QCOMPARE(till->priceTier(), 1);
+    QCOMPARE(till->discountComboBox->currentText(), QStringLiteral("B"));
+
+    call(*till, "clear");
+    QCOMPARE(till->priceTier(), 0);
+    QCOMPARE(till->discountComboBox->currentText(), QStringLiteral("None"));
+    showItemPage(*till);
+    till->qtyCheck = true;
+    scanItem(*till, QStringLiteral("BREAD"));
+    QCOMPARE(till->PriceEdit->text(), QStringLiteral("10.00"));
+    QCOMPARE(till->TotalEdit->text(), QStringLiteral("10.00"));
+}
+
+// Each text field takes no more than its column keeps, SQLite included; the
+// free-text line refuses what goes past a TEXT column.
+void SellingTest::textsTakeTheirColumns()
 {
     auto till = openTill();
-    QGuiApplication::clipboard()->setText(QStringLiteral("CO") + QChar(u'\0') +
-                                          QStringLiteral("LA"));
+    const std::pair<QLineEdit*, int> lines[] = {
+        {till->SetNameEdit, 255}, {till->SetIdEdit, 64},          {till->SNEdit, 255},
+        {till->PayRefEdit, 255},  {till->SalesGuiPersonEdit, 64}, {till->tw, Db::textColumnLength},
+    };
+    for (const auto& [field, length] : lines)
+        QCOMPARE(field->maxLength(), length);
+    till->SetNameEdit->insert(QString(5000, QLatin1Char('x')));
+    QCOMPARE(till->SetNameEdit->text().size(), 255);
+
+    categoryChanged(*till, 1);
+    till->NotesEdit->setFocus();
+    till->NotesEdit->insertPlainText(QString(Db::textColumnLength - 1, QLatin1Char('n')));
+    QTest::keyClicks(till->NotesEdit, QStringLiteral("abc"));
+    QCOMPARE(till->NotesEdit->toPlainText().size(), Db::textColumnLength);
+    QVERIFY(till->NotesEdit->toPlainText().endsWith(QLatin1Char('a')));
+    // A line feed counts twice, as SQLite stores it.
+    till->NotesEdit->clear();
+    till->NotesEdit->insertPlainText(QString(Db::textColumnLength - 1, QLatin1Char('n')));
+    QTest::keyClick(till->NotesEdit, Qt::Key_Return);
+    QCOMPARE(till->NotesEdit->toPlainText().size(), Db::textColumnLength - 1);
+}
+
+// Control characters pasted or scanned into a text field (NUL, escape,
+// start of heading) are dropped where they stood.
+void SellingTest::controlsDroppedFromTextField()
+{
+    auto till = openTill();
+    QGuiApplication::clipboard()->setText(QStringLiteral("C") + QChar(0x1b) + QStringLiteral("O") +
+                                          QChar(u'\0') + QStringLiteral("L") + QChar(0x01) +
+                                          QStringLiteral("A"));
     till->tw->clear();
     till->tw->setFocus();
     QTest::keyClick(till->tw, Qt::Key_V, Qt::ControlModifier);
@@ -743,6 +797,58 @@ void SellingTest::typedTotalGivesBackTotal()
     QCOMPARE(row(*till, 0).at(3), QStringLiteral("18.00"));
 }
 
+// A line's amount is the exact product rounded half away from zero: the
+// binary 163.88 x 0.125 is just below 20.485, and was charged 20.48. The
+// line keeps the unit price it was made from.
+void SellingTest::weighedLineAmounts_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("less");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("163.88 x 0.125") << "163.88"
+                                    << "0.125"
+                                    << "0"
+                                    << "20.49"
+                                    << "163.8800";
+    QTest::newRow("207 x 0.155") << "207.00"
+                                 << "0.155"
+                                 << "0"
+                                 << "32.09"
+                                 << "207.0000";
+    QTest::newRow("below the half") << "163.88"
+                                    << "0.124"
+                                    << "0"
+                                    << "20.32"
+                                    << "163.8800";
+    QTest::newRow("discounted") << "9.99"
+                                << "3"
+                                << "2.5"
+                                << "29.22"
+                                << "9.7403";
+}
+
+void SellingTest::weighedLineAmounts()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, quantity);
+    QFETCH(QString, less);
+    QFETCH(QString, amount);
+    QFETCH(QString, unit);
+    auto till = openTill();
+    till->qtyCheck = true;
+    scanItem(*till, QStringLiteral("01234"));
+    till->PriceEdit->setText(price);
+    till->LessEdit->setText(less);
+    till->QuantityEdit->setText(quantity);
+    // The editor's total is the amount the line will have.
+    QCOMPARE(till->TotalEdit->text(), amount);
+    QTest::mouseClick(till->AddButton, Qt::LeftButton);
+    QCOMPARE(row(*till, 0).at(Sales::LineField::Price), amount);
+    QCOMPARE(row(*till, 0).at(Sales::LineField::UnitPrice), unit);
+}
+
 void SellingTest::categorySwitch()
 {
     auto till = openTill();
@@ -793,10 +899,10 @@ void SellingTest::depositLine()
     QCOMPARE(till->VendListView->topLevelItemCount(), 2);
     QCOMPARE(row(*till, 0), QStringList({"2", "SODA BOTTLE 2L", "0.0", "30.00", "Inventory",
                                          "BOTTLE", "EACH", "2026-05-02 14:05:09", "Y", "N", "SN1",
-                                         "JB", "SHOP", "18.00", "Y", "30", "2.00"}));
+                                         "JB", "SHOP", "18.00", "Y", "30", "2.00", "15.0000"}));
     QCOMPARE(row(*till, 1),
              QStringList({"2", "DEP:SODA BOTTLE 2L", "", "4.00", "", "", "", "2026-05-02 14:05:09",
-                          "Y", "N", "SN1", "JB", "SHOP", "0", "N", "30", "0"}));
+                          "Y", "N", "SN1", "JB", "SHOP", "0", "N", "30", "0", "2.0000"}));
     QCOMPARE(till->VendListView->currentItem(), till->VendListView->topLevelItem(1));
     QCOMPARE(till->invoicedItemLabel->text(),
              QStringLiteral("<html>2&nbsp;SODA BOTTLE 2L&nbsp;&nbsp;30.00 + (Dep:4.00)</html>"));
@@ -1230,7 +1336,7 @@ void SellingTest::noteLine()
     QCOMPARE(till->VendListView->topLevelItemCount(), 2);
     QCOMPARE(row(*till, 1),
              QStringList({"", "Deliver Friday\nBack door", "0.00", "0.00", "Remarks", "", "",
-                          "2026-03-14 10:30:00", "", "", "", "", "", "0.00", "", "", ""}));
+                          "2026-03-14 10:30:00", "", "", "", "", "", "0.00", "", "", "", ""}));
     QCOMPARE(till->VendListView->currentItem(), till->VendListView->topLevelItem(1));
     QCOMPARE(till->NotesEdit->toPlainText(), QString());
     QCOMPARE(till->TypeComboBox->currentIndex(), 1);

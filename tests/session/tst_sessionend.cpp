@@ -120,13 +120,14 @@ void SessionEndTest::sessionEnds()
 
 // Two tills of one host for one user: the second recovers the session, and
 // the first, whose token the row no longer carries, ends as a lost session
-// does. The database comes from an older release, without the token column,
-// which the first till's start-up adds.
+// does. The database comes from an older release, without the token column
+// (schema version 2), which the first till's start-up adds.
 void SessionEndTest::recoveredSessionEndsTheFirst()
 {
     QSqlQuery drop = Db::exec(QStringLiteral("ALTER TABLE Login DROP COLUMN Token"));
     QVERIFY2(drop.isActive(), qPrintable(Db::errorText(drop)));
     drop.finish();
+    QVERIFY(Db::exec(QStringLiteral("UPDATE SchemaVersion SET Version=2")).isActive());
     auto logins = [] {
         return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'"))
             .toInt();

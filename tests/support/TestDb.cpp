@@ -85,7 +85,14 @@ void TestDb::writeConnectionSettings() const
     settings->writeEntry(QStringLiteral("/Global/DBPport"), probe.port());
 }
 
-bool TestDb::create(QString* why)
+QString TestDb::firstSchemaFile()
+{
+    const QString schema = Db::schemaFile(QString(), engineUnderTest());
+    return ddlFolder() + QStringLiteral("/upgrade/001-first-schema.") +
+           schema.section(QLatin1Char('-'), 1);
+}
+
+bool TestDb::create(QString* why, const QString& schemaFile)
 {
     drop();
     const Db::Engine engine = engineUnderTest();
@@ -133,7 +140,8 @@ bool TestDb::create(QString* why)
             *why = db.lastError().text();
         return false;
     }
-    QString error = Db::runScript(Db::schemaFile(ddlFolder(), engine), db);
+    QString error =
+        Db::runScript(schemaFile.isEmpty() ? Db::schemaFile(ddlFolder(), engine) : schemaFile, db);
     if (error.isEmpty())
         error = Db::runScript(ddlFolder() + QStringLiteral("/first-rows.sql"), db);
     if (!error.isEmpty()) {

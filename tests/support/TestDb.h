@@ -8,6 +8,8 @@
 // A fresh shop database for one test: the schema and the first rows, on the
 // engine named by CORVANE_TEST_ENGINE (sqlite, mariadb, pgsql), opened as the
 // default connection. Dropped again by drop() or the destructor.
+// create() takes another schema file when one is named: firstSchemaFile()
+// makes a shop as the first release made it, without a version.
 class TestDb
 {
 public:
@@ -17,7 +19,7 @@ public:
     TestDb& operator=(const TestDb&) = delete;
 
     // False with the reason when the engine cannot be reached.
-    bool create(QString* why = nullptr);
+    bool create(QString* why = nullptr, const QString& schemaFile = QString());
     void drop();
 
     // A second connection to the same database, as another till would have.
@@ -31,6 +33,8 @@ public:
 
     static Db::Engine engineUnderTest();
     static QString ddlFolder();
+    // The frozen first schema of the engine under test.
+    static QString firstSchemaFile();
 
 private:
     bool configure(QSqlDatabase& db, const QString& database) const;
@@ -42,10 +46,12 @@ private:
 
 // In a test function: a fresh database, or skip (fail under CI) when its
 // server cannot be reached.
-#define CORVANE_CREATE_DB(testDb)                                                                  \
+#define CORVANE_CREATE_DB(testDb) CORVANE_CREATE_DB_FROM(testDb, QString())
+// ... made from the named schema file.
+#define CORVANE_CREATE_DB_FROM(testDb, schemaFile)                                                 \
     do {                                                                                           \
         QString why_;                                                                              \
-        if (!(testDb).create(&why_)) {                                                             \
+        if (!(testDb).create(&why_, schemaFile)) {                                                 \
             if (qEnvironmentVariableIsSet("CI"))                                                   \
                 QFAIL(qPrintable(why_));                                                           \
             QSKIP(qPrintable(why_));                                                               \

@@ -5,6 +5,7 @@
 #include "NumEntry.h"
 #include "Prompt.h"
 #include "Sales.h"
+#include "SchemaUpgrade.h"
 #include "Startup.h"
 #include "TillForms.h"
 #include "Utility.h"
@@ -198,6 +199,8 @@ bool isChild(int argc, char** argv)
 int runChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("CORVANE_CHILD_STEPS"))
+        SchemaUpgrade::setStepFolder(qEnvironmentVariable("CORVANE_CHILD_STEPS"));
     ReportingPrompt prompt;
     Prompt::install(&prompt);
     TillForms::install();

@@ -32,7 +32,8 @@
 // instead of the default one. Texts the till's status bar shows are
 // reported as they come.
 // CORVANE_CHILD_DEBUG set in the test's environment copies the child's
-// whole report to stderr.
+// whole report to stderr. CORVANE_CHILD_STEPS names a folder of schema
+// upgrade steps the child's start-up takes in place of the program's own.
 namespace TillChild {
 
 // In main: the child's side, when the arguments say so.

@@ -55,6 +55,7 @@ private slots:
     void pictures();
     void closedTillOverDemo();
     void windowsFitTheScreen();
+    void saleListShowsItsColumns();
 
 private:
 };
@@ -384,6 +385,27 @@ void TillWindowTest::windowsFitTheScreen()
                  qPrintable(b->text()));
     preview->hide();
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Misc/PreviewHeight")), area.height() + 190);
+}
+
+// At the default size the sale list shows quantity, description, discount
+// and amount: the description gives way on screen, its stored width stays.
+void TillWindowTest::saleListShowsItsColumns()
+{
+    Sales till(nullptr, "sales");
+    till.timer->stop();
+    till.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    QTest::qWait(50);
+    const QHeaderView* header = till.VendListView->header();
+    const int right = header->sectionViewportPosition(3) + header->sectionSize(3);
+    QVERIFY2(right <= till.VendListView->viewport()->width(),
+             qPrintable(
+                 QStringLiteral("%1 > %2").arg(right).arg(till.VendListView->viewport()->width())));
+    QVERIFY(header->sectionSize(1) > 0);
+    QVERIFY(QMetaObject::invokeMethod(&till, "doSizeChanges", Q_ARG(int, 0), Q_ARG(int, 0),
+                                      Q_ARG(int, 0)));
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/DescriptionWidth/noone")), 195);
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/width/noone")), 800);
 }
 
 void TillWindowTest::closedTillOverDemo()

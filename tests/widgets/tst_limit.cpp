@@ -71,7 +71,12 @@ void LimitTest::validate_data()
     QTest::newRow("point: letter") << "English" << 0 << "12a" << 3 << false;
     QTest::newRow("point: comma is a group") << "English" << 0 << "1,00" << 4 << true;
     QTest::newRow("point: negative placed") << "English" << 0 << "-12.5" << 5 << false;
-    QTest::newRow("point: cursor at start") << "English" << 0 << "x" << 0 << true;
+    // The whole text counts, wherever the cursor stands: a paste or a text
+    // set through the validator is checked as a keystroke is.
+    QTest::newRow("point: cursor at start") << "English" << 0 << "x" << 0 << false;
+    QTest::newRow("point: pasted exponent") << "English" << 0 << "1e300" << 5 << false;
+    QTest::newRow("point: pasted negative") << "English" << 0 << "-50" << 3 << false;
+    QTest::newRow("point: pasted third decimal") << "English" << 0 << "1.234" << 1 << false;
     // "123.456.789,12"
     QTest::newRow("comma: two decimals") << "de_DE" << 0 << "12,34" << 5 << true;
     QTest::newRow("comma: third decimal") << "de_DE" << 0 << "12,345" << 6 << false;

@@ -2,6 +2,7 @@
 
 #include "FormHelpers.h"
 #include "HkListView.h"
+#include "TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,6 +195,9 @@ CompTable::CompTable(QWidget* parent, const char* name, bool modal, Qt::WindowFl
     connect(DepartmentComboBox, &QComboBox::textActivated, this, &CompTable::departmentSelected);
     connect(toolButton2, &QToolButton::clicked, this, &CompTable::imageSelection);
     connect(TouchEdit, &QLineEdit::textChanged, this, &CompTable::touchLabelChanged);
+
+    TextLimit::apply(compEdit, "Compositions", "Description");
+    TextLimit::apply(TouchEdit, "Images", "Label");
 
     init();
 }

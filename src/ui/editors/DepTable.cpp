@@ -2,6 +2,7 @@
 
 #include "FormHelpers.h"
 #include "HkListView.h"
+#include "TextLimit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -87,7 +88,7 @@ DepTable::DepTable(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     form::setPolicy(ListView, QSizePolicy::Expanding, QSizePolicy::Expanding, 0, 10);
 
     DepartmentEdit = form::make<QLineEdit>(this, "DepartmentEdit");
-    DepartmentEdit->setMaxLength(25);
+    TextLimit::apply(DepartmentEdit, "Departments", "Department");
     form::setPolicy(DepartmentEdit, QSizePolicy::Expanding, QSizePolicy::Fixed, 10, 0);
 
     NewButton = button(this, "NewButton");

@@ -2,6 +2,7 @@
 
 #include "FormHelpers.h"
 #include "HkListView.h"
+#include "TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,8 +140,8 @@ void VendTable::buildForm()
     DescriptionEdit = edit(this, "DescriptionEdit", 10);
     CodeEdit = edit(this, "CodeEdit", 1);
     // Texts take no more than their columns hold.
-    CodeEdit->setMaxLength(13);
-    DescriptionEdit->setMaxLength(255);
+    TextLimit::apply(CodeEdit, "Inventory", "Code");
+    TextLimit::apply(DescriptionEdit, "Inventory", "Description");
     textLabel1_5 = label(this, "textLabel1_5");
     DTREdit = edit(this, "DTREdit", 1);
     DTREdit->setMaxLength(4);
@@ -149,10 +150,10 @@ void VendTable::buildForm()
     form::setPolicy(DepartmentComboBox, QSizePolicy::Expanding, QSizePolicy::Fixed, 3);
     textLabel1_3 = label(this, "textLabel1_3");
     TouchEdit = edit(this, "TouchEdit", 3);
-    TouchEdit->setMaxLength(255);
+    TextLimit::apply(TouchEdit, "Images", "Label");
     textLabel3 = label(this, "textLabel3");
     UomEdit = edit(this, "UomEdit", 2);
-    UomEdit->setMaxLength(64);
+    TextLimit::apply(UomEdit, "Inventory", "UnitOfMeasure");
     textLabel9 = label(this, "textLabel9", false);
     StockLevelEdit = edit(this, "StockLevelEdit");
     StockLevelEdit->setFixedWidth(70);
@@ -174,7 +175,7 @@ void VendTable::buildForm()
     form::setPolicy(SupplierComboBox, QSizePolicy::Minimum, QSizePolicy::Fixed, 2);
     MFClabel = label(this, "MFClabel");
     MFCodeEdit = edit(this, "MFCodeEdit", 1);
-    MFCodeEdit->setMaxLength(255);
+    TextLimit::apply(MFCodeEdit, "Inventory", "MFCode");
     textLabel1_4 = label(this, "textLabel1_4");
     comboBox3 = make<QComboBox>(this, "comboBox3");
     form::setPolicy(comboBox3, QSizePolicy::Minimum, QSizePolicy::Fixed, 1);
@@ -198,7 +199,7 @@ void VendTable::buildForm()
     Tier2SellEdit = edit(this, "Tier2SellEdit");
     textLabel1_7 = label(this, "textLabel1_7", false);
     discountEdit = edit(this, "discountEdit", 1);
-    discountEdit->setMaxLength(10);
+    TextLimit::apply(discountEdit, "Inventory", "Discount");
     checkBox3 = make<QCheckBox>(this, "checkBox3");
     form::setColours(checkBox3, QColor(0, 38, 251));
     textLabel5 = label(this, "textLabel5");

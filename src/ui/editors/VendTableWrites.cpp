@@ -11,7 +11,10 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QTreeWidgetItem>
+
+#include <cmath>
 
 #include "HkListView.h"
 
@@ -21,32 +24,61 @@
 namespace {
 
 // The item in the fields. Whole cash units cut money only: markups and
-// quantities keep their fractions.
-VendWrites::Item fieldsItem(const VendTable& ed, const QImage& picture)
+// quantities keep their fractions. False, after naming the field and putting
+// the cursor in it, when a number field holds something that is not a number
+// or more than its column and the till's lines can take.
+bool fieldsItem(VendTable& ed, const QImage& picture, VendWrites::Item* out)
 {
-    auto money = [](const QLineEdit* e) { return utils->strNum(e->text(), true); };
-    auto plain = [](const QLineEdit* e) { return utils->strNum(e->text(), false); };
     VendWrites::Item item;
+    // The quantities and markups their columns keep; money the amount a
+    // sold line can take.
+    constexpr double quantityLimit = 999999999.999;
+    constexpr double markupLimit = 999999.9999;
+    const struct
+    {
+        const QLineEdit* field;
+        const QString label;
+        double* value;
+        bool money;
+        double limit;
+    } numbers[] = {
+        {ed.CostEdit, ed.textLabel5->text(), &item.cost, true, Utility::maxLineAmount},
+        {ed.MarkupEdit, ed.textLabel6->text(), &item.markup, false, markupLimit},
+        {ed.SellEdit, ed.textLabel8->text(), &item.price, true, Utility::maxLineAmount},
+        {ed.Tier1MarkupEdit, ed.textLabel1_6->text(), &item.tier1Markup, false, markupLimit},
+        {ed.Tier1SellEdit, ed.textLabel2_3->text(), &item.tier1Price, true, Utility::maxLineAmount},
+        {ed.Tier2MarkupEdit, ed.textLabel1_6_2->text(), &item.tier2Markup, false, markupLimit},
+        {ed.Tier2SellEdit, ed.textLabel2_3_2->text(), &item.tier2Price, true,
+         Utility::maxLineAmount},
+        {ed.ReOrderEdit, ed.textLabel10->text(), &item.reOrder, false, quantityLimit},
+        {ed.ToQuantityEdit, ed.textLabel2_2->text(), &item.toQuantity, false, quantityLimit},
+        {ed.OnOrderEdit, ed.textLabel1_2->text(), &item.onOrder, false, quantityLimit},
+        {ed.depositEdit, ed.ReturnableCheckBox->text(), &item.deposit, true,
+         Utility::maxLineAmount},
+    };
+    for (const auto& n : numbers) {
+        bool ok = true;
+        *n.value = utils->strNum(n.field->text(), n.money, &ok);
+        QString refusal;
+        if (!ok)
+            refusal = VendTable::tr("%1 must be a number: \"%2\" is not one");
+        else if (!(std::abs(*n.value) <= n.limit))
+            refusal = VendTable::tr("%1: %2 is larger than the till can record.");
+        if (!refusal.isEmpty()) {
+            Prompt::warning(&ed, ed.windowTitle(), refusal.arg(n.label, n.field->text()));
+            const_cast<QLineEdit*>(n.field)->setFocus();
+            return false;
+        }
+    }
     item.code = ed.CodeEdit->text();
     item.department = ed.DepartmentComboBox->currentText();
     item.description = ed.DescriptionEdit->text();
     item.uom = ed.UomEdit->text();
-    item.price = money(ed.SellEdit);
-    item.markup = plain(ed.MarkupEdit);
-    item.tier1Price = money(ed.Tier1SellEdit);
-    item.tier1Markup = plain(ed.Tier1MarkupEdit);
-    item.tier2Price = money(ed.Tier2SellEdit);
-    item.tier2Markup = plain(ed.Tier2MarkupEdit);
-    item.cost = money(ed.CostEdit);
-    item.reOrder = plain(ed.ReOrderEdit);
-    item.toQuantity = plain(ed.ToQuantityEdit);
-    item.onOrder = plain(ed.OnOrderEdit);
     item.supplier = ed.SupplierComboBox->currentText();
     item.mfcode = ed.MFCodeEdit->text();
     item.tax1 = ed.Tax1CheckBox->isChecked();
     item.tax2 = ed.Tax2CheckBox->isChecked();
     item.returnable = ed.ReturnableCheckBox->isChecked();
-    item.deposit = money(ed.depositEdit);
     bool ok = false;
     item.dtr = ed.DTREdit->text().toInt(&ok);
     if (!ok)
@@ -55,7 +87,8 @@ VendWrites::Item fieldsItem(const VendTable& ed, const QImage& picture)
     item.label = ed.TouchEdit->text();
     if (!picture.isNull())
         item.image = QString::fromLatin1(utils->encodeImage(picture, 32));
-    return item;
+    *out = item;
+    return true;
 }
 
 // The row shown next to a row, hidden rows passed over.
@@ -88,12 +121,22 @@ void VendTable::newEntry()
         autoCode = true;
     }
 
-    const VendWrites::Item item = fieldsItem(*this, touchIcon);
+    VendWrites::Item item;
+    if (!fieldsItem(*this, touchIcon, &item))
+        return;
+    bool stockOk = true;
+    const double stock = utils->strNum(StockLevelEdit->text(), false, &stockOk);
+    if (!stockOk) {
+        Prompt::warning(this, windowTitle(),
+                        tr("%1 must be a number: \"%2\" is not one")
+                            .arg(textLabel9->text(), StockLevelEdit->text()));
+        StockLevelEdit->setFocus();
+        return;
+    }
     const QString info =
         tr("Added %1 Stock Level %2").arg(DescriptionEdit->text(), StockLevelEdit->text());
     QString holder;
-    const VendWrites::Result r = VendWrites::insert(
-        *utils, category, item, utils->strNum(StockLevelEdit->text(), false), info, &holder);
+    const VendWrites::Result r = VendWrites::insert(*utils, category, item, stock, info, &holder);
     if (r == VendWrites::Result::Taken)
         Prompt::warning(this, caption,
                         tr("The product %1 is already allocated Code %2").arg(holder, item.code));
@@ -123,6 +166,10 @@ void VendTable::updateEntry()
         Prompt::warning(this, caption, tr("You must specify the Code and Description"));
         return;
     }
+    // A field that is refused is named before anything is asked.
+    VendWrites::Item item;
+    if (!fieldsItem(*this, touchIcon, &item))
+        return;
     const QString former = row->text(Code);
     const QString formerDescription = row->text(Description);
     if (!Prompt::confirmed(this, caption,
@@ -189,7 +236,6 @@ void VendTable::updateEntry()
             logs << tr(v.info).arg(formerDescription, row->text(v.column), v.field);
     }
 
-    const VendWrites::Item item = fieldsItem(*this, touchIcon);
     const bool rename = item.code != former || item.department != row->text(Department) ||
                         item.description != formerDescription;
     QString holder;

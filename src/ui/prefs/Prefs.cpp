@@ -5,6 +5,7 @@
 #include "Palettes.h"
 #include "Prompt.h"
 #include "StoreRow.h"
+#include "TextLimit.h"
 #include "Utility.h"
 
 #include <QLineEdit>
@@ -13,10 +14,16 @@
 Prefs::Prefs(QWidget* parent, const char* name) : PrefsGui(parent, name, false, {})
 {
     PushButton12->setEnabled(false);
-    for (const StoreRow::Column& c : StoreRow::columns())
-        storeFields << (c.kind == StoreRow::Kind::Mode
-                            ? nullptr
-                            : findChild<QLineEdit*>(QLatin1String(c.field)));
+    for (const StoreRow::Column& c : StoreRow::columns()) {
+        QLineEdit* field = c.kind == StoreRow::Kind::Mode
+                               ? nullptr
+                               : findChild<QLineEdit*>(QLatin1String(c.field));
+        storeFields << field;
+        // Store texts take no more than their columns keep.
+        if (field && (c.kind == StoreRow::Kind::Text || c.kind == StoreRow::Kind::UpperText))
+            TextLimit::apply(field, "SysInfo", c.name);
+    }
+    TextLimit::apply(LineEdit30, "Personel", "SP");
 
     applyLang(settings->readEntry(QStringLiteral("/Global/i18n"), QString()));
     colourUserButtons();

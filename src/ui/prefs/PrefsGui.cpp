@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QToolButton>
@@ -56,18 +57,27 @@ PrefsGui::PrefsGui(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     PrefsGuiLayout->addLayout(layout6, 1, 0);
 
     TabWidget3 = make<QTabWidget>(this, "TabWidget3");
+    // Each page scrolls: the dialog fits a till's 1024 x 768 screen, every
+    // control reachable.
+    auto addPage = [this](QWidget* page) {
+        auto* scroll = new QScrollArea(TabWidget3);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(page);
+        TabWidget3->addTab(scroll, QString());
+    };
     tab = make<QWidget>(TabWidget3, "tab");
     buildStoreTab();
-    TabWidget3->addTab(tab, QString());
+    addPage(tab);
     tab_2 = make<QWidget>(TabWidget3, "tab_2");
     buildUsersTab();
-    TabWidget3->addTab(tab_2, QString());
+    addPage(tab_2);
     tab_3 = make<QWidget>(TabWidget3, "tab_3");
     buildPrintersTab();
-    TabWidget3->addTab(tab_3, QString());
+    addPage(tab_3);
     TabPage = make<QWidget>(TabWidget3, "TabPage");
     buildMiscTab();
-    TabWidget3->addTab(TabPage, QString());
+    addPage(TabPage);
     PrefsGuiLayout->addWidget(TabWidget3, 0, 0);
 
     languageChange();
@@ -77,15 +87,31 @@ PrefsGui::PrefsGui(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
 
 PrefsGui::~PrefsGui() = default;
 
+int PrefsGui::pageIndex(const QWidget* w) const
+{
+    for (int i = 0; i < TabWidget3->count(); ++i) {
+        const QWidget* page = TabWidget3->widget(i);
+        if (page == w || page->isAncestorOf(w))
+            return i;
+    }
+    return -1;
+}
+
+void PrefsGui::showEvent(QShowEvent* event)
+{
+    form::fitOnScreen(this);
+    QDialog::showEvent(event);
+}
+
 void PrefsGui::languageChange()
 {
     setWindowTitle(tr("Corvane Preferences"));
     PushButton12->setText(tr("OK"));
     TabWidget3->setToolTip(tr("2"));
-    TabWidget3->setTabText(TabWidget3->indexOf(tab), tr("&SysInfo"));
-    TabWidget3->setTabText(TabWidget3->indexOf(tab_2), tr("&Personnel"));
-    TabWidget3->setTabText(TabWidget3->indexOf(tab_3), tr("Printers && &Email"));
-    TabWidget3->setTabText(TabWidget3->indexOf(TabPage), tr("&Misc"));
+    TabWidget3->setTabText(pageIndex(tab), tr("&SysInfo"));
+    TabWidget3->setTabText(pageIndex(tab_2), tr("&Personnel"));
+    TabWidget3->setTabText(pageIndex(tab_3), tr("Printers && &Email"));
+    TabWidget3->setTabText(pageIndex(TabPage), tr("&Misc"));
     tabWidget3->setTabText(tabWidget3->indexOf(tab_4), tr("Slip40 Codes"));
     tabWidget3->setTabText(tabWidget3->indexOf(tab_5), tr("Slip80 Codes"));
     storeTexts();

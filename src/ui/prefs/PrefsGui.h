@@ -42,6 +42,8 @@ public:
     QWidget* tab_2;
     QWidget* tab_3;
     QWidget* TabPage;
+    // The tab holding a page or a field; -1 for none.
+    int pageIndex(const QWidget* w) const;
 
     // "&SysInfo" and the store fields of "&Misc" (PrefsGuiStore.cpp)
     QGroupBox* groupBox20;
@@ -191,6 +193,8 @@ private slots:
     virtual void userSelected(const QString& user);
 
 protected:
+    // Fits the screen it opens on.
+    void showEvent(QShowEvent* event) override;
     QPixmap image0;
 
 private:

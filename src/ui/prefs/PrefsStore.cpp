@@ -53,7 +53,7 @@ bool Prefs::readStoreFields(QVariantList* row)
                   : (TaxMode->currentIndex() == 0 ? QStringLiteral("E") : QStringLiteral("I"));
         QVariant value;
         if (!StoreRow::parse(columns[i], text, &value)) {
-            TabWidget3->setCurrentWidget(TabPage->isAncestorOf(field) ? TabPage : tab);
+            TabWidget3->setCurrentIndex(pageIndex(field ? field : tab));
             refuseNumber(field, StoreRow::label(columns[i]));
             return false;
         }

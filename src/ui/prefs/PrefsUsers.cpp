@@ -2,6 +2,7 @@
 
 #include "BusyCursor.h"
 #include "Config.h"
+#include "FieldLengths.h"
 #include "Globals.h"
 #include "PrefsChange.h"
 #include "Prompt.h"
@@ -187,6 +188,12 @@ void Prefs::newUser()
         Prompt::current()->text(this, caption, tr("Enter the users SP initials"), QString(), &ok);
     if (!ok || sp.isEmpty())
         return cancelled();
+    const int spLength = FieldLengths::of("Personel", "SP");
+    if (spLength > 0 && sp.size() > spLength) {
+        Prompt::warning(this, caption,
+                        tr("S/P initials may have at most %1 characters").arg(spLength));
+        return;
+    }
     bool taken = false;
     if (!Users::initialsInUse(sp, QString(), &taken))
         return;

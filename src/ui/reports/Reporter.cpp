@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -27,16 +28,17 @@
 
 namespace {
 
-// What a report text holds, read up to its first error: a malformed text
-// keeps the rows before the element that broke it.
+// What a report text holds, and why it could not be read to its end.
 struct ReportText
 {
     QString root;
     QHash<QString, QString> head;
     QList<QXmlStreamAttributes> items;
+    QString error;
+    qint64 errorLine = 0;
 };
 
-ReportText readReport(const QString& text)
+ReportText readText(const QString& text)
 {
     ReportText report;
     bool haveHead = false;
@@ -55,12 +57,44 @@ ReportText readReport(const QString& text)
                 report.head.insert(a.qualifiedName().toString(), a.value().toString());
         }
     }
+    if (xml.hasError()) {
+        report.error = xml.errorString();
+        report.errorLine = xml.lineNumber();
+    }
+    return report;
+}
+
+// A text that only lacks the root's end tag is whole; any other flaw leaves
+// an error, never a report cut short.
+ReportText readReport(const QString& text)
+{
+    ReportText report = readText(text);
+    if (!report.error.isEmpty()) {
+        ReportText closed = readText(text + QStringLiteral("</helmark>"));
+        if (closed.error.isEmpty())
+            return closed;
+    }
     return report;
 }
 
 QString colName(int i)
 {
     return QStringLiteral("col%1").arg(i);
+}
+
+// A cell of the CSV file, quoted (a quote in it doubled). A text that a
+// spreadsheet would take as a formula (beginning "=", "+", "-" or "@") is
+// written with a leading apostrophe, so it is read as text; a number stays
+// a number.
+QString csvCell(QString text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[-+]?[0-9]+([.,' \\x{00A0}\\x{202F}][0-9]+)*%?$"));
+    if (!text.isEmpty() && QStringLiteral("=+-@").contains(text.at(0)) &&
+        !number.match(text).hasMatch())
+        text.prepend(QLatin1Char('\''));
+    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 } // namespace
@@ -80,11 +114,13 @@ Reporter::~Reporter() = default;
 bool Reporter::parseXml(const QString& text)
 {
     tableView->readSettings();
+    // A copy that cannot be written is noted; the report is shown all the same.
     if (settings->readEntry(QStringLiteral("/Dovi/Debug")) == QLatin1String("ON") &&
-        !DocRenderer::writeDebugCopy(debugCopyPath, text)) {
+        !DocRenderer::writeDebugCopy(debugCopyPath.isEmpty()
+                                         ? DocRenderer::debugCopyPath(QStringLiteral("helmark.xml"))
+                                         : debugCopyPath,
+                                     text))
         qDebug("document parsing failed...");
-        return false;
-    }
     // The pages belong to the rows about to go.
     tableView->hide();
     list->setSortingEnabled(false);
@@ -94,6 +130,13 @@ bool Reporter::parseXml(const QString& text)
     const ReportText report = readReport(text);
     if (report.root != QLatin1String("helmark")) {
         qDebug("Not a valid helmark document");
+        return false;
+    }
+    if (!report.error.isEmpty()) {
+        Prompt::warning(this, QStringLiteral("Corvane"),
+                        tr("The report cannot be read past line %1 (%2): it is not shown.")
+                            .arg(report.errorLine)
+                            .arg(report.error));
         return false;
     }
     const bool sorting = report.head.value(QStringLiteral("sorting")) != QLatin1String("false");
@@ -167,8 +210,8 @@ void Reporter::closePage()
     done(0);
 }
 
-// CSV export: every row in the order shown, every cell quoted (a quote in
-// a cell doubled), no heading row, UTF-8.
+// CSV export: every row in the order shown, every cell quoted, no heading
+// row, UTF-8.
 void Reporter::exportPage()
 {
     QString start = getDocPath();
@@ -192,9 +235,7 @@ void Reporter::exportPage()
             for (int i = 0; i < columns; ++i) {
                 if (i > 0)
                     line += QLatin1Char(',');
-                line += QLatin1Char('"') +
-                        row->text(i).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                        QLatin1Char('"');
+                line += csvCell(row->text(i));
             }
             line += QLatin1Char('\n');
             const QByteArray bytes = line.toUtf8();

@@ -21,8 +21,9 @@ public:
     explicit Reporter(QWidget* parent = nullptr, const char* name = nullptr);
     ~Reporter() override;
 
-    // Loads a report text and shows the viewer. A refused text is noted
-    // on the debug output only, leaves the viewer as it is and gives false.
+    // Loads a report text and shows the viewer. A text that is not a report
+    // is noted on the debug output, one that cannot be read to its end is
+    // shown as an error; either gives false.
     bool parseXml(const QString& text);
 
     // The rows in the order shown; only the selected ones on request.
@@ -32,8 +33,9 @@ public:
     int numCols = 0;
     int currentTablePage = 0;
     int maxTablePage = 0;
-    // Where the debug copy of each text goes when /Dovi/Debug is "ON".
-    QString debugCopyPath = QStringLiteral("/tmp/helmark.xml");
+    // Where the debug copy of each text goes when /Dovi/Debug is "ON";
+    // empty for "helmark.xml" in the user's own runtime folder.
+    QString debugCopyPath;
 
     // The first day of the month a heading such as "2023-11" names; an
     // invalid date for any other heading.

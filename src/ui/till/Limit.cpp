@@ -43,21 +43,24 @@ MoneyValidator::MoneyValidator(QWidget* parent, const char* name) : QValidator(p
 
 MoneyValidator::~MoneyValidator() = default;
 
-QValidator::State MoneyValidator::validate(QString& input, int& pos) const
+// The whole text is checked, not only the key just typed: a paste or a text
+// set by the program passes the same rules.
+QValidator::State MoneyValidator::validate(QString& input, int&) const
 {
-    if (pos <= 0)
+    if (input.isEmpty())
         return Acceptable;
     const Separators sep = separators();
-    const QChar typed = input.at(qMin(pos, int(input.size())) - 1);
-    if (!(typed.isDigit() || typed == sep.point || (!sep.group.isNull() && typed == sep.group)) ||
-        input.count(sep.point) > 1)
-        return refuse();
-    if (utils->strNum(input, true) < 0)
+    for (const QChar c : std::as_const(input)) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!(digit || c == sep.point || (!sep.group.isNull() && c == sep.group)))
+            return refuse();
+    }
+    if (input.count(sep.point) > 1)
         return refuse();
     const qsizetype last = input.lastIndexOf(sep.point);
-    if (last < 0 || input.size() - last - 1 <= 2)
-        return Acceptable;
-    return refuse();
+    if (last >= 0 && input.size() - last - 1 > 2)
+        return refuse();
+    return Acceptable;
 }
 
 void MoneyValidator::fixup(QString& input) const

@@ -5,7 +5,8 @@
 class QWidget;
 
 // Money fields: non-negative amounts with at most two decimals in the
-// workstation's separators; a refused keystroke beeps.
+// workstation's separators, the whole text checked however it arrives (typed,
+// pasted, from a keypad); a refused change beeps.
 class MoneyValidator : public QValidator
 {
     Q_OBJECT

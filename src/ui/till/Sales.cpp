@@ -8,6 +8,7 @@
 #include "Limit.h"
 #include "Palettes.h"
 #include "Reporter.h"
+#include "TextLimit.h"
 #include "Utility.h"
 #include "VendTable.h"
 
@@ -22,9 +23,12 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
+
+#include <tuple>
 
 namespace {
 
@@ -114,6 +118,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
         header->resizeSection(column, 0);
     }
     VendListView->setSortingEnabled(false);
+    VendListView->viewport()->installEventFilter(this);
     for (int column = 0; column <= 12; ++column)
         header->setSectionResizeMode(column, QHeaderView::Interactive);
 
@@ -125,7 +130,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     tab->setEnabled(haveDetails);
 
     statBar = statusBar();
-    form::dropNulInput(this);
+    form::dropControlInput(this);
 
     // Relies only on the members above and the status bar.
     clear();
@@ -177,6 +182,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
         money->setValidator(new MoneyValidator(this));
 
     checkPriceTiers();
+    limitTexts();
 
     timer->start(1000);
 
@@ -201,6 +207,36 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 Sales::~Sales()
 {
     closeConnection();
+}
+
+// Every text the till stores takes no more than its column keeps.
+void Sales::limitTexts()
+{
+    const std::tuple<QLineEdit*, const char*, const char*> lines[] = {
+        {ItemComboBox->lineEdit(), "InvoiceItem", "Description"},
+        {SNEdit, "InvoiceItem", "SerialNo"},
+        {SalesGuiPersonEdit, "InvoiceItem", "SP"},
+        {PayRefEdit, "Receipt", "PayRef"},
+        {NameComboBox->lineEdit(), "Clients", "Name"},
+        {TelEdit, "Clients", "Phone"},
+        {SetNameEdit, "Clients", "Name"},
+        {SetEmailEdit, "Clients", "Email"},
+        {SetIdEdit, "Clients", "IDno"},
+        {SetPhoneEdit, "Clients", "Phone"},
+        {SetFaxEdit, "Clients", "Fax"},
+        {SetCellEdit, "Clients", "Cell"},
+        {SetVatEdit, "Clients", "VatNo"},
+    };
+    for (const auto& [field, table, column] : lines)
+        TextLimit::apply(field, table, column);
+    const std::tuple<QTextEdit*, const char*, const char*> texts[] = {
+        {NotesEdit, "InvoiceItem", "Description"},
+        {SetNotesText, "Clients", "Notes"},
+        {SetPostalText, "Clients", "PostalAddr"},
+        {SetShippingText, "Clients", "ShippingAddr"},
+    };
+    for (const auto& [field, table, column] : texts)
+        TextLimit::apply(field, table, column);
 }
 
 void Sales::showClock()

@@ -86,6 +86,8 @@ public:
 
     // The status-bar clock shows the current date and time.
     void showClock();
+    // Each text field takes no more than its column keeps.
+    void limitTexts();
 
     // Client box and price tiers (SalesClients.cpp)
     int getAccountNumber() const;
@@ -156,6 +158,7 @@ public:
             Returnable,
             DTR,
             Deposit,
+            UnitPrice,
             Count
         };
     };
@@ -207,6 +210,9 @@ public:
     static bool selectTier(QComboBox* box, int tier);
     // PriceComboBox's colours for a tier.
     void colourPriceTier(int tier);
+    // The entry of the band boxes for a band letter; "None" for none.
+    int bandEntry(const QString& band) const;
+    void showCashTerms();
     // Greets the client shown on the top label and the pole display.
     void welcomeClient();
 public slots:
@@ -309,6 +315,9 @@ protected slots:
     void pullQuote() override;
 
 private:
+    // The Access Documents right, read as a way to a past document is taken;
+    // without it the cashier is told and nothing is shown.
+    bool documentsAllowed();
     void afterVoid();
     // One line of a pulled quote into the sale, as the editor enters it.
     struct QuoteLine;
@@ -321,6 +330,9 @@ public:
     void closeConnection();
     // An exchange that takes longer ends as a read error.
     int zeruzaTimeoutMs = 30000;
+    // What the exchange under way has received, and may receive.
+    qint64 zeruzaReceived = 0;
+    qint64 zeruzaLimit = 0;
 private slots:
     void socketConnected();
     void socketReadyRead();
@@ -330,12 +342,21 @@ private slots:
 
 private:
     void connectZeruza();
+    // Appends what the peer sent to the reply; a reply longer than its
+    // request allows drops the connection as failed.
+    void takeZeruzaBytes();
     // The guest or account picked for a receipt on account; empty for none
     // or "CASH SALE".
     QString zeruzaChoice();
     // Charges the picked guest or account; false when it failed (shown).
     bool zeruzaPost(const QString& picked, int recNo, double onAccount);
     bool zeruzaTimedOut = false;
+
+    // SnapScan payment check (SalesSnapScan.cpp)
+protected slots:
+    // Asks the service whether the top-most selected invoice was paid; a
+    // completed payment is entered as EFT and processed.
+    void snapScanPayment() override;
 
     // Receipt page: tendered amounts (SalesTender.cpp)
 public slots:
@@ -382,7 +403,17 @@ private:
     // the window saves the stored one back.
     QRect storedGeometry;
     QRect fittedGeometry;
+    // The same for the description column, which gives way to the other
+    // three in a narrow list.
+    int storedDescriptionWidth = -1;
+    int fittedDescriptionWidth = -1;
+    bool fittingColumns = false;
+    void fitColumns();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Touch buttons (SalesTouch.cpp)
 public slots:
     void touchButton(int id) override;
@@ -419,6 +450,11 @@ protected slots:
 public slots:
     void manageDepartments() override;
     void manageCompositions() override;
+
+    // Receiving stock and the supplier manager (SalesStock.cpp)
+public slots:
+    void receiveStock() override;
+    void manageSuppliers() override;
 
     // Preferences (SalesPrefs.cpp)
 protected slots:

@@ -82,6 +82,7 @@ void Sales::clear()
 
     TabWidget2->setCurrentWidget(tab);
     utils->setDetails(-1);
+    showCashTerms();
     statBar->clearMessage();
     TabWidget2->setTabText(3, tr("&Client"));
     TabWidget2->setTabIcon(3, QIcon());

@@ -1,5 +1,6 @@
 #include "Sales.h"
 
+#include "ClientTerms.h"
 #include "Globals.h"
 #include "Palettes.h"
 #include "Utility.h"
@@ -38,6 +39,29 @@ void Sales::colourPriceTier(int tier)
         PriceComboBox->setPalette(palettes.redPal);
     else
         PriceComboBox->setPalette(QApplication::palette());
+}
+
+int Sales::bandEntry(const QString& band) const
+{
+    for (int i = 0; !band.isEmpty() && i < discountComboBox->count(); ++i) {
+        if (discountComboBox->itemText(i).startsWith(band))
+            return i;
+    }
+    return 0;
+}
+
+// A sale without a client takes the cash account's tier and band: nothing
+// of the last client's terms stays.
+void Sales::showCashTerms()
+{
+    ClientTerms terms;
+    ClientTerms::read(utils->getCashAccountNumber(), &terms);
+    selectTier(comboBox20, terms.tier);
+    if (!selectTier(PriceComboBox, terms.tier))
+        PriceComboBox->setCurrentIndex(0);
+    colourPriceTier(priceTier());
+    discountComboBox->setCurrentIndex(bandEntry(terms.band));
+    Discount = terms.band;
 }
 
 // The cashier's choice of tier: the item in the editor is priced again.

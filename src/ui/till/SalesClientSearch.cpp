@@ -308,14 +308,10 @@ bool Sales::loadFullRecord(int acc)
         SetVatEdit->setText(q.value(9).toString());
         CheckBox2->setChecked(marked(q.value(10).toString()));
 
-        const QString band = q.value(11).toString().left(1);
-        for (int i = 0; !band.isEmpty() && i < setDiscountComboBox->count(); ++i) {
-            if (setDiscountComboBox->itemText(i).startsWith(band)) {
-                setDiscountComboBox->setCurrentIndex(i);
-                discountComboBox->setCurrentIndex(i);
-                break;
-            }
-        }
+        // A client without a band shows none, not the last client's.
+        const int band = bandEntry(q.value(11).toString().left(1));
+        setDiscountComboBox->setCurrentIndex(band);
+        discountComboBox->setCurrentIndex(band);
         selectTier(comboBox20, q.value(12).toInt());
         selectTier(PriceComboBox, q.value(12).toInt());
 

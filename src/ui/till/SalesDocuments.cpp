@@ -172,10 +172,18 @@ static int currentDocument(const HkListView* list)
     return row ? row->text(0).toInt() : 0;
 }
 
+bool Sales::documentsAllowed()
+{
+    if (utils->hasRight(QStringLiteral("ViewDocuments")))
+        return true;
+    Prompt::information(this, tr("Access Documents"), tr("Operation cancelled"));
+    return false;
+}
+
 void Sales::showPastInvoice()
 {
     const int invNo = currentDocument(InvoiceListView);
-    if (invNo == 0)
+    if (invNo == 0 || !documentsAllowed())
         return;
     utils->setRefundMode(false);
     (void)utils->processInvoice(invNo, true, nullptr, nullptr, nullptr, false);
@@ -184,7 +192,7 @@ void Sales::showPastInvoice()
 void Sales::showPastRefund()
 {
     const int invNo = currentDocument(RefundListView);
-    if (invNo == 0)
+    if (invNo == 0 || !documentsAllowed())
         return;
     utils->setRefundMode(true);
     (void)utils->processInvoice(invNo, true, nullptr, nullptr, nullptr, false);
@@ -194,7 +202,7 @@ void Sales::showPastRefund()
 void Sales::showPastQuote()
 {
     const int invNo = currentDocument(QuoteListView);
-    if (invNo == 0)
+    if (invNo == 0 || !documentsAllowed())
         return;
     utils->setQuoteMode(true);
     (void)utils->processInvoice(invNo, true, nullptr, nullptr, nullptr, false);
@@ -203,7 +211,7 @@ void Sales::showPastQuote()
 void Sales::showPastReceipt()
 {
     const int recNo = currentDocument(ReceiptListView);
-    if (recNo == 0)
+    if (recNo == 0 || !documentsAllowed())
         return;
     (void)utils->processReceipt(recNo, false, 0, 0, false);
 }
@@ -255,7 +263,8 @@ struct Sales::QuoteLine
     double discount;
     QString serialNo;
     QString description;
-    double price; // the discounted line amount
+    double price;     // the discounted line amount
+    double unitPrice; // its discounted unit, 0 on lines written before it was kept
 };
 
 // The quote's lines, archived ones first, go into the sale after whatever it
@@ -264,12 +273,13 @@ struct Sales::QuoteLine
 void Sales::pullQuote()
 {
     const int quote = currentDocument(QuoteListView);
-    if (quote == 0)
+    if (quote == 0 || !documentsAllowed())
         return;
 
     for (const char* table : {"InvoiceItemArchive", "InvoiceItem"}) {
         QSqlQuery q = Db::exec(QStringLiteral("SELECT Quantity,Category,Code,Discount,SerialNo,"
-                                              "Description,Price FROM %1 WHERE InvoiceNumber=? "
+                                              "Description,Price,UnitPrice FROM %1 "
+                                              "WHERE InvoiceNumber=? "
                                               "ORDER BY MyNumber")
                                    .arg(QLatin1String(table)),
                                {quote});
@@ -280,7 +290,7 @@ void Sales::pullQuote()
         while (q.next())
             lines.append({q.value(0).toDouble(), q.value(1).toString(), q.value(2).toString(),
                           q.value(3).toDouble(), q.value(4).toString(), q.value(5).toString(),
-                          q.value(6).toDouble()});
+                          q.value(6).toDouble(), q.value(7).toDouble()});
         q.finish();
         for (const QuoteLine& line : std::as_const(lines))
             pullLine(line);
@@ -327,7 +337,7 @@ void Sales::pullLine(const QuoteLine& line)
         ItemComboBox->setEditText(line.code.isEmpty() ? line.description : line.code);
         Codes.clear();
     }
-    const QString quantityText = utils->numStr(line.quantity, 3, true);
+    const QString quantityText = utils->numStr(line.quantity, 3, false);
     QuantityEdit->setText(quantityText);
     QtyLabel->setText(quantityText);
     codeLabel->setText(line.code);
@@ -341,7 +351,8 @@ void Sales::pullLine(const QuoteLine& line)
         // it was made from, so that the line comes back at its amount.
         double unit = line.price;
         if (line.quantity != 0 && line.discount < 100)
-            unit = line.price / line.quantity / (1 - line.discount / 100);
+            unit = (line.unitPrice != 0 ? line.unitPrice : line.price / line.quantity) /
+                   (1 - line.discount / 100);
         PriceEdit->setText(utils->numStr(unit, 3, true));
         // Nothing of the item entered before comes with it.
         itemCost = 0;

@@ -8,6 +8,7 @@
 #include "NoteEd.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
+#include "TextLimit.h"
 #include "Utility.h"
 
 #include <QComboBox>
@@ -120,7 +121,9 @@ QList<SaleLine> Sales::saleLines() const
                       text(LineField::Description), text(LineField::Tax1), text(LineField::Tax2),
                       text(LineField::SerialNo), text(LineField::Returnable),
                       // A note line has no days to renewal: 0, never an empty text.
-                      text(LineField::DTR).toInt(), number(LineField::Deposit)});
+                      text(LineField::DTR).toInt(), number(LineField::Deposit),
+                      // Kept in the C form, whatever the language.
+                      row->text(LineField::UnitPrice).toDouble()});
     }
     return lines;
 }
@@ -169,6 +172,7 @@ void Sales::doInvoice(bool doStock)
     QString info;
     if (pending == 0 && settings->readBoolEntry(QStringLiteral("/Global/InvoiceInfo"))) {
         NoteEd editor(mainWidget());
+        TextLimit::apply(editor.textEdit1, "Invoice", "Info");
         editor.setText(invInfo);
         if (Prompt::run(editor) == QDialog::Accepted) {
             info = editor.getText();

@@ -368,7 +368,10 @@ void Sales::vendItemChanged(const QString& text)
         }
         return;
     }
-    TotalEdit->setText(utils->numStr((price - price * disc / 100 + deposit) * quan, 2, true));
+    // Rounded as the line will be: its amount and its deposit each to cents.
+    TotalEdit->setText(utils->numStr(Utility::roundCents((price - price * disc / 100) * quan) +
+                                         Utility::roundCents(deposit * quan),
+                                     2, true));
 }
 
 // The editor for a stock line (index 0) or a note line.

@@ -54,6 +54,8 @@ void Sales::applySizes()
     for (int column = 0; column < 4; ++column)
         VendListView->setColumnWidth(column,
                                      settings->readNumEntry(personal(widthKeys[column], who)));
+    storedDescriptionWidth = VendListView->columnWidth(1);
+    fittedDescriptionWidth = storedDescriptionWidth;
 
     const int height = settings->readNumEntry(personal("height", who));
     const int width = settings->readNumEntry(personal("width", who));
@@ -64,6 +66,8 @@ void Sales::applySizes()
     storedGeometry = QRect(left, top, width, height);
     form::fitOnScreen(this);
     fittedGeometry = geometry();
+
+    fitColumns();
 
     // Panes are read up to the first one not stored.
     QList<int> panes;
@@ -77,10 +81,46 @@ void Sales::applySizes()
         splitter1->setSizes(panes);
 }
 
+// The description gives way when the list is narrower than its four
+// columns, so that quantity, description, discount and amount all show; the
+// stored width stays, as the stored geometry does.
+void Sales::fitColumns()
+{
+    // A list not on screen has no width to fit yet; showing it resizes it.
+    if (storedDescriptionWidth <= 9 || !VendListView->isVisible())
+        return;
+    const int room = VendListView->viewport()->width();
+    const int others =
+        VendListView->columnWidth(0) + VendListView->columnWidth(2) + VendListView->columnWidth(3);
+    int width = storedDescriptionWidth;
+    if (others + width > room)
+        width = qMax(qMin(40, storedDescriptionWidth), room - others);
+    if (width == VendListView->columnWidth(1))
+        return;
+    fittingColumns = true;
+    VendListView->setColumnWidth(1, width);
+    fittingColumns = false;
+    fittedDescriptionWidth = width;
+}
+
+bool Sales::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == VendListView->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return SalesGui::eventFilter(watched, event);
+}
+
 // Slot of the sale list header's column resizes, also called at logout and
 // close: saves the whole layout of the current login; the arguments are not used.
 void Sales::doSizeChanges(int, int, int)
 {
+    if (fittingColumns)
+        return;
+    // A description resized by hand is the one stored from now on.
+    if (VendListView->columnWidth(1) != fittedDescriptionWidth) {
+        storedDescriptionWidth = VendListView->columnWidth(1);
+        fittedDescriptionWidth = storedDescriptionWidth;
+    }
     saveLayout(utils->getLogin(), true);
 }
 
@@ -95,6 +135,8 @@ void Sales::saveLayout(const QString& who, bool narrowAsHidden)
     settings->writeEntry(personal("height", who), g.height());
     for (int column = 0; column < 4; ++column) {
         int w = VendListView->columnWidth(column);
+        if (column == 1 && w == fittedDescriptionWidth)
+            w = storedDescriptionWidth;
         if (narrowAsHidden && w <= 9)
             w = 0;
         settings->writeEntry(personal(widthKeys[column], who), w);

@@ -144,13 +144,16 @@ void Sales::vendAddItem()
         price = price - deposit;
     if (quantity == 0 && (price != 0 || deposit != 0))
         return refuseEditor(QuantityEdit, tr("The quantity can not be 0 on a priced line."));
-    const double amount = price * quantity;
+    // Whole cents, half away from zero, of the exact product: 163.88 x 0.125
+    // is 20.49.
+    const double amount = Utility::roundCents(price * quantity);
+    const double depositAmount = Utility::roundCents(deposit * quantity);
     // Refused before anything is written: the columns could not keep it.
-    double saleTotal = amount + (depositMode() ? 0 : deposit * quantity);
+    double saleTotal = amount + (depositMode() ? 0 : depositAmount);
     for (int i = 0; i < VendListView->topLevelItemCount(); ++i)
         saleTotal += utils->strNum(VendListView->topLevelItem(i)->text(LineField::Price), true);
-    if (std::abs(amount) > Utility::maxLineAmount ||
-        std::abs(deposit * quantity) > Utility::maxLineAmount ||
+    if (!(std::abs(amount) <= Utility::maxLineAmount) || std::abs(price) > Utility::maxLineAmount ||
+        std::abs(depositAmount) > Utility::maxLineAmount ||
         std::abs(quantity * itemCost) > Utility::maxLineAmount ||
         std::abs(saleTotal * (1 + utils->getTax1() + utils->getTax2())) > Utility::maxTotal)
         return refuseEditor(PriceEdit, tr("The amount %1 is larger than the till can record.")
@@ -169,7 +172,7 @@ void Sales::vendAddItem()
         shown += tr("RET:");
     shown += description.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;") + amountText;
     if (deposit != 0 && price >= 0)
-        shown += QStringLiteral(" + (") + tr("Dep:") + utils->numStr(deposit * quantity, 2, true) +
+        shown += QStringLiteral(" + (") + tr("Dep:") + utils->numStr(depositAmount, 2, true) +
                  QLatin1Char(')');
     invoicedItemLabel->setText(shown + QStringLiteral("</html>"));
 
@@ -197,10 +200,11 @@ void Sales::vendAddItem()
     row->setText(LineField::SerialNo, SNEdit->text());
     row->setText(LineField::SP, SalesGuiPersonEdit->text());
     row->setText(LineField::Department, Department);
-    row->setText(LineField::Cost, utils->numStr(quantity * itemCost, 2, true));
+    row->setText(LineField::Cost, utils->numStr(Utility::roundCents(quantity * itemCost), 2, true));
     row->setText(LineField::Returnable, returnable ? QStringLiteral("Y") : QStringLiteral("N"));
     row->setText(LineField::DTR, DTR);
     row->setText(LineField::Deposit, Deposit);
+    row->setText(LineField::UnitPrice, QString::number(Utility::roundDecimals(price, 4), 'f', 4));
 
     if (!depositMode() && deposit != 0) {
         VendListView->setCurrentItem(row);
@@ -211,7 +215,8 @@ void Sales::vendAddItem()
               LineField::SerialNo, LineField::SP, LineField::Department, LineField::DTR})
             depositRow->setText(field, row->text(field));
         depositRow->setText(LineField::Description, tr("DEP:%1").arg(description));
-        depositRow->setText(LineField::Price, utils->numStr(deposit * quantity, 2, true));
+        depositRow->setText(LineField::Price, utils->numStr(depositAmount, 2, true));
+        depositRow->setText(LineField::UnitPrice, QString::number(deposit, 'f', 4));
         depositRow->setText(LineField::Cost, QStringLiteral("0"));
         depositRow->setText(LineField::Returnable, QStringLiteral("N"));
         depositRow->setText(LineField::Deposit, QStringLiteral("0"));
@@ -295,8 +300,10 @@ void Sales::vendRemoveItem()
         if (quantity != 0 && discount < 100) {
             const double deposit =
                 returned ? utils->strNum(row->text(LineField::Deposit), true) : 0;
+            const double kept = row->text(LineField::UnitPrice).toDouble();
             const double unit =
-                utils->strNum(row->text(LineField::Price), true) / quantity + deposit;
+                (kept != 0 ? kept : utils->strNum(row->text(LineField::Price), true) / quantity) +
+                deposit;
             PriceEdit->setText(utils->numStr(unit / (1 - discount / 100), 2, true));
         } else {
             PriceEdit->setText(row->text(LineField::Price));

@@ -42,6 +42,15 @@ void Sales::processReceipt()
     pay.payRef = PayRefEdit->text();
     const double tendered = pay.tendered();
 
+    double tooLarge = 0;
+    if (pay.tooLarge(&tooLarge)) {
+        wait.release();
+        Prompt::warning(this, caption,
+                        tr("The amount %1 is larger than the till can record.")
+                            .arg(utils->numStr(tooLarge, 2, true)));
+        return;
+    }
+
     if (pay.net() == 0) {
         wait.release();
         Prompt::critical(this, caption, tr("The amount tendered for this receipt is zero"));

@@ -109,7 +109,8 @@ void Sales::reopenInvoice(int invNo)
 
     QSqlQuery q = Db::exec(
         QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMEasure,"
-                       "MyDate,Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Deposit "
+                       "MyDate,Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Deposit,"
+                       "UnitPrice "
                        "FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
         {invNo});
     if (utils->showDBError(q))
@@ -120,9 +121,12 @@ void Sales::reopenInvoice(int invNo)
         Fields f;
         for (int i = 0; i < LineField::Count; ++i)
             f[i] = q.value(i).toString();
-        for (int money : {LineField::Quantity, LineField::Discount, LineField::Price,
-                          LineField::Cost, LineField::Deposit})
+        for (int money : {LineField::Price, LineField::Cost, LineField::Deposit})
             f[money] = utils->numStr(q.value(money).toDouble(), 2, true);
+        // A weighed 0.125 kg stays 0.125, never 0.13; a rate is no money.
+        f[LineField::Quantity] = utils->numStr(q.value(LineField::Quantity).toDouble(), 3, false);
+        f[LineField::Discount] = utils->numStr(q.value(LineField::Discount).toDouble(), 2, false);
+        f[LineField::UnitPrice] = QString::number(q.value(LineField::UnitPrice).toDouble(), 'f', 4);
         f[LineField::MyDate] = Db::dateTimeText(Db::toDateTime(q.value(LineField::MyDate)));
         if (f[LineField::Returnable] != QLatin1String("Y"))
             f[LineField::Deposit] = QStringLiteral("0");

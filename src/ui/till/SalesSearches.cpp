@@ -42,6 +42,8 @@ bool liveOrArchived(const QString& sql, const QStringList& tables, const QVarian
 
 void Sales::serialSearch()
 {
+    if (!documentsAllowed())
+        return;
     statBar->showMessage(tr("Searching for serial number ..."));
     bool ok = false;
     const QString serial = Prompt::current()->text(this, QStringLiteral("Corvane"),
@@ -80,6 +82,8 @@ void Sales::quoteSearch()
 
 void Sales::numberSearch(bool quote)
 {
+    if (!documentsAllowed())
+        return;
     statBar->showMessage(quote ? tr("Searching for quote number ...")
                                : tr("Searching for invoice number ..."));
     QString typed;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QValidator>
 
 namespace {
 
@@ -21,16 +22,23 @@ QPalette balanceColours(const QColor& field)
 }
 
 // The keypad's amount replaces the field's text; its change recomputes. An
-// empty keypad empties the field, which then counts as 0.
+// empty keypad empties the field, which then counts as 0. What the field's
+// validator refuses (a minus, an exponent, a third decimal) leaves the field
+// as it was.
 void padInto(QWidget* parent, int mode, QLineEdit* field)
 {
     PadEntry pad(parent, nullptr, false, {});
     pad.setMode(mode);
     pad.clear();
     Prompt::run(pad);
-    const QString value = pad.getValue();
+    QString value = pad.getValue();
     // A cleared field reports a null text, which recomputes nothing.
-    field->setText(value.isNull() ? QStringLiteral("") : value);
+    if (value.isNull())
+        value = QStringLiteral("");
+    int pos = int(value.size());
+    if (field->validator() && field->validator()->validate(value, pos) != QValidator::Acceptable)
+        return;
+    field->setText(value);
 }
 
 } // namespace

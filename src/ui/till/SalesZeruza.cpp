@@ -40,6 +40,9 @@ const QString failure = QStringLiteral("ERROR");
 
 void Sales::connectZeruza()
 {
+    // The socket holds no more than this unread; the reply's own bound is
+    // checked as it comes.
+    mySocket->setReadBufferSize(64 * 1024);
     connect(mySocket, &QTcpSocket::connected, this, &Sales::socketConnected);
     connect(mySocket, &QTcpSocket::disconnected, this, &Sales::socketConnectionClosed);
     connect(mySocket, &QTcpSocket::readyRead, this, &Sales::socketReadyRead);
@@ -76,14 +79,15 @@ void Sales::zeruzaComms()
     const int port = settings->readNumEntry(QStringLiteral("/Global/Zeruza/Port"), 1600);
     const QString host =
         settings->readEntry(QStringLiteral("/Global/Zeruza/Host"), QStringLiteral("127.0.0.1"));
+    zeruzaReceived = 0;
+    zeruzaLimit = Zeruza::replyLimit(zeruzaOut);
     bound.start(zeruzaTimeoutMs);
     mySocket->connectToHost(host, quint16(port));
     if (mySocket->state() != QAbstractSocket::UnconnectedState)
         idle.exec(QEventLoop::ExcludeUserInputEvents);
     bound.stop();
     // Bytes that came with the close.
-    if (zeruzaIn != failure)
-        zeruzaIn += QString::fromLatin1(mySocket->readAll());
+    takeZeruzaBytes();
 
     statBar->clearMessage();
     setEnabled(true);
@@ -103,8 +107,23 @@ void Sales::socketConnected()
 
 void Sales::socketReadyRead()
 {
-    if (zeruzaIn != failure)
-        zeruzaIn += QString::fromLatin1(mySocket->readAll());
+    takeZeruzaBytes();
+}
+
+void Sales::takeZeruzaBytes()
+{
+    if (zeruzaIn == failure || !mySocket->isOpen())
+        return;
+    const QByteArray bytes = mySocket->readAll();
+    zeruzaReceived += bytes.size();
+    if (zeruzaReceived > zeruzaLimit) {
+        zeruzaIn = failure;
+        statBar->showMessage(
+            tr("Zeruza sent more than %1 bytes: the connection was dropped").arg(zeruzaLimit));
+        mySocket->abort();
+        return;
+    }
+    zeruzaIn += QString::fromLatin1(bytes);
 }
 
 void Sales::socketConnectionClosed()

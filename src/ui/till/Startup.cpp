@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "Prompt.h"
 #include "Sales.h"
+#include "SchemaUpgrade.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -83,11 +84,11 @@ int runCorvane(QApplication& app)
         return -1;
     }
 
-    // A database made by an older release gets what this one writes.
-    const QString upgrade = Db::addMissingColumn(QStringLiteral("Login"), QStringLiteral("Token"),
-                                                 QStringLiteral("VARCHAR(32) DEFAULT ''"));
-    if (!upgrade.isEmpty()) {
-        Prompt::critical(splash, QStringLiteral("Corvane"), upgrade);
+    // A database made by an older release is upgraded before anything reads
+    // it; one newer than this till is left untouched.
+    SchemaUpgrade upgrade(db);
+    if (!upgrade.run()) {
+        Prompt::critical(splash, QStringLiteral("Corvane"), upgrade.error());
         app.quit();
         return -1;
     }

@@ -2,9 +2,16 @@
 
 #include "Change.h"
 #include "DocPrint.h"
+#include "Env.h"
+#include "Globals.h"
 #include "NumEntry.h"
 #include "Prompt.h"
 #include "ReportFrame.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QWindow>
 
 QString TillForms::loginCode()
 {
@@ -28,6 +35,36 @@ QDate TillForms::month(const QString& caption)
 std::pair<QDate, QDate> TillForms::days(const QString& firstCaption, const QString& secondCaption)
 {
     return ReportFrame::askRange(firstCaption, secondCaption, true);
+}
+
+void TillForms::waitBeforeLogin(int seconds)
+{
+    QLabel notice(mainWidget(), Qt::Dialog);
+    notice.setObjectName(QStringLiteral("loginWait"));
+    notice.setWindowTitle(QStringLiteral("Corvane"));
+    notice.setAlignment(Qt::AlignCenter);
+    notice.setMargin(24);
+    QFont font = notice.font();
+    font.setPointSize(16);
+    notice.setFont(font);
+    for (int left = seconds; left > 0; --left) {
+        notice.setText(QCoreApplication::translate(
+            "TillForms", "Too many wrong codes.\nThe keypad returns in %n second(s).", nullptr,
+            left));
+        notice.adjustSize();
+        if (const QWidget* till = mainWidget())
+            notice.move(till->geometry().center() - notice.rect().center());
+        notice.show();
+        // Drawn, with the till's window, before the pause holds everything.
+        QElapsedTimer drawing;
+        drawing.start();
+        do
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        while (!(notice.windowHandle() && notice.windowHandle()->isExposed()) &&
+               drawing.elapsed() < 500);
+        notice.repaint();
+        Env::current()->sleepSecond();
+    }
 }
 
 void TillForms::install()

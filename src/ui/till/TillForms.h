@@ -12,6 +12,8 @@ public:
     QDate month(const QString& caption) override;
     std::pair<QDate, QDate> days(const QString& firstCaption,
                                  const QString& secondCaption) override;
+    // A notice on the closed till counts the wait down.
+    void waitBeforeLogin(int seconds) override;
 
     // Installs the till's forms and the document preview as the services'
     // document engine; the program does it at start, tests in their set-up.

@@ -1,0 +1,2 @@
+-- Clients.Created as "yyyy-MM-dd" text: SQLite has stored it as text since the
+-- first schema, so there is nothing to do here.

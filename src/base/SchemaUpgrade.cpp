@@ -1,0 +1,195 @@
+#include "SchemaUpgrade.h"
+
+#include "Db.h"
+#include "DbSchema.h"
+#include "SchemaCatalogue.h"
+#include "SchemaMatch.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString& folderInUse()
+{
+    static QString folder = QStringLiteral(":/db/upgrade");
+    return folder;
+}
+
+bool hasVersionTable(const QSqlDatabase& db)
+{
+    const QStringList tables = db.tables();
+    for (const QString& t : tables) {
+        if (t.compare(QLatin1String("SchemaVersion"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A long list of differences is cut short in a message.
+QString listed(const QStringList& lines)
+{
+    constexpr qsizetype shown = 20;
+    QString text = lines.mid(0, shown).join(QLatin1Char('\n'));
+    if (lines.size() > shown)
+        text += QStringLiteral("\n... and %1 more").arg(lines.size() - shown);
+    return text;
+}
+
+} // namespace
+
+SchemaUpgrade::SchemaUpgrade(const QSqlDatabase& db) : db(db) {}
+
+void SchemaUpgrade::setStepFolder(const QString& folder)
+{
+    folderInUse() = folder;
+}
+
+QString SchemaUpgrade::stepFolder()
+{
+    return folderInUse();
+}
+
+int SchemaUpgrade::latest()
+{
+    if (!loaded) {
+        QString error;
+        loaded = steps.load(stepFolder(), Db::engine(db), &error);
+        if (!loaded)
+            why = error;
+    }
+    return loaded ? steps.latest() : 0;
+}
+
+int SchemaUpgrade::recorded()
+{
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT Version FROM SchemaVersion WHERE Id=1"), {}, db);
+    if (q.isActive())
+        return q.next() ? qMax(0, q.value(0).toInt()) : 0;
+    if (!hasVersionTable(db))
+        return 0;
+    why = Db::errorText(q);
+    return -1;
+}
+
+int SchemaUpgrade::matched(QStringList* differences)
+{
+    differences->clear();
+    if (latest() == 0) {
+        *differences << why;
+        return 0;
+    }
+    SchemaCatalogue catalogue;
+    QString error;
+    if (!catalogue.read(db, &error)) {
+        *differences << error;
+        return 0;
+    }
+    return SchemaMatch::version(catalogue, steps.step(1).sql, differences);
+}
+
+bool SchemaUpgrade::run(int waitMs)
+{
+    why.clear();
+    ran = false;
+    if (latest() == 0)
+        return false;
+    found = reached = recorded();
+    if (found < 0)
+        return false;
+    if (found == steps.latest())
+        return true;
+    if (newerThanKnown(found))
+        return false;
+    QString error;
+    if (!Db::lockSchema(db, waitMs, &error)) {
+        why = tr("The database could not be upgraded: %1").arg(error);
+        return false;
+    }
+    bool ok = upgradeLocked();
+    if (!Db::unlockSchema(db, &error) && ok) {
+        why = tr("The database could not be upgraded: %1").arg(error);
+        ok = false;
+    }
+    return ok;
+}
+
+bool SchemaUpgrade::newerThanKnown(int version)
+{
+    if (version <= steps.latest())
+        return false;
+    why = tr("This database has schema version %1, but this till knows the versions up to %2 "
+             "only. Update this till, and every other till of the shop, before starting it.")
+              .arg(version)
+              .arg(steps.latest());
+    return true;
+}
+
+// Under the lock: another till may have upgraded while this one waited.
+bool SchemaUpgrade::upgradeLocked()
+{
+    int version = recorded();
+    if (version < 0 || newerThanKnown(version))
+        return false;
+    if (version == 0) {
+        QStringList differences;
+        version = matched(&differences);
+        if (version == 0) {
+            why = tr("This database records no schema version and matches no form of the shop's "
+                     "schema that this till knows, so it is left as it is. What differs:\n%1")
+                      .arg(listed(differences));
+            return false;
+        }
+        Db::SchemaStepScope scope(db);
+        QString error;
+        if (!scope.begun() || !record(version, true) || !scope.commit(&error)) {
+            why = tr("The database could not be upgraded: %1").arg(why + error);
+            return false;
+        }
+    }
+    reached = version;
+    for (int number = version + 1; number <= steps.latest(); ++number) {
+        const SchemaSteps::Step& step = steps.step(number);
+        Db::SchemaStepScope scope(db);
+        QString error = scope.begun() ? Db::runScriptText(step.sql, db)
+                                      : QStringLiteral("The step's transaction did not begin.");
+        if (error.isEmpty() && !record(number, false))
+            error = why;
+        if (error.isEmpty())
+            scope.commit(&error);
+        if (!error.isEmpty()) {
+            why = tr("Upgrading the database failed at step %1 (%2):\n%3\nThe database stays at "
+                     "schema version %4.")
+                      .arg(QString::number(number), step.file, error, QString::number(reached));
+            return false;
+        }
+        reached = number;
+        ran = true;
+    }
+    return true;
+}
+
+bool SchemaUpgrade::record(int version, bool adopt)
+{
+    const Db::Engine engine = Db::engine(db);
+    QStringList statements;
+    if (adopt) {
+        // As the schema files create it.
+        if (!hasVersionTable(db))
+            statements << QStringLiteral("CREATE TABLE SchemaVersion (Id INTEGER NOT NULL, "
+                                         "Version INTEGER NOT NULL, PRIMARY KEY (Id))") +
+                              Db::tableOptions(engine);
+        statements << QStringLiteral("DELETE FROM SchemaVersion")
+                   << QStringLiteral("INSERT INTO SchemaVersion (Id, Version) VALUES (1, ?)");
+    } else {
+        statements << QStringLiteral("UPDATE SchemaVersion SET Version=? WHERE Id=1");
+    }
+    for (const QString& sql : std::as_const(statements)) {
+        const QSqlQuery q = Db::exec(
+            sql, sql.contains(QLatin1Char('?')) ? QVariantList{version} : QVariantList{}, db);
+        if (!q.isActive()) {
+            why = Db::errorText(q);
+            return false;
+        }
+    }
+    return true;
+}
