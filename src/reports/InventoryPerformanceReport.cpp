@@ -10,7 +10,8 @@ QSqlQuery InventoryPerformanceReport::read(QList<Items>* rows, const QString& ca
                                            const SixMonths& window)
 {
     const QString table = Db::safeIdentifier(category);
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Description FROM %1 ORDER BY Description").arg(table));
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Description FROM %1 ORDER BY Description").arg(table));
     if (q.lastError().isValid())
         return q;
     // The first row of each key takes the figures.
@@ -28,11 +29,12 @@ QSqlQuery InventoryPerformanceReport::read(QList<Items>* rows, const QString& ca
     QVariantList values = window.bounds().mid(0, 12);
     const QVariantList whole = window.bounds().mid(12);
     values << category << whole << category << whole;
-    q = Db::exec(QStringLiteral("SELECT Description,%1 FROM (%2 UNION ALL %3) l GROUP BY Description")
-                     .arg(SixMonths::monthSums(sum ? QStringLiteral("Quantity") : QStringLiteral("1")),
-                          lines.arg(QLatin1String("InvoiceItem")),
-                          lines.arg(QLatin1String("InvoiceItemArchive"))),
-                 values);
+    q = Db::exec(
+        QStringLiteral("SELECT Description,%1 FROM (%2 UNION ALL %3) l GROUP BY Description")
+            .arg(SixMonths::monthSums(sum ? QStringLiteral("Quantity") : QStringLiteral("1")),
+                 lines.arg(QLatin1String("InvoiceItem")),
+                 lines.arg(QLatin1String("InvoiceItemArchive"))),
+        values);
     while (q.next()) {
         const auto at = first.constFind(q.value(0).toString());
         if (at == first.constEnd())

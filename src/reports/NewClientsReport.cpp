@@ -10,10 +10,10 @@ QSqlQuery NewClientsReport::read(QStringList* counts, const SixMonths& window)
     for (int i = 1; i <= 6; ++i)
         values << Db::dateText(window.month(i)) << Db::dateText(window.month(i).addMonths(1));
     values << Db::dateText(window.month(1)) << Db::dateText(window.end());
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT %1 FROM Clients WHERE Created>=? AND Created<?")
-            .arg(SixMonths::monthSums(QStringLiteral("1"), QStringLiteral("Created"))),
-        values);
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT %1 FROM Clients WHERE Created>=? AND Created<?")
+                     .arg(SixMonths::monthSums(QStringLiteral("1"), QStringLiteral("Created"))),
+                 values);
     if (q.next())
         for (int i = 0; i < 6; ++i)
             *counts << QString::number(q.value(i).toLongLong());

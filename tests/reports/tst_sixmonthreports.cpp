@@ -50,7 +50,7 @@ private:
     std::unique_ptr<Sales> openTill();
     // Runs a report entry: the picker is left at `until`, the viewer's
     // title and rows ("cell|cell #visual") are kept.
-    QStringList runInTill(Sales& till, QAction* entry, const QDate& until, QString* title);
+    QStringList runInTill(QAction* entry, const QDate& until, QString* title);
     static QStringList cells(const QList<Items>& rows);
 
     int archiveNumber = 1;
@@ -110,13 +110,11 @@ std::unique_ptr<Sales> SixMonthReportsTest::openTill()
     return till;
 }
 
-QStringList SixMonthReportsTest::runInTill(Sales& till, QAction* entry, const QDate& until,
-                                           QString* title)
+QStringList SixMonthReportsTest::runInTill(QAction* entry, const QDate& until, QString* title)
 {
     prompt->answerDialog([until](QDialog& d) {
         auto& picker = static_cast<DateDialog&>(d);
-        if (picker.windowTitle() != QLatin1String("Report Until") ||
-            !picker.dateEdit1->isHidden())
+        if (picker.windowTitle() != QLatin1String("Report Until") || !picker.dateEdit1->isHidden())
             QTest::qFail("not the month picker", __FILE__, __LINE__);
         picker.dateEdit1->setDate(until);
         return 0; // closed: the month shown counts
@@ -146,15 +144,12 @@ void SixMonthReportsTest::window_data()
 {
     QTest::addColumn<QDate>("chosen");
     QTest::addColumn<QStringList>("headings");
-    QTest::newRow("march") << QDate(2024, 3, 31)
-                           << QStringList{"2023-10", "2023-11", "2023-12", "2024-01", "2024-02",
-                                          "2024-03"};
-    QTest::newRow("june") << QDate(2024, 6, 1)
-                          << QStringList{"2024-01", "2024-02", "2024-03", "2024-04", "2024-05",
-                                         "2024-06"};
-    QTest::newRow("january") << QDate(2024, 1, 15)
-                             << QStringList{"2023-08", "2023-09", "2023-10", "2023-11", "2023-12",
-                                            "2024-01"};
+    QTest::newRow("march") << QDate(2024, 3, 31) << QStringList{"2023-10", "2023-11", "2023-12",
+                                                                "2024-01", "2024-02", "2024-03"};
+    QTest::newRow("june") << QDate(2024, 6, 1) << QStringList{"2024-01", "2024-02", "2024-03",
+                                                              "2024-04", "2024-05", "2024-06"};
+    QTest::newRow("january") << QDate(2024, 1, 15) << QStringList{"2023-08", "2023-09", "2023-10",
+                                                                  "2023-11", "2023-12", "2024-01"};
 }
 
 void SixMonthReportsTest::window()
@@ -194,8 +189,8 @@ void SixMonthReportsTest::inventoryPerformance()
     QList<Items> rows;
     QSqlQuery q = InventoryPerformanceReport::read(&rows, QStringLiteral("Inventory"), true, w);
     QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
-    QCOMPARE(cells(rows), (QStringList{"CHIPS|||3|||", "CHIPS||||||", "COLA|0.30|||||3.50",
-                                       "TEA|||||6|"}));
+    QCOMPARE(cells(rows),
+             (QStringList{"CHIPS|||3|||", "CHIPS||||||", "COLA|0.30|||||3.50", "TEA|||||6|"}));
 
     const QString text = InventoryPerformanceReport::markup(rows, QStringLiteral("Inventory"), w);
     QVERIFY(text.contains(QLatin1String("title=\"Inventory Report\"")));
@@ -220,7 +215,7 @@ void SixMonthReportsTest::inventoryInTheTill()
     auto till = openTill();
     QString title;
     const QStringList shown =
-        runInTill(*till, till->viewReportsInventoryAction, QDate(2024, 3, 2), &title);
+        runInTill(till->viewReportsInventoryAction, QDate(2024, 3, 2), &title);
     QCOMPARE(title, QStringLiteral("Inventory Report"));
     QCOMPARE(shown, (QStringList{"Description|2023-10|2023-11|2023-12|2024-01|2024-02|2024-03",
                                  "COLA||12|||| #0"}));
@@ -253,7 +248,7 @@ void SixMonthReportsTest::newClients()
     auto till = openTill();
     QString title;
     const QStringList shown =
-        runInTill(*till, till->viewReportsNewClientsAction, QDate(2024, 3, 1), &title);
+        runInTill(till->viewReportsNewClientsAction, QDate(2024, 3, 1), &title);
     QCOMPARE(title, QStringLiteral("New Clients Report"));
     QCOMPARE(shown, (QStringList{"Description|2023-10|2023-11|2023-12|2024-01|2024-02|2024-03",
                                  "New Clients|1|2|0|0|0|1 #0"}));
@@ -277,7 +272,7 @@ void SixMonthReportsTest::spPerformance()
     auto till = openTill();
     QString title;
     const QStringList shown =
-        runInTill(*till, till->ViewReportsGroupSP_PerformanceAction, QDate(2024, 3, 9), &title);
+        runInTill(till->ViewReportsGroupSP_PerformanceAction, QDate(2024, 3, 9), &title);
     QCOMPARE(title, QStringLiteral("Sales Personel Performance Report"));
     QCOMPARE(shown, (QStringList{
                         "Description [S/P]|2023-10|2023-11|2023-12|2024-01|2024-02|2024-03",
@@ -297,7 +292,9 @@ void SixMonthReportsTest::spPerformance()
 void SixMonthReportsTest::spPerformanceRounding()
 {
     line(true, "2024-03-02 10:00:00", "COLA", 2.5, "JB");
-    utils->Rounding = 100;
+    exec(QStringLiteral("UPDATE SysInfo SET Rounding=100"));
+    newUtility();
+    QCOMPARE(utils->numStr(2.5, 2, true), QStringLiteral("2"));
     QList<Items> rows;
     SpPerformanceReport::read(&rows, SixMonths(QDate(2024, 3, 1)));
     QCOMPARE(cells(rows), QStringList{QStringLiteral("COLA [JB]||||||2.50")});

@@ -38,8 +38,7 @@ QFont charter(int points)
 
 } // namespace
 
-Plot::Plot(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl)
-    : QDialog(parent, fl)
+Plot::Plot(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl) : QDialog(parent, fl)
 {
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("Plot"));
     setModal(modal);

@@ -58,7 +58,8 @@ void Sales::merchandiseReport()
 {
     if (!utils->hasRight(QStringLiteral("Reports")))
         return;
-    utils->logAction(QStringLiteral("Inventory Performance"), QStringLiteral("Report"), QString(), '0');
+    utils->logAction(QStringLiteral("Inventory Performance"), QStringLiteral("Report"), QString(),
+                     '0');
     vendReport(QStringLiteral("Inventory"), true);
 }
 
@@ -91,7 +92,8 @@ void Sales::SpPerformanceReport()
 {
     if (!utils->hasRight(QStringLiteral("Reports")))
         return;
-    utils->logAction(QStringLiteral("Sales Personel Performance"), QStringLiteral("Report"), QString(), '0');
+    utils->logAction(QStringLiteral("Sales Personel Performance"), QStringLiteral("Report"),
+                     QString(), '0');
     const SixMonths window(ReportFrame::askDate(tr("Report Until"), false));
     ReportFrame frame(reporter);
     QList<Items> rows;
