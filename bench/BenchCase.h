@@ -68,6 +68,7 @@ QList<BenchCase> schemaCases(BenchContext& ctx);
 QList<BenchCase> salesReportCases(BenchContext& ctx);
 QList<BenchCase> accountListCases(BenchContext& ctx);
 QList<BenchCase> accountCases(BenchContext& ctx);
+QList<BenchCase> sixMonthCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

@@ -157,6 +157,7 @@ int main(int argc, char** argv)
             accountListCases,
             accountCases,
             monthEndCases,
+            sixMonthCases,
         };
         // clang-format on
         for (const auto& area : areas)

@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 9);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 10);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -159,6 +159,7 @@ CREATE TABLE Clients (
     Created VARCHAR(10)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Clients_Name ON Clients (Name);
+CREATE INDEX Clients_Created ON Clients (Created);
 
 -- Interest on arrears per account and month end.
 CREATE TABLE Interest (

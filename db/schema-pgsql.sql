@@ -11,7 +11,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 );
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 9);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 10);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -166,6 +166,7 @@ CREATE TABLE Clients (
 );
 ALTER SEQUENCE clients_accountnumber_seq OWNED BY Clients.AccountNumber;
 CREATE INDEX Clients_Name ON Clients (Name);
+CREATE INDEX Clients_Created ON Clients (Created);
 
 -- Interest on arrears per account and month end.
 CREATE TABLE Interest (

@@ -36,7 +36,8 @@ void ReportMarkup::closeHead()
 void ReportMarkup::row(const QStringList& cells, int visual)
 {
     cellsOf(cells);
-    doc.attr("visual", visual);
+    if (visual >= 0)
+        doc.attr("visual", visual);
     doc.end();
 }
 

@@ -21,7 +21,8 @@ public:
     // A head attribute such as "sorting", "chart", "export" or "col1align";
     // only before the first row.
     void head(const char* name, const QString& value);
-    // One row: its cells as written, and its visual code.
+    // One row: its cells as written, and its visual code (none when
+    // negative).
     void row(const QStringList& cells, int visual = 0);
     // One row without a visual code: the viewer's own colours.
     void plainRow(const QStringList& cells);

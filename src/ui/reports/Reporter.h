@@ -2,6 +2,7 @@
 
 #include "ReporterGui.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -36,7 +37,12 @@ public:
     // empty for "helmark.xml" in the user's own runtime folder.
     QString debugCopyPath;
 
+    // The first day of the month a heading such as "2023-11" names; an
+    // invalid date for any other heading.
+    static QDate headingMonth(const QString& heading);
+
 public slots:
+    void chartPage() override;
     void printPage() override;
     void closePage() override;
     void exportPage() override;

@@ -2,9 +2,12 @@
 
 #include "ActionsReport.h"
 #include "Globals.h"
+#include "InventoryPerformanceReport.h"
+#include "NewClientsReport.h"
 #include "OpenInvoicesReport.h"
 #include "Prompt.h"
 #include "ReportFrame.h"
+#include "SpPerformanceReport.h"
 #include "Utility.h"
 
 #include <QStatusBar>
@@ -49,4 +52,59 @@ void Sales::viewOpenInvoices()
     }
     frame.show(OpenInvoicesReport::markup(rows));
     statBar->clearMessage();
+}
+
+void Sales::merchandiseReport()
+{
+    if (!utils->hasRight(QStringLiteral("Reports")))
+        return;
+    utils->logAction(QStringLiteral("Inventory Performance"), QStringLiteral("Report"), QString(),
+                     '0');
+    vendReport(QStringLiteral("Inventory"), true);
+}
+
+void Sales::vendReport(const QString& category, bool sum)
+{
+    const SixMonths window(ReportFrame::askDate(tr("Report Until"), false));
+    ReportFrame frame(reporter);
+    QList<Items> rows;
+    if (frame.failed(InventoryPerformanceReport::read(&rows, category, sum, window)))
+        return;
+    frame.show(InventoryPerformanceReport::markup(rows, category, window));
+}
+
+void Sales::newClientsReport()
+{
+    if (!utils->hasRight(QStringLiteral("Reports")))
+        return;
+    utils->logAction(QStringLiteral("New Clients"), QStringLiteral("Report"), QString(), '0');
+    const SixMonths window(ReportFrame::askDate(tr("Report Until"), false));
+    ReportFrame frame(reporter);
+    QStringList counts;
+    if (frame.failed(NewClientsReport::read(&counts, window)))
+        return;
+    frame.show(NewClientsReport::markup(counts, window));
+}
+
+// Archived lines only: what the cash-ups have moved, per description and
+// sales person.
+void Sales::SpPerformanceReport()
+{
+    if (!utils->hasRight(QStringLiteral("Reports")))
+        return;
+    utils->logAction(QStringLiteral("Sales Personel Performance"), QStringLiteral("Report"),
+                     QString(), '0');
+    const SixMonths window(ReportFrame::askDate(tr("Report Until"), false));
+    ReportFrame frame(reporter);
+    QList<Items> rows;
+    if (frame.failed(::SpPerformanceReport::read(&rows, window)))
+        return;
+    frame.show(::SpPerformanceReport::markup(rows, window));
+}
+
+void Sales::analysisReport()
+{
+    if (!utils->hasRight(QStringLiteral("Reports")))
+        return;
+    utils->analysis();
 }

@@ -504,6 +504,15 @@ private:
 protected slots:
     void actionReport() override;
     void viewOpenInvoices() override;
+    void merchandiseReport() override;
+    void newClientsReport() override;
+    void SpPerformanceReport() override;
+    void analysisReport() override;
+
+public:
+    // Six months of one category's lines, summed or counted per catalogue
+    // description.
+    void vendReport(const QString& category, bool sum);
 
     // Sales reports over a period and the stock levels (SalesPeriodReports.cpp)
 public slots:

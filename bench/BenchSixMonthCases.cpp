@@ -1,0 +1,163 @@
+#include "BenchCase.h"
+#include "BenchContext.h"
+
+#include "Db.h"
+#include "Globals.h"
+#include "InventoryPerformanceReport.h"
+#include "NewClientsReport.h"
+#include "SixMonths.h"
+#include "SpPerformanceReport.h"
+#include "Utility.h"
+
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace {
+
+// A window of the synthetic shop whose older months are archived and
+// whose later ones are live at the shop scale.
+const QDate until(2026, 2, 10);
+
+// Rows read and the sum of every figure in them.
+struct Seen
+{
+    int rows = 0;
+    double sum = 0;
+};
+
+Seen seenInRows(const QList<Items>& rows)
+{
+    Seen s{int(rows.size()), 0};
+    for (const Items& r : rows)
+        for (int i = 1; i <= 6; ++i)
+            s.sum += utils->strNum(r.col(i), false);
+    return s;
+}
+
+// The twelve bounds of the six month sums, then the window's two.
+QVariantList bounds()
+{
+    return SixMonths(until).bounds();
+}
+
+QString compare(const Seen& report, const Seen& floor)
+{
+    if (report.rows == floor.rows && qAbs(report.sum - floor.sum) < 0.01)
+        return QString();
+    return QStringLiteral("report: %1 rows, %2; floor: %3 rows, %4")
+        .arg(report.rows)
+        .arg(report.sum)
+        .arg(floor.rows)
+        .arg(floor.sum);
+}
+
+struct Pair
+{
+    Seen report;
+    Seen floor;
+};
+
+} // namespace
+
+QList<BenchCase> sixMonthCases(BenchContext&)
+{
+    QList<BenchCase> cases;
+
+    // "&Inventory Performance": the catalogue's descriptions and one
+    // statement of six month sums over both line tables.
+    auto inv = std::make_shared<Pair>();
+    BenchCase inventory;
+    inventory.name = QStringLiteral("report-inventory-performance");
+    inventory.run = [inv] {
+        QList<Items> rows;
+        const SixMonths window(until);
+        if (!InventoryPerformanceReport::read(&rows, QStringLiteral("Inventory"), true, window)
+                 .isActive())
+            return false;
+        inv->report = seenInRows(rows);
+        return !InventoryPerformanceReport::markup(rows, QStringLiteral("Inventory"), window)
+                    .isEmpty();
+    };
+    inventory.floor = [inv] {
+        Seen s;
+        QSqlQuery names = Db::exec(QStringLiteral("SELECT Description FROM Inventory"));
+        while (names.next())
+            ++s.rows;
+        QVariantList values = bounds().mid(0, 12);
+        values << "Inventory" << bounds().mid(12) << "Inventory" << bounds().mid(12);
+        QSqlQuery q = Db::exec(
+            QStringLiteral("SELECT Description,%1 FROM (SELECT Description,MyDate,Quantity FROM "
+                           "InvoiceItem WHERE Category=? AND MyDate>=? AND MyDate<? UNION ALL "
+                           "SELECT Description,MyDate,Quantity FROM InvoiceItemArchive WHERE "
+                           "Category=? AND MyDate>=? AND MyDate<?) l GROUP BY Description")
+                .arg(SixMonths::monthSums(QStringLiteral("Quantity"))),
+            values);
+        while (q.next())
+            for (int i = 1; i <= 6; ++i)
+                s.sum += q.value(i).toDouble();
+        inv->floor = s;
+        return q.isActive();
+    };
+    // Catalogue descriptions are unique in the synthetic shop, so every
+    // description sold is counted once.
+    inventory.check = [inv] { return compare(inv->report, inv->floor); };
+    cases << inventory;
+
+    // "&New Clients": one statement on the Created index.
+    auto cli = std::make_shared<Pair>();
+    BenchCase clients;
+    clients.name = QStringLiteral("report-new-clients");
+    clients.run = [cli] {
+        QStringList counts;
+        const SixMonths window(until);
+        if (!NewClientsReport::read(&counts, window).isActive())
+            return false;
+        cli->report = {1, 0};
+        for (const QString& c : std::as_const(counts))
+            cli->report.sum += c.toDouble();
+        return !NewClientsReport::markup(counts, window).isEmpty();
+    };
+    clients.floor = [cli] {
+        const SixMonths window(until);
+        QSqlQuery q =
+            Db::exec(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE Created>=? AND Created<?"),
+                     {Db::dateText(window.month(1)), Db::dateText(window.end())});
+        cli->floor = {1, q.next() ? q.value(0).toDouble() : -1};
+        return q.isActive();
+    };
+    clients.check = [cli] { return compare(cli->report, cli->floor); };
+    cases << clients;
+
+    // "S/P Performance": one statement over the archive.
+    auto sp = std::make_shared<Pair>();
+    BenchCase people;
+    people.name = QStringLiteral("report-sp-performance");
+    people.run = [sp] {
+        QList<Items> rows;
+        const SixMonths window(until);
+        if (!SpPerformanceReport::read(&rows, window).isActive())
+            return false;
+        sp->report = seenInRows(rows);
+        return !SpPerformanceReport::markup(rows, window).isEmpty();
+    };
+    people.floor = [sp] {
+        Seen s;
+        QSqlQuery q = Db::exec(
+            QStringLiteral("SELECT Description,SP,%1 FROM InvoiceItemArchive WHERE "
+                           "Category!='Notes' AND Category!='Remarks' AND MyDate>=? AND MyDate<? "
+                           "GROUP BY Description,SP")
+                .arg(SixMonths::monthSums(QStringLiteral("Quantity"))),
+            bounds());
+        while (q.next()) {
+            ++s.rows;
+            for (int i = 2; i <= 7; ++i)
+                s.sum += q.value(i).toDouble();
+        }
+        sp->floor = s;
+        return q.isActive();
+    };
+    people.check = [sp] { return compare(sp->report, sp->floor); };
+    cases << people;
+    return cases;
+}

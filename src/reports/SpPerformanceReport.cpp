@@ -1,0 +1,90 @@
+#include "SpPerformanceReport.h"
+
+#include "Db.h"
+#include "ReportMarkup.h"
+
+#include <QHash>
+#include <QSqlError>
+
+#include <algorithm>
+
+QSqlQuery SpPerformanceReport::read(QList<Items>* rows, const SixMonths& window)
+{
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT Description,SP,%1 FROM InvoiceItemArchive "
+                       "WHERE Category!='Notes' AND Category!='Remarks' AND MyDate>=? AND MyDate<? "
+                       "GROUP BY Description,SP")
+            .arg(SixMonths::monthSums(QStringLiteral("Quantity"))),
+        window.bounds());
+    struct Sums
+    {
+        QString description;
+        QString sp;
+        double month[6] = {};
+        bool sold[6] = {};
+    };
+    // Spellings that differ only in case share one key and one row.
+    QList<Sums> found;
+    QHash<QString, qsizetype> byKey;
+    while (q.next()) {
+        const QString description = q.value(0).toString().toUpper();
+        const QString sp = q.value(1).toString().toUpper();
+        const QString key = description + QStringLiteral(" [") + sp + QLatin1Char(']');
+        auto at = byKey.constFind(key);
+        if (at == byKey.constEnd()) {
+            at = byKey.insert(key, found.size());
+            found.append({description, sp});
+        }
+        Sums& s = found[*at];
+        for (int i = 0; i < 6; ++i) {
+            if (q.value(2 + i).isNull())
+                continue;
+            s.month[i] += q.value(2 + i).toDouble();
+            s.sold[i] = true;
+        }
+    }
+    if (q.lastError().isValid())
+        return q;
+    // Ordered here, not by the engine: collations differ between engines.
+    std::sort(found.begin(), found.end(), [](const Sums& a, const Sums& b) {
+        return a.description != b.description ? a.description < b.description : a.sp < b.sp;
+    });
+    for (const Sums& s : std::as_const(found)) {
+        Items row(s.description + QStringLiteral(" [") + s.sp + QLatin1Char(']'));
+        for (int i = 0; i < 6; ++i)
+            if (s.sold[i])
+                row.setCol(i + 1, SixMonths::quantity(s.month[i], false));
+        rows->append(row);
+    }
+    return q;
+}
+
+QString SpPerformanceReport::group(const QString& key)
+{
+    return key.left(key.lastIndexOf(QLatin1Char('[')));
+}
+
+QString SpPerformanceReport::markup(const QList<Items>& rows, const SixMonths& window)
+{
+    ReportMarkup text(tr("Sales Personel Performance Report"),
+                      QStringList{tr("Description [S/P]")} + window.headings());
+    text.head("chart", QStringLiteral("enabled"));
+    text.head("export", QStringLiteral("enabled"));
+    window.writeHead(text);
+    QString previous;
+    bool havePrevious = false;
+    int shade = 1;
+    for (const Items& r : rows) {
+        const QString g = group(r.col0());
+        if (!havePrevious || g != previous) {
+            previous = g;
+            havePrevious = true;
+            shade = 1 - shade;
+        }
+        QStringList cells;
+        for (int i = 0; i <= 6; ++i)
+            cells << ReportMarkup::cell(r.col(i));
+        text.row(cells, shade);
+    }
+    return text.finish();
+}

@@ -1,0 +1,304 @@
+#include "DateDialog.h"
+#include "Db.h"
+#include "Globals.h"
+#include "HkListItem.h"
+#include "HkListView.h"
+#include "InventoryPerformanceReport.h"
+#include "NewClientsReport.h"
+#include "Reporter.h"
+#include "Sales.h"
+#include "SixMonths.h"
+#include "SpPerformanceReport.h"
+#include "TillFixture.h"
+#include "Utility.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlError>
+#include <QTest>
+
+#include <memory>
+
+// The six-month reports and the sales-person performance report on each
+// engine: the month window, the figures the statements gather, and the
+// till's slots around the viewer.
+class SixMonthReportsTest : public QObject, public TillFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void window_data();
+    void window();
+    void inventoryPerformance();
+    void inventoryInTheTill();
+    void newClients();
+    void spPerformance();
+    void spPerformanceRounding();
+
+private:
+    static void exec(const QString& sql, const QVariantList& values = {});
+    // A line of the live table (archived = false) or of the archive.
+    void line(bool archived, const QString& when, const QString& description, double quantity,
+              const QString& sp = QStringLiteral("JB"),
+              const QString& category = QStringLiteral("Inventory"));
+    std::unique_ptr<Sales> openTill();
+    // Runs a report entry: the picker is left at `until`, the viewer's
+    // title and rows ("cell|cell #visual") are kept.
+    QStringList runInTill(QAction* entry, const QDate& until, QString* title);
+    static QStringList cells(const QList<Items>& rows);
+
+    int archiveNumber = 1;
+};
+
+void SixMonthReportsTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    openShop();
+    newUtility();
+    setLogin(QStringLiteral("Admin"));
+    archiveNumber = 1;
+}
+
+void SixMonthReportsTest::cleanup()
+{
+    QVERIFY(!QApplication::overrideCursor());
+    closeShop();
+}
+
+void SixMonthReportsTest::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = Db::exec(sql, values);
+    QVERIFY2(q.lastError().type() == QSqlError::NoError, qPrintable(Db::errorText(q)));
+}
+
+void SixMonthReportsTest::line(bool archived, const QString& when, const QString& description,
+                               double quantity, const QString& sp, const QString& category)
+{
+    if (archived)
+        exec(QStringLiteral("INSERT INTO InvoiceItemArchive (MyNumber, InvoiceNumber, MyDate, SP, "
+                            "Quantity, Category, Description) VALUES (?, 1, ?, ?, ?, ?, ?)"),
+             {archiveNumber++, when, sp, quantity, category, description});
+    else
+        exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, SP, Quantity, "
+                            "Category, Description) VALUES (1, ?, ?, ?, ?, ?)"),
+             {when, sp, quantity, category, description});
+}
+
+QStringList SixMonthReportsTest::cells(const QList<Items>& rows)
+{
+    QStringList out;
+    for (const Items& r : rows) {
+        QStringList c;
+        for (int i = 0; i <= 6; ++i)
+            c << r.col(i);
+        out << c.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+std::unique_ptr<Sales> SixMonthReportsTest::openTill()
+{
+    auto till = std::make_unique<Sales>(nullptr, "sales");
+    setMainWidget(till.get());
+    till->reporter->debugCopyPath = store->folder() + QStringLiteral("/helmark.xml");
+    return till;
+}
+
+QStringList SixMonthReportsTest::runInTill(QAction* entry, const QDate& until, QString* title)
+{
+    prompt->answerDialog([until](QDialog& d) {
+        auto& picker = static_cast<DateDialog&>(d);
+        if (picker.windowTitle() != QLatin1String("Report Until") || !picker.dateEdit1->isHidden())
+            QTest::qFail("not the month picker", __FILE__, __LINE__);
+        picker.dateEdit1->setDate(until);
+        return 0; // closed: the month shown counts
+    });
+    QStringList rows;
+    prompt->answerDialog([&](QDialog& d) {
+        auto& viewer = static_cast<Reporter&>(d);
+        *title = viewer.textLabel1->text();
+        QStringList heads;
+        for (int i = 0; i < viewer.list->columnCount(); ++i)
+            heads << viewer.list->headerItem()->text(i);
+        rows << heads.join(QLatin1Char('|'));
+        for (const HkListItem* row : viewer.shownRows()) {
+            QStringList c;
+            for (int i = 0; i < viewer.list->columnCount(); ++i)
+                c << row->text(i);
+            rows << c.join(QLatin1Char('|')) + QStringLiteral(" #%1").arg(row->getAltVisual());
+        }
+        viewer.closePage();
+        return viewer.result();
+    });
+    entry->trigger();
+    return rows;
+}
+
+void SixMonthReportsTest::window_data()
+{
+    QTest::addColumn<QDate>("chosen");
+    QTest::addColumn<QStringList>("headings");
+    QTest::newRow("march") << QDate(2024, 3, 31) << QStringList{"2023-10", "2023-11", "2023-12",
+                                                                "2024-01", "2024-02", "2024-03"};
+    QTest::newRow("june") << QDate(2024, 6, 1) << QStringList{"2024-01", "2024-02", "2024-03",
+                                                              "2024-04", "2024-05", "2024-06"};
+    QTest::newRow("january") << QDate(2024, 1, 15) << QStringList{"2023-08", "2023-09", "2023-10",
+                                                                  "2023-11", "2023-12", "2024-01"};
+}
+
+void SixMonthReportsTest::window()
+{
+    QFETCH(QDate, chosen);
+    QFETCH(QStringList, headings);
+    const SixMonths w(chosen);
+    QCOMPARE(w.headings(), headings);
+    QCOMPARE(w.end(), QDate(chosen.year(), chosen.month(), 1).addMonths(1));
+}
+
+// Live and archived lines of a month add up; the window's last second
+// counts, the next month's midnight does not; a description listed twice
+// fills its first row; other spellings, categories and unlisted
+// descriptions count nowhere.
+void SixMonthReportsTest::inventoryPerformance()
+{
+    const QString item = QStringLiteral("INSERT INTO Inventory (Code, Description) VALUES (?, ?)");
+    exec(item, {"1", "COLA"});
+    exec(item, {"2", "CHIPS"});
+    exec(item, {"3", "CHIPS"});
+    exec(item, {"4", "Tea"});
+    line(false, "2024-03-31 23:59:59", "COLA", 2);
+    line(true, "2024-03-05 10:00:00", "COLA", 1.5);
+    line(false, "2024-04-01 00:00:00", "COLA", 100);
+    line(true, "2023-09-30 23:59:59", "COLA", 7);
+    line(true, "2023-10-01 00:00:00", "COLA", 0.1);
+    line(false, "2023-10-20 12:00:00", "COLA", 0.2);
+    line(false, "2024-01-10 12:00:00", "cola", 9);
+    line(false, "2024-02-10 12:00:00", "COLA", 5, "JB", "Notes");
+    line(true, "2023-12-10 09:00:00", "CHIPS", 4);
+    line(true, "2023-12-11 09:00:00", "CHIPS", -1);
+    line(false, "2024-02-10 12:00:00", "FANTA", 3);
+    line(true, "2024-02-10 12:00:00", "TEA", 6);
+
+    const SixMonths w(QDate(2024, 3, 15));
+    QList<Items> rows;
+    QSqlQuery q = InventoryPerformanceReport::read(&rows, QStringLiteral("Inventory"), true, w);
+    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    QCOMPARE(cells(rows),
+             (QStringList{"CHIPS|||3|||", "CHIPS||||||", "COLA|0.30|||||3.50", "TEA|||||6|"}));
+
+    const QString text = InventoryPerformanceReport::markup(rows, QStringLiteral("Inventory"), w);
+    QVERIFY(text.contains(QLatin1String("title=\"Inventory Report\"")));
+    QVERIFY(text.contains(QLatin1String("col1=\"2023-10\"")));
+    QVERIFY(text.contains(QLatin1String("col6align=\"right\"")));
+    QVERIFY(text.contains(QLatin1String("chart=\"enabled\"")));
+    QVERIFY(!text.contains(QLatin1String("visual")));
+
+    // Counting in place of summing.
+    rows.clear();
+    InventoryPerformanceReport::read(&rows, QStringLiteral("Inventory"), false, w);
+    QCOMPARE(cells(rows).at(2), QStringLiteral("COLA|2|||||2"));
+}
+
+// From the menu, as Admin: logged, the seven columns in the viewer; a
+// failing statement shows its error and no viewer.
+void SixMonthReportsTest::inventoryInTheTill()
+{
+    exec(QStringLiteral("INSERT INTO Inventory (Code, Description) VALUES ('1', 'COLA')"));
+    line(true, "2023-11-05 10:00:00", "COLA", 12);
+    setActionLog(true);
+    auto till = openTill();
+    QString title;
+    const QStringList shown =
+        runInTill(till->viewReportsInventoryAction, QDate(2024, 3, 2), &title);
+    QCOMPARE(title, QStringLiteral("Inventory Report"));
+    QCOMPARE(shown, (QStringList{"Description|2023-10|2023-11|2023-12|2024-01|2024-02|2024-03",
+                                 "COLA||12|||| #0"}));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Info FROM Actions WHERE Action=?"),
+                        {QStringLiteral("INVENTORY PERFORMANCE")})
+                 .toString(),
+             QStringLiteral("REPORT"));
+
+    exec(QStringLiteral("DROP TABLE InvoiceItemArchive"));
+    prompt->answerDialog([](QDialog&) { return 0; });
+    prompt->answerMessage(0);
+    till->viewReportsInventoryAction->trigger();
+    QVERIFY(prompt->lastText().contains(QLatin1String("InvoiceItemArchive")));
+    QVERIFY(!till->reporter->isVisible());
+}
+
+// One row of monthly counts, 0 for an empty month; bare dates at both ends
+// of the window.
+void SixMonthReportsTest::newClients()
+{
+    exec(QStringLiteral("UPDATE Clients SET Created='2000-01-01'"));
+    const QString client =
+        QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Created) VALUES (?, ?, ?)");
+    exec(client, {2, "A", "2023-09-30"});
+    exec(client, {3, "B", "2023-10-01"});
+    exec(client, {4, "C", "2023-11-15"});
+    exec(client, {5, "D", "2023-11-30"});
+    exec(client, {6, "E", "2024-03-31"});
+    exec(client, {7, "F", "2024-04-01"});
+    auto till = openTill();
+    QString title;
+    const QStringList shown =
+        runInTill(till->viewReportsNewClientsAction, QDate(2024, 3, 1), &title);
+    QCOMPARE(title, QStringLiteral("New Clients Report"));
+    QCOMPARE(shown, (QStringList{"Description|2023-10|2023-11|2023-12|2024-01|2024-02|2024-03",
+                                 "New Clients|1|2|0|0|0|1 #0"}));
+}
+
+// Archived lines only, per description and sales person, in that order;
+// one description's rows share a shade and the next one flips it.
+void SixMonthReportsTest::spPerformance()
+{
+    line(true, "2024-01-02 10:00:00", "COLA", 3, "zz");
+    line(true, "2024-01-03 10:00:00", "COLA", 2.5, "JB");
+    line(true, "2023-10-01 00:00:00", "cola", 1, "JB");
+    line(true, "2024-02-03 10:00:00", "COLA", 1, "AB");
+    line(true, "2023-12-03 10:00:00", "CHIPS", 4, "AB");
+    line(true, "2024-03-31 23:59:59", "WATER", 6, "JB");
+    line(true, "2024-04-01 00:00:00", "BREAD", 1, "JB");
+    line(true, "2024-02-01 10:00:00", "SOUP", 1, "JB", "Notes");
+    line(true, "2024-02-01 10:00:00", "SOUP", 1, "JB", "Remarks");
+    line(false, "2024-02-01 10:00:00", "TEA", 1, "JB");
+    setActionLog(true);
+    auto till = openTill();
+    QString title;
+    const QStringList shown =
+        runInTill(till->ViewReportsGroupSP_PerformanceAction, QDate(2024, 3, 9), &title);
+    QCOMPARE(title, QStringLiteral("Sales Personel Performance Report"));
+    QCOMPARE(shown, (QStringList{
+                        "Description [S/P]|2023-10|2023-11|2023-12|2024-01|2024-02|2024-03",
+                        "CHIPS [AB]|||4.00||| #0",
+                        "COLA [AB]|||||1.00| #1",
+                        "COLA [JB]|1.00|||2.50|| #1",
+                        "COLA [ZZ]||||3.00|| #1",
+                        "WATER [JB]||||||6.00 #0",
+                    }));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action=?"),
+                        {QStringLiteral("SALES PERSONEL PERFORMANCE")})
+                 .toInt(),
+             1);
+}
+
+// Quantities are not money: a rounding unit of 100 keeps the decimals.
+void SixMonthReportsTest::spPerformanceRounding()
+{
+    line(true, "2024-03-02 10:00:00", "COLA", 2.5, "JB");
+    exec(QStringLiteral("UPDATE SysInfo SET Rounding=100"));
+    newUtility();
+    QCOMPARE(utils->numStr(2.5, 2, true), QStringLiteral("2"));
+    QList<Items> rows;
+    SpPerformanceReport::read(&rows, SixMonths(QDate(2024, 3, 1)));
+    QCOMPARE(cells(rows), QStringList{QStringLiteral("COLA [JB]||||||2.50")});
+}
+
+QTEST_MAIN(SixMonthReportsTest)
+#include "tst_sixmonthreports.moc"
