@@ -10,6 +10,7 @@
 #include "Transaction.h"
 #include "VoidsReport.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <memory>
@@ -293,7 +294,9 @@ BenchCase departmentPays(const Period& p)
                        twice(r))
                 .toInt();
         c->floor = {departments, t.sum};
-        return t.rows > 0;
+        // A small shop's month may hold no settled lines; the check still
+        // compares the two.
+        return !q.lastError().isValid();
     };
     b.check = [c] { return c->check(); };
     return b;

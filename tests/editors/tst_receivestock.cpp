@@ -508,6 +508,9 @@ void ReceiveStockTest::twoTillsAtOnce()
         QSqlDatabase::removeDatabase(QStringLiteral("other till"));
     });
     other->start();
+    // The other till is writing before this one starts (its connection takes
+    // a moment to open).
+    (void)QTest::qWaitFor([&theirs] { return theirs > 0; }, 20000);
     for (int i = 0; i < 10; ++i) {
         Stock dlg(true, true);
         receive(dlg, QStringLiteral("2002"), QStringLiteral("1"));

@@ -582,10 +582,8 @@ void PaymentTest::refusedRowReportedOnce()
     auto till = openTill(300);
     till->closedReceiptNumber = 77;
     till->CashAmountEdit->setText(QStringLiteral("100"));
-    till->PayRefEdit->setText(QString(300, QLatin1Char('x')));
-    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
-        sql(QStringLiteral("CREATE TRIGGER LongRef BEFORE INSERT ON Receipt WHEN "
-                           "length(NEW.PayRef) > 255 BEGIN SELECT RAISE(ABORT, 'too long'); END"));
+    QVERIFY(TestDb::refuse(QStringLiteral("Receipt"), QStringLiteral("INSERT"),
+                           QStringLiteral("NEW.AccountNumber=300")));
     prompt->answerMessage(0);
     till->processReceipt();
     QCOMPARE(prompt->shown().size(), 1);
