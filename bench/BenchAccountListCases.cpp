@@ -264,12 +264,13 @@ QList<BenchCase> accountListCases(BenchContext&)
                         "SELECT i.Department, i.Description, i.Price, i.Tier1Price, i.Tier2Price "
                         "FROM Inventory i JOIN Departments d ON d.Department=i.Department")),
                     {2, 3, 4});
+        // 100.0: SQLite keeps whole prices as integers and would divide them whole.
         const Found kits =
             readAll(Db::exec(QStringLiteral(
                         "SELECT m.Code, m.Department, m.Description, "
-                        "SUM(COALESCE(c.Quantity*i.Price*(100-c.Discount)/100, 0)), "
-                        "SUM(COALESCE(c.Quantity*i.Tier1Price*(100-c.Discount)/100, 0)), "
-                        "SUM(COALESCE(c.Quantity*i.Tier2Price*(100-c.Discount)/100, 0)) "
+                        "SUM(COALESCE(c.Quantity*i.Price*(100-c.Discount)/100.0, 0)), "
+                        "SUM(COALESCE(c.Quantity*i.Tier1Price*(100-c.Discount)/100.0, 0)), "
+                        "SUM(COALESCE(c.Quantity*i.Tier2Price*(100-c.Discount)/100.0, 0)) "
                         "FROM Compositions m JOIN Departments d ON d.Department=m.Department "
                         "LEFT JOIN CompositionContents c ON c.CompId=m.Code "
                         "LEFT JOIN Inventory i ON i.Code=UPPER(c.Code) "
