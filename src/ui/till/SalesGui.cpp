@@ -3,7 +3,6 @@
 #include "FormHelpers.h"
 #include "HkButtonGroup.h"
 #include "HkListView.h"
-#include "SalesGuiImages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,12 +57,14 @@ SalesGui::~SalesGui() = default;
 
 void SalesGui::loadImages()
 {
-    image0.loadFromData(image0_data, sizeof(image0_data), "PNG");
-    image1 = QPixmap(image1_data);
-    image2.loadFromData(image2_data, sizeof(image2_data), "PNG");
-    image3.loadFromData(image3_data, sizeof(image3_data), "PNG");
-    image4.loadFromData(image4_data, sizeof(image4_data), "PNG");
-    image5 = QPixmap(image5_data);
+    // The pictures sit in a static library: registered before their first use.
+    Q_INIT_RESOURCE(till);
+    image0 = QPixmap(QStringLiteral(":/till/icon.png"));
+    image1 = QPixmap(QStringLiteral(":/till/logo.png"));
+    image2 = QPixmap(QStringLiteral(":/till/add.png"));
+    image3 = QPixmap(QStringLiteral(":/till/remove.png"));
+    image4 = QPixmap(QStringLiteral(":/till/pending.png"));
+    image5 = QPixmap(QStringLiteral(":/till/keypad.png"));
 }
 
 // The item line, then the running total, the logo and the client box.
