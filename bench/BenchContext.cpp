@@ -64,7 +64,7 @@ bool BenchContext::open()
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
     settings->writeEntry(QStringLiteral("/KitchenPrinter/Mode"), QStringLiteral("off"));
     settings->writeEntry(QStringLiteral("/Volatile/Initials"), QStringLiteral("BE"));
-    DocEngine::setFactory([] {
+    DocOutput::setFactory([] {
         return new TimedDocEngine(new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr));
     });
     utils = new Utility;

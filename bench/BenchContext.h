@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "Sales.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
@@ -17,10 +17,10 @@ class BenchContext
 public:
     // The preview engine with its reading and rendering of documents timed,
     // so that a case can report them apart from the rest of its run.
-    class TimedDocEngine : public DocEngine
+    class TimedDocEngine : public DocOutput
     {
     public:
-        explicit TimedDocEngine(DocEngine* engine) : engine(engine) {}
+        explicit TimedDocEngine(DocOutput* engine) : engine(engine) {}
 
         void parseXml(const QString& xml) override;
         int exec(bool limit) override;
@@ -35,7 +35,7 @@ public:
         static double takeMs();
 
     private:
-        std::unique_ptr<DocEngine> engine;
+        std::unique_ptr<DocOutput> engine;
         static qint64 nanos;
     };
 

@@ -1,6 +1,7 @@
 #include "Db.h"
 
 #include "DbForward.h"
+#include "Dialect.h"
 #include "DbPrepared.h"
 #include "PlainText.h"
 
@@ -233,10 +234,7 @@ qlonglong lastInsertId(const QString& pgSequence, const QSqlDatabase& db)
 
 QString storedText(const QString& text, bool upper, Engine e)
 {
-    QString s = upper ? text.toUpper() : text;
-    if (e == Engine::Sqlite)
-        s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return s;
+    return dialectOf(e).storedText(text, upper);
 }
 
 QString dateTimeText(const QDateTime& when)

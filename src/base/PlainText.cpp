@@ -13,4 +13,11 @@ QString withoutControls(const QString& text)
     return kept;
 }
 
+QString withLineFeeds(QString text)
+{
+    text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    text.replace(QLatin1String("\\N"), QLatin1String("\n"));
+    return text;
+}
+
 } // namespace PlainText

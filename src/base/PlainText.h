@@ -17,4 +17,8 @@ inline bool isControl(QChar c)
 // The text without those characters.
 QString withoutControls(const QString& text);
 
+// The text with every escaped line feed (a backslash and "n" or "N", as
+// stored texts and markup carry them) made a line feed again.
+QString withLineFeeds(QString text);
+
 } // namespace PlainText

@@ -1,5 +1,10 @@
 #include "Transaction.h"
 
+#include "Db.h"
+#include "Dialect.h"
+
+#include <QSqlError>
+
 #include <QHash>
 
 namespace Db {
@@ -64,6 +69,47 @@ void Transaction::rollback()
         db.rollback();
     else
         st.doomed = true;
+}
+
+TableLock::TableLock(const QString& table, const QSqlDatabase& database) : db(database)
+{
+    const Dialect& d = dialect(db);
+    const QString statement = d.lockTableStatement(table);
+    if (statement.isEmpty())
+        return;
+    if (d.tableLockInTransaction())
+        transaction = std::make_unique<Transaction>(db);
+    lockQuery = exec(statement, {}, db);
+    held = true;
+    // A refused lock leaves no transaction behind, whose abort would refuse
+    // the statements meant to run under the lock.
+    if (transaction && lockQuery.lastError().isValid()) {
+        transaction.reset();
+        held = false;
+    }
+}
+
+TableLock::~TableLock()
+{
+    if (!held)
+        return;
+    // Unkept: the transaction rolls back, which gives its lock back.
+    transaction.reset();
+    release();
+}
+
+QSqlError TableLock::release()
+{
+    if (!held)
+        return {};
+    held = false;
+    if (transaction) {
+        const bool kept = transaction->commit();
+        transaction.reset();
+        return kept ? QSqlError() : db.lastError();
+    }
+    const QString statement = dialect(db).unlockTableStatement();
+    return statement.isEmpty() ? QSqlError() : exec(statement, {}, db).lastError();
 }
 
 } // namespace Db

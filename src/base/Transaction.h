@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+#include <memory>
 
 namespace Db {
 
@@ -23,6 +28,31 @@ private:
     QSqlDatabase db;
     bool outermost = false;
     bool open = false;
+};
+
+// A write lock on one table for this connection, as the engine takes it:
+// inside a transaction that this guard holds open (PostgreSQL), by
+// statements around it (MariaDB), or not at all (SQLite). Leaving the scope
+// without release() gives the lock back and rolls the transaction back.
+class TableLock
+{
+public:
+    explicit TableLock(const QString& table, const QSqlDatabase& db = QSqlDatabase::database());
+    ~TableLock();
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+    // The lock statement as it ran (inactive where none ran), for its error.
+    const QSqlQuery& locked() const { return lockQuery; }
+    // Keeps what was written under the lock and gives the lock back; the
+    // engine's complaint when it refused (no error when all went well).
+    QSqlError release();
+
+private:
+    QSqlDatabase db;
+    std::unique_ptr<Transaction> transaction;
+    QSqlQuery lockQuery;
+    bool held = false;
 };
 
 } // namespace Db

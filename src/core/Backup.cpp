@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "Dialect.h"
 #include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -39,17 +40,7 @@ bool Backup::skipped(const QString& table) const
     if (table == QLatin1String("Login") || table.startsWith(QLatin1String("TEMP")) ||
         table.startsWith(QLatin1String("temp")))
         return true;
-    switch (Db::engine(db)) {
-    case Db::Engine::Postgres:
-        // PostgreSQL folds the unquoted names of the schema to lower case.
-        return table == QLatin1String("login");
-    case Db::Engine::Sqlite:
-        // The engine's own bookkeeping, which a restore writes by itself.
-        return table.startsWith(QLatin1String("sqlite_"));
-    case Db::Engine::MySql:
-        break;
-    }
-    return false;
+    return Db::dialect(db).ownTable(table);
 }
 
 QString Backup::valueText(const QVariant& value) const
@@ -72,19 +63,7 @@ QString Backup::valueText(const QVariant& value) const
         break;
     }
     text.replace(QLatin1Char('\''), QLatin1String("''"));
-    const Db::Engine engine = Db::engine(db);
-    if (engine == Db::Engine::Sqlite)
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
-    text.replace(NL, QStringLiteral("\\n"));
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    // A NUL byte would end the client's reading of the file.
-    if (engine == Db::Engine::MySql)
-        text.replace(QChar(u'\0'), QLatin1String("\\0"));
-    // PostgreSQL reads backslash escapes only in an escape string.
-    if (engine == Db::Engine::Postgres && text.contains(QLatin1Char('\\')))
-        return QStringLiteral("E'") + text + QLatin1Char('\'');
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
+    return Db::dialect(db).backupLiteral(text, NL);
 }
 
 // The key columns that PostgreSQL numbers from a sequence: after a restore
@@ -106,18 +85,15 @@ QStringList Backup::serialColumns(const QString& table) const
 
 bool Backup::put(QFile& file, const QString& text)
 {
-    // The MySQL file names its character set, so it is written in it.
-    const QByteArray bytes =
-        Db::engine(db) == Db::Engine::MySql ? text.toUtf8() : text.toLocal8Bit();
+    const QByteArray bytes = Db::dialect(db).backupBytes(text);
     return file.write(bytes) == bytes.size() && file.error() == QFile::NoError;
 }
 
 Backup::Result Backup::writeTables(QFile& file, Form form)
 {
-    const Db::Engine engine = Db::engine(db);
-    // The client reads the file in its own character set unless told:
-    // 4-byte characters would not restore.
-    if (engine == Db::Engine::MySql && !put(file, QStringLiteral("SET NAMES utf8mb4;\n")))
+    const Db::Dialect& dialect = Db::dialect(db);
+    const QString preamble = dialect.backupPreamble();
+    if (!preamble.isEmpty() && !put(file, preamble))
         return WriteFailed;
     const QStringList tables = db.tables();
     for (const QString& table : tables) {
@@ -139,7 +115,7 @@ Backup::Result Backup::writeTables(QFile& file, Form form)
         QString head = QStringLiteral("REPLACE INTO ") + table + QStringLiteral(" (") + columnList +
                        QStringLiteral(") VALUES (");
         QString tail;
-        if (engine == Db::Engine::Postgres) {
+        if (!dialect.replaceByKey()) {
             head.replace(0, 7, QStringLiteral("INSERT"));
             if (!keys.isEmpty()) {
                 QStringList marks;
@@ -147,7 +123,7 @@ Backup::Result Backup::writeTables(QFile& file, Form form)
                     marks << QStringLiteral("?");
                 const QString pattern =
                     QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-                const QString replace = Db::replaceInto(table, columns, keys, engine);
+                const QString replace = Db::replaceInto(table, columns, keys, dialect.engine());
                 tail = replace.mid(replace.indexOf(pattern) + pattern.size());
             }
         }
@@ -179,7 +155,7 @@ Backup::Result Backup::writeTables(QFile& file, Form form)
                 return WriteFailed;
         }
         QString end = packed && count ? QStringLiteral(";\n") : QString();
-        if (engine == Db::Engine::Postgres) {
+        if (dialect.keySequences()) {
             const QStringList serials = serialColumns(table);
             for (qsizetype i = 0; i + 1 < serials.size(); i += 2)
                 end +=
@@ -254,7 +230,7 @@ void Backup::run()
     file.setPermissions(ownerOnly);
 
     Form form = Plain;
-    if (Db::engine(db) == Db::Engine::MySql &&
+    if (Db::dialect(db).packedBackup() &&
         Prompt::question(mainWidget(), tr("Backup"),
                          tr("Do you want to create a MySQL optimized backup"), 0, -1) == 0)
         form = MySqlOptimised;

@@ -1,21 +1,18 @@
 #include "SaleRecording.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "Globals.h"
 #include "Utility.h"
 #include "WriteBatch.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QLockFile>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
 #include <QUuid>
-
-#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -25,79 +22,19 @@
 
 namespace {
 
-// Whether a till is alive is known by a lock it holds as long as it runs:
-// a named lock of its connection on MariaDB, an advisory lock on
-// PostgreSQL, a lock file on SQLite (whose tills share the host).
-QString lockName(const QString& token)
-{
-    return QStringLiteral("corvane_till_") + token;
-}
-
-qlonglong advisoryKey(const QString& token)
-{
-    return token.left(15).toLongLong(nullptr, 16);
-}
-
-QString lockFilePath(const QString& token)
-{
-    return QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(token));
-}
-
 bool tillLockHeld = false;
 
 // Taken once, before this till's first claim, and again after the
 // connection that held it was lost.
 void holdTillLock()
 {
-    bool& held = tillLockHeld;
-    if (held)
-        return;
-    const QString mine = SaleRecording::token();
-    switch (Db::engine()) {
-    case Db::Engine::MySql:
-        held = Db::scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {lockName(mine)}).toInt() == 1;
-        break;
-    case Db::Engine::Postgres:
-        held = Db::scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {advisoryKey(mine)})
-                   .toBool();
-        break;
-    case Db::Engine::Sqlite: {
-        static std::unique_ptr<QLockFile> file;
-        file = std::make_unique<QLockFile>(lockFilePath(mine));
-        file->setStaleLockTime(0);
-        held = file->tryLock(0);
-        break;
-    }
-    }
+    if (!tillLockHeld)
+        tillLockHeld = Db::dialect().holdTillLock(SaleRecording::token());
 }
 
 bool tillAlive(const QString& token)
 {
-    switch (Db::engine()) {
-    case Db::Engine::MySql: {
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT IS_USED_LOCK(?)"), {lockName(token)});
-        // Unknown counts as alive: a claim is never taken on a guess.
-        return !q.next() || !q.value(0).isNull();
-    }
-    case Db::Engine::Postgres: {
-        const qlonglong key = advisoryKey(token);
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE "
-                                              "locktype='advisory' AND granted AND objsubid=1 "
-                                              "AND classid::bigint=? AND objid::bigint=?"),
-                               {key >> 32, key & 0xffffffffLL});
-        return !q.next() || q.value(0).toInt() > 0;
-    }
-    case Db::Engine::Sqlite: {
-        // Taken at once when its owner is gone (a stale lock is removed).
-        QLockFile other(lockFilePath(token));
-        other.setStaleLockTime(0);
-        if (!other.tryLock(0))
-            return true;
-        other.unlock();
-        return false;
-    }
-    }
-    return true;
+    return Db::dialect().tillAlive(token);
 }
 
 // Claimed when nobody holds it or this till does.
@@ -113,7 +50,7 @@ QString SaleRecording::token()
 
 void SaleRecording::tillLockLost()
 {
-    if (Db::engine() == Db::Engine::Sqlite)
+    if (!Db::dialect().tillLockOnConnection())
         return;
     tillLockHeld = false;
     holdTillLock();

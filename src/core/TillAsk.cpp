@@ -1,6 +1,6 @@
 #include "TillAsk.h"
 
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "Env.h"
 
 namespace {
@@ -14,7 +14,7 @@ public:
 
 NoForms noForms;
 TillAsk* installed = nullptr;
-DocEngine::Factory engineFactory;
+DocOutput::Factory engineFactory;
 
 } // namespace
 
@@ -50,12 +50,12 @@ void TillAsk::install(TillAsk* ask)
     installed = ask;
 }
 
-void DocEngine::setFactory(Factory factory)
+void DocOutput::setFactory(Factory factory)
 {
     engineFactory = std::move(factory);
 }
 
-DocEngine* DocEngine::create()
+DocOutput* DocOutput::create()
 {
     return engineFactory ? engineFactory() : nullptr;
 }

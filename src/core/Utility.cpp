@@ -2,7 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
@@ -25,7 +25,7 @@ Utility::Utility()
         sessionToken += QString::number(QRandomGenerator::system()->generate(), 16)
                             .rightJustified(8, QLatin1Char('0'));
 
-    docPrint = DocEngine::create();
+    docPrint = DocOutput::create();
     const QString logo = settings->readEntry(QStringLiteral("/Global/PrintLogo"), QString());
     if (logo.isEmpty()) {
         settings->writeEntry(QStringLiteral("/Global/PrintLogo"),
@@ -47,7 +47,7 @@ Utility::~Utility()
 void Utility::newDocPrint()
 {
     delete docPrint;
-    docPrint = DocEngine::create();
+    docPrint = DocOutput::create();
 }
 
 bool Utility::initClass(bool needDetails)

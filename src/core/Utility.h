@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
-class DocEngine;
+class DocOutput;
 class DocMarkup;
 class OnlinePoster;
 class QDate;
@@ -33,8 +33,8 @@ public:
     // Application object (Utility.cpp)
     bool initClass(bool needDetails);
     void newDocPrint();
-    // The document engine, from the installed factory (see DocEngine).
-    DocEngine* getDocPrint() const { return docPrint; }
+    // The document engine, from the installed factory (see DocOutput).
+    DocOutput* getDocPrint() const { return docPrint; }
     TaxModes getTaxMode() const { return TaxMode; }
     QString getHostName() const { return HostName; }
     QString getTax1Name() const { return Tax1Name; }
@@ -73,7 +73,9 @@ public:
     bool quantityOf(const QString& text, double* value) const;
 
     // Text escaping and the database error display (UtilityText.cpp)
-    QString escapeSQL(QString str, bool ucase);
+    // A stored text as it is shown: line feeds that the engine stores
+    // escaped are line feeds again.
+    static QString shownText(const QString& stored);
     QString escapeXML(QString str, bool ucase);
     bool showDBError(const QSqlQuery& sql);
 
@@ -310,7 +312,7 @@ private:
     QString HostName;
     QString sessionToken;
     int salesMode = 0;
-    DocEngine* docPrint = nullptr;
+    DocOutput* docPrint = nullptr;
     QLocale locale;
     QString RedBg, BlueBg, DarkBlueBg;
     QSerialPort* ttyPole = nullptr;

@@ -2,7 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "Env.h"
 #include "Globals.h"
 #include "InvoiceStock.h"

@@ -1,7 +1,7 @@
 #include "Utility.h"
 
 #include "Db.h"
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "Globals.h"
 #include "Payment.h"
 #include "Prompt.h"

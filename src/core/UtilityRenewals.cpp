@@ -2,7 +2,7 @@
 
 #include "AccountDocs.h"
 #include "Db.h"
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"

@@ -1,7 +1,7 @@
 #include "Utility.h"
 
 #include "Db.h"
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"

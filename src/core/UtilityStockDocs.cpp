@@ -1,6 +1,6 @@
 #include "Utility.h"
 
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "Env.h"
 #include "Globals.h"
 #include "OrderForms.h"

@@ -1,6 +1,7 @@
 #include "Utility.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "Globals.h"
 #include "PlainText.h"
 #include "Prompt.h"
@@ -10,14 +11,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-QString Utility::escapeSQL(QString str, bool ucase)
+QString Utility::shownText(const QString& stored)
 {
-    if (ucase)
-        str = str.toUpper();
-    str.replace(QLatin1Char('\''), QLatin1String("''"));
-    if (Db::engine() == Db::Engine::Sqlite)
-        str.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    return str;
+    return Db::dialect().shownText(stored);
 }
 
 QString Utility::escapeXML(QString str, bool ucase)

@@ -1,7 +1,7 @@
 #include "Utility.h"
 
 #include "Config.h"
-#include "DocEngine.h"
+#include "DocOutput.h"
 
 #include <QDebug>
 #include <QSerialPort>

@@ -4,12 +4,15 @@
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
+#include "Transaction.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <memory>
 
 namespace {
 
@@ -71,11 +74,10 @@ QString columnList(const WorkTable& table)
 // schema change is written on the server (no file, no catalogue commit).
 QString createStatement(const QString& name, const WorkTable& table)
 {
-    const Db::Engine e = Db::engine();
     QStringList columns;
     for (int i = 0; i < table.count; ++i)
         columns << QString::fromLatin1(table.columns[i].name) + QLatin1Char(' ') +
-                       Db::columnType(QString::fromLatin1(table.columns[i].type), e);
+                       Db::columnType(QString::fromLatin1(table.columns[i].type));
     return QStringLiteral("CREATE TEMPORARY TABLE ") + name + QStringLiteral(" (") +
            columns.join(QLatin1Char(',')) + QLatin1Char(')');
 }
@@ -217,24 +219,26 @@ void Utility::dropTempTables()
     dropQuietly(tempJTable);
 }
 
+namespace {
+// The table lock this program holds on its connection.
+std::unique_ptr<Db::TableLock> heldTableLock;
+} // namespace
+
 void Utility::lockTable(const QString& table)
 {
-    const Db::Engine e = Db::engine();
-    const QString name = Db::safeIdentifier(table);
-    if (e == Db::Engine::MySql) {
-        showDBError(Db::exec(QStringLiteral("LOCK TABLES ") + name + QStringLiteral(" WRITE")));
-    } else if (e == Db::Engine::Postgres) {
-        Db::exec(QStringLiteral("BEGIN"));
-        showDBError(Db::exec(QStringLiteral("LOCK TABLE ") + name +
-                             QStringLiteral(" IN ACCESS EXCLUSIVE MODE")));
-    }
+    heldTableLock.reset();
+    heldTableLock = std::make_unique<Db::TableLock>(table);
+    showDBError(heldTableLock->locked());
 }
 
 void Utility::unlockTable(const QString&)
 {
-    const Db::Engine e = Db::engine();
-    if (e == Db::Engine::MySql)
-        showDBError(Db::exec(QStringLiteral("UNLOCK TABLES")));
-    else if (e == Db::Engine::Postgres)
-        showDBError(Db::exec(QStringLiteral("END")));
+    if (!heldTableLock)
+        return;
+    const QSqlError error = heldTableLock->release();
+    heldTableLock.reset();
+    if (error.isValid()) {
+        Prompt::warning(mainWidget(), error.driverText(), error.databaseText());
+        QGuiApplication::restoreOverrideCursor();
+    }
 }

@@ -1,6 +1,7 @@
 #include "VendWrites.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
@@ -249,9 +250,9 @@ bool recount(Utility& u, const QString& table, const QString& code, const QStrin
     const QString desc = stored(description);
     const QString key = stored(code);
 
-    // The statement reads and writes at once; only PostgreSQL also takes the
-    // table lock (a MariaDB lock would have to name every table it reads).
-    const bool lock = Db::engine() == Db::Engine::Postgres;
+    // The statement reads and writes at once; the table lock is taken where
+    // it leaves the other tables the statement reads open to it.
+    const bool lock = !Db::dialect().tableLockBarsOtherTables();
     if (lock)
         u.lockTable(name);
     QSqlQuery q = Db::exec(sql, {desc, table, desc, key, table, desc, key, desc, key});

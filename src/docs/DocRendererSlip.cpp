@@ -1,6 +1,7 @@
 #include "DocRenderer.h"
 
 #include "Config.h"
+#include "PlainText.h"
 #include "SlipText.h"
 
 #include <QFile>
@@ -81,12 +82,6 @@ QString fitted(const QString& value, int n)
 QString slipValue(const QString& value, bool trusted)
 {
     return trusted ? value : SlipText::protect(value);
-}
-
-void lineFeeds(QString& text)
-{
-    text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-    text.replace(QLatin1String("\\N"), QLatin1String("\n"));
 }
 
 // Lays a value out in segments of width w, one printed line each: a line
@@ -206,7 +201,7 @@ bool DocRenderer::fillSlipPart(const QString& path, const QDomElement& element)
                 value = fitted(value, widened(n, value));
             line.replace(placeholder(name), slipValue(value, trusted));
         }
-        lineFeeds(line);
+        line = PlainText::withLineFeeds(line);
         slipBody += line;
         slipBody += QLatin1Char('\n');
     }
@@ -288,7 +283,7 @@ bool DocRenderer::fillSlipItem(const QString& path, const QDomElement& element)
             }
             value.replace(QLatin1String(" \\n"), QLatin1String("\n"));
             value.replace(QLatin1String(" \\N"), QLatin1String("\n"));
-            lineFeeds(value);
+            value = PlainText::withLineFeeds(value);
             if (n == 0) {
                 line.replace(tag, slipValue(value, trusted));
                 wrapWidth = 0;
@@ -300,7 +295,7 @@ bool DocRenderer::fillSlipItem(const QString& path, const QDomElement& element)
             line.replace(tag, wrapRest.left(wrapWidth));
         }
 
-        lineFeeds(line);
+        line = PlainText::withLineFeeds(line);
         slipBody += line;
         slipBody += QLatin1Char('\n');
         while (wrapWidth > 0 && wrapRest.size() > wrapWidth) {

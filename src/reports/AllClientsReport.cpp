@@ -1,6 +1,7 @@
 #include "AllClientsReport.h"
 
 #include "Db.h"
+#include "PlainText.h"
 #include "ReportMarkup.h"
 
 #include <QVariant>
@@ -17,15 +18,15 @@ QSqlQuery AllClientsReport::read(QList<Row>* rows)
     return q;
 }
 
-QString AllClientsReport::markup(const QList<Row>& rows, const QRegularExpression& escapedFeed)
+QString AllClientsReport::markup(const QList<Row>& rows)
 {
     ReportMarkup text(tr("All Clients"),
                       {tr("Client"), tr("Acc. #"), tr("Identity No."), tr("Telephone"), tr("Fax"),
                        tr("Mobile"), tr("Shipping Address"), tr("Postal Address")});
     text.head("chart", QStringLiteral("disabled"));
     text.head("export", QStringLiteral("enabled"));
-    const auto address = [&escapedFeed](QString stored) {
-        return ReportMarkup::cell(stored.replace(escapedFeed, QStringLiteral("\n")));
+    const auto address = [](const QString& stored) {
+        return ReportMarkup::cell(PlainText::withLineFeeds(stored));
     };
     for (const Row& r : rows)
         text.plainRow({ReportMarkup::cell(r.name), QString::number(r.account),

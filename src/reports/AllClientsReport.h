@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QList>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QString>
 
@@ -30,5 +29,5 @@ public:
     static QSqlQuery read(QList<Row>* rows);
     // The addresses keep their lines: each match of `escapedFeed` (a stored
     // line break) becomes one.
-    static QString markup(const QList<Row>& rows, const QRegularExpression& escapedFeed);
+    static QString markup(const QList<Row>& rows);
 };

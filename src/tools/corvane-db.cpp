@@ -4,6 +4,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "Dialect.h"
 #include "LoginCode.h"
 #include "SchemaUpgrade.h"
 
@@ -154,7 +155,7 @@ int main(int argc, char** argv)
     db.setPassword(qEnvironmentVariable("CORVANE_DB_PASSWORD"));
     db.setPort(p.value(QStringLiteral("port")).toInt());
     // Opening a missing SQLite file would make an empty one.
-    if (existing && Db::engine(db) == Db::Engine::Sqlite && !QFile::exists(db.databaseName()))
+    if (existing && Db::dialect(db).localFile() && !QFile::exists(db.databaseName()))
         return fail(QStringLiteral("No database file %1").arg(db.databaseName()));
     if (!Db::open(db))
         return fail(db.lastError().text());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Db.h"
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "Globals.h"
 #include "TillFixture.h"
 #include "Utility.h"
@@ -12,7 +12,7 @@
 
 // The documents handed to the engine, kept; each preview ends with the next
 // queued result (0, closed, when none is queued).
-class RecordingEngine : public DocEngine
+class RecordingEngine : public DocOutput
 {
 public:
     static inline QStringList documents;
@@ -66,7 +66,7 @@ protected:
         RecordingEngine::documents.clear();
         RecordingEngine::results.clear();
         if (recording)
-            DocEngine::setFactory([] { return new RecordingEngine; });
+            DocOutput::setFactory([] { return new RecordingEngine; });
         env->clock = QDateTime(QDate(2026, 12, 15), QTime(11, 0));
     }
     // The store's settings, then the application object on them.
@@ -84,7 +84,7 @@ protected:
     void closeAccounts()
     {
         closeShop();
-        DocEngine::setFactory({});
+        DocOutput::setFactory({});
     }
 
     static void client(int acc, const char* name, const char* email = "", const char* vat = "")

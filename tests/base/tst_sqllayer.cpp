@@ -26,6 +26,8 @@ private slots:
     void negativeQuantityUpdate();
     void keysReadBackPerConnection();
     void transactionGuard();
+    void tableLock();
+    void refusedTableLock();
     void halfOpenRanges();
     void replaceIntoReplaces();
     void keptStatements();
@@ -305,6 +307,95 @@ void TstSqlLayer::transactionGuard()
         QVERIFY(!outer.commit()); // an inner rollback dooms the whole
     }
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Voids")).toInt(), 1);
+}
+
+namespace {
+
+// A connection that gives up on a lock after a second instead of waiting.
+void shortLockWait(const QSqlDatabase& db)
+{
+    if (TestDb::engineUnderTest() == Db::Engine::MySql)
+        Db::exec(QStringLiteral("SET SESSION lock_wait_timeout=1"), {}, db);
+    else if (TestDb::engineUnderTest() == Db::Engine::Postgres)
+        Db::exec(QStringLiteral("SET lock_timeout='1s'"), {}, db);
+}
+
+const QString inventoryCount = QStringLiteral("SELECT COUNT(*) FROM Inventory");
+
+QSqlQuery addItem(const QString& code)
+{
+    return Db::exec(
+        QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)"),
+        {code, code, 1.0});
+}
+
+} // namespace
+
+void TstSqlLayer::tableLock()
+{
+    const Db::Engine engine = TestDb::engineUnderTest();
+    QSqlDatabase other = db.openSecond();
+    shortLockWait(other);
+    const bool locks = engine != Db::Engine::Sqlite;
+    {
+        Db::TableLock lock(QStringLiteral("Inventory"));
+        QVERIFY2(!lock.locked().lastError().isValid(), qPrintable(Db::errorText(lock.locked())));
+        QCOMPARE(Db::exec(inventoryCount, {}, other).lastError().isValid(), locks);
+        QSqlQuery add = addItem(QStringLiteral("KEPT"));
+        QVERIFY2(!add.lastError().isValid(), qPrintable(Db::errorText(add)));
+        QVERIFY(!lock.release().isValid());
+    }
+    // Given back, and what was written under it is kept.
+    QCOMPARE(Db::scalar(inventoryCount, {}, other).toInt(), 1);
+
+    {
+        Db::TableLock lock(QStringLiteral("Inventory"));
+        addItem(QStringLiteral("UNKEPT"));
+    }
+    // Left without release: the lock goes too, and on PostgreSQL the
+    // transaction it was taken in rolls back.
+    QSqlQuery after = Db::exec(inventoryCount, {}, other);
+    QVERIFY2(after.next(), qPrintable(Db::errorText(after)));
+    QCOMPARE(after.value(0).toInt(), engine == Db::Engine::Postgres ? 1 : 2);
+
+    if (engine != Db::Engine::Postgres)
+        return;
+    // Inside an open transaction the lock lasts as long as that one.
+    {
+        Db::Transaction outer;
+        {
+            Db::TableLock lock(QStringLiteral("Inventory"));
+            QVERIFY(!lock.release().isValid());
+        }
+        QVERIFY(Db::exec(inventoryCount, {}, other).lastError().isValid());
+        QVERIFY(outer.commit());
+    }
+    QVERIFY(!Db::exec(inventoryCount, {}, other).lastError().isValid());
+}
+
+void TstSqlLayer::refusedTableLock()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("SQLite takes no table lock");
+    QSqlDatabase other = db.openSecond();
+    shortLockWait(QSqlDatabase::database());
+    {
+        Db::Transaction holding(other);
+        Db::TableLock theirs(QStringLiteral("Inventory"), other);
+        QVERIFY(!theirs.locked().lastError().isValid());
+        Db::TableLock mine(QStringLiteral("Inventory"));
+        QVERIFY(mine.locked().lastError().isValid());
+        // No transaction of the refused lock is left to refuse what follows,
+        // and what follows is kept by itself.
+        QSqlQuery logged =
+            Db::exec(QStringLiteral("INSERT INTO Voids (MyDate, Who, DocType, Number, Reason) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {Db::dateTimeText(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))),
+                      QStringLiteral("JO"), QStringLiteral("I"), 1, QStringLiteral("AFTER")});
+        QVERIFY2(!logged.lastError().isValid(), qPrintable(Db::errorText(logged)));
+        QVERIFY(!mine.release().isValid());
+    }
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Voids"), {}, other).toInt(), 1);
 }
 
 void TstSqlLayer::halfOpenRanges()

@@ -27,8 +27,8 @@ private slots:
     void roundCents();
     void discounts_data();
     void discounts();
-    void escapeSQL_data();
-    void escapeSQL();
+    void storedText_data();
+    void storedText();
     void escapeXML_data();
     void escapeXML();
 
@@ -229,33 +229,37 @@ void MoneyTest::discounts()
     QCOMPARE(u->getDiscountValue(tier, band, allowed), expected);
 }
 
-void MoneyTest::escapeSQL_data()
+void MoneyTest::storedText_data()
 {
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("upper");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("apostrophe upper") << "QMYSQL3"
-                                      << "O'Brien" << true << "O''BRIEN";
-    QTest::newRow("two apostrophes") << "QPSQL7"
-                                     << "''" << false << "''''";
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("upper") << "QMYSQL3"
+                           << "O'Brien" << true << "O'BRIEN";
     QTest::newRow("line feed on sqlite") << "QSQLITE"
                                          << "a\nb" << false << "a\\nb";
+    QTest::newRow("upper line feed on sqlite") << "QSQLITE3"
+                                               << "a\nb" << true << "A\\nB";
     QTest::newRow("line feed on mysql") << "QMYSQL3"
+                                        << "a\nb" << false << "a\nb";
+    QTest::newRow("line feed on pgsql") << "QPSQL7"
                                         << "a\nb" << false << "a\nb";
     QTest::newRow("backslash kept") << "QMYSQL3"
                                     << "a\\b" << false << "a\\b";
 }
 
-void MoneyTest::escapeSQL()
+void MoneyTest::storedText()
 {
     QFETCH(QString, driver);
     QFETCH(QString, text);
     QFETCH(bool, upper);
-    QFETCH(QString, expected);
+    QFETCH(QString, stored);
     // The engine is the connection's: one of that driver, never opened.
     QSqlDatabase::addDatabase(Db::qtDriver(driver));
-    QCOMPARE(u->escapeSQL(text, upper), expected);
+    QCOMPARE(Db::storedText(text, upper), stored);
+    // Shown again as it was typed.
+    QCOMPARE(Utility::shownText(stored), upper ? text.toUpper() : text);
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
 }
 

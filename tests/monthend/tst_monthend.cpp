@@ -58,7 +58,7 @@ QStringList values(const QString& doc, const char* tag, const char* names)
 }
 
 // The preview the program uses, keeping the text of every document it read.
-class RecordingEngine : public DocEngine
+class RecordingEngine : public DocOutput
 {
 public:
     explicit RecordingEngine(QStringList* texts) : texts(texts) {}
@@ -162,7 +162,7 @@ void MonthEndTest::shop(const char* taxMode, double tax1, double tax2)
                        "Tax2Name='LEVY', Rounding=0, ALINE1='Shop & Co', ALINE2='', ALINE3='', "
                        "ALINE4='', ALINE5='', ALINE6='', ALINE7=''"),
         {QString::fromLatin1(taxMode), tax1, tax2});
-    DocEngine::setFactory([this] { return new RecordingEngine(&parsed); });
+    DocOutput::setFactory([this] { return new RecordingEngine(&parsed); });
     newUtility();
     u = utils;
     setLogin(QStringLiteral("Admin"));

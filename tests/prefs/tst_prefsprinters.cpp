@@ -413,7 +413,7 @@ void PrefsPrintersTest::slipCodesReachTheEngine()
     settings->writeEntry(QStringLiteral("/Global/InstallDir"), install.path());
     QVERIFY(utils->initClass(true));
     QVERIFY(utils->hasCashDraw());
-    DocEngine* engine = utils->getDocPrint();
+    DocOutput* engine = utils->getDocPrint();
     engine->parseXml(QStringLiteral(
         "<helmark><head type=\"x\" printer=\"Receipt\" auto=\"print\"/><tail/></helmark>"));
     QCOMPARE(engine->exec(false), 1);

@@ -235,8 +235,7 @@ void AccountReportsTest::allClients()
     QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0).account, 1);
-    const QString text =
-        AllClientsReport::markup(rows, QRegularExpression(QStringLiteral("\\\\[nN]")));
+    const QString text = AllClientsReport::markup(rows);
     QVERIFY2(text.contains(QStringLiteral(
                  "    col0=\"BLOCKED\"\n    col1=\"5\"\n    col2=\"\"\n    col3=\"021 5\"\n"
                  "    col4=\"\"\n    col5=\"082 5\"\n    col6=\"UNIT 4\\nMAIN RD\\nCAPE TOWN\"\n"

@@ -4,6 +4,7 @@
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "Palettes.h"
+#include "PlainText.h"
 #include "Prompt.h"
 #include "Suppliers.h"
 
@@ -11,8 +12,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-Supplier::Supplier(QWidget* parent, const char* name)
-    : SupplierGui(parent, name, false, {}), NL(QStringLiteral("\\\\[nN]"))
+Supplier::Supplier(QWidget* parent, const char* name) : SupplierGui(parent, name, false, {})
 {
     const Palettes pal = Palettes::current();
     PushButton2->setPalette(pal.redPal);
@@ -67,9 +67,9 @@ void Supplier::supplierSelected(QTreeWidgetItem* row)
     LineEdit7->setText(row->text(Tel));
     LineEdit3->setText(row->text(Fax));
     lineEdit6->setText(row->text(Cell));
-    TextEdit1->setPlainText(row->text(Notes).replace(NL, QStringLiteral("\n")));
-    TextEdit2->setPlainText(row->text(PostalAddr).replace(NL, QStringLiteral("\n")));
-    TextEdit3->setPlainText(row->text(PhysicalAddr).replace(NL, QStringLiteral("\n")));
+    TextEdit1->setPlainText(PlainText::withLineFeeds(row->text(Notes)));
+    TextEdit2->setPlainText(PlainText::withLineFeeds(row->text(PostalAddr)));
+    TextEdit3->setPlainText(PlainText::withLineFeeds(row->text(PhysicalAddr)));
 }
 
 void Supplier::saveSettings()

@@ -2,8 +2,6 @@
 
 #include "SupplierGui.h"
 
-#include <QRegularExpression>
-
 #include <optional>
 
 // The supplier manager: suppliers listed by company, picked into the fields,
@@ -33,7 +31,4 @@ private:
     // The selected row's company once its question is answered Yes (%1 in
     // the question names it); none after a warning or a refusal.
     std::optional<QString> confirmedRow(const QString& caption, const QString& question);
-
-    // An escaped line feed in stored text: a backslash and "n" or "N".
-    QRegularExpression NL;
 };

@@ -124,5 +124,5 @@ void DocPrint::setPreview(int width, int height, int zoom)
 
 void DocPrint::installFactory()
 {
-    DocEngine::setFactory([] { return new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr); });
+    DocOutput::setFactory([] { return new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DocEngine.h"
+#include "DocOutput.h"
 #include "DocPrintGui.h"
 #include "DocRenderer.h"
 
@@ -12,7 +12,7 @@
 // concern: DocPrint.cpp (the engine's side: reading, the preview's result),
 // DocPrintPrint.cpp (printing, the drawer kick) and DocPrintMail.cpp
 // (e-mail and its recipient).
-class DocPrint : public DocPrintGui, public DocEngine
+class DocPrint : public DocPrintGui, public DocOutput
 {
     Q_OBJECT
 

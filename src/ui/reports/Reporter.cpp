@@ -9,6 +9,7 @@
 #include "HkRichText.h"
 #include "Prompt.h"
 #include "Palettes.h"
+#include "PlainText.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -171,12 +172,10 @@ bool Reporter::parseXml(const QString& text)
     list->setUpdatesEnabled(false);
     QList<QTreeWidgetItem*> rows;
     rows.reserve(report.items.size());
-    const QString escapedFeed = QStringLiteral("\\n");
     for (const QXmlStreamAttributes& item : report.items) {
         auto* row = new HkListItem(nullptr, nullptr);
         for (int i = 0; i < numCols; ++i)
-            row->setText(
-                i, item.value(names.at(i)).toString().replace(escapedFeed, QStringLiteral("\n")));
+            row->setText(i, PlainText::withLineFeeds(item.value(names.at(i)).toString()));
         if (item.hasAttribute(QStringLiteral("visual")))
             row->setAltVisual(item.value(QStringLiteral("visual")).toInt());
         rows.append(row);

@@ -34,7 +34,7 @@ void Sales::allClientsReport()
     QList<AllClientsReport::Row> rows;
     if (frame.failed(AllClientsReport::read(&rows)))
         return;
-    frame.show(AllClientsReport::markup(rows, NL));
+    frame.show(AllClientsReport::markup(rows));
 }
 
 // The unsettled invoices of the accounts that owe more than 1.00.

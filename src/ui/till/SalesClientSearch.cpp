@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "Globals.h"
 #include "Payment.h"
+#include "PlainText.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -296,7 +297,7 @@ bool Sales::loadFullRecord(int acc)
         return false;
     if (q.next()) {
         const auto lines = [this, &q](int column) {
-            return q.value(column).toString().replace(NL, QStringLiteral("\n"));
+            return PlainText::withLineFeeds(q.value(column).toString());
         };
         SetNameEdit->setText(q.value(0).toString());
         SetShippingText->setPlainText(lines(1));

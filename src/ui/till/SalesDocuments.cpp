@@ -321,10 +321,7 @@ void Sales::pullLine(const QuoteLine& line)
     categoryChanged(index);
 
     if (noteCategory()) {
-        QString text = line.description;
-        if (Db::engine() == Db::Engine::Sqlite)
-            text.replace(NL, QStringLiteral("\n"));
-        NotesEdit->setPlainText(text);
+        NotesEdit->setPlainText(Utility::shownText(line.description));
         addEditorContents();
         return;
     }

@@ -7,10 +7,10 @@
 // The document engine as the services see it: a document in the markup goes
 // in, what the cashier did with it comes out. The preview window implements
 // it; whoever starts the program (or a test) installs the factory.
-class DocEngine
+class DocOutput
 {
 public:
-    virtual ~DocEngine() = default;
+    virtual ~DocOutput() = default;
 
     // Reads one document and renders it; prints or e-mails it at once when
     // its head asks for that.
@@ -25,8 +25,8 @@ public:
     // Size of the preview and its base font size in points.
     virtual void setPreview(int width, int height, int zoom) = 0;
 
-    using Factory = std::function<DocEngine*()>;
+    using Factory = std::function<DocOutput*()>;
     static void setFactory(Factory factory);
     // A new engine from the installed factory; nullptr without one.
-    static DocEngine* create();
+    static DocOutput* create();
 };

@@ -1,0 +1,201 @@
+#include "Dialect.h"
+
+#include "PlainText.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QSqlQuery>
+
+#include <memory>
+
+namespace Db {
+
+QString Dialect::lockTableStatement(const QString&) const
+{
+    return {};
+}
+
+QString Dialect::storedText(const QString& text, bool upper) const
+{
+    QString s = upper ? text.toUpper() : text;
+    if (storesLineFeedsEscaped())
+        s.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return s;
+}
+
+QString Dialect::shownText(const QString& stored) const
+{
+    return storesLineFeedsEscaped() ? PlainText::withLineFeeds(stored) : stored;
+}
+
+bool Dialect::ownTable(const QString&) const
+{
+    return false;
+}
+
+QString Dialect::backupLiteral(QString quoted, const QRegularExpression& escapedFeed) const
+{
+    quoted.replace(escapedFeed, QStringLiteral("\\n"));
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+namespace {
+
+// The till lock is named after the till's token.
+QString tillLockName(const QString& token)
+{
+    return QStringLiteral("corvane_till_") + token;
+}
+
+class MySqlDialect : public Dialect
+{
+public:
+    Engine engine() const override { return Engine::MySql; }
+
+    // A named lock of the connection.
+    bool holdTillLock(const QString& token) const override
+    {
+        return scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {tillLockName(token)}).toInt() == 1;
+    }
+    bool tillAlive(const QString& token) const override
+    {
+        QSqlQuery q = exec(QStringLiteral("SELECT IS_USED_LOCK(?)"), {tillLockName(token)});
+        return !q.next() || !q.value(0).isNull();
+    }
+
+    QString lockTableStatement(const QString& table) const override
+    {
+        return QStringLiteral("LOCK TABLES ") + safeIdentifier(table) + QStringLiteral(" WRITE");
+    }
+    QString unlockTableStatement() const override { return QStringLiteral("UNLOCK TABLES"); }
+    bool tableLockBarsOtherTables() const override { return true; }
+
+    QString backupPreamble() const override
+    {
+        // The client reads the file in its own character set unless told:
+        // 4-byte characters would not restore.
+        return QStringLiteral("SET NAMES utf8mb4;\n");
+    }
+    QString backupLiteral(QString quoted, const QRegularExpression& escapedFeed) const override
+    {
+        // A NUL byte would end the client's reading of the file.
+        quoted = Dialect::backupLiteral(quoted, escapedFeed);
+        return quoted.replace(QChar(u'\0'), QLatin1String("\\0"));
+    }
+    // The file names its character set, so it is written in it.
+    QByteArray backupBytes(const QString& text) const override { return text.toUtf8(); }
+    bool packedBackup() const override { return true; }
+};
+
+class PostgresDialect : public Dialect
+{
+public:
+    Engine engine() const override { return Engine::Postgres; }
+
+    // An advisory lock of the session, keyed by the token's first digits.
+    static qlonglong key(const QString& token) { return token.left(15).toLongLong(nullptr, 16); }
+
+    bool holdTillLock(const QString& token) const override
+    {
+        return scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {key(token)}).toBool();
+    }
+    bool tillAlive(const QString& token) const override
+    {
+        const qlonglong k = key(token);
+        QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE "
+                                          "locktype='advisory' AND granted AND objsubid=1 "
+                                          "AND classid::bigint=? AND objid::bigint=?"),
+                           {k >> 32, k & 0xffffffffLL});
+        return !q.next() || q.value(0).toInt() > 0;
+    }
+
+    QString lockTableStatement(const QString& table) const override
+    {
+        return QStringLiteral("LOCK TABLE ") + safeIdentifier(table) +
+               QStringLiteral(" IN ACCESS EXCLUSIVE MODE");
+    }
+    bool tableLockInTransaction() const override { return true; }
+
+    // The unquoted names of the schema are folded to lower case.
+    bool ownTable(const QString& table) const override { return table == QLatin1String("login"); }
+    QString backupLiteral(QString quoted, const QRegularExpression& escapedFeed) const override
+    {
+        // Backslash escapes are read only in an escape string.
+        quoted = Dialect::backupLiteral(quoted, escapedFeed);
+        return quoted.contains(QLatin1Char('\\')) ? QLatin1Char('E') + quoted : quoted;
+    }
+    bool replaceByKey() const override { return false; }
+    bool keySequences() const override { return true; }
+};
+
+class SqliteDialect : public Dialect
+{
+public:
+    Engine engine() const override { return Engine::Sqlite; }
+
+    // A lock file: the tills of one SQLite file share the host.
+    static QString lockFilePath(const QString& token)
+    {
+        return QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(token));
+    }
+    bool holdTillLock(const QString& token) const override
+    {
+        static std::unique_ptr<QLockFile> file;
+        file = std::make_unique<QLockFile>(lockFilePath(token));
+        file->setStaleLockTime(0);
+        return file->tryLock(0);
+    }
+    bool tillAlive(const QString& token) const override
+    {
+        // Taken at once when its owner is gone (a stale lock is removed).
+        QLockFile other(lockFilePath(token));
+        other.setStaleLockTime(0);
+        if (!other.tryLock(0))
+            return true;
+        other.unlock();
+        return false;
+    }
+    bool tillLockOnConnection() const override { return false; }
+
+    bool localFile() const override { return true; }
+
+    // The engine's own bookkeeping, which a restore writes by itself.
+    bool ownTable(const QString& table) const override
+    {
+        return table.startsWith(QLatin1String("sqlite_"));
+    }
+    QString backupLiteral(QString quoted, const QRegularExpression&) const override
+    {
+        return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    }
+
+protected:
+    bool storesLineFeedsEscaped() const override { return true; }
+};
+
+} // namespace
+
+const Dialect& dialectOf(Engine e)
+{
+    static const MySqlDialect mySql;
+    static const PostgresDialect postgres;
+    static const SqliteDialect sqlite;
+    switch (e) {
+    case Engine::MySql:
+        return mySql;
+    case Engine::Sqlite:
+        return sqlite;
+    case Engine::Postgres:
+        break;
+    }
+    return postgres;
+}
+
+const Dialect& dialect(const QSqlDatabase& db)
+{
+    return dialectOf(Db::engine(db));
+}
+
+} // namespace Db

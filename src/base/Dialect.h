@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Db.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Db {
+
+// What the engines do differently beyond the statements Db writes for them:
+// the till lock, table locks, the backup's text and the stored texts. One
+// object per engine; every other file asks it instead of naming an engine.
+class Dialect
+{
+public:
+    virtual ~Dialect() = default;
+
+    virtual Engine engine() const = 0;
+
+    // The till lock, held while a till runs so that others can tell it is
+    // alive. Taken without waiting; false when another holder has it.
+    virtual bool holdTillLock(const QString& token) const = 0;
+    // Whether the till holding that token still runs. Unknown counts as
+    // alive: a claim is never taken on a guess.
+    virtual bool tillAlive(const QString& token) const = 0;
+    // Whether the till lock goes with the connection (and has to be taken
+    // again after a reconnect).
+    virtual bool tillLockOnConnection() const { return true; }
+
+    // The statement that takes a write lock on a table, empty where the
+    // engine takes none; the one that gives it back, empty where the end of
+    // the transaction does.
+    virtual QString lockTableStatement(const QString& table) const;
+    virtual QString unlockTableStatement() const { return {}; }
+    // A lock taken inside the open transaction, released with it.
+    virtual bool tableLockInTransaction() const { return false; }
+    // While the lock is held, the holder can read no table the lock does
+    // not name.
+    virtual bool tableLockBarsOtherTables() const { return false; }
+
+    // The database is a file on this host.
+    virtual bool localFile() const { return false; }
+
+    // The text as it is stored (upper-cased on request) and as it is shown
+    // again from the stored form.
+    QString storedText(const QString& text, bool upper) const;
+    QString shownText(const QString& stored) const;
+
+    // The backup file: tables of the engine's own that it leaves out, the
+    // lines it starts with, a text value as a literal (its quotes already
+    // doubled), the bytes of the file's text, and whether a row is written
+    // as "REPLACE" or as an insert naming its key.
+    virtual bool ownTable(const QString& table) const;
+    virtual QString backupPreamble() const { return {}; }
+    // An escaped line feed (escapedFeed) is written in one form.
+    virtual QString backupLiteral(QString quoted, const QRegularExpression& escapedFeed) const;
+    virtual QByteArray backupBytes(const QString& text) const { return text.toLocal8Bit(); }
+    virtual bool replaceByKey() const { return true; }
+    // Key columns numbered from sequences, which a restore has to move on.
+    virtual bool keySequences() const { return false; }
+    // Offers the backup whose statements carry many rows each.
+    virtual bool packedBackup() const { return false; }
+
+protected:
+    virtual bool storesLineFeedsEscaped() const { return false; }
+};
+
+// The dialect of an engine, of a connection (the default one when none is
+// named).
+const Dialect& dialectOf(Engine e);
+const Dialect& dialect(const QSqlDatabase& db = QSqlDatabase::database());
+
+} // namespace Db
