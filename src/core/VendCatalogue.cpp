@@ -1,7 +1,10 @@
 #include "VendCatalogue.h"
 
 #include "Db.h"
+#include "Globals.h"
+#include "Utility.h"
 
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace VendCatalogue {
@@ -76,6 +79,79 @@ QSqlQuery departments(bool byName)
     return Db::exec(byName
                         ? QStringLiteral("SELECT Department FROM Departments ORDER BY Department")
                         : QStringLiteral("SELECT Department FROM Departments"));
+}
+
+namespace {
+
+// The rows of a read, all its columns; false after a shown error.
+bool rowsOf(QSqlQuery q, QList<Row>* out, int most = -1)
+{
+    out->clear();
+    if (utils->showDBError(q))
+        return false;
+    const int columns = q.record().count();
+    while (most != 0 && q.next()) {
+        Row row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
+        out->append(row);
+        --most;
+    }
+    return true;
+}
+
+// The first row whose first value is not null; empty for none.
+bool firstRow(QSqlQuery q, Row* out)
+{
+    QList<Row> rows;
+    if (!rowsOf(std::move(q), &rows, 1))
+        return false;
+    *out = rows.isEmpty() || rows.first().value(0).isNull() ? Row() : rows.first();
+    return true;
+}
+
+bool firstColumn(QSqlQuery q, QStringList* out)
+{
+    out->clear();
+    if (utils->showDBError(q))
+        return false;
+    while (q.next())
+        out->append(q.value(0).toString());
+    return true;
+}
+
+} // namespace
+
+bool listRows(const QString& table, const std::optional<QString>& department, bool byRank,
+              QList<Row>* out)
+{
+    return rowsOf(list(table, department, byRank), out);
+}
+
+bool listRowOf(const QString& table, const QString& typedCode, Row* out)
+{
+    return firstRow(listRow(table, Db::storedText(typedCode, true)), out);
+}
+
+bool itemOf(const QString& table, const QString& code, Row* out)
+{
+    return firstRow(item(table, code), out);
+}
+
+bool touchOf(const QString& code, Row* out)
+{
+    return firstRow(touchRow(code), out);
+}
+
+bool supplierNames(QStringList* out)
+{
+    return firstColumn(suppliers(), out);
+}
+
+bool departmentNames(bool byName, QStringList* out)
+{
+    return firstColumn(departments(byName), out);
 }
 
 } // namespace VendCatalogue

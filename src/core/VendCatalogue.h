@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -76,5 +79,19 @@ QSqlQuery touchRow(const QString& code);
 QSqlQuery suppliers();
 // The departments' names, unordered or by name.
 QSqlQuery departments(bool byName);
+
+// The same reads as values for the editor, a database error shown through
+// utils: false then. A row's values are in the order of its columns.
+using Row = QVariantList;
+bool listRows(const QString& table, const std::optional<QString>& department, bool byRank,
+              QList<Row>* out);
+// The list() row of the item a code typed names; empty when there is none.
+bool listRowOf(const QString& table, const QString& typedCode, Row* out);
+// item() and touchRow() rows; empty when there is none or its first value is null.
+bool itemOf(const QString& table, const QString& code, Row* out);
+bool touchOf(const QString& code, Row* out);
+// The first column of suppliers() and departments().
+bool supplierNames(QStringList* out);
+bool departmentNames(bool byName, QStringList* out);
 
 } // namespace VendCatalogue

@@ -1,3 +1,4 @@
+#include "ClientLookup.h"
 #include "Config.h"
 #include "Db.h"
 #include "Globals.h"
@@ -556,7 +557,7 @@ void SellingTest::clearDropsClientTerms()
     sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, PriceTier, Discount) "
                        "VALUES (400, 'TRADER', 1, 'B')"));
     auto till = openTill();
-    QVERIFY(till->fillInDetails(QStringLiteral("AccountNumber = ?"), {400}, true));
+    QVERIFY(till->fillInDetails({ClientLookup::Criterion::Kind::Account, QString(), 400}, true));
     QCOMPARE(till->priceTier(), 1);
     QCOMPARE(till->discountComboBox->currentText(), QStringLiteral("B"));
 

@@ -15,7 +15,6 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
@@ -117,8 +116,7 @@ void VendTable::clear()
         boxes[i]->setChecked(!names[i].isEmpty());
     }
 
-    QSqlQuery suppliers = VendCatalogue::suppliers();
-    if (!fillCombo(SupplierComboBox, suppliers, false))
+    if (!fillCombo(SupplierComboBox, true, false))
         return;
     if (SupplierComboBox->count() == 0)
         SupplierComboBox->addItem(QStringLiteral(" "));
@@ -126,8 +124,7 @@ void VendTable::clear()
 
     MFCodeEdit->clear();
 
-    QSqlQuery departments = VendCatalogue::departments(false);
-    if (!fillCombo(DepartmentComboBox, departments, false))
+    if (!fillCombo(DepartmentComboBox, false, false))
         return;
     if (DepartmentComboBox->count() == 0)
         DepartmentComboBox->addItem(QStringLiteral(" "));
@@ -137,27 +134,28 @@ void VendTable::clear()
     SellEdit->setPalette(bluePal);
 
     const QString filter = comboBox3->currentText();
-    QSqlQuery byName = VendCatalogue::departments(true);
-    if (utils->showDBError(byName))
+    QStringList byName;
+    if (!VendCatalogue::departmentNames(true, &byName))
         return;
     comboBox3->clear();
-    while (byName.next())
-        comboBox3->addItem(byName.value(0).toString());
+    comboBox3->addItems(byName);
     const int departmentsListed = comboBox3->count();
     comboBox3->addItem(tr("No Filter"));
     const int kept = comboBox3->findText(filter);
     comboBox3->setCurrentIndex(kept >= 0 && kept < departmentsListed ? kept : 0);
 }
 
-bool VendTable::fillCombo(QComboBox* box, QSqlQuery& q, bool blankFirst)
+// The suppliers' companies or the departments' names, unordered.
+bool VendTable::fillCombo(QComboBox* box, bool suppliers, bool blankFirst)
 {
-    if (utils->showDBError(q))
+    QStringList names;
+    if (!(suppliers ? VendCatalogue::supplierNames(&names)
+                    : VendCatalogue::departmentNames(false, &names)))
         return false;
     box->clear();
     if (blankFirst)
         box->addItem(QStringLiteral(" "));
-    while (q.next())
-        box->addItem(q.value(0).toString());
+    box->addItems(names);
     return true;
 }
 

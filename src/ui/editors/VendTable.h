@@ -18,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpacerItem;
-class QSqlQuery;
 class QToolButton;
 class QTreeWidgetItem;
 class QVBoxLayout;
@@ -154,7 +153,7 @@ private:
     void buildForm();
     void connectForm();
     // The list (VendTableList.cpp)
-    void fillRow(QTreeWidgetItem* row, const QSqlQuery& q);
+    void fillRow(QTreeWidgetItem* row, const QVariantList& values);
     void showItem(const QString& code);
     void showTouchRow(const QString& code);
     void sortList();
@@ -166,7 +165,7 @@ private:
     void showTouchIcon();
     // Fills a combo box from a one-column query; false after a database
     // error (shown).
-    bool fillCombo(QComboBox* box, QSqlQuery& q, bool blankFirst);
+    bool fillCombo(QComboBox* box, bool suppliers, bool blankFirst);
     // The prices the fields give, per tier (VendTablePrices.cpp).
     void expectedPrices(double out[3]);
 

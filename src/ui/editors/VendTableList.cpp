@@ -12,7 +12,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
@@ -82,17 +81,17 @@ QTreeWidgetItem* VendTable::selectedRow() const
     return rows.isEmpty() ? nullptr : rows.first();
 }
 
-void VendTable::fillRow(QTreeWidgetItem* row, const QSqlQuery& q)
+void VendTable::fillRow(QTreeWidgetItem* row, const QVariantList& values)
 {
     using namespace VendCatalogue;
     // The last column first: a new row sizes its cells once.
     for (int column : {MFCode, Code, Department, Description, Uom, Label, Rank, Tax1, Tax2,
                        Returnable, DTR, Discount})
-        row->setText(column, q.value(column).toString());
+        row->setText(column, values.value(column).toString());
     for (int column : {Cost, Price, Tier1Price, Tier2Price, Deposit})
-        row->setText(column, moneyText(q.value(column)));
-    row->setText(Quantity, quantityText(q.value(Quantity)));
-    const QVariant image = q.value(Image);
+        row->setText(column, moneyText(values.value(column)));
+    row->setText(Quantity, quantityText(values.value(Quantity)));
+    const QVariant image = values.value(Image);
     static_cast<VendListItem*>(row)->setPicture(image.toString(), !image.isNull());
 }
 
@@ -105,8 +104,8 @@ void VendTable::selectTable(QString table)
     std::optional<QString> department;
     if (filter != tr("No Filter"))
         department = filter;
-    QSqlQuery q = VendCatalogue::list(table, department, groupBox1->isChecked());
-    if (utils->showDBError(q))
+    QList<VendCatalogue::Row> rows;
+    if (!VendCatalogue::listRows(table, department, groupBox1->isChecked(), &rows))
         return;
     category = table;
 
@@ -116,7 +115,7 @@ void VendTable::selectTable(QString table)
     QList<QTreeWidgetItem*> added;
     QTreeWidgetItem* keep = nullptr;
     int filled = 0;
-    while (q.next()) {
+    for (const VendCatalogue::Row& values : std::as_const(rows)) {
         QTreeWidgetItem* row;
         if (filled < existing) {
             row = ListView->topLevelItem(filled);
@@ -125,7 +124,7 @@ void VendTable::selectTable(QString table)
             added.append(row);
         }
         ++filled;
-        fillRow(row, q);
+        fillRow(row, values);
         row->setHidden(false);
         if (!remembered.isEmpty() && row->text(2) == remembered)
             keep = row;
@@ -219,19 +218,18 @@ void VendTable::itemSelected(QTreeWidgetItem* row)
         return;
     ListView->setFocus();
 
-    QSqlQuery suppliers = VendCatalogue::suppliers();
-    if (!fillCombo(SupplierComboBox, suppliers, true))
+    if (!fillCombo(SupplierComboBox, true, true))
         return;
 
     const QString code = row->text(0);
-    QSqlQuery q = VendCatalogue::item(category, code);
-    if (utils->showDBError(q))
+    VendCatalogue::Row stored;
+    if (!VendCatalogue::itemOf(category, code, &stored))
         return;
-    if (q.next() && !q.value(VendCatalogue::ItemCode).isNull()) {
+    if (!stored.isEmpty()) {
         using namespace VendCatalogue;
-        auto text = [&q](int column) { return q.value(column).toString(); };
-        auto number = [&q](int column, int prec, bool money) {
-            return utils->numStr(q.value(column).toDouble(), prec, money);
+        auto text = [&stored](int column) { return stored.value(column).toString(); };
+        auto number = [&stored](int column, int prec, bool money) {
+            return utils->numStr(stored.value(column).toDouble(), prec, money);
         };
         QLineEdit* const recalculating[] = {CostEdit, MarkupEdit, Tier1MarkupEdit, Tier2MarkupEdit};
         for (QLineEdit* e : recalculating)
@@ -271,10 +269,10 @@ void VendTable::itemSelected(QTreeWidgetItem* row)
             e->blockSignals(false);
     }
 
-    QSqlQuery touch = VendCatalogue::touchRow(code);
-    if (utils->showDBError(touch))
+    VendCatalogue::Row touch;
+    if (!VendCatalogue::touchOf(code, &touch))
         return;
-    if (touch.next() && !touch.value(0).isNull()) {
+    if (!touch.isEmpty()) {
         TouchEdit->setText(touch.value(0).toString());
         const QByteArray picture = touch.value(1).toString().toLatin1();
         touchIcon = utils->decodeImage(picture.constData(), int(picture.size()), QString(), 0, 0);

@@ -1,6 +1,5 @@
 #include "VendTable.h"
 
-#include "Db.h"
 #include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -266,9 +265,9 @@ void VendTable::updateEntry()
 
     // Row and fields show the item as stored, so that the next save compares
     // with what is stored; the list is not reloaded.
-    QSqlQuery q = listRow(category, Db::storedText(item.code, true));
-    if (!utils->showDBError(q) && q.next()) {
-        fillRow(row, q);
+    VendCatalogue::Row stored;
+    if (VendCatalogue::listRowOf(category, item.code, &stored) && !stored.isEmpty()) {
+        fillRow(row, stored);
         itemSelected(row);
     }
 }

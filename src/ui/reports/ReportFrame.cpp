@@ -4,9 +4,6 @@
 #include "Globals.h"
 #include "Prompt.h"
 #include "Reporter.h"
-#include "Utility.h"
-
-#include <QSqlQuery>
 
 ReportFrame::ReportFrame(Reporter* viewer) : viewer(viewer) {}
 
@@ -32,9 +29,9 @@ std::pair<QDate, QDate> ReportFrame::askRange(const QString& fromCaption,
     return {from, picker.selectedDate()};
 }
 
-bool ReportFrame::failed(const QSqlQuery& q)
+bool ReportFrame::failed(bool shown)
 {
-    if (!utils->showDBError(q))
+    if (!shown)
         return false;
     // The display removed the cursor.
     wait.forget();

@@ -7,7 +7,6 @@
 
 #include <utility>
 
-class QSqlQuery;
 class Reporter;
 
 // The frame of every report slot of the till window. A slot checks its
@@ -38,9 +37,9 @@ public:
     static std::pair<QDate, QDate> askRange(const QString& fromCaption, const QString& untilCaption,
                                             bool dateMode);
 
-    // True when the statement failed; it has been shown, and the display
-    // took the wait cursor away.
-    bool failed(const QSqlQuery& q);
+    // Takes what the database error display returned: true when a read
+    // failed and was shown, which took the wait cursor away.
+    bool failed(bool shown);
     // Nothing to report: the message (a warning on request) under its
     // caption, then the normal cursor.
     void nothing(const QString& caption, const QString& text, bool warning = false);

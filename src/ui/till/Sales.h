@@ -21,6 +21,15 @@ class QTimer;
 class QTreeWidgetItem;
 class Reporter;
 class VendTable;
+namespace ClientLookup {
+struct Criterion;
+}
+namespace DocumentHistory {
+struct QuoteLine;
+}
+namespace ItemLookup {
+struct Row;
+}
 
 // The till's main window: the form with the state of one till. Its members
 // are spread over files by concern; each section names its file.
@@ -108,7 +117,7 @@ public slots:
 public:
     // Runs the client statement with a condition and shows its first row;
     // newName loads the matches as a new name list. False when none.
-    bool fillInDetails(const QString& condition, const QVariantList& values, bool newName);
+    bool fillInDetails(const ClientLookup::Criterion& criterion, bool newName);
 protected slots:
     void clientSearch() override;
     void find() override;
@@ -122,7 +131,7 @@ private:
     // The condition of a search by the field with the focus; false when no
     // search field applies. A typed account that is no whole number gives
     // a condition that matches nothing.
-    bool searchCondition(bool sticky, QString* condition, QVariantList* values) const;
+    bool searchCondition(bool sticky, ClientLookup::Criterion* criterion) const;
     bool focused(const QWidget* field) const;
     void showQuickFields(const QSqlQuery& row);
     bool loadFullRecord(int acc);
@@ -194,7 +203,7 @@ private:
     // A typed text with "%" or "_", which the description searches take as a pattern.
     static bool isPattern(const QString& text);
     QString bandDiscount(const QString& allowedBands) const;
-    void loadItem(const QSqlQuery& row, bool haveRow, bool chosen);
+    void loadItem(const ItemLookup::Row& row, bool chosen);
     QTreeWidgetItem* newSaleRow();
     void showLine(QTreeWidgetItem* row);
     void showRunningTotal();
@@ -326,7 +335,7 @@ private:
     bool documentsAllowed();
     void afterVoid();
     // One line of a pulled quote into the sale, as the editor enters it.
-    struct QuoteLine;
+    using QuoteLine = DocumentHistory::QuoteLine;
     void pullLine(const QuoteLine& line);
 
     // Zeruza link (SalesZeruza.cpp)
@@ -389,12 +398,12 @@ private slots:
     void doSizeChanges(int col, int old, int now);
 
 private:
-    void applyRights(const QSqlQuery& rights);
+    void applyRights(const QList<bool>& rights);
     // The session row: false only when it is gone or another till owns it.
     bool sessionHeld(const QString& who);
     // A check's statement failed: the cashier is told, the sale stays, and
     // the next tick reconnects. reachDatabase() is that reconnection.
-    void databaseOutOfReach(const QSqlQuery& failed);
+    void databaseOutOfReach(const QString& error);
     bool reachDatabase();
     // Tells in the status bar what waited for the database and is booked now.
     void showBooked(const QStringList& booked);

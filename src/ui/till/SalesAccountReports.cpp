@@ -20,7 +20,8 @@ void Sales::clientDebtReport()
     utils->logAction(QStringLiteral("Client Debt"), QStringLiteral("Report"), QString(), '0');
     ReportFrame frame(reporter);
     QList<ClientDebtReport::Row> rows;
-    if (frame.failed(ClientDebtReport::read(&rows, Env::current()->now().date())))
+    if (frame.failed(
+            utils->showDBError(ClientDebtReport::read(&rows, Env::current()->now().date()))))
         return;
     frame.show(ClientDebtReport::markup(rows));
 }
@@ -32,7 +33,7 @@ void Sales::allClientsReport()
         return;
     ReportFrame frame(reporter);
     QList<AllClientsReport::Row> rows;
-    if (frame.failed(AllClientsReport::read(&rows)))
+    if (frame.failed(utils->showDBError(AllClientsReport::read(&rows))))
         return;
     frame.show(AllClientsReport::markup(rows));
 }
@@ -46,7 +47,7 @@ void Sales::outstandingInvoices()
                      '0');
     ReportFrame frame(reporter);
     QList<OutstandingInvoicesReport::Row> rows;
-    if (frame.failed(OutstandingInvoicesReport::read(&rows)))
+    if (frame.failed(utils->showDBError(OutstandingInvoicesReport::read(&rows))))
         return;
     if (rows.isEmpty()) {
         frame.nothing(QStringLiteral("Corvane"), tr("There are no Outstanding Invoices"), true);
@@ -64,7 +65,7 @@ void Sales::returnablesReport()
                      '0');
     ReportFrame frame(reporter);
     QList<ReturnablesReport::Row> rows;
-    if (frame.failed(ReturnablesReport::read(&rows)))
+    if (frame.failed(utils->showDBError(ReturnablesReport::read(&rows))))
         return;
     frame.show(ReturnablesReport::markup(rows));
 }
@@ -80,7 +81,7 @@ void Sales::priceList()
         tiers.append({comboBox20->itemText(i), comboBox20->itemData(i).toInt()});
     ReportFrame frame(reporter);
     QList<PriceListReport::Row> rows;
-    if (frame.failed(PriceListReport::read(&rows)))
+    if (frame.failed(utils->showDBError(PriceListReport::read(&rows))))
         return;
     frame.showOpen(PriceListReport::markup(rows, tiers));
 }

@@ -1,6 +1,6 @@
 #include "Sales.h"
 
-#include "Db.h"
+#include "ClientLookup.h"
 #include "Globals.h"
 #include "Payment.h"
 #include "PlainText.h"
@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -24,23 +23,8 @@
 
 namespace {
 
-// The columns every search and quick selection reads.
-const QLatin1String clientColumns(
-    "SELECT UPPER(Name),Phone,AccountNumber,BadDebt,Discount,PriceTier,Status FROM Clients WHERE ");
-
 const QLatin1String bandLetters("NABCDEFGHIJ");
 const QLatin1String statusLetters("EBF");
-
-struct ClientRow
-{
-    QString name;
-    QString phone;
-    int account = 0;
-    QString badDebt;
-    QString discount;
-    int tier = 0;
-    QString status;
-};
 
 // A mark is any first character above the blank.
 bool marked(const QString& flag)
@@ -79,21 +63,19 @@ bool Sales::focused(const QWidget* field) const
     return f && (f == field || field->isAncestorOf(f));
 }
 
-bool Sales::searchCondition(bool sticky, QString* condition, QVariantList* values) const
+bool Sales::searchCondition(bool sticky, ClientLookup::Criterion* criterion) const
 {
+    using Kind = ClientLookup::Criterion::Kind;
+    *criterion = ClientLookup::Criterion();
     if (sticky || focused(AccEdit)) {
         bool number = false;
         const int acc = AccEdit->text().trimmed().toInt(&number);
-        if (number) {
-            *condition = QStringLiteral("AccountNumber = ?");
-            *values = {acc};
-        }
+        if (number)
+            *criterion = {Kind::Account, QString(), acc};
         return true;
     }
-    const auto typed = [](const QString& text) { return Db::storedText(text, true); };
     if (focused(NameComboBox)) {
-        *condition = QStringLiteral("UPPER(Name) LIKE ? ORDER BY Name");
-        *values = {QStringLiteral("%") + typed(NameComboBox->currentText()) + QStringLiteral("%")};
+        *criterion = {Kind::Name, QString(), NameComboBox->currentText()};
         return true;
     }
     const std::pair<const QLineEdit*, const char*> lines[] = {
@@ -115,19 +97,17 @@ bool Sales::searchCondition(bool sticky, QString* condition, QVariantList* value
         }
     }
     if (!column.isEmpty()) {
-        *condition = QStringLiteral("UPPER(%1) LIKE ? ORDER BY Name").arg(column);
-        *values = {typed(text) + QStringLiteral("%")};
+        *criterion = {Kind::Column, column, text};
         return true;
     }
     if (focused(setDiscountComboBox)) {
-        *condition = QStringLiteral("UPPER(Discount) = ? ORDER BY Name");
-        *values = {QString(bandLetters.at(
-            qBound(0, setDiscountComboBox->currentIndex(), int(bandLetters.size()) - 1)))};
+        *criterion = {Kind::Band, QString(),
+                      QString(bandLetters.at(qBound(0, setDiscountComboBox->currentIndex(),
+                                                    int(bandLetters.size()) - 1)))};
         return true;
     }
     if (focused(CheckBox2) || CheckBox2->isChecked()) {
-        *condition = QStringLiteral("UPPER(BadDebt) = 'Y' ORDER BY Name");
-        values->clear();
+        *criterion = {Kind::BadDebt, QString(), QVariant()};
         return true;
     }
     return false;
@@ -136,14 +116,13 @@ bool Sales::searchCondition(bool sticky, QString* condition, QVariantList* value
 void Sales::stickyClientSearch(bool sticky)
 {
     statBar->showMessage(tr("Searching for client ..."));
-    QString condition;
-    QVariantList values;
-    if (!searchCondition(sticky, &condition, &values)) {
+    ClientLookup::Criterion criterion;
+    if (!searchCondition(sticky, &criterion)) {
         nameInvalid(QString());
         statBar->clearMessage();
         return;
     }
-    if (!condition.isEmpty() && fillInDetails(condition, values, true)) {
+    if (criterion.kind != ClientLookup::Criterion::Kind::None && fillInDetails(criterion, true)) {
         haveDetails = true;
         utils->setDetails(getAccountNumber());
         statBar->clearMessage();
@@ -180,11 +159,10 @@ void Sales::clientDetails(int pos)
         // The name shown is a listed client's: choosing an entry sets its
         // text, which is no edit of the selection.
         haveDetails = true;
-        found = fillInDetails(QStringLiteral("AccountNumber = ?"), {account.toInt()}, false);
+        found = fillInDetails({ClientLookup::Criterion::Kind::Account, QString(), account.toInt()},
+                              false);
     } else {
-        found = fillInDetails(
-            QStringLiteral("UPPER(Name) LIKE ? ORDER BY Name"),
-            {QStringLiteral("%") + Db::storedText(typed, true) + QStringLiteral("%")}, true);
+        found = fillInDetails({ClientLookup::Criterion::Kind::Name, QString(), typed}, true);
     }
     if (found) {
         clientTaken();
@@ -212,27 +190,21 @@ void Sales::applyStatus(const QString& status)
     TabWidget2->setTabEnabled(1, letter != QLatin1Char('F'));
 }
 
-bool Sales::fillInDetails(const QString& condition, const QVariantList& values, bool newName)
+bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QSqlQuery q = Db::exec(QString(clientColumns) + condition, values);
-    if (utils->showDBError(q))
+    QList<ClientLookup::Client> rows;
+    if (!ClientLookup::find(criterion, &rows))
         return false;
-    QList<ClientRow> rows;
-    while (q.next())
-        rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
-                     q.value(3).toString(), q.value(4).toString(), q.value(5).toInt(),
-                     q.value(6).toString()});
-    q.finish();
 
     if (!rows.isEmpty()) {
-        const ClientRow& shown = rows.first();
+        const ClientLookup::Client& shown = rows.first();
         if (newName) {
             // A new list: the name text changes with it, which is no edit.
             const QSignalBlocker quiet(NameComboBox->lineEdit());
             NameComboBox->clear();
             accSearch.clear();
-            for (const ClientRow& r : rows) {
+            for (const ClientLookup::Client& r : rows) {
                 NameComboBox->addItem(r.name);
                 accSearch.append(QString::number(r.account));
             }
@@ -288,43 +260,36 @@ bool Sales::fillInDetails(const QString& condition, const QVariantList& values, 
 // The client page filled from the account's row.
 bool Sales::loadFullRecord(int acc)
 {
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT UPPER(Name),ShippingAddr,PostalAddr,Email,IDno,Phone,Fax,Cell,"
-                       "Notes,VatNo,BadDebt,Discount,PriceTier,Status FROM Clients WHERE "
-                       "AccountNumber = ?"),
-        {acc});
-    if (utils->showDBError(q))
+    ClientLookup::Record r;
+    if (!ClientLookup::record(acc, &r))
         return false;
-    if (q.next()) {
-        const auto lines = [this, &q](int column) {
-            return PlainText::withLineFeeds(q.value(column).toString());
-        };
-        SetNameEdit->setText(q.value(0).toString());
-        SetShippingText->setPlainText(lines(1));
-        SetPostalText->setPlainText(lines(2));
-        SetEmailEdit->setText(q.value(3).toString());
-        SetIdEdit->setText(q.value(4).toString());
-        SetPhoneEdit->setText(q.value(5).toString());
-        SetFaxEdit->setText(q.value(6).toString());
-        SetCellEdit->setText(q.value(7).toString());
-        SetNotesText->setPlainText(lines(8));
-        SetVatEdit->setText(q.value(9).toString());
-        CheckBox2->setChecked(marked(q.value(10).toString()));
+    if (r.found) {
+        const auto lines = [](const QString& text) { return PlainText::withLineFeeds(text); };
+        SetNameEdit->setText(r.name);
+        SetShippingText->setPlainText(lines(r.shippingAddr));
+        SetPostalText->setPlainText(lines(r.postalAddr));
+        SetEmailEdit->setText(r.email);
+        SetIdEdit->setText(r.idNo);
+        SetPhoneEdit->setText(r.phone);
+        SetFaxEdit->setText(r.fax);
+        SetCellEdit->setText(r.cell);
+        SetNotesText->setPlainText(lines(r.notes));
+        SetVatEdit->setText(r.vatNo);
+        CheckBox2->setChecked(marked(r.badDebt));
 
         // A client without a band shows none, not the last client's.
-        const int band = bandEntry(q.value(11).toString().left(1));
+        const int band = bandEntry(r.discount.left(1));
         setDiscountComboBox->setCurrentIndex(band);
         discountComboBox->setCurrentIndex(band);
-        selectTier(comboBox20, q.value(12).toInt());
-        selectTier(PriceComboBox, q.value(12).toInt());
+        selectTier(comboBox20, r.tier);
+        selectTier(PriceComboBox, r.tier);
 
-        const QString status = q.value(13).toString();
+        const QString& status = r.status;
         const int entry = status.isEmpty() ? -1 : int(statusLetters.indexOf(status.at(0)));
         if (entry >= 0)
             comboBox9->setCurrentIndex(entry);
         applyStatus(status);
     }
-    q.finish();
 
     clearReceiptGui();
     refreshReceipt(acc);

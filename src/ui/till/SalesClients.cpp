@@ -1,11 +1,11 @@
 #include "Sales.h"
 
+#include "ClientLookup.h"
 #include "Globals.h"
 #include "Utility.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlQuery>
 
 int Sales::getAccountNumber() const
 {
@@ -29,14 +29,9 @@ void Sales::checkPriceTiers()
 {
     comboBox20->clear();
     PriceComboBox->clear();
-    QSqlQuery q;
-    QString base, tier1, tier2;
-    if (q.exec(QStringLiteral("SELECT BaseName,Tier1Name,Tier2Name FROM SysInfo")) && q.next()) {
-        base = q.value(0).toString();
-        tier1 = q.value(1).toString();
-        tier2 = q.value(2).toString();
-    }
-    const QString names[] = {base.isEmpty() ? tr("Base") : base, tier1, tier2};
+    const ClientLookup::TierNames named = ClientLookup::tierNames();
+    const QString names[] = {named.base.isEmpty() ? tr("Base") : named.base, named.tier1,
+                             named.tier2};
     for (int tier = 0; tier < 3; ++tier) {
         if (names[tier].isEmpty())
             continue;

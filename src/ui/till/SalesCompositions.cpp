@@ -1,7 +1,7 @@
 #include "Sales.h"
 
-#include "Db.h"
 #include "Globals.h"
+#include "ItemLookup.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 
 // A composition typed by its description, or by its code with ".CMP" as the
 // touch buttons carry it, enters its contents as sold lines. Any other text
@@ -20,27 +19,12 @@ bool Sales::addComposition(QString comp)
     // Adding a content runs the add step, which would hand its text back here.
     if (enteringComposition)
         return false;
-    const QString stored = Db::storedText(comp, true);
-    QSqlQuery q =
-        Db::exec(QStringLiteral("SELECT Code FROM Compositions WHERE Description=?"), {stored});
-    if (utils->showDBError(q))
+    int code = 0;
+    if (!ItemLookup::composition(comp, &code))
         return false;
-    bool found = q.next();
-    const QLatin1String suffix(".CMP");
-    if (!found && comp.endsWith(suffix)) {
-        // Codes are whole numbers: any other text names no composition.
-        bool number = false;
-        const int code = comp.chopped(suffix.size()).toInt(&number);
-        if (number) {
-            q = Db::exec(QStringLiteral("SELECT Code FROM Compositions WHERE Code=?"), {code});
-            if (utils->showDBError(q))
-                return false;
-            found = q.next();
-        }
-    }
-    if (found)
-        return enterComposition(q.value(0).toInt());
-    listCompositions(stored);
+    if (code != 0)
+        return enterComposition(code);
+    listCompositions(comp);
     return false;
 }
 
@@ -50,32 +34,28 @@ bool Sales::addComposition(QString comp)
 bool Sales::enterComposition(int code)
 {
     compWildCard = false;
-    QSqlQuery q =
-        Db::exec(QStringLiteral("SELECT c.Quantity,c.Code,c.Discountable,c.Discount,i.Description "
-                                "FROM CompositionContents c LEFT JOIN Inventory i ON i.Code=c.Code "
-                                "WHERE c.CompId=? ORDER BY c.id"),
-                 {code});
-    if (utils->showDBError(q))
+    QList<ItemLookup::Content> contents;
+    if (!ItemLookup::contents(code, &contents))
         return false;
     const double extra = utils->strNum(LessEdit->text(), true);
 
     enteringComposition = true;
-    while (q.next()) {
-        const QString itemCode = q.value(1).toString();
-        double discount = q.value(3).toDouble();
-        if (q.value(2).toString() == QLatin1String("Y"))
+    for (const ItemLookup::Content& content : contents) {
+        const QString itemCode = content.code;
+        double discount = content.discount;
+        if (content.discountable)
             discount += extra;
         {
             const QSignalBlocker quiet(tw);
             ItemComboBox->clear();
             Codes.clear();
             Codes << itemCode;
-            ItemComboBox->addItem(q.value(4).toString());
+            ItemComboBox->addItem(content.description.toString());
         }
         // In the language's form, as the add step reads it.
-        QuantityEdit->setText(utils->numStr(q.value(0).toDouble(), 3, false));
+        QuantityEdit->setText(utils->numStr(content.quantity, 3, false));
         validated = false;
-        if (!q.value(4).isNull())
+        if (!content.description.isNull())
             itemSelected(ItemComboBox->currentText());
         if (!validated) {
             QApplication::beep();
@@ -93,19 +73,12 @@ bool Sales::enterComposition(int code)
 // text, that end with it, that contain it. Nothing found leaves it as it was.
 void Sales::listCompositions(const QString& text)
 {
-    const QString patterns[] = {text + QLatin1Char('%'), QLatin1Char('%') + text,
-                                QLatin1Char('%') + text + QLatin1Char('%')};
-    for (const QString& pattern : patterns) {
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT Description FROM Compositions "
-                                              "WHERE Description LIKE ? ORDER BY Description"),
-                               {pattern});
-        if (utils->showDBError(q))
-            return;
-        QStringList found;
-        while (q.next())
-            found << q.value(0).toString();
-        if (found.isEmpty())
-            continue;
+    QStringList found;
+    if (!ItemLookup::compositionsLike(text, &found) || found.isEmpty())
+        return;
+    // As the descriptions are stored.
+    const QString stored = text.toUpper();
+    {
         const QSignalBlocker quiet(tw);
         ItemComboBox->clear();
         Codes.clear();
@@ -113,11 +86,10 @@ void Sales::listCompositions(const QString& text)
         compWildCard = true;
         // A pattern the cashier typed offers its matches; none is taken on
         // its own by the next Return.
-        if (isPattern(text)) {
+        if (isPattern(stored)) {
             ItemComboBox->setCurrentIndex(-1);
-            ItemComboBox->setEditText(text);
+            ItemComboBox->setEditText(stored);
             ItemComboBox->showPopup();
         }
-        return;
     }
 }

@@ -1,7 +1,7 @@
 #include "Sales.h"
 
 #include "Db.h"
-#include "DbForward.h"
+#include "DocumentHistory.h"
 #include "Env.h"
 #include "Globals.h"
 #include "HkListItem.h"
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -25,55 +24,6 @@
 // the sale.
 
 namespace {
-
-// The condition on MyDate of a period, the days as half-open ranges:
-// "Today" is the day whatever the time of the posting. Empty for "Forever".
-QString periodCondition(int entry, const QDate& today, QVariantList* values)
-{
-    Db::Range range;
-    switch (entry) {
-    case 0:
-        range = Db::dayRange(today);
-        break;
-    case 1:
-        // From the Sunday before (on a Sunday, the one a week before) on. The
-        // last possible day closes the range, so that every engine reads it
-        // as one, as it does the month's.
-        range = Db::daysRange(today.addDays(-today.dayOfWeek()), QDate(9999, 12, 30));
-        break;
-    case 2:
-        range = Db::monthRange(today);
-        break;
-    case 3:
-        range = Db::daysRange(QDate(today.year(), 1, 1), QDate(today.year(), 12, 31));
-        break;
-    default:
-        return QString();
-    }
-    *values << range.from << range.to;
-    return QStringLiteral("MyDate>=? AND MyDate<?");
-}
-
-// A posting's day in the list's format. The usual format is taken from the
-// stored text as it stands: a long history has thousands of days.
-QString dayText(const QVariant& myDate, const QString& format)
-{
-    if (format == QLatin1String("yyyy-MM-dd") && myDate.typeId() == QMetaType::QString) {
-        const QString s = myDate.toString();
-        auto digits = [&s](int from, int to) {
-            for (int i = from; i < to; ++i) {
-                if (!s.at(i).isDigit())
-                    return false;
-            }
-            return true;
-        };
-        if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') &&
-            digits(0, 4) && digits(5, 7) && digits(8, 10) &&
-            (s.size() == 10 || s.at(10) == QLatin1Char(' ')))
-            return s.left(10);
-    }
-    return Db::toDate(myDate).toString(format);
-}
 
 struct DocumentRow
 {
@@ -92,31 +42,9 @@ void Sales::historyPeriod(int)
     const int entry = comboBox5->currentIndex();
     const QDate today = Env::current()->now().date();
 
-    // One statement: the period's postings and the account's unpaid
-    // invoices of any date, then, but for "Today", the archived ones.
-    QVariantList periodValues;
-    const QString period = periodCondition(entry, today, &periodValues);
-    const QString select =
-        QStringLiteral("SELECT MyNumber,MyDate,Amount,Description,CrossRef FROM %1 "
-                       "WHERE AccountNumber=? AND Description IN ('I','VI','R','VR','Q','RF')");
-    QString sql = select.arg(QLatin1String("Journal"));
-    QVariantList values = {acc};
-    if (!period.isEmpty()) {
-        sql += QStringLiteral(" AND (%1 OR (Description='I' AND CrossRef=0))").arg(period);
-        values << periodValues;
-    }
-    if (entry != 0) {
-        sql += QStringLiteral(" UNION ALL ") + select.arg(QLatin1String("JournalArchive"));
-        values << acc;
-        if (!period.isEmpty()) {
-            sql += QStringLiteral(" AND ") + period;
-            values << periodValues;
-        }
-    }
-    sql += QStringLiteral(" ORDER BY MyNumber ASC");
-
-    QSqlQuery q = Db::execForward(sql, values);
-    if (utils->showDBError(q))
+    const QString dateFormat = tr("yyyy-MM-dd");
+    QList<DocumentHistory::Posting> postings;
+    if (!DocumentHistory::postings(acc, entry, today, dateFormat, &postings))
         return;
 
     // Each row at the head of its list, as read: the newest document on top.
@@ -128,9 +56,8 @@ void Sales::historyPeriod(int)
                                                {QStringLiteral("Q"), {QuoteListView, false}},
                                                {QStringLiteral("RF"), {RefundListView, false}}};
     QHash<HkListView*, QList<QTreeWidgetItem*>> rows;
-    const QString dateFormat = tr("yyyy-MM-dd");
-    while (q.next()) {
-        const QString code = q.value(3).toString();
+    for (const DocumentHistory::Posting& posting : std::as_const(postings)) {
+        const QString& code = posting.kind;
         const auto kind = kinds.constFind(code);
         if (kind == kinds.constEnd())
             continue;
@@ -140,12 +67,12 @@ void Sales::historyPeriod(int)
             row->setFlags(row->flags() & ~Qt::ItemIsSelectable);
         }
         const bool receipt = kind->list == ReceiptListView;
-        const double amount = q.value(2).toDouble() * (receipt ? -1 : 1);
-        row->setText(0, q.value(0).toString());
-        row->setText(1, dayText(q.value(1), dateFormat));
+        const double amount = posting.amount * (receipt ? -1 : 1);
+        row->setText(0, posting.number);
+        row->setText(1, posting.day);
         row->setText(2, utils->numStr(amount, 2, true));
-        if (code == QLatin1String("I") && q.value(4).toInt() != 0)
-            row->setText(3, q.value(4).toString());
+        if (code == QLatin1String("I") && posting.crossRef != 0)
+            row->setText(3, QString::number(posting.crossRef));
         rows[kind->list].append(row);
     }
     for (auto it = rows.begin(); it != rows.end(); ++it) {
@@ -255,18 +182,6 @@ void Sales::afterVoid()
     refreshReceipt(utils->getAccountNumber());
 }
 
-struct Sales::QuoteLine
-{
-    double quantity;
-    QString category;
-    QString code;
-    double discount;
-    QString serialNo;
-    QString description;
-    double price;     // the discounted line amount
-    double unitPrice; // its discounted unit, 0 on lines written before it was kept
-};
-
 // The quote's lines, archived ones first, go into the sale after whatever it
 // holds: notes as notes, free-text items at their quoted amounts, catalogue
 // items as the item lookup prices them now. The quote stays as it is.
@@ -276,31 +191,21 @@ void Sales::pullQuote()
     if (quote == 0 || !documentsAllowed())
         return;
 
-    for (const char* table : {"InvoiceItemArchive", "InvoiceItem"}) {
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT Quantity,Category,Code,Discount,SerialNo,"
-                                              "Description,Price,UnitPrice FROM %1 "
-                                              "WHERE InvoiceNumber=? "
-                                              "ORDER BY MyNumber")
-                                   .arg(QLatin1String(table)),
-                               {quote});
-        if (utils->showDBError(q))
-            return;
+    for (const bool archived : {true, false}) {
         // Read to the end first: entering a line runs the item lookups.
         QList<QuoteLine> lines;
-        while (q.next())
-            lines.append({q.value(0).toDouble(), q.value(1).toString(), q.value(2).toString(),
-                          q.value(3).toDouble(), q.value(4).toString(), q.value(5).toString(),
-                          q.value(6).toDouble(), q.value(7).toDouble()});
-        q.finish();
+        if (!DocumentHistory::quoteLines(quote, archived, &lines))
+            return;
         for (const QuoteLine& line : std::as_const(lines))
             pullLine(line);
     }
 
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Info FROM Invoice WHERE MyNumber=?"), {quote});
-    if (utils->showDBError(q))
+    QString info;
+    bool found = false;
+    if (!DocumentHistory::info(quote, &info, &found))
         return;
-    if (q.next())
-        invInfo = q.value(0).toString();
+    if (found)
+        invInfo = info;
     TabWidget2->setCurrentWidget(tab);
 }
 

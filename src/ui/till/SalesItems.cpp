@@ -1,10 +1,9 @@
 #include "Sales.h"
 
-#include "Db.h"
-#include "DbPrepared.h"
 #include "FormHelpers.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "ItemLookup.h"
 #include "Payment.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -16,32 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTextEdit>
 
-#include <algorithm>
-
 namespace {
 
-struct Hit
-{
-    QString description;
-    QString code;
-};
-
-QList<Hit> hits(QSqlQuery& q)
-{
-    QList<Hit> rows;
-    while (q.next())
-        rows.append({q.value(0).toString(), q.value(1).toString()});
-    return rows;
-}
-
 const char* const categoryNames[] = {"Inventory", "Remarks", "Pvt. Notes"};
-
-// The most hits the item drop-down lists.
-constexpr int dropDownRows = 200;
 
 } // namespace
 
@@ -92,40 +71,16 @@ QString Sales::bandDiscount(const QString& allowedBands) const
     return value.replace(QLatin1Char('.'), utils->getLocale().decimalPoint());
 }
 
-namespace {
-
-// The catalogue row of one item: the price of the sale's tier first.
-// Kept prepared: every scan runs it. Finish the query once it is read.
-QSqlQuery& itemRow(int tier, const QString& code, bool depositMode)
-{
-    static const char* const priceColumns[] = {"Price", "Tier1Price", "Tier2Price"};
-    const char* price = priceColumns[tier == 1 || tier == 2 ? tier : 0];
-    QString sql = QStringLiteral("SELECT %1,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,Cost,"
-                                 "ToQuantity,ReOrder,Returnable,DTR,Deposit,Discount "
-                                 "FROM Inventory WHERE Code=?")
-                      .arg(QLatin1String(price));
-    QVariantList values = {code.toUpper()};
-    if (depositMode) {
-        sql += QStringLiteral(" AND Returnable != ?");
-        values << QStringLiteral("N");
-    }
-    return Db::execPrepared(sql, values);
-}
-
-} // namespace
-
 // Fills the editor from a catalogue row (all empty or 0 when there is none).
 // A row chosen from the drop-down always shows its deposit and ignores a
 // price taken from a barcode.
-void Sales::loadItem(const QSqlQuery& q, bool haveRow, bool chosen)
+void Sales::loadItem(const ItemLookup::Row& row, bool chosen)
 {
-    auto text = [&](int column) { return haveRow ? q.value(column).toString() : QString(); };
-    auto number = [&](int column) { return haveRow ? q.value(column).toDouble() : 0.0; };
-    const double price = number(0);
-    const bool itemReturnable = text(10) == QLatin1String("Y");
-    const double deposit = number(12);
+    const double price = row.price;
+    const bool itemReturnable = row.returnable;
+    const double deposit = row.deposit;
 
-    itemCode = text(1);
+    itemCode = row.code;
     codeLabel->setText(itemCode);
     if (chosen || itemReturnable || deposit != 0)
         depositLabel->setText(utils->numStr(deposit, 2, true));
@@ -133,26 +88,26 @@ void Sales::loadItem(const QSqlQuery& q, bool haveRow, bool chosen)
         depositLabel->clear();
     if (chosen || !barPrice)
         PriceEdit->setText(utils->numStr(depositMode() ? 0 : price, 2, true));
-    unitOfMeasure = text(2);
+    unitOfMeasure = row.unit;
     uomLabel->setText(unitOfMeasure);
-    tax1_tb->setChecked(text(3) == QLatin1String("Y"));
-    tax2_tb->setChecked(text(4) == QLatin1String("Y"));
+    tax1_tb->setChecked(row.tax1);
+    tax2_tb->setChecked(row.tax2);
 
-    const double stock = number(5);
+    const double stock = row.quantity;
     stockLevelLabel->setText(utils->numStr(qMax(stock, 0.0), 2, false));
-    const bool controlled = number(8) > 0;
+    const bool controlled = row.toQuantity > 0;
     stockLevelLabel->setVisible(controlled);
     StockLabel->setVisible(controlled);
     if (controlled)
         form::setColours(stockLevelLabel, QColor(255, 255, 255),
-                         stock > number(9) ? QColor(0, 0, 255) : QColor(255, 0, 0));
+                         stock > row.reOrder ? QColor(0, 0, 255) : QColor(255, 0, 0));
 
-    Department = text(6);
-    itemCost = number(7);
+    Department = row.department;
+    itemCost = row.cost;
     returnable = itemReturnable;
-    DTR = text(11);
+    DTR = row.dtr;
     Deposit = utils->numStr(returnable ? deposit : 0, 2, true);
-    LessEdit->setText(bandDiscount(text(13)));
+    LessEdit->setText(bandDiscount(row.discountBands));
     vendItemChanged(QStringLiteral("0"));
 }
 
@@ -197,109 +152,32 @@ void Sales::itemReturnPressed()
         return;
     }
 
-    const QString returnableOnly =
-        depositMode() ? QStringLiteral(" AND Returnable != ?") : QString();
-    auto restricted = [this](QVariantList values) {
-        if (depositMode())
-            values << QStringLiteral("N");
-        return values;
-    };
-
     bool autoAdd = false;
     bool offered = false;
     if (typed != listed) {
-        // Codes and descriptions are stored upper-case: a code is one key
-        // lookup, a description one lookup on its index.
-        // Both kept prepared: every scan runs one or both.
-        QSqlQuery& byCode = Db::execPrepared(
-            QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE Code=?") +
-                returnableOnly,
-            restricted({typed}));
-        if (utils->showDBError(byCode))
+        ItemLookup::Search found;
+        if (!ItemLookup::search(typed, depositMode(), &found))
             return;
-        QList<Hit> rows = hits(byCode);
-        byCode.finish();
-        bool foundMatch = !rows.isEmpty();
-        autoAdd = foundMatch;
-        if (!foundMatch) {
-            QSqlQuery& byName = Db::execPrepared(
-                QStringLiteral(
-                    "SELECT UPPER(Description),Code FROM Inventory WHERE Description=?") +
-                    returnableOnly,
-                restricted({typed}));
-            if (utils->showDBError(byName))
-                return;
-            rows = hits(byName);
-            byName.finish();
-            foundMatch = !rows.isEmpty();
-            autoAdd = foundMatch && rows.first().code == typed;
-        }
-        QSqlQuery q;
-
-        const bool hasDigit =
-            std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); });
-        if (!foundMatch && typed.size() == 13 && hasDigit) {
-            // An in-store barcode: the item code, then a weight or a price.
-            const double value = utils->strNum(typed.mid(7, 5), true);
-            q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code,Price FROM Inventory "
-                                        "WHERE Code IN (?,?)") +
-                             returnableOnly,
-                         restricted({typed.left(7), typed.mid(1, 5)}));
-            if (utils->showDBError(q))
-                return;
-            rows.clear();
-            double basePrice = 0;
-            while (q.next()) {
-                if (rows.isEmpty())
-                    basePrice = q.value(2).toDouble();
-                rows.append({q.value(0).toString(), q.value(1).toString()});
-            }
-            if (basePrice != 0) {
-                QuantityEdit->setText(utils->numStr(value / 1000, 3, false));
-                barQuantity = true;
-            } else {
-                PriceEdit->setText(utils->numStr(value / 100, 2, true));
-                barPrice = true;
-            }
-            foundMatch = !rows.isEmpty();
-            autoAdd = true;
-        }
-
-        // The drop-down shows the first hits in the description's order,
-        // which the description's index gives without a sort.
-        if (!foundMatch) {
-            q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
-                                        "WHERE (Description LIKE ? OR Description LIKE ?)") +
-                             returnableOnly + QStringLiteral(" ORDER BY Description LIMIT ") +
-                             QString::number(dropDownRows),
-                         restricted({typed + QLatin1Char('%'),
-                                     QStringLiteral("% ") + typed + QLatin1Char('%')}));
-            if (utils->showDBError(q))
-                return;
-            rows = hits(q);
-            if (rows.isEmpty()) {
-                q = Db::exec(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory "
-                                            "WHERE Description LIKE ?") +
-                                 returnableOnly + QStringLiteral(" ORDER BY Description LIMIT ") +
-                                 QString::number(dropDownRows),
-                             restricted({QLatin1Char('%') + typed + QLatin1Char('%')}));
-                if (utils->showDBError(q))
-                    return;
-                rows = hits(q);
-            }
+        autoAdd = found.autoAdd;
+        if (found.embedded == ItemLookup::Search::Embedded::Weight) {
+            QuantityEdit->setText(utils->numStr(found.embeddedValue, 3, false));
+            barQuantity = true;
+        } else if (found.embedded == ItemLookup::Search::Embedded::Price) {
+            PriceEdit->setText(utils->numStr(found.embeddedValue, 2, true));
+            barPrice = true;
         }
 
         // A "%" or "_" the cashier typed matches descriptions by pattern:
         // the hits are offered to choose from, none is taken on its own, and
         // the typed text stays (a free-text line, unless one is chosen).
-        offered = !foundMatch && !rows.isEmpty() && isPattern(typed);
+        offered = !found.found && !found.hits.isEmpty() && isPattern(typed);
 
         // The hits replace the list; the clean-up of the item field stays out.
         const QSignalBlocker quiet(tw);
         ItemComboBox->clear();
         ItemComboBox->clearEditText();
         Codes.clear();
-        for (const Hit& hit : rows) {
+        for (const ItemLookup::Hit& hit : found.hits) {
             ItemComboBox->addItem(hit.description.toUpper());
             Codes << hit.code;
         }
@@ -314,17 +192,12 @@ void Sales::itemReturnPressed()
         return;
     }
 
-    QSqlQuery& row = itemRow(priceTier(), currentCode(), depositMode());
-    if (utils->showDBError(row))
+    ItemLookup::Row row;
+    if (!ItemLookup::row(priceTier(), currentCode(), depositMode(), &row))
         return;
-    const bool haveRow = row.next();
-    if (!haveRow) {
-        row.finish();
-        if (addComposition(typed) || compWildCard)
-            return;
-    }
-    loadItem(row, haveRow, false);
-    row.finish();
+    if (!row.found && (addComposition(typed) || compWildCard))
+        return;
+    loadItem(row, false);
     validated = !itemCode.isEmpty();
 
     if (!validated) {
@@ -356,7 +229,7 @@ void Sales::forgetItem()
 
 bool Sales::isPattern(const QString& text)
 {
-    return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
+    return ItemLookup::isPattern(text);
 }
 
 // A hit chosen from the drop-down: loaded, never added.
@@ -364,15 +237,10 @@ void Sales::itemSelected(const QString&)
 {
     if (compWildCard || noteCategory())
         return;
-    QSqlQuery& row = itemRow(priceTier(), currentCode(), depositMode());
-    if (utils->showDBError(row))
+    ItemLookup::Row row;
+    if (!ItemLookup::row(priceTier(), currentCode(), depositMode(), &row) || !row.found)
         return;
-    const bool haveRow = row.next();
-    if (haveRow)
-        loadItem(row, true, true);
-    row.finish();
-    if (!haveRow)
-        return;
+    loadItem(row, true);
     validated = true;
 }
 
@@ -422,11 +290,10 @@ void Sales::categoryChanged(int index)
                  true);
         // Read afresh: a tax named on another till shows at the next sale.
         // A failed read counts as two unused taxes.
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo"));
-        const bool row = q.next();
-        if (!row || q.value(0).toString().isEmpty())
+        const ItemLookup::TaxNames taxes = ItemLookup::taxNames();
+        if (taxes.tax1.isEmpty())
             tax1_tb->hide();
-        if (!row || q.value(1).toString().isEmpty())
+        if (taxes.tax2.isEmpty())
             tax2_tb->hide();
         LessEdit->clear();
         return;

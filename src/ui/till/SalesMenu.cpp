@@ -1,6 +1,6 @@
 #include "Sales.h"
 
-#include "Db.h"
+#include "ShopDatabase.h"
 
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -58,5 +58,5 @@ void Sales::helpContents()
 // No question and no message: a failure leaves the number as it was.
 void Sales::resetSequence()
 {
-    Db::exec(QStringLiteral("UPDATE SysInfo set SequenceNo=?"), {1});
+    ShopDatabase::resetSequence();
 }

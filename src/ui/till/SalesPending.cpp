@@ -1,19 +1,17 @@
 #include "Sales.h"
 
-#include "Db.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "PendingInvoice.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "Utility.h"
-#include "WriteBatch.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStatusBar>
 
 #include <array>
@@ -30,22 +28,9 @@ double Sales::checkPending(double* t1, double* t2)
     const int invNo = qMax(pendingInvoice(utils->getAccountNumber(), false), 0);
     setPending(invNo != 0);
 
-    double tot = 0, ta1 = 0, ta2 = 0;
-    // Without a pending invoice there are no lines to read.
-    QSqlQuery q;
-    if (invNo != 0)
-        q = Db::exec(
-            QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"),
-            {invNo});
-    while (q.isActive() && q.next()) {
-        const double price = q.value(0).toDouble();
-        tot += price;
-        // Each line's tax in whole cents before it is added.
-        if (q.value(1).toString() == QLatin1String("Y"))
-            ta1 += utils->calcTax(price, utils->getTax1());
-        if (q.value(2).toString() == QLatin1String("Y"))
-            ta2 += utils->calcTax(price, utils->getTax2());
-    }
+    const PendingInvoice::Totals pending = PendingInvoice::totals(invNo);
+    double tot = pending.total;
+    const double ta1 = pending.tax1, ta2 = pending.tax2;
     const double rtot = tot;
     if (utils->getTaxMode() == Utility::Exclusive)
         tot = ta1 + ta2 + tot;
@@ -78,8 +63,7 @@ void Sales::recoverUnfinished()
     const int invNo = left.reopen;
     if (invNo == 0)
         return;
-    const QDateTime when = Db::toDateTime(
-        Db::scalar(QStringLiteral("SELECT MyDate FROM Invoice WHERE MyNumber=?"), {invNo}));
+    const QDateTime when = PendingInvoice::started(invNo);
     reopenInvoice(invNo);
     if (editInvoiceNumber != invNo)
         return;
@@ -112,54 +96,30 @@ void Sales::reopenInvoice(int invNo)
     utils->logAction(QStringLiteral("Edit Invoice"), QStringLiteral("#%1").arg(invNo), QString(),
                      '0');
 
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMEasure,"
-                       "MyDate,Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Deposit,"
-                       "UnitPrice "
-                       "FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
-        {invNo});
-    if (utils->showDBError(q))
+    PendingInvoice::Taken taken;
+    if (!PendingInvoice::take(invNo, &taken))
         return;
     using Fields = std::array<QString, LineField::Count>;
     QList<Fields> lines;
-    while (q.next()) {
+    for (const QVariantList& line : std::as_const(taken.lines)) {
         Fields f;
         for (int i = 0; i < LineField::Count; ++i)
-            f[i] = q.value(i).toString();
+            f[i] = line.value(i).toString();
         for (int money : {LineField::Price, LineField::Cost, LineField::Deposit})
-            f[money] = utils->numStr(q.value(money).toDouble(), 2, true);
+            f[money] = utils->numStr(line.value(money).toDouble(), 2, true);
         // A weighed 0.125 kg stays 0.125, never 0.13; a rate is no money.
-        f[LineField::Quantity] = utils->numStr(q.value(LineField::Quantity).toDouble(), 3, false);
-        f[LineField::Discount] = utils->numStr(q.value(LineField::Discount).toDouble(), 2, false);
-        f[LineField::UnitPrice] = QString::number(q.value(LineField::UnitPrice).toDouble(), 'f', 4);
-        f[LineField::MyDate] = Db::dateTimeText(Db::toDateTime(q.value(LineField::MyDate)));
+        f[LineField::Quantity] =
+            utils->numStr(line.value(LineField::Quantity).toDouble(), 3, false);
+        f[LineField::Discount] =
+            utils->numStr(line.value(LineField::Discount).toDouble(), 2, false);
+        f[LineField::UnitPrice] =
+            QString::number(line.value(LineField::UnitPrice).toDouble(), 'f', 4);
         if (f[LineField::Returnable] != QLatin1String("Y"))
             f[LineField::Deposit] = QStringLiteral("0");
         lines.append(f);
     }
-    q.finish();
-
-    q = Db::exec(QStringLiteral("SELECT Info FROM Invoice WHERE MyNumber=?"), {invNo});
-    if (utils->showDBError(q))
-        return;
-    const bool haveInfo = q.next();
-    const QString info = haveInfo ? q.value(0).toString() : QString();
-    q.finish();
-
-    {
-        WriteBatch batch;
-        // Not while another till records or issues it, never once issued.
-        QSqlQuery gone =
-            batch.exec(QStringLiteral("DELETE FROM Invoice WHERE MyNumber=? AND Status='P' AND "
-                                      "IssuedAs IS NULL AND (ClaimToken IS NULL OR ClaimToken=?)"),
-                       {invNo, SaleRecording::token()});
-        if (batch.ok() && gone.numRowsAffected() != 1)
-            batch.abandon();
-        batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=?"), {invNo});
-        batch.exec(QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=?"), {invNo});
-        if (!batch.finish(utils))
-            return;
-    }
+    const bool haveInfo = taken.haveInfo;
+    const QString& info = taken.info;
 
     editInvoiceNumber = invNo;
     if (haveInfo)

@@ -36,7 +36,7 @@ void Sales::clientPurchasesReport()
                                                      tr("Client purchases until .."), true);
     ReportFrame frame(reporter);
     QList<ClientPurchasesReport::Row> rows;
-    if (frame.failed(ClientPurchasesReport::read(&rows, from, until)))
+    if (frame.failed(utils->showDBError(ClientPurchasesReport::read(&rows, from, until))))
         return;
     frame.show(ClientPurchasesReport::markup(rows));
 }
@@ -49,7 +49,7 @@ void Sales::clientExpenditureReport()
                                                      tr("Client Expenditure until .."), true);
     ReportFrame frame(reporter);
     QList<ClientExpenditureReport::Row> rows;
-    if (frame.failed(ClientExpenditureReport::read(&rows, from, until)))
+    if (frame.failed(utils->showDBError(ClientExpenditureReport::read(&rows, from, until))))
         return;
     frame.show(ClientExpenditureReport::markup(rows));
 }
@@ -62,7 +62,7 @@ void Sales::voidsReport()
         ReportFrame::askRange(tr("Voids from .."), tr("Voids until .."), true);
     ReportFrame frame(reporter);
     QList<VoidsReport::Row> rows;
-    if (frame.failed(VoidsReport::read(&rows, from, until)))
+    if (frame.failed(utils->showDBError(VoidsReport::read(&rows, from, until))))
         return;
     frame.show(VoidsReport::markup(rows));
 }
@@ -75,7 +75,7 @@ void Sales::departmentPaysReport()
                                                      tr("Department Performance until .."), true);
     ReportFrame frame(reporter);
     DepartmentPaysReport::Result result;
-    if (frame.failed(DepartmentPaysReport::read(&result, from, until)))
+    if (frame.failed(utils->showDBError(DepartmentPaysReport::read(&result, from, until))))
         return;
     const QString text = DepartmentPaysReport::markup(result, from, until);
     for (int n = DepartmentPaysReport::notNumbers(result); n > 0; --n)
@@ -90,7 +90,7 @@ void Sales::dailySalesReport()
     const QDate day = ReportFrame::askDate(tr("Stock Sales for .."), true);
     ReportFrame frame(reporter);
     QList<DailySalesReport::Row> rows;
-    if (frame.failed(DailySalesReport::read(&rows, day)))
+    if (frame.failed(utils->showDBError(DailySalesReport::read(&rows, day))))
         return;
     frame.show(DailySalesReport::markup(rows, day));
 }
@@ -102,7 +102,7 @@ void Sales::commissionReport()
     const QDate month = ReportFrame::askDate(tr("Report For"), false);
     ReportFrame frame(reporter);
     QList<CommissionReport::Row> rows;
-    if (frame.failed(CommissionReport::read(&rows, month)))
+    if (frame.failed(utils->showDBError(CommissionReport::read(&rows, month))))
         return;
     frame.show(CommissionReport::markup(rows));
 }
@@ -121,7 +121,7 @@ void Sales::stockLevelReport()
                      QStringLiteral("Report"), QString(), '0');
     ReportFrame frame(reporter);
     QList<StockLevelReport::Row> rows;
-    if (frame.failed(StockLevelReport::read(&rows)))
+    if (frame.failed(utils->showDBError(StockLevelReport::read(&rows))))
         return;
     frame.show(StockLevelReport::markup(rows, detailed));
 }

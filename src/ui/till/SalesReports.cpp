@@ -20,7 +20,7 @@ void Sales::actionReport()
     {
         ReportFrame frame(reporter);
         QList<ActionsReport::Row> rows;
-        if (frame.failed(ActionsReport::read(&rows)))
+        if (frame.failed(utils->showDBError(ActionsReport::read(&rows))))
             return;
         if (rows.isEmpty()) {
             frame.nothing(tr("Actions Report"), tr("The Actions log is empty."));
@@ -44,7 +44,7 @@ void Sales::viewOpenInvoices()
                      '0');
     ReportFrame frame(reporter);
     QList<OpenInvoicesReport::Row> rows;
-    if (frame.failed(OpenInvoicesReport::read(&rows)))
+    if (frame.failed(utils->showDBError(OpenInvoicesReport::read(&rows))))
         return;
     if (rows.isEmpty()) {
         frame.nothing(tr("Open Invoices"), tr("There are no open invoices"));
@@ -68,7 +68,8 @@ void Sales::vendReport(const QString& category, bool sum)
     const SixMonths window(ReportFrame::askDate(tr("Report Until"), false));
     ReportFrame frame(reporter);
     QList<Items> rows;
-    if (frame.failed(InventoryPerformanceReport::read(&rows, category, sum, window)))
+    if (frame.failed(
+            utils->showDBError(InventoryPerformanceReport::read(&rows, category, sum, window))))
         return;
     frame.show(InventoryPerformanceReport::markup(rows, category, window));
 }
@@ -81,7 +82,7 @@ void Sales::newClientsReport()
     const SixMonths window(ReportFrame::askDate(tr("Report Until"), false));
     ReportFrame frame(reporter);
     QStringList counts;
-    if (frame.failed(NewClientsReport::read(&counts, window)))
+    if (frame.failed(utils->showDBError(NewClientsReport::read(&counts, window))))
         return;
     frame.show(NewClientsReport::markup(counts, window));
 }
@@ -97,7 +98,7 @@ void Sales::SpPerformanceReport()
     const SixMonths window(ReportFrame::askDate(tr("Report Until"), false));
     ReportFrame frame(reporter);
     QList<Items> rows;
-    if (frame.failed(::SpPerformanceReport::read(&rows, window)))
+    if (frame.failed(utils->showDBError(::SpPerformanceReport::read(&rows, window))))
         return;
     frame.show(::SpPerformanceReport::markup(rows, window));
 }

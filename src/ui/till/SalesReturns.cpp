@@ -1,11 +1,8 @@
 #include "Sales.h"
 
-#include "Db.h"
-#include "Globals.h"
+#include "DepositReturns.h"
 #include "Prompt.h"
-#include "Utility.h"
 
-#include <QSqlQuery>
 #include <QStatusBar>
 
 // The containers sold on an invoice come back: after a look at every
@@ -26,12 +23,8 @@ void Sales::editReturns()
     bool number = false;
     const int invoice = typed.toInt(&number);
     if (number) {
-        QSqlQuery open = Db::exec(QStringLiteral("SELECT id, InvoiceItemNumber FROM Returns "
-                                                 "WHERE InvoiceNumber=? AND Status=?"),
-                                  {invoice, QStringLiteral("O")});
-        if (utils->showDBError(open))
+        if (!DepositReturns::hasOpen(invoice, &number))
             return;
-        number = open.next();
     }
     if (!number) {
         Prompt::warning(this, tr("Error"),
@@ -39,26 +32,17 @@ void Sales::editReturns()
         return;
     }
 
-    // Live and archived lines alike, returned before or not.
-    QSqlQuery lines = Db::exec(QStringLiteral("SELECT Quantity,Description FROM InvoiceItem "
-                                              "WHERE InvoiceNumber=? AND Returnable=? "
-                                              "UNION ALL "
-                                              "SELECT Quantity,Description FROM InvoiceItemArchive "
-                                              "WHERE InvoiceNumber=? AND Returnable=?"),
-                               {invoice, QStringLiteral("Y"), invoice, QStringLiteral("Y")});
-    if (utils->showDBError(lines))
+    QList<DepositReturns::Line> lines;
+    if (!DepositReturns::lines(invoice, &lines))
         return;
     QString text = tr("Confirm the return of ..\n");
-    while (lines.next())
-        text += lines.value(0).toString() + QLatin1Char(' ') + lines.value(1).toString() +
-                QLatin1Char('\n');
+    for (const DepositReturns::Line& line : lines)
+        text += line.quantity + QLatin1Char(' ') + line.description + QLatin1Char('\n');
 
     const int answer = Prompt::current()->message(this, Prompt::Question, QStringLiteral("Corvane"),
                                                   text, {tr("&Ok"), tr("&Cancel")}, 1, 1);
     if (answer != 0)
         return;
-    QSqlQuery done = Db::exec(QStringLiteral("UPDATE Returns SET Status=? WHERE InvoiceNumber=?"),
-                              {QStringLiteral("R"), invoice});
     statBar->clearMessage();
-    utils->showDBError(done);
+    DepositReturns::markReturned(invoice);
 }

@@ -1,6 +1,6 @@
 #include "Sales.h"
 
-#include "Db.h"
+#include "ClientLookup.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "NumEntry.h"
@@ -10,35 +10,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 
 // Documents found by a number from paper: the serial number of an item
 // sold, an invoice or a quote number. The numbers are looked up in the live
 // table first, then in its archive.
-
-namespace {
-
-// The first value of the first row of a statement on the live table, else
-// on its archive; null when neither has one. False after a database error
-// (shown).
-bool liveOrArchived(const QString& sql, const QStringList& tables, const QVariantList& values,
-                    QVariant* found)
-{
-    for (const QString& table : tables) {
-        QSqlQuery q = Db::exec(sql.arg(table), values);
-        if (!q.isActive() && utils->showDBError(q))
-            return false;
-        if (q.next() && !q.value(0).isNull()) {
-            *found = q.value(0);
-            return true;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 void Sales::serialSearch()
 {
@@ -53,9 +30,7 @@ void Sales::serialSearch()
         return;
     }
     QVariant invNo;
-    if (!liveOrArchived(QStringLiteral("SELECT InvoiceNumber FROM %1 WHERE SerialNo = ?"),
-                        {QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceItemArchive")},
-                        {serial}, &invNo)) {
+    if (!ClientLookup::invoiceOfSerial(serial, &invNo)) {
         statBar->clearMessage();
         return;
     }
@@ -102,11 +77,7 @@ void Sales::numberSearch(bool quote)
     bool number = false;
     const int docNo = typed.toInt(&number);
     QVariant account;
-    if (number &&
-        !liveOrArchived(
-            QStringLiteral("SELECT AccountNumber FROM %1 WHERE MyNumber=? AND Description=?"),
-            {QStringLiteral("Journal"), QStringLiteral("JournalArchive")},
-            {docNo, quote ? QStringLiteral("Q") : QStringLiteral("I")}, &account)) {
+    if (number && !ClientLookup::accountOfDocument(docNo, quote, &account)) {
         statBar->clearMessage();
         return;
     }

@@ -1,12 +1,12 @@
 #include "Sales.h"
 
 #include "Config.h"
-#include "Db.h"
-#include "DbPrepared.h"
 #include "Env.h"
 #include "Globals.h"
+#include "ItemLookup.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
+#include "TillSession.h"
 #include "Utility.h"
 
 #include <QAction>
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -33,14 +32,6 @@ namespace {
 
 const QLatin1String admin("Admin");
 const QLatin1String nobody("noone");
-
-// The 32 rights in the order the rights read selects them.
-const char* const rightColumns =
-    "MailStatement,EmailRuns,Backup,CashUp,MonthEnd,ReceiveStock,PurgeClient,MergeClient,"
-    "Inventory,Departments,Suppliers,Stock,Reports,AuditTrail,JornalTrail,ViewStatement,"
-    "Discount,Preferences,TaxControl,PriceOveride,AllowUnValidated,ViewActions,CashOnlyLock,"
-    "Refunds,CashDate,ModifyClient,ViewDocuments,StockPriceAdjust,StockPriceView,StickyCash,"
-    "VoidReceipt,VoidInvoice";
 
 QString closedTillLine2()
 {
@@ -71,8 +62,7 @@ void Sales::logout()
         if (nls)
             (void)nls->load(QString());
         utils->logAction(tr("Logout"), QString(), QString(), '1');
-        QSqlQuery q = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {leaving});
-        utils->showDBError(q);
+        TillSession::end(leaving);
     }
 
     setWindowTitle(QStringLiteral("Corvane - Waiting for login"));
@@ -131,25 +121,20 @@ void Sales::checkGuiPerms()
     // The rights wait for the database; the last ones read stay.
     if (databaseDown)
         return;
-    QSqlQuery rights = Db::exec(
-        QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(QLatin1String(rightColumns)),
-        {who});
-    if (!rights.isActive()) {
-        databaseOutOfReach(rights);
+    const TillSession::Rights rights = TillSession::rights(who);
+    if (!rights.reached) {
+        databaseOutOfReach(rights.error);
         return;
     }
-    if (!rights.next())
+    if (!rights.found)
         endAtOnce();
-    applyRights(rights);
-    rights.finish();
+    applyRights(rights.granted);
 
-    QSqlQuery taxes = Db::exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo"));
-    const bool row = taxes.isActive() && taxes.next();
-    if (!row || taxes.value(0).toString().isEmpty())
+    const ItemLookup::TaxNames taxes = ItemLookup::taxNames();
+    if (taxes.tax1.isEmpty())
         tax1_tb->hide();
-    if (!row || taxes.value(1).toString().isEmpty())
+    if (taxes.tax2.isEmpty())
         tax2_tb->hide();
-    taxes.finish();
 
     QPushButton* const notes[] = {bankNoteButton1, bankNoteButton2, bankNoteButton3,
                                   bankNoteButton4, bankNoteButton5, bankNoteButton6};
@@ -183,30 +168,26 @@ bool Sales::sessionHeld(const QString& who)
 {
     // The row gone or held by another host or process: the administrator
     // ended this session, or another till took it over.
-    // Kept prepared: it runs every second on every till.
-    QSqlQuery& q =
-        Db::execPrepared(QStringLiteral("SELECT Host, Token FROM Login WHERE Name=?"), {who});
-    if (!q.isActive()) {
-        databaseOutOfReach(q);
+    const TillSession::Held row =
+        TillSession::held(who, utils->getHostName(), utils->getSessionToken());
+    if (!row.reached) {
+        databaseOutOfReach(row.error);
         return true;
     }
-    const bool mine = q.next() && q.value(0).toString() == utils->getHostName() &&
-                      q.value(1).toString() == utils->getSessionToken();
-    q.finish();
-    return mine;
+    return row.mine;
 }
 
-void Sales::databaseOutOfReach(const QSqlQuery& failed)
+void Sales::databaseOutOfReach(const QString& error)
 {
     if (!databaseDown)
-        qWarning("Database out of reach: %s", qPrintable(Db::errorText(failed)));
+        qWarning("Database out of reach: %s", qPrintable(error));
     databaseDown = true;
     statBar->showMessage(tr("The database cannot be reached: the sale is kept, trying again ..."));
 }
 
 bool Sales::reachDatabase()
 {
-    if (!Db::reconnect()) {
+    if (!TillSession::reconnect()) {
         statBar->showMessage(
             tr("The database cannot be reached: the sale is kept, trying again ..."));
         return false;
@@ -217,12 +198,10 @@ bool Sales::reachDatabase()
     return true;
 }
 
-// Only the exact text "Y" grants a right.
-void Sales::applyRights(const QSqlQuery& rights)
+// The rights in the order TillSession reads them.
+void Sales::applyRights(const QList<bool>& rights)
 {
-    auto granted = [&rights](int column) {
-        return rights.value(column).toString() == QLatin1String("Y");
-    };
+    auto granted = [&rights](int column) { return rights.value(column); };
 
     QAction* const actions[] = {fileMailStatementsAction,
                                 fileMailEmailAction,
@@ -280,8 +259,7 @@ void Sales::closeEvent(QCloseEvent* e)
     timer->stop();
     doSizeChanges(5, 0, 0);
     saveLayout(nobody, false);
-    QSqlQuery q = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {utils->getLogin()});
-    utils->showDBError(q);
+    TillSession::end(utils->getLogin());
     utils->poleDisplay(tr("Till Closed"), closedTillLine2());
     e->accept();
 }

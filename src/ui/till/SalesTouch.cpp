@@ -1,8 +1,8 @@
 #include "Sales.h"
 
-#include "Db.h"
 #include "Globals.h"
 #include "HkButtonGroup.h"
+#include "ItemLookup.h"
 #include "Utility.h"
 
 #include <QCheckBox>
@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -177,20 +176,20 @@ void Sales::listDepartments()
 {
     const QSize box = touchPictureSize();
     // A failed statement places no buttons.
-    QSqlQuery q =
-        Db::exec(QStringLiteral("SELECT Department,Image FROM Departments ORDER By Rank"));
+    QList<ItemLookup::Entry> departments;
+    ItemLookup::departments(&departments);
     int row = 0;
     int id = firstContent;
     bool more = false;
-    while (q.next()) {
+    for (const ItemLookup::Entry& entry : departments) {
         if (row++ < touchSkip)
             continue;
         if (id > lastContent) {
             more = true;
             break;
         }
-        const QString name = q.value(0).toString();
-        const QString image = q.value(1).toString();
+        const QString& name = entry.code;
+        const QString& image = entry.image;
         auto* button = static_cast<QToolButton*>(buttonGroup1->find(id++));
         // The department is read back from its button's text label.
         button->setText(labelText(name));
@@ -211,40 +210,22 @@ void Sales::listItems()
     toolButton22->setEnabled(true);
     const QSize box = touchPictureSize();
 
-    struct Entry
-    {
-        QString code;
-        QString caption;
-    };
-    QList<Entry> entries;
-    QString sql = QStringLiteral("SELECT Code,Description FROM Inventory WHERE Department=?");
-    QVariantList values = {department};
-    // Returns of deposits offer returnable items only.
-    if (depositCheckBox->isChecked()) {
-        sql += QStringLiteral(" AND Returnable != ?");
-        values << QStringLiteral("N");
-    }
-    QSqlQuery q = Db::exec(sql + QStringLiteral(" ORDER BY Rank"), values);
-    while (q.next())
-        entries.append({q.value(0).toString(), q.value(1).toString()});
-    // The compositions fill the page, or tell whether a further page follows.
-    if (entries.size() <= touchSkip + pageSize) {
-        q = Db::exec(QStringLiteral("SELECT Code,Description FROM Compositions WHERE Department=?"),
-                     {department});
-        while (q.next())
-            entries.append({q.value(0).toString() + QStringLiteral(".CMP"), q.value(1).toString()});
-    }
+    // Returns of deposits offer returnable items only. The compositions
+    // fill the page, or tell whether a further page follows.
+    QList<ItemLookup::Entry> entries;
+    ItemLookup::departmentEntries(department, depositCheckBox->isChecked(), touchSkip + pageSize,
+                                  &entries);
 
     int id = firstContent;
     for (int i = touchSkip; i < entries.size() && id <= lastContent; ++i, ++id) {
-        const Entry& entry = entries.at(i);
+        const ItemLookup::Entry& entry = entries.at(i);
         touchCode[id] = entry.code;
         auto* button = static_cast<QToolButton*>(buttonGroup1->find(id));
-        QSqlQuery look =
-            Db::exec(QStringLiteral("SELECT Label,Image FROM Images WHERE Code=?"), {entry.code});
-        if (look.next()) {
-            const QString image = look.value(1).toString();
-            button->setText(labelText(look.value(0).toString()));
+        ItemLookup::Button look;
+        ItemLookup::button(entry.code, &look);
+        if (look.found) {
+            const QString& image = look.image;
+            button->setText(labelText(look.label));
             showPicture(button, QPixmap::fromImage(picture(image, entry.caption, box)),
                         labelShownWith(image), box);
         } else {

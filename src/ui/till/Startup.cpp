@@ -1,19 +1,18 @@
 #include "Startup.h"
 
 #include "Config.h"
-#include "Db.h"
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
 #include "Sales.h"
 #include "SchemaUpgrade.h"
+#include "ShopDatabase.h"
 #include "Utility.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
-#include <QSqlError>
 #include <QStyle>
 #include <QTimer>
 #include <QTranslator>
@@ -63,26 +62,21 @@ int runCorvane(QApplication& app)
     defStyle = splash->style()->name();
     defStyle.remove(QStringLiteral("Style"));
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(
-        Db::qtDriver(settings->readEntry(QStringLiteral("/Global/DBDriver"))));
-    if (!db.isValid()) {
+    QString error;
+    const ShopDatabase::Opened opened = ShopDatabase::open(&error);
+    if (opened == ShopDatabase::Opened::NoDriver) {
         Prompt::critical(splash, QStringLiteral("Corvane"),
                          tr("Could not load the  database driver %1")
                              .arg(settings->readEntry(QStringLiteral("/Global/DBDriver"))));
         app.quit();
         return -1;
     }
-    db.setHostName(settings->readEntry(QStringLiteral("/Global/DBServer")));
-    db.setDatabaseName(settings->readEntry(QStringLiteral("/Global/DBName")));
-    db.setUserName(settings->readEntry(QStringLiteral("/Global/DBUser")));
-    db.setPassword(settings->readEntry(QStringLiteral("/Global/DBPassword")));
-    db.setPort(settings->readNumEntry(QStringLiteral("/Global/DBPport"), db.port()));
-    if (!Db::open(db)) {
-        Prompt::critical(splash, QStringLiteral("Corvane"),
-                         db.lastError().driverText() + db.lastError().databaseText());
+    if (opened == ShopDatabase::Opened::Failed) {
+        Prompt::critical(splash, QStringLiteral("Corvane"), error);
         app.quit();
         return -1;
     }
+    QSqlDatabase db = QSqlDatabase::database();
 
     // A database made by an older release is upgraded before anything reads
     // it; one newer than this till is left untouched.

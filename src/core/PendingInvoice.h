@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// An account's pending invoice as the till reads it back: its totals for
+// the display, and its rows taken back into a sale.
+namespace PendingInvoice {
+
+struct Totals
+{
+    double total = 0;
+    double tax1 = 0; // each line's tax in whole cents before it is added
+    double tax2 = 0;
+};
+// The sum of the invoice's lines; a failed statement counts as no lines.
+Totals totals(int invoice);
+
+// When the invoice was started; invalid when it is not found.
+QDateTime started(int invoice);
+
+struct Taken
+{
+    // Newest line first, the values in the order of the InvoiceItem
+    // columns a sold line keeps, the date as "yyyy-MM-dd hh:mm:ss".
+    QList<QVariantList> lines;
+    bool haveInfo = false;
+    QString info;
+};
+// Reads the invoice's rows, then deletes them in one transaction: not while
+// another till records or issues it, never once issued. False, the invoice
+// left stored, when a statement failed (shown) or the invoice was not there
+// to take.
+bool take(int invoice, Taken* out);
+
+} // namespace PendingInvoice

@@ -1,0 +1,68 @@
+#include "TillSession.h"
+
+#include "Db.h"
+#include "DbPrepared.h"
+#include "Globals.h"
+#include "Utility.h"
+
+#include <QSqlQuery>
+
+namespace TillSession {
+
+namespace {
+
+// The rights in the order the rights read selects them.
+const char* const rightColumns =
+    "MailStatement,EmailRuns,Backup,CashUp,MonthEnd,ReceiveStock,PurgeClient,MergeClient,"
+    "Inventory,Departments,Suppliers,Stock,Reports,AuditTrail,JornalTrail,ViewStatement,"
+    "Discount,Preferences,TaxControl,PriceOveride,AllowUnValidated,ViewActions,CashOnlyLock,"
+    "Refunds,CashDate,ModifyClient,ViewDocuments,StockPriceAdjust,StockPriceView,StickyCash,"
+    "VoidReceipt,VoidInvoice";
+
+} // namespace
+
+Rights rights(const QString& user)
+{
+    Rights out;
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT %1 FROM Personel WHERE Name=?").arg(QLatin1String(rightColumns)),
+        {user});
+    out.reached = q.isActive();
+    if (!out.reached) {
+        out.error = Db::errorText(q);
+        return out;
+    }
+    out.found = q.next();
+    for (int i = 0; i < rightCount; ++i)
+        out.granted.append(out.found && q.value(i).toString() == QLatin1String("Y"));
+    return out;
+}
+
+Held held(const QString& user, const QString& host, const QString& token)
+{
+    Held out;
+    // Kept prepared: it runs every second on every till.
+    QSqlQuery& q =
+        Db::execPrepared(QStringLiteral("SELECT Host, Token FROM Login WHERE Name=?"), {user});
+    out.reached = q.isActive();
+    if (!out.reached) {
+        out.error = Db::errorText(q);
+        return out;
+    }
+    out.mine = q.next() && q.value(0).toString() == host && q.value(1).toString() == token;
+    q.finish();
+    return out;
+}
+
+bool end(const QString& user)
+{
+    QSqlQuery q = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {user});
+    return !utils->showDBError(q);
+}
+
+bool reconnect()
+{
+    return Db::reconnect();
+}
+
+} // namespace TillSession
