@@ -2,7 +2,6 @@
 
 #include "Db.h"
 #include "Globals.h"
-#include "HkListItem.h"
 #include "HkListView.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
@@ -15,8 +14,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
-
-#include <array>
 
 int Sales::pendingInvoice(int account, bool showError)
 {
@@ -112,31 +109,15 @@ void Sales::reopenInvoice(int invNo)
     utils->logAction(QStringLiteral("Edit Invoice"), QStringLiteral("#%1").arg(invNo), QString(),
                      '0');
 
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMEasure,"
-                       "MyDate,Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Deposit,"
-                       "UnitPrice "
-                       "FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
-        {invNo});
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT ") + SaleRecording::lineColumns +
+                               QStringLiteral(" FROM InvoiceItem WHERE InvoiceNumber=? "
+                                              "ORDER BY MyNumber DESC"),
+                           {invNo});
     if (utils->showDBError(q))
         return;
-    using Fields = std::array<QString, LineField::Count>;
-    QList<Fields> lines;
-    while (q.next()) {
-        Fields f;
-        for (int i = 0; i < LineField::Count; ++i)
-            f[i] = q.value(i).toString();
-        for (int money : {LineField::Price, LineField::Cost, LineField::Deposit})
-            f[money] = utils->numStr(q.value(money).toDouble(), 2, true);
-        // A weighed 0.125 kg stays 0.125, never 0.13; a rate is no money.
-        f[LineField::Quantity] = utils->numStr(q.value(LineField::Quantity).toDouble(), 3, false);
-        f[LineField::Discount] = utils->numStr(q.value(LineField::Discount).toDouble(), 2, false);
-        f[LineField::UnitPrice] = QString::number(q.value(LineField::UnitPrice).toDouble(), 'f', 4);
-        f[LineField::MyDate] = Db::dateTimeText(Db::toDateTime(q.value(LineField::MyDate)));
-        if (f[LineField::Returnable] != QLatin1String("Y"))
-            f[LineField::Deposit] = QStringLiteral("0");
-        lines.append(f);
-    }
+    QList<SaleLine> lines;
+    while (q.next())
+        lines.append(SaleRecording::storedLine(q));
     q.finish();
 
     q = Db::exec(QStringLiteral("SELECT Info FROM Invoice WHERE MyNumber=?"), {invNo});
@@ -165,26 +146,17 @@ void Sales::reopenInvoice(int invNo)
     if (haveInfo)
         invInfo = info;
     // Newest line first, each to the top: they stand in their written order.
-    for (const Fields& f : std::as_const(lines)) {
-        auto* row = new HkListItem(VendListView, nullptr);
-        for (int i = 0; i < LineField::Count; ++i)
-            row->setText(i, f[i]);
-        utils->logAction(
-            QStringLiteral("Remove Item"),
-            QStringLiteral("%1 x %2").arg(f[LineField::Quantity], f[LineField::Description]),
-            QString(), '0');
+    for (const SaleLine& line : std::as_const(lines)) {
+        sale.insert(0, line);
+        utils->logAction(QStringLiteral("Remove Item"),
+                         QStringLiteral("%1 x %2").arg(line.quantityText, line.description),
+                         QString(), '0');
     }
 
     checkPending(nullptr, nullptr);
 
-    double sum = 0;
-    for (int i = 0; i < VendListView->topLevelItemCount(); ++i)
-        sum += utils->strNum(VendListView->topLevelItem(i)->text(LineField::Price), true);
-    const double rounding = utils->getRounding(&sum);
-    TotalLCD->setText(utils->numStr(sum - rounding, 2, true));
-
-    if (const int count = VendListView->topLevelItemCount())
-        showLine(VendListView->topLevelItem(count - 1));
+    TotalLCD->setText(utils->numStr(sale.linesTotal(), 2, true));
+    showSale(sale.count() - 1);
     ItemComboBox->clear();
     ItemComboBox->clearEditText();
     Codes.clear();
