@@ -73,8 +73,10 @@ BenchCase scanCase(BenchContext& ctx, const QString& name, const QString& typed,
     c.name = name;
     // A scan onto a sale of up to ten lines, as a sale goes.
     c.prepare = [&ctx] {
-        if (ctx.till->VendListView->topLevelItemCount() >= 10)
-            ctx.till->VendListView->clear();
+        if (ctx.till->sale.count() >= 10) {
+            ctx.till->sale.clear();
+            ctx.till->showSale(-1);
+        }
         ctx.till->tw->clear();
         ctx.till->validated = false;
     };
@@ -129,7 +131,8 @@ QList<BenchCase> saleCases(BenchContext& ctx)
     };
     record.prepare = [&ctx, sale] {
         ctx.till->TabWidget2->setCurrentIndex(0);
-        ctx.till->VendListView->clear();
+        ctx.till->sale.clear();
+        ctx.till->showSale(-1);
         for (const QString& code : std::as_const(sale->codes))
             if (!ctx.scan(code))
                 sale->failure = QStringLiteral("%1 not added").arg(code);

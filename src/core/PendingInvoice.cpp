@@ -39,23 +39,14 @@ QDateTime started(int invoice)
 bool take(int invoice, Taken* out)
 {
     *out = Taken();
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMEasure,"
-                       "MyDate,Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Deposit,"
-                       "UnitPrice "
-                       "FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
-        {invoice});
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT ") + SaleRecording::lineColumns +
+                               QStringLiteral(" FROM InvoiceItem WHERE InvoiceNumber=? "
+                                              "ORDER BY MyNumber DESC"),
+                           {invoice});
     if (utils->showDBError(q))
         return false;
-    constexpr int columns = 18;
-    constexpr int myDate = 7;
-    while (q.next()) {
-        QVariantList line;
-        for (int i = 0; i < columns; ++i)
-            line.append(q.value(i));
-        line[myDate] = Db::dateTimeText(Db::toDateTime(q.value(myDate)));
-        out->lines.append(line);
-    }
+    while (q.next())
+        out->lines.append(SaleRecording::storedLine(q));
     q.finish();
 
     if (!DocumentHistory::info(invoice, &out->info, &out->haveInfo))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Sale.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -23,9 +25,8 @@ QDateTime started(int invoice);
 
 struct Taken
 {
-    // Newest line first, the values in the order of the InvoiceItem
-    // columns a sold line keeps, the date as "yyyy-MM-dd hh:mm:ss".
-    QList<QVariantList> lines;
+    // Newest line first.
+    QList<SaleLine> lines;
     bool haveInfo = false;
     QString info;
 };

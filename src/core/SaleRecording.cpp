@@ -91,9 +91,10 @@ int SaleRecording::pending(int account, bool showError)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-int SaleRecording::write(const QList<SaleLine>& lines, int account, int pending, int heldNumber,
+int SaleRecording::write(const Sale& sale, int account, int pending, int heldNumber,
                          const QDateTime& now, const QString& info, int* given)
 {
+    const QList<SaleLine>& lines = sale.lines();
     holdTillLock();
     const QString host = utils->getHostName();
     int invNo = pending;
@@ -178,10 +179,10 @@ void SaleRecording::release(int invNo)
              {invNo, token()});
 }
 
-void SaleRecording::postOnline(const QList<SaleLine>& lines, const QString& returned)
+void SaleRecording::postOnline(const Sale& sale, const QString& returned)
 {
     QStringList sold;
-    for (const SaleLine& l : lines) {
+    for (const SaleLine& l : sale.lines()) {
         if (l.category == QLatin1String("Inventory") && !l.code.isEmpty() &&
             !l.description.startsWith(returned) && !sold.contains(l.code))
             sold << l.code;

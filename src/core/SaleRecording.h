@@ -1,33 +1,12 @@
 #pragma once
 
+#include "Sale.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
-// One line of a sale as the till's list holds it: the texts as shown, the
-// amounts read in the till's locale.
-struct SaleLine
-{
-    QString myDate;
-    QString sp;
-    double quantity = 0;
-    QString category;
-    QString department;
-    QString code;
-    QString unitOfMeasure;
-    double price = 0;
-    double cost = 0;
-    double discount = 0;
-    QString description;
-    QString tax1;
-    QString tax2;
-    QString serialNo;
-    QString returnable;
-    int dtr = 0;
-    double deposit = 0;
-    // The amount of one unit the line was priced at, after its discount.
-    double unitPrice = 0;
-};
+class QSqlQuery;
 
 // Recording a sale: its Invoice, InvoiceItem and Returns rows, and the stock
 // it takes off once issued.
@@ -51,7 +30,7 @@ public:
     // account one no other till holds. 0 for none, -1 when the statement
     // failed (shown when showError).
     static int pending(int account, bool showError);
-    // Writes the lines as a new invoice of the account (at heldNumber when
+    // Writes the sale's lines as a new invoice of the account (at heldNumber when
     // it is not -1), or adds them to the pending invoice `pending` when it is
     // not 0 and this till can claim it, in one transaction. Returns the
     // invoice's number, claimed by this till; 0 when there was nothing to
@@ -59,13 +38,20 @@ public:
     // empty); -1 when nothing was written (the failure was shown). A new
     // invoice's number stands in *given, written or not, so that a failed
     // recording can hold it for the next one.
-    static int write(const QList<SaleLine>& lines, int account, int pending, int heldNumber,
+    static int write(const Sale& sale, int account, int pending, int heldNumber,
                      const QDateTime& now, const QString& info, int* given = nullptr);
+    // Issues a recorded invoice as the kind of document the sale is, as
+    // Utility::processInvoice does; its result.
+    static int issue(const Sale& sale, int invNo);
+    // The InvoiceItem columns a stored line is read back from, in order, and
+    // the line a row of them gives.
+    static const QString lineColumns;
+    static SaleLine storedLine(const QSqlQuery& row);
     // Lets go of an invoice left pending, for the account's next recording.
     static void release(int invNo);
     // After the completion took the stock: the online update of each item
     // sold.
-    static void postOnline(const QList<SaleLine>& lines, const QString& returned);
+    static void postOnline(const Sale& sale, const QString& returned);
 
     // An invoice issued by a till that ended before it was booked.
     struct Issued

@@ -138,6 +138,9 @@ public:
     void dropTempTables();
     void lockTable(const QString& table);
     void unlockTable(const QString& table);
+    // Gives the lock back without keeping what ran under it (a statement
+    // there failed and was shown).
+    void abandonTableLock();
 
     // Invoice, kitchen and receipt documents and their processing (UtilityInvoice*.cpp,
     // UtilityReceipt*.cpp)

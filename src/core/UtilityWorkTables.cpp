@@ -231,6 +231,11 @@ void Utility::lockTable(const QString& table)
     showDBError(heldTableLock->locked());
 }
 
+void Utility::abandonTableLock()
+{
+    heldTableLock.reset();
+}
+
 void Utility::unlockTable(const QString&)
 {
     if (!heldTableLock)

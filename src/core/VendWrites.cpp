@@ -259,8 +259,10 @@ bool recount(Utility& u, const QString& table, const QString& code, const QStrin
     QSqlQuery failed = q;
     const bool ok = q.isActive();
     q = QSqlQuery();
-    if (lock)
+    if (lock && ok)
         u.unlockTable(name);
+    else if (lock)
+        u.abandonTableLock();
     if (!ok) {
         u.showDBError(failed);
         return false;

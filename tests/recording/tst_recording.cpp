@@ -468,10 +468,11 @@ void RecordingTest::kinds()
     selectClient(*till, 300, QStringLiteral("ACME"));
     sell(*till, QStringLiteral("BREAD"), QStringLiteral("3"));
     sell(*till, QStringLiteral("BREAD"));
-    QTreeWidgetItem* abandoned = till->VendListView->topLevelItem(1);
-    abandoned->setText(Sales::LineField::Quantity, QStringLiteral("-1.000"));
-    abandoned->setText(Sales::LineField::Price, QStringLiteral("-10.00"));
-    abandoned->setText(Sales::LineField::Cost, QStringLiteral("-6.00"));
+    SaleLine& abandoned = till->sale.line(1);
+    abandoned.quantityText = QStringLiteral("-1.000");
+    abandoned.quantity = -1;
+    abandoned.price = -10;
+    abandoned.cost = -6;
     if (slot == QLatin1String("refundInvoice"))
         prompt->answerMessage(0);
 
@@ -834,8 +835,9 @@ void RecordingTest::orderWithoutClient()
 {
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"));
-    till->VendListView->topLevelItem(0)->setText(Sales::LineField::Quantity,
-                                                 QStringLiteral("-1.000"));
+    till->sale.line(0).quantityText = QStringLiteral("-1.000");
+    till->sale.line(0).quantity = -1;
+    till->showSale(0);
     prompt->answerMessage(0);
     call(*till, "orderInvoice");
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane - Order"));

@@ -1324,9 +1324,11 @@ void SellingTest::takeBackUnitCost()
     QFETCH(double, unitCost);
     auto till = openTill();
     sell(*till, QStringLiteral("CAN"));
-    QTreeWidgetItem* line = till->VendListView->topLevelItem(0);
-    line->setText(0, quantity);
-    line->setText(13, cost);
+    SaleLine& line = till->sale.line(0);
+    line.quantityText = quantity;
+    line.quantity = quantity.toDouble();
+    line.cost = cost.toDouble();
+    till->showSale(0);
     QTest::mouseClick(till->RemoveButton, Qt::LeftButton);
     QCOMPARE(till->itemCost, unitCost);
     QVERIFY(!qIsNaN(till->itemCost));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientAccounts.h"
+#include "Sale.h"
 #include "SalesGui.h"
 
 #include <QHash>
@@ -13,8 +14,6 @@ class QCloseEvent;
 class QLCDNumber;
 class QLineEdit;
 class QProcess;
-class QSqlQuery;
-struct SaleLine;
 class QStatusBar;
 class QTcpSocket;
 class QTimer;
@@ -133,7 +132,6 @@ private:
     // a condition that matches nothing.
     bool searchCondition(bool sticky, ClientLookup::Criterion* criterion) const;
     bool focused(const QWidget* field) const;
-    void showQuickFields(const QSqlQuery& row);
     bool loadFullRecord(int acc);
     // The pages the client's status allows: sales unless blocked or
     // frozen, the receipt page unless frozen.
@@ -172,6 +170,11 @@ public:
             Count
         };
     };
+    // The sale being rung up; the sale list shows it, one row per line.
+    Sale sale;
+    // Shows the sale's lines in the list, the line `current` as the
+    // current row (none when out of range).
+    void showSale(int current);
     // The banner shown above the sale while no line is on display.
     static QString productBanner();
     // The stored name of the line category shown ("Inventory", "Remarks",
@@ -204,7 +207,10 @@ private:
     static bool isPattern(const QString& text);
     QString bandDiscount(const QString& allowedBands) const;
     void loadItem(const ItemLookup::Row& row, bool chosen);
-    QTreeWidgetItem* newSaleRow();
+    // Where a new line goes: after the current one, or first.
+    int newLineIndex() const;
+    // The index of the current row; -1 for none.
+    int currentLine() const;
     void showLine(QTreeWidgetItem* row);
     void showRunningTotal();
     void addEditorContents();
@@ -257,13 +263,11 @@ protected slots:
     void editInvoice() override;
 
 private:
-    // Records the sale list as a document of the current account, has it
-    // issued and, when it was, takes the stock off (doStock) and opens the
-    // receipt page. The sales mode of utils says which kind it is.
-    void doInvoice(bool doStock);
+    // Records the sale as a document of the current account, has it issued
+    // as the kind `mode` names and, when it was, takes the stock off
+    // (doStock) and opens the receipt page.
+    void doInvoice(SalesMode mode, bool doStock);
     void orderInvoice(bool clr);
-    // The lines of the sale list, as recording a sale reads them.
-    QList<SaleLine> saleLines() const;
     // Makes the lines of the wrong sign fit the kind: negative ones positive,
     // or positive ones negative.
     void turnLines(bool makeNegative);

@@ -27,7 +27,8 @@ void Sales::clearInvoice()
     depositLabel->clear();
     Deposit.clear();
 
-    VendListView->clear();
+    sale.clear();
+    showSale(-1);
     TypeComboBox->setCurrentIndex(0);
     ItemComboBox->clear();
     ItemComboBox->clearEditText();
@@ -60,7 +61,7 @@ void Sales::clearInvoice()
 // Readies the till for the next customer; asks first when lines would be lost.
 void Sales::clear()
 {
-    if (VendListView->topLevelItemCount() > 0) {
+    if (!sale.isEmpty()) {
         const int answer = Prompt::current()->message(
             this, Prompt::Warning, tr("Sales"),
             tr("There are items in the Sales tab. Using clear they will be lost forever !\n"

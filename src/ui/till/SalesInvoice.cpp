@@ -1,10 +1,8 @@
 #include "Sales.h"
 
 #include "Config.h"
-#include "Db.h"
 #include "Env.h"
 #include "Globals.h"
-#include "HkListView.h"
 #include "NoteEd.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
@@ -15,7 +13,6 @@
 #include <QDebug>
 #include <QLineEdit>
 #include <QScopeGuard>
-#include <QSqlQuery>
 #include <QTabWidget>
 
 // F8: the sale list as a sale, after the optional question.
@@ -29,8 +26,7 @@ void Sales::processInvoice()
         if (Prompt::question(this, QStringLiteral("Corvane"), question) != 0)
             return;
     }
-    utils->setQuoteMode(false);
-    doInvoice(true);
+    doInvoice(SalesMode::Sale, true);
 }
 
 // F6: a quote moves no stock. A quote whose preview was closed comes back
@@ -40,10 +36,8 @@ void Sales::quoteInvoice()
     if (recording)
         return;
     turnLines(false);
-    utils->setQuoteMode(true);
-    doInvoice(false);
-    utils->setQuoteMode(false);
-    if (VendListView->topLevelItemCount() != 0)
+    doInvoice(SalesMode::Quote, false);
+    if (!sale.isEmpty())
         return;
     clearInvoice();
     clearInvoiceGui();
@@ -71,9 +65,7 @@ void Sales::orderInvoice(bool clr)
         return;
     }
     turnLines(false);
-    utils->setOrderMode(true);
-    doInvoice(true);
-    utils->setOrderMode(false);
+    doInvoice(SalesMode::Order, true);
     if (clr)
         clear();
 }
@@ -87,45 +79,13 @@ void Sales::refundInvoice()
                          tr("Are you sure you wish to return these items ?")) != 0)
         return;
     turnLines(true);
-    utils->setRefundMode(true);
-    doInvoice(true);
-    utils->setRefundMode(false);
+    doInvoice(SalesMode::Refund, true);
 }
 
 void Sales::turnLines(bool makeNegative)
 {
-    for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = VendListView->topLevelItem(i);
-        const double quantity = utils->strNum(row->text(LineField::Quantity), false);
-        if (makeNegative ? quantity <= 0 : quantity >= 0)
-            continue;
-        row->setText(LineField::Quantity, utils->numStr(-quantity, 3, false));
-        for (int field : {LineField::Price, LineField::Cost})
-            row->setText(field, utils->numStr(-utils->strNum(row->text(field), true), 2, true));
-    }
-}
-
-QList<SaleLine> Sales::saleLines() const
-{
-    QList<SaleLine> lines;
-    for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = VendListView->topLevelItem(i);
-        auto text = [row](int field) { return row->text(field); };
-        auto number = [row](int field) { return utils->strNum(row->text(field), true); };
-        // Quantities and discount rates are read without the money rounding.
-        auto exact = [row](int field) { return utils->strNum(row->text(field), false); };
-        lines.append({text(LineField::MyDate), text(LineField::SP), exact(LineField::Quantity),
-                      text(LineField::Category), text(LineField::Department), text(LineField::Code),
-                      text(LineField::UnitOfMeasure), number(LineField::Price),
-                      number(LineField::Cost), exact(LineField::Discount),
-                      text(LineField::Description), text(LineField::Tax1), text(LineField::Tax2),
-                      text(LineField::SerialNo), text(LineField::Returnable),
-                      // A note line has no days to renewal: 0, never an empty text.
-                      text(LineField::DTR).toInt(), number(LineField::Deposit),
-                      // Kept in the C form, whatever the language.
-                      row->text(LineField::UnitPrice).toDouble()});
-    }
-    return lines;
+    sale.turnLines(makeNegative);
+    showSale(currentLine());
 }
 
 // Writes the sale (or adds it to the account's pending invoice), has it
@@ -134,12 +94,15 @@ QList<SaleLine> Sales::saleLines() const
 // claims the invoice for this till, committed before the document goes out:
 // a failure leaves nothing behind and a held number still held. The
 // completion takes the stock of the invoice's lines.
-void Sales::doInvoice(bool doStock)
+void Sales::doInvoice(SalesMode mode, bool doStock)
 {
     // A second F8 reaching the till while this one runs does nothing.
     if (recording)
         return;
     recording = true;
+    // The kind holds while the sale is recorded, issued and shown again.
+    sale.setMode(mode);
+    const SalesModeScope kind(mode);
     const auto done = qScopeGuard([this] { recording = false; });
     // An earlier issued sale the database refused is written first.
     showBooked(utils->bookIssued());
@@ -163,7 +126,7 @@ void Sales::doInvoice(bool doStock)
     auto nothingToProcess = [this] {
         Prompt::warning(this, tr("Process"), tr("There are no Items to process"));
     };
-    if (pending == 0 && VendListView->topLevelItemCount() == 0) {
+    if (pending == 0 && sale.isEmpty()) {
         nothingToProcess();
         return;
     }
@@ -181,9 +144,8 @@ void Sales::doInvoice(bool doStock)
     }
 
     const bool held = pending == 0 && editInvoiceNumber != -1;
-    const QList<SaleLine> lines = saleLines();
     int given = -1;
-    const int invNo = SaleRecording::write(lines, account, pending, held ? editInvoiceNumber : -1,
+    const int invNo = SaleRecording::write(sale, account, pending, held ? editInvoiceNumber : -1,
                                            now, info, &given);
     if (invNo < 0) {
         // The number the database gave is not lost: the next recording
@@ -203,11 +165,13 @@ void Sales::doInvoice(bool doStock)
 
     // 2: issued, its completion left to a retry; the sale is over all the
     // same and never offered again.
-    const int result = utils->processInvoice(invNo, false, nullptr, nullptr, nullptr, false);
+    // The lines as issued, whatever the list shows meanwhile.
+    const Sale issuing = sale;
+    const int result = SaleRecording::issue(issuing, invNo);
     const bool issued = result == 1 || result == 2;
 
     if (issued && doStock)
-        SaleRecording::postOnline(lines, tr("RET:"));
+        SaleRecording::postOnline(issuing, tr("RET:"));
     // A cash sale stays this till's: no other till may take it up between
     // here and its return into the list.
     if (!issued && !cashSale)

@@ -1,8 +1,6 @@
 #include "Sales.h"
 
 #include "Config.h"
-#include "Db.h"
-#include "Env.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
@@ -15,21 +13,75 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include <cmath>
-
 QString Sales::productBanner()
 {
     return tr("Corvane Ver %1").arg(QLatin1String(RELEASE));
 }
 
 // A new line goes directly after the current one, or first when there is
-// no current line. Cells show every line of a text.
-QTreeWidgetItem* Sales::newSaleRow()
+// no current line.
+int Sales::newLineIndex() const
+{
+    return currentLine() + 1;
+}
+
+int Sales::currentLine() const
 {
     QTreeWidgetItem* current = VendListView->currentItem();
-    if (current)
-        return new HkListItem(VendListView, current);
-    return new HkListItem(VendListView);
+    return current ? VendListView->indexOfTopLevelItem(current) : -1;
+}
+
+namespace {
+
+// A line's deposit as the list keeps it: none on a note, "0" on a line
+// without a returnable container.
+QString depositText(const SaleLine& line)
+{
+    if (line.isNote())
+        return QString();
+    if (line.returnable != QLatin1String("Y"))
+        return QStringLiteral("0");
+    return utils->numStr(line.deposit, 2, true);
+}
+
+} // namespace
+
+// The rows there are take the lines in order; a row unchanged stays as it
+// is. Cells show every line of a text.
+void Sales::showSale(int current)
+{
+    using F = LineField;
+    while (VendListView->topLevelItemCount() > sale.count())
+        delete VendListView->takeTopLevelItem(VendListView->topLevelItemCount() - 1);
+    for (int i = 0; i < sale.count(); ++i) {
+        const SaleLine& line = sale.at(i);
+        QTreeWidgetItem* row = VendListView->topLevelItem(i);
+        if (!row)
+            row = new HkListItem(VendListView, i > 0 ? VendListView->topLevelItem(i - 1) : nullptr);
+        const bool note = line.isNote();
+        row->setText(F::Quantity, line.quantityText);
+        row->setText(F::Description, line.description);
+        row->setText(F::Discount, line.discountText);
+        row->setText(F::Price, utils->numStr(line.price, 2, true));
+        row->setText(F::Category, line.category);
+        row->setText(F::Code, line.code);
+        row->setText(F::UnitOfMeasure, line.unitOfMeasure);
+        row->setText(F::MyDate, line.myDate);
+        row->setText(F::Tax1, line.tax1);
+        row->setText(F::Tax2, line.tax2);
+        row->setText(F::SerialNo, line.serialNo);
+        row->setText(F::SP, line.sp);
+        row->setText(F::Department, line.department);
+        row->setText(F::Cost,
+                     line.depositLine ? QStringLiteral("0") : utils->numStr(line.cost, 2, true));
+        row->setText(F::Returnable, line.returnable);
+        row->setText(F::DTR, note ? QString() : QString::number(line.dtr));
+        row->setText(F::Deposit, depositText(line));
+        // Kept in the C form, whatever the language.
+        row->setText(F::UnitPrice, note ? QString() : QString::number(line.unitPrice, 'f', 4));
+    }
+    if (current >= 0 && current < sale.count())
+        showLine(VendListView->topLevelItem(current));
 }
 
 void Sales::showLine(QTreeWidgetItem* row)
@@ -44,23 +96,7 @@ void Sales::showRunningTotal()
 {
     double pendingTax1 = 0, pendingTax2 = 0;
     const double pendingNet = checkPending(&pendingTax1, &pendingTax2);
-
-    double sum = 0, taxed1 = 0, taxed2 = 0;
-    for (int i = 0; i < VendListView->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = VendListView->topLevelItem(i);
-        const double amount = utils->strNum(row->text(LineField::Price), true);
-        sum += amount;
-        if (row->text(LineField::Tax1) == QLatin1String("Y"))
-            taxed1 += amount;
-        if (row->text(LineField::Tax2) == QLatin1String("Y"))
-            taxed2 += amount;
-    }
-    double total = pendingNet + sum;
-    if (utils->getTaxMode() == Utility::Exclusive)
-        total += pendingTax1 + utils->calcTax(taxed1, utils->getTax1()) + pendingTax2 +
-                 utils->calcTax(taxed2, utils->getTax2());
-    const double rounding = utils->getRounding(&total);
-    TotalLCD->setText(utils->numStr(total - rounding, 2, true));
+    TotalLCD->setText(utils->numStr(sale.total(pendingNet, pendingTax1, pendingTax2), 2, true));
 }
 
 // Adds the line in the item editor to the sale, with its deposit line.
@@ -135,35 +171,38 @@ void Sales::vendAddItem()
         }
     }
 
-    const double deposit = utils->strNum(Deposit, true);
-    double price = utils->strNum(PriceEdit->text(), true);
-    const double discount = discountTyped;
-    if (price != 0)
-        price = price - price * discount / 100;
-    if (depositMode())
-        price = price - deposit;
+    SaleItem item;
+    item.quantityText = quantityText;
+    item.quantity = quantity;
+    item.discountText = LessEdit->text();
+    item.discount = discountTyped;
+    item.price = utils->strNum(PriceEdit->text(), true);
+    item.deposit = utils->strNum(Deposit, true);
+    item.unitCost = itemCost;
+    item.description = description;
+    item.category = lineCategory();
+    item.code = itemCode;
+    item.unitOfMeasure = unitOfMeasure;
+    item.tax1 = tax1_tb->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    item.tax2 = tax2_tb->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    item.serialNo = SNEdit->text();
+    item.sp = SalesGuiPersonEdit->text();
+    item.department = Department;
+    item.returnable = returnable;
+    item.dtr = DTR.toInt();
+    item.returning = depositMode();
+    Sale::Priced priced = Sale::price(item, tr("RET:"), tr("DEP:"));
+    const double price = priced.unit;
+    const double amount = priced.amount;
+    const double deposit = item.deposit;
+    const double depositAmount = priced.depositAmount;
     if (quantity == 0 && (price != 0 || deposit != 0))
         return refuseEditor(QuantityEdit, tr("The quantity can not be 0 on a priced line."));
-    // Whole cents, half away from zero, of the exact product: 163.88 x 0.125
-    // is 20.49.
-    const double amount = Utility::roundCents(price * quantity);
-    const double depositAmount = Utility::roundCents(deposit * quantity);
     // Refused before anything is written: the columns could not keep it.
-    double saleTotal = amount + (depositMode() ? 0 : depositAmount);
-    for (int i = 0; i < VendListView->topLevelItemCount(); ++i)
-        saleTotal += utils->strNum(VendListView->topLevelItem(i)->text(LineField::Price), true);
-    if (!(std::abs(amount) <= Utility::maxLineAmount) || std::abs(price) > Utility::maxLineAmount ||
-        std::abs(depositAmount) > Utility::maxLineAmount ||
-        std::abs(quantity * itemCost) > Utility::maxLineAmount ||
-        std::abs(saleTotal * (1 + utils->getTax1() + utils->getTax2())) > Utility::maxTotal)
+    if (!sale.fits(priced, itemCost))
         return refuseEditor(PriceEdit, tr("The amount %1 is larger than the till can record.")
                                            .arg(utils->numStr(amount, 2, true)));
     const QString amountText = utils->numStr(amount, 2, true);
-
-    QTreeWidgetItem* row = newSaleRow();
-    row->setText(LineField::Quantity, quantityText);
-    row->setText(LineField::Description,
-                 depositMode() ? tr("RET:%1").arg(description) : description);
 
     QString shown = QStringLiteral("<html>");
     if (quantity != 1)
@@ -186,48 +225,15 @@ void Sales::vendAddItem()
                          QString(), '2');
     validated = false;
 
-    const QString when = Db::dateTimeText(Env::current()->now());
-    const QString tax1 = tax1_tb->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    const QString tax2 = tax2_tb->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    row->setText(LineField::Discount, LessEdit->text());
-    row->setText(LineField::Price, amountText);
-    row->setText(LineField::Category, lineCategory());
-    row->setText(LineField::Code, itemCode);
-    row->setText(LineField::UnitOfMeasure, unitOfMeasure);
-    row->setText(LineField::MyDate, when);
-    row->setText(LineField::Tax1, tax1);
-    row->setText(LineField::Tax2, tax2);
-    row->setText(LineField::SerialNo, SNEdit->text());
-    row->setText(LineField::SP, SalesGuiPersonEdit->text());
-    row->setText(LineField::Department, Department);
-    row->setText(LineField::Cost, utils->numStr(Utility::roundCents(quantity * itemCost), 2, true));
-    row->setText(LineField::Returnable, returnable ? QStringLiteral("Y") : QStringLiteral("N"));
-    row->setText(LineField::DTR, DTR);
-    row->setText(LineField::Deposit, Deposit);
-    row->setText(LineField::UnitPrice, QString::number(Utility::roundDecimals(price, 4), 'f', 4));
+    priced.item.myDate = Sale::timeStamp();
+    priced.deposit.myDate = priced.item.myDate;
+    const int last = sale.add(priced, newLineIndex());
+    const SaleLine& added = sale.at(last);
 
-    if (!depositMode() && deposit != 0) {
-        VendListView->setCurrentItem(row);
-        QTreeWidgetItem* depositRow = newSaleRow();
-        // Undiscounted, taxed as its item, dated and signed as its item.
-        for (int field :
-             {LineField::Quantity, LineField::MyDate, LineField::Tax1, LineField::Tax2,
-              LineField::SerialNo, LineField::SP, LineField::Department, LineField::DTR})
-            depositRow->setText(field, row->text(field));
-        depositRow->setText(LineField::Description, tr("DEP:%1").arg(description));
-        depositRow->setText(LineField::Price, utils->numStr(depositAmount, 2, true));
-        depositRow->setText(LineField::UnitPrice, QString::number(deposit, 'f', 4));
-        depositRow->setText(LineField::Cost, QStringLiteral("0"));
-        depositRow->setText(LineField::Returnable, QStringLiteral("N"));
-        depositRow->setText(LineField::Deposit, QStringLiteral("0"));
-        row = depositRow;
-    }
-
+    showSale(last);
     showRunningTotal();
-    showLine(row);
     utils->logAction(QStringLiteral("Invoice Item"),
-                     QStringLiteral("%1 x %2").arg(row->text(LineField::Quantity),
-                                                   row->text(LineField::Description)),
+                     QStringLiteral("%1 x %2").arg(added.quantityText, added.description),
                      QString(), '0');
 
     // Ready for the next item; salesperson, taxes and the item's own
@@ -253,42 +259,37 @@ void Sales::vendAddItem()
 // with it.
 void Sales::vendRemoveItem()
 {
-    QTreeWidgetItem* row = VendListView->currentItem();
-    if (!row) {
+    int index = currentLine();
+    if (index < 0) {
         Prompt::warning(this, tr("Sales"), tr("The invoice is empty"));
         return;
     }
-    const QString category = row->text(LineField::Category);
-    if (category == QLatin1String("Notes") || category == QLatin1String("Remarks")) {
+    if (sale.at(index).isNote()) {
         removeIntoEditor();
         return;
     }
-    if (row->text(LineField::Description).startsWith(tr("DEP:"))) {
-        if (QTreeWidgetItem* item = VendListView->itemAbove(row)) {
-            delete row;
-            row = item;
-        }
+    if (sale.at(index).description.startsWith(tr("DEP:")) && index > 0) {
+        sale.remove(index);
+        --index;
     }
+    const SaleLine line = sale.at(index);
 
     // The category of the line; one the list does not offer is a stock line.
-    int index = 0;
+    int category = 0;
     for (int i = 0; i < TypeComboBox->count(); ++i) {
-        if (storedCategory(TypeComboBox->itemText(i)) == row->text(LineField::Category)) {
-            index = i;
+        if (storedCategory(TypeComboBox->itemText(i)) == line.category) {
+            category = i;
             break;
         }
     }
-    TypeComboBox->setCurrentIndex(index);
-    categoryChanged(index);
+    TypeComboBox->setCurrentIndex(category);
+    categoryChanged(category);
 
     validated = false;
-    const QString quantityText = row->text(LineField::Quantity);
-    const double quantity = utils->strNum(quantityText, false);
-    const double discount = utils->strNum(row->text(LineField::Discount), false);
     const QString retPrefix = tr("RET:");
-    const bool returned = row->text(LineField::Description).startsWith(retPrefix);
-    const QString description = returned ? row->text(LineField::Description).mid(retPrefix.size())
-                                         : row->text(LineField::Description);
+    const bool returned = line.description.startsWith(retPrefix);
+    const QString description =
+        returned ? line.description.mid(retPrefix.size()) : line.description;
     {
         // The program fills the item field: no clean-up of the editor.
         const QSignalBlocker quiet(tw);
@@ -297,62 +298,53 @@ void Sales::vendRemoveItem()
         Codes.clear();
         // The unit price the line was made from, for an item the catalogue
         // no longer has; the amount itself when it cannot be worked back.
-        if (quantity != 0 && discount < 100) {
-            const double deposit =
-                returned ? utils->strNum(row->text(LineField::Deposit), true) : 0;
-            const double kept = row->text(LineField::UnitPrice).toDouble();
-            const double unit =
-                (kept != 0 ? kept : utils->strNum(row->text(LineField::Price), true) / quantity) +
-                deposit;
-            PriceEdit->setText(utils->numStr(unit / (1 - discount / 100), 2, true));
+        if (line.quantity != 0 && line.discount < 100) {
+            const double deposit = returned ? line.deposit : 0;
+            const double kept = line.unitPrice;
+            const double unit = (kept != 0 ? kept : line.price / line.quantity) + deposit;
+            PriceEdit->setText(utils->numStr(unit / (1 - line.discount / 100), 2, true));
         } else {
-            PriceEdit->setText(row->text(LineField::Price));
+            PriceEdit->setText(utils->numStr(line.price, 2, true));
         }
-        LessEdit->setText(row->text(LineField::Discount));
+        LessEdit->setText(line.discountText);
         depositCheckBox->setChecked(returned);
-        Codes << row->text(LineField::Code);
+        Codes << line.code;
         ItemComboBox->addItem(description);
         ItemComboBox->setCurrentIndex(0);
     }
     itemSelected(description);
 
-    QuantityEdit->setText(quantityText);
-    QtyLabel->setText(quantityText);
-    itemCode = row->text(LineField::Code);
+    QuantityEdit->setText(line.quantityText);
+    QtyLabel->setText(line.quantityText);
+    itemCode = line.code;
     codeLabel->setText(itemCode);
-    unitOfMeasure = row->text(LineField::UnitOfMeasure);
+    unitOfMeasure = line.unitOfMeasure;
     uomLabel->setText(unitOfMeasure);
-    tax1_tb->setChecked(row->text(LineField::Tax1) == QLatin1String("Y"));
-    tax2_tb->setChecked(row->text(LineField::Tax2) == QLatin1String("Y"));
-    SNEdit->setText(row->text(LineField::SerialNo));
-    SalesGuiPersonEdit->setText(row->text(LineField::SP));
-    Department = row->text(LineField::Department);
-    itemCost = quantity != 0 ? utils->strNum(row->text(LineField::Cost), true) / quantity : 0;
-    returnable = row->text(LineField::Returnable) == QLatin1String("Y");
-    DTR = row->text(LineField::DTR);
-    Deposit = row->text(LineField::Deposit);
+    tax1_tb->setChecked(line.tax1 == QLatin1String("Y"));
+    tax2_tb->setChecked(line.tax2 == QLatin1String("Y"));
+    SNEdit->setText(line.serialNo);
+    SalesGuiPersonEdit->setText(line.sp);
+    Department = line.department;
+    itemCost = line.quantity != 0 ? line.cost / line.quantity : 0;
+    returnable = line.returnable == QLatin1String("Y");
+    DTR = QString::number(line.dtr);
+    Deposit = depositText(line);
 
     invoicedItemLabel->setText(productBanner());
-    if (utils->strNum(Deposit, true) != 0) {
-        QTreeWidgetItem* below = VendListView->itemBelow(row);
-        if (below && below->text(LineField::Description).startsWith(tr("DEP:")))
-            delete below;
-    }
+    if (utils->strNum(Deposit, true) != 0 && index + 1 < sale.count() &&
+        sale.at(index + 1).description.startsWith(tr("DEP:")))
+        sale.remove(index + 1);
 
-    QTreeWidgetItem* above = VendListView->itemAbove(row);
-    delete row;
-    QTreeWidgetItem* next = above ? above : VendListView->topLevelItem(0);
-    if (next) {
-        showLine(next);
+    sale.remove(index);
+    const int next = index > 0 ? index - 1 : 0;
+    showSale(next);
+    if (next < sale.count()) {
         invoicedItemLabel->clear();
         utils->poleDisplay(QString(), QString());
     }
 
     // The listed lines alone; the next addition shows the full total again.
-    double sum = 0;
-    for (int i = 0; i < VendListView->topLevelItemCount(); ++i)
-        sum += utils->strNum(VendListView->topLevelItem(i)->text(LineField::Price), true);
-    const double rounding = utils->getRounding(&sum);
-    TotalLCD->setText(utils->numStr(sum - rounding, 2, true));
-    utils->poleDisplay(QString(), utils->numStr(sum - rounding, 2, true));
+    const QString total = utils->numStr(sale.linesTotal(), 2, true);
+    TotalLCD->setText(total);
+    utils->poleDisplay(QString(), total);
 }

@@ -1,7 +1,5 @@
 #include "Sales.h"
 
-#include "Db.h"
-#include "Env.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "Prompt.h"
@@ -25,19 +23,15 @@ void Sales::addEditorContents()
     uomLabel->setText(unitOfMeasure);
     validated = false;
 
-    QTreeWidgetItem* row = newSaleRow();
-    const QString zero = utils->numStr(0, 2, true);
-    row->setText(LineField::Description, text);
-    row->setText(LineField::Discount, zero);
-    row->setText(LineField::Price, zero);
-    row->setText(LineField::Category, TypeComboBox->currentIndex() == 1 ? QStringLiteral("Remarks")
-                                                                        : QStringLiteral("Notes"));
-    row->setText(LineField::MyDate, Db::dateTimeText(Env::current()->now()));
-    row->setText(LineField::Cost, zero);
+    const int index = newLineIndex();
+    sale.insert(index, Sale::note(text,
+                                  TypeComboBox->currentIndex() == 1 ? QStringLiteral("Remarks")
+                                                                    : QStringLiteral("Notes"),
+                                  Sale::timeStamp()));
 
     itemCode.clear();
     itemCost = 0;
-    showLine(row);
+    showSale(index);
     NotesEdit->clear();
 }
 
@@ -45,49 +39,38 @@ void Sales::addEditorContents()
 // back into the note editor, one paragraph per line.
 void Sales::removeIntoEditor()
 {
-    QTreeWidgetItem* row = VendListView->currentItem();
-    if (!row) {
+    const int current = currentLine();
+    if (current < 0) {
         Prompt::warning(this, tr("Sales"), tr("The invoice is empty"));
         return;
     }
-    const bool remarks = row->text(LineField::Category) == QLatin1String("Remarks");
+    const QString rowCategory = sale.at(current).category;
+    const bool remarks = rowCategory == QLatin1String("Remarks");
     const int index = remarks ? 1 : 2;
     const QString category = remarks ? QStringLiteral("Remarks") : QStringLiteral("Notes");
     TypeComboBox->setCurrentIndex(index);
     categoryChanged(index);
     NotesEdit->clear();
 
-    const QString rowCategory = row->text(LineField::Category);
-    while (QTreeWidgetItem* above = VendListView->itemAbove(row)) {
-        if (above->text(LineField::Category) != rowCategory)
-            break;
-        row = above;
-        VendListView->scrollToItem(row);
-    }
+    // The block: up while the category stays, down while it is the note's.
+    int first = current;
+    while (first > 0 && sale.at(first - 1).category == rowCategory)
+        --first;
+    int last = first;
+    while (last + 1 < sale.count() && sale.at(last + 1).category == category)
+        ++last;
 
     // Plain paragraphs: a note that looks like markup stays as typed.
     QTextCursor cursor(NotesEdit->document());
-    QTreeWidgetItem* after = nullptr;
-    bool first = true;
-    while (row) {
-        if (!first)
+    for (int i = first; i <= last; ++i) {
+        if (i != first)
             cursor.insertBlock();
-        first = false;
-        cursor.insertText(row->text(LineField::Description));
-        QTreeWidgetItem* next = VendListView->itemBelow(row);
-        delete row;
-        if (!next || next->text(LineField::Category) != category) {
-            after = next;
-            break;
-        }
-        row = next;
-        VendListView->scrollToItem(row);
+        cursor.insertText(sale.at(i).description);
     }
+    for (int i = last; i >= first; --i)
+        sale.remove(i);
 
-    if (!after)
-        after = VendListView->topLevelItem(0);
-    if (after)
-        showLine(after);
+    showSale(first < sale.count() ? first : 0);
     returnable = false;
     DTR = QStringLiteral("0");
     Deposit.clear();

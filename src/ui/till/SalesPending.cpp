@@ -1,7 +1,6 @@
 #include "Sales.h"
 
 #include "Globals.h"
-#include "HkListItem.h"
 #include "HkListView.h"
 #include "PendingInvoice.h"
 #include "Prompt.h"
@@ -13,8 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-
-#include <array>
 
 int Sales::pendingInvoice(int account, bool showError)
 {
@@ -99,25 +96,7 @@ void Sales::reopenInvoice(int invNo)
     PendingInvoice::Taken taken;
     if (!PendingInvoice::take(invNo, &taken))
         return;
-    using Fields = std::array<QString, LineField::Count>;
-    QList<Fields> lines;
-    for (const QVariantList& line : std::as_const(taken.lines)) {
-        Fields f;
-        for (int i = 0; i < LineField::Count; ++i)
-            f[i] = line.value(i).toString();
-        for (int money : {LineField::Price, LineField::Cost, LineField::Deposit})
-            f[money] = utils->numStr(line.value(money).toDouble(), 2, true);
-        // A weighed 0.125 kg stays 0.125, never 0.13; a rate is no money.
-        f[LineField::Quantity] =
-            utils->numStr(line.value(LineField::Quantity).toDouble(), 3, false);
-        f[LineField::Discount] =
-            utils->numStr(line.value(LineField::Discount).toDouble(), 2, false);
-        f[LineField::UnitPrice] =
-            QString::number(line.value(LineField::UnitPrice).toDouble(), 'f', 4);
-        if (f[LineField::Returnable] != QLatin1String("Y"))
-            f[LineField::Deposit] = QStringLiteral("0");
-        lines.append(f);
-    }
+    const QList<SaleLine>& lines = taken.lines;
     const bool haveInfo = taken.haveInfo;
     const QString& info = taken.info;
 
@@ -125,26 +104,17 @@ void Sales::reopenInvoice(int invNo)
     if (haveInfo)
         invInfo = info;
     // Newest line first, each to the top: they stand in their written order.
-    for (const Fields& f : std::as_const(lines)) {
-        auto* row = new HkListItem(VendListView, nullptr);
-        for (int i = 0; i < LineField::Count; ++i)
-            row->setText(i, f[i]);
-        utils->logAction(
-            QStringLiteral("Remove Item"),
-            QStringLiteral("%1 x %2").arg(f[LineField::Quantity], f[LineField::Description]),
-            QString(), '0');
+    for (const SaleLine& line : std::as_const(lines)) {
+        sale.insert(0, line);
+        utils->logAction(QStringLiteral("Remove Item"),
+                         QStringLiteral("%1 x %2").arg(line.quantityText, line.description),
+                         QString(), '0');
     }
 
     checkPending(nullptr, nullptr);
 
-    double sum = 0;
-    for (int i = 0; i < VendListView->topLevelItemCount(); ++i)
-        sum += utils->strNum(VendListView->topLevelItem(i)->text(LineField::Price), true);
-    const double rounding = utils->getRounding(&sum);
-    TotalLCD->setText(utils->numStr(sum - rounding, 2, true));
-
-    if (const int count = VendListView->topLevelItemCount())
-        showLine(VendListView->topLevelItem(count - 1));
+    TotalLCD->setText(utils->numStr(sale.linesTotal(), 2, true));
+    showSale(sale.count() - 1);
     ItemComboBox->clear();
     ItemComboBox->clearEditText();
     Codes.clear();

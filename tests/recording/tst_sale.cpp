@@ -1,0 +1,315 @@
+#include "Config.h"
+#include "Db.h"
+#include "DocPrint.h"
+#include "Globals.h"
+#include "Sale.h"
+#include "SaleRecording.h"
+#include "TillFixture.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <limits>
+#include <tuple>
+
+// The sale as a value: ringing it up, editing, totalling and recording it
+// without a window.
+class SaleTest : public QObject, public TillFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pricing_data();
+    void pricing();
+    void editing();
+    void totals_data();
+    void totals();
+    void limits();
+    void recordAndIssue_data();
+    void recordAndIssue();
+
+private:
+    static SaleItem item(const char* quantity, double price, double discount = 0);
+    // The shop's tax mode ('I' or 'E'), tax rate and cash rounding unit.
+    void store(const char* taxMode, double rate, int rounding);
+};
+
+void SaleTest::init()
+{
+    CORVANE_CREATE_DB(db);
+    openShop();
+    newUtility();
+}
+
+void SaleTest::cleanup()
+{
+    closeShop();
+}
+
+SaleItem SaleTest::item(const char* quantity, double price, double discount)
+{
+    SaleItem i;
+    i.quantityText = QString::fromLatin1(quantity);
+    utils->quantityOf(i.quantityText, &i.quantity);
+    i.discount = discount;
+    i.discountText = QString::number(discount);
+    i.price = price;
+    i.description = QStringLiteral("SODA BOTTLE");
+    i.category = QStringLiteral("Inventory");
+    i.code = QStringLiteral("BOTTLE");
+    i.tax1 = QStringLiteral("Y");
+    i.tax2 = QStringLiteral("N");
+    i.myDate = QStringLiteral("2026-05-02 14:05:09");
+    return i;
+}
+
+void SaleTest::store(const char* taxMode, double rate, int rounding)
+{
+    sql(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Tax1=?, Tax2=0, Rounding=?"),
+        {QString::fromLatin1(taxMode), rate, rounding});
+    newUtility();
+}
+
+void SaleTest::pricing_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("deposit");
+    QTest::addColumn<bool>("returning");
+    QTest::addColumn<double>("cost");
+    // The item line's amount, unit price and description; the deposit
+    // line's amount, 0 for none.
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("unit");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<double>("depositAmount");
+
+    QTest::newRow("plain") << "2" << 15.0 << 0.0 << 0.0 << false << 9.0 << 30.0 << 15.0
+                           << "SODA BOTTLE" << 0.0;
+    QTest::newRow("discounted") << "3" << 10.0 << 12.5 << 0.0 << false << 6.0 << 26.25 << 8.75
+                                << "SODA BOTTLE" << 0.0;
+    QTest::newRow("weighed: cents of the exact product")
+        << "0.125" << 163.88 << 0.0 << 0.0 << false << 100.0 << 20.49 << 163.88 << "SODA BOTTLE"
+        << 0.0;
+    QTest::newRow("deposit charged on its own line")
+        << "2" << 15.0 << 0.0 << 2.0 << false << 9.0 << 30.0 << 15.0 << "SODA BOTTLE" << 4.0;
+    QTest::newRow("containers returned: the deposit paid out")
+        << "2" << 0.0 << 0.0 << 2.0 << true << 0.0 << -4.0 << -2.0 << "RET:SODA BOTTLE" << 0.0;
+}
+
+void SaleTest::pricing()
+{
+    QFETCH(QString, quantity);
+    QFETCH(double, price);
+    QFETCH(double, discount);
+    QFETCH(double, deposit);
+    QFETCH(bool, returning);
+    QFETCH(double, cost);
+    QFETCH(double, amount);
+    QFETCH(double, unit);
+    QFETCH(QString, description);
+    QFETCH(double, depositAmount);
+
+    SaleItem i = item(quantity.toLatin1().constData(), price, discount);
+    i.deposit = deposit;
+    i.returning = returning;
+    i.returnable = deposit != 0;
+    i.unitCost = cost;
+    const Sale::Priced priced = Sale::price(i, QStringLiteral("RET:"), QStringLiteral("DEP:"));
+    QCOMPARE(priced.item.price, amount);
+    QCOMPARE(priced.item.unitPrice, unit);
+    QCOMPARE(priced.item.description, description);
+    QCOMPARE(priced.item.quantity, i.quantity);
+    QCOMPARE(priced.item.cost, Utility::roundCents(i.quantity * cost));
+    QCOMPARE(priced.withDeposit, depositAmount != 0);
+    if (priced.withDeposit) {
+        // Undiscounted, taxed and dated as its item.
+        const SaleLine& d = priced.deposit;
+        QCOMPARE(d.price, depositAmount);
+        QCOMPARE(d.description, QStringLiteral("DEP:SODA BOTTLE"));
+        QCOMPARE(d.quantity, i.quantity);
+        QCOMPARE(d.tax1, QStringLiteral("Y"));
+        QCOMPARE(d.myDate, i.myDate);
+        QCOMPARE(d.returnable, QStringLiteral("N"));
+        QCOMPARE(d.cost, 0.0);
+        QVERIFY(d.depositLine);
+    }
+}
+
+// Lines go where they are put; turning them changes only the wrong sign.
+void SaleTest::editing()
+{
+    Sale sale;
+    auto priced = [](const char* quantity, double price) {
+        return Sale::price(item(quantity, price), QStringLiteral("RET:"), QStringLiteral("DEP:"));
+    };
+    QCOMPARE(sale.add(priced("1", 10), 0), 0);
+    SaleItem bottle = item("2", 15);
+    bottle.deposit = 2;
+    // Before the first line: the deposit line follows its item.
+    QCOMPARE(sale.add(Sale::price(bottle, QStringLiteral("RET:"), QStringLiteral("DEP:")), 0), 1);
+    sale.insert(3, Sale::note(QStringLiteral("Gift"), QStringLiteral("Remarks"), QString()));
+    QCOMPARE(sale.count(), 4);
+    QStringList order;
+    for (const SaleLine& l : sale.lines())
+        order << l.description;
+    QCOMPARE(order, QStringList({"SODA BOTTLE", "DEP:SODA BOTTLE", "SODA BOTTLE", "Gift"}));
+    QVERIFY(sale.at(3).isNote());
+    QCOMPARE(sale.sums().net, 44.0);
+
+    sale.line(2).quantity = -1;
+    sale.line(2).price = -10;
+    sale.turnLines(true);
+    QCOMPARE(sale.at(0).quantity, -2.0);
+    QCOMPARE(sale.at(0).quantityText, QStringLiteral("-2.000"));
+    QCOMPARE(sale.at(0).price, -30.0);
+    QCOMPARE(sale.at(2).price, -10.0);
+    QCOMPARE(sale.at(3).quantity, 0.0);
+    QCOMPARE(sale.sums().net, -44.0);
+    sale.turnLines(false);
+    QCOMPARE(sale.sums().net, 44.0);
+
+    sale.remove(1);
+    sale.remove(7);
+    QCOMPARE(sale.count(), 3);
+    QCOMPARE(sale.sums().net, 40.0);
+    sale.clear();
+    QVERIFY(sale.isEmpty());
+}
+
+void SaleTest::totals_data()
+{
+    QTest::addColumn<QString>("taxMode");
+    QTest::addColumn<int>("rounding");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("linesTotal");
+
+    // Lines 10.01 taxed and 5.00 untaxed at 15 %, a pending invoice of 20
+    // with 3 tax.
+    QTest::newRow("inclusive") << "I" << 0 << 35.01 << 15.01;
+    QTest::newRow("exclusive: both taxes added") << "E" << 0 << 39.51 << 15.01;
+    QTest::newRow("cash rounding to 5 cents") << "I" << 5 << 35.0 << 15.0;
+}
+
+void SaleTest::totals()
+{
+    QFETCH(QString, taxMode);
+    QFETCH(int, rounding);
+    QFETCH(double, total);
+    QFETCH(double, linesTotal);
+    store(taxMode.toLatin1().constData(), 0.15, rounding);
+
+    Sale sale;
+    sale.add(Sale::price(item("1", 10.01), QString(), QString()), 0);
+    SaleItem untaxed = item("1", 5);
+    untaxed.tax1 = QStringLiteral("N");
+    sale.add(Sale::price(untaxed, QString(), QString()), 1);
+    QCOMPARE(sale.sums().taxed1, 10.01);
+    QCOMPARE(sale.total(20, 3, 0), total);
+    QCOMPARE(sale.linesTotal(), linesTotal);
+}
+
+// What the columns could not keep is refused before it is added.
+void SaleTest::limits()
+{
+    Sale sale;
+    const auto fits = [&sale](const char* quantity, double price, double cost = 0) {
+        SaleItem i = item(quantity, price);
+        i.unitCost = cost;
+        return sale.fits(Sale::price(i, QString(), QString()), cost);
+    };
+    QVERIFY(fits("1", Utility::maxLineAmount));
+    QVERIFY(!fits("2", Utility::maxLineAmount));
+    QVERIFY(!fits("1", std::numeric_limits<double>::quiet_NaN()));
+    QVERIFY(!fits("1000", 1, Utility::maxLineAmount));
+    // The sale with its taxes.
+    for (int i = 0; i < 100; ++i)
+        sale.insert(0, Sale::price(item("1", Utility::maxLineAmount), QString(), QString()).item);
+    QVERIFY(!fits("1", 1));
+}
+
+void SaleTest::recordAndIssue_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("posting");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("sale") << int(SalesMode::Sale) << "I"
+                          << "C";
+    QTest::newRow("refund") << int(SalesMode::Refund) << "RF"
+                            << "C";
+    QTest::newRow("quote") << int(SalesMode::Quote) << "Q"
+                           << "C";
+    QTest::newRow("order: stays pending") << int(SalesMode::Order) << ""
+                                          << "P";
+}
+
+// Recorded as the lines stand, issued as the sale's kind; the application's
+// mode is back as it was afterwards.
+void SaleTest::recordAndIssue()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, posting);
+    QFETCH(QString, status);
+    sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Status) VALUES (300, 'ACME', "
+                       "'E')"));
+    utils->setDetails(300);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    settings->writeEntry(QStringLiteral("/KitchenPrinter/Mode"), QStringLiteral("off"));
+
+    Sale sale;
+    SaleItem bottle = item("2", 15);
+    bottle.deposit = 2;
+    bottle.returnable = true;
+    sale.add(Sale::price(bottle, QStringLiteral("RET:"), QStringLiteral("DEP:")), 0);
+    sale.insert(2, Sale::note(QStringLiteral("Gift"), QStringLiteral("Remarks"),
+                              QStringLiteral("2026-05-02 14:05:09")));
+    if (SalesMode(mode) == SalesMode::Refund)
+        sale.turnLines(true);
+    sale.setMode(SalesMode(mode));
+
+    const int invNo = SaleRecording::write(sale, 300, 0, -1, env->now(), QString());
+    QVERIFY(invNo > 0);
+    const double sign = SalesMode(mode) == SalesMode::Refund ? -1 : 1;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT Quantity, Description, Price, Returnable FROM "
+                                          "InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber"),
+                           {invNo});
+    const std::tuple<double, QString, double, QString> expected[] = {
+        {2 * sign, "SODA BOTTLE", 30 * sign, "Y"},
+        {2 * sign, "DEP:SODA BOTTLE", 4 * sign, "N"},
+        {0, "GIFT", 0, ""}};
+    for (const auto& [quantity, description, price, returnable] : expected) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDouble(), quantity);
+        QCOMPARE(q.value(1).toString(), description);
+        QCOMPARE(q.value(2).toDouble(), price);
+        QCOMPARE(q.value(3).toString(), returnable);
+    }
+    QVERIFY(!q.next());
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Returns WHERE InvoiceNumber=?"), {invNo})
+                 .toInt(),
+             1);
+
+    // A mode in force before the issue comes back after it.
+    utils->setOrderMode(true);
+    if (SalesMode(mode) != SalesMode::Order)
+        prompt->answerDialog([](QDialog& d) { return qobject_cast<DocPrint*>(&d) ? 1 : 0; });
+    const int result = SaleRecording::issue(sale, invNo);
+    QCOMPARE(result, SalesMode(mode) == SalesMode::Order ? 0 : 1);
+    QCOMPARE(utils->getSalesMode(), int(SalesMode::Order));
+    QCOMPARE(
+        value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invNo}).toString(),
+        status);
+    QCOMPARE(value(QStringLiteral("SELECT Description FROM Journal WHERE MyNumber=?"), {invNo})
+                 .toString(),
+             posting);
+}
+
+QTEST_MAIN(SaleTest)
+#include "tst_sale.moc"
