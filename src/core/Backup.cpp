@@ -1,13 +1,12 @@
 #include "Backup.h"
 
+#include "Busy.h"
 #include "Config.h"
 #include "Db.h"
 #include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -255,11 +254,11 @@ void Backup::run()
 
     Form form = Plain;
     if (Db::engine(db) == Db::Engine::MySql &&
-        Prompt::question(mainWidget(), tr("Backup"),
+        Prompt::question(nullptr, tr("Backup"),
                          tr("Do you want to create a MySQL optimized backup"), 0, -1) == 0)
         form = MySqlOptimised;
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
     const Result result = writeTables(file, form);
     if (result == SelectFailed) {
         file.close();
@@ -268,11 +267,10 @@ void Backup::run()
     }
     if (result == WriteFailed || !file.flush() || file.error() != QFile::NoError) {
         Prompt::current()->beep();
-        Prompt::warning(mainWidget(), tr("Corvane Backup"),
+        Prompt::warning(nullptr, tr("Corvane Backup"),
                         tr("Backup aborted, %1").arg(file.errorString()));
         file.close();
         file.remove();
-        QGuiApplication::restoreOverrideCursor();
         return;
     }
     file.close();
@@ -283,7 +281,6 @@ void Backup::run()
                          '2');
         status(tr("Backup complete"));
         Prompt::current()->beep();
-        QGuiApplication::restoreOverrideCursor();
         return;
     }
     // A command that is not there is named as such, not as a failed write.
@@ -297,7 +294,6 @@ void Backup::run()
         utils->logAction(action, tr("No Backup Media App"), tr("Not found"), '2');
         status(missing);
         Prompt::current()->beep();
-        QGuiApplication::restoreOverrideCursor();
         return;
     }
     const QString writing = tr("Writing Backup to media ...");
@@ -311,5 +307,4 @@ void Backup::run()
         status(tr("Backup complete"));
     }
     Prompt::current()->beep();
-    QGuiApplication::restoreOverrideCursor();
 }

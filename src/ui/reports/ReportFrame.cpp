@@ -2,6 +2,7 @@
 
 #include "DateDialog.h"
 #include "Globals.h"
+#include "MainWidget.h"
 #include "Prompt.h"
 #include "Reporter.h"
 #include "Utility.h"
@@ -34,11 +35,8 @@ std::pair<QDate, QDate> ReportFrame::askRange(const QString& fromCaption,
 
 bool ReportFrame::failed(const QSqlQuery& q)
 {
-    if (!utils->showDBError(q))
-        return false;
-    // The display removed the cursor.
-    wait.forget();
-    return true;
+    // The display took the wait cursor away.
+    return utils->showDBError(q);
 }
 
 void ReportFrame::nothing(const QString& caption, const QString& text, bool warning)

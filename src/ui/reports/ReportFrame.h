@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BusyCursor.h"
+#include "Busy.h"
 
 #include <QDate>
 #include <QString>
@@ -55,5 +55,5 @@ public:
 
 private:
     Reporter* viewer;
-    BusyCursor wait;
+    Busy::Scope wait;
 };

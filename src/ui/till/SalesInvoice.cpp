@@ -5,6 +5,7 @@
 #include "Env.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "MainWidget.h"
 #include "NoteEd.h"
 #include "Prompt.h"
 #include "SaleRecording.h"

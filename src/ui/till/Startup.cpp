@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "Env.h"
 #include "Globals.h"
+#include "MainWidget.h"
 #include "Prompt.h"
 #include "Sales.h"
 #include "SchemaUpgrade.h"
