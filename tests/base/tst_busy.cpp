@@ -73,7 +73,7 @@ void BusyTest::scopesTakeAwayWhatTheyShow()
         QCOMPARE(wait.depth, 1);
     }
     QCOMPARE(wait.depth, 0);
-    QCOMPARE(wait.shown, 6);
+    QCOMPARE(wait.shown, 7);
 }
 
 void BusyTest::interruptTakesTheInnermostShownWait()
