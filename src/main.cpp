@@ -2,6 +2,7 @@
 #include "Prompt.h"
 #include "Startup.h"
 #include "TillForms.h"
+#include "BusyCursor.h"
 #include "WidgetPrompt.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     WidgetPrompt prompt;
     Prompt::install(&prompt);
+    BusyCursor busy;
+    Busy::install(&busy);
     TillForms::install();
     return runCorvane(app);
 }

@@ -8,6 +8,8 @@ class QWidget;
 
 // Every message box, question, file choice and modal dialog of the program
 // passes through the installed prompt, so that tests can answer them.
+// The services, which know no window, give no parent: the prompt then
+// chooses the window the user works in.
 class Prompt
 {
 public:

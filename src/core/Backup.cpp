@@ -1,5 +1,6 @@
 #include "Backup.h"
 
+#include "Busy.h"
 #include "Config.h"
 #include "Db.h"
 #include "Dialect.h"
@@ -7,8 +8,6 @@
 #include "Prompt.h"
 #include "Utility.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -231,11 +230,11 @@ void Backup::run()
 
     Form form = Plain;
     if (Db::dialect(db).packedBackup() &&
-        Prompt::question(mainWidget(), tr("Backup"),
+        Prompt::question(nullptr, tr("Backup"),
                          tr("Do you want to create a MySQL optimized backup"), 0, -1) == 0)
         form = MySqlOptimised;
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
     const Result result = writeTables(file, form);
     if (result == SelectFailed) {
         file.close();
@@ -244,11 +243,10 @@ void Backup::run()
     }
     if (result == WriteFailed || !file.flush() || file.error() != QFile::NoError) {
         Prompt::current()->beep();
-        Prompt::warning(mainWidget(), tr("Corvane Backup"),
+        Prompt::warning(nullptr, tr("Corvane Backup"),
                         tr("Backup aborted, %1").arg(file.errorString()));
         file.close();
         file.remove();
-        QGuiApplication::restoreOverrideCursor();
         return;
     }
     file.close();
@@ -259,7 +257,6 @@ void Backup::run()
                          '2');
         status(tr("Backup complete"));
         Prompt::current()->beep();
-        QGuiApplication::restoreOverrideCursor();
         return;
     }
     // A command that is not there is named as such, not as a failed write.
@@ -273,7 +270,6 @@ void Backup::run()
         utils->logAction(action, tr("No Backup Media App"), tr("Not found"), '2');
         status(missing);
         Prompt::current()->beep();
-        QGuiApplication::restoreOverrideCursor();
         return;
     }
     const QString writing = tr("Writing Backup to media ...");
@@ -287,5 +283,4 @@ void Backup::run()
         status(tr("Backup complete"));
     }
     Prompt::current()->beep();
-    QGuiApplication::restoreOverrideCursor();
 }

@@ -2,7 +2,6 @@
 
 #include "Db.h"
 #include "Env.h"
-#include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
 #include "WriteBatch.h"
@@ -32,7 +31,7 @@ bool complete(const ClientAccounts::Record& r, const QString& caption)
 {
     if (!r.name.isEmpty() && !r.postal.isEmpty())
         return true;
-    Prompt::warning(mainWidget(), caption,
+    Prompt::warning(nullptr, caption,
                     QStringLiteral("You need to fill in at least the following fields..\n"
                                    "Name, and Postal Address"));
     return false;
@@ -55,7 +54,7 @@ bool ClientAccounts::allowed(const char* right, const QString& caption)
 {
     if (u.hasRight(QLatin1String(right)))
         return true;
-    Prompt::information(mainWidget(), caption, tr("Operation cancelled"));
+    Prompt::information(nullptr, caption, tr("Operation cancelled"));
     return false;
 }
 
@@ -65,10 +64,10 @@ bool ClientAccounts::create(Record* r)
     if (!allowed("ModifyClient", caption) || !complete(*r, QStringLiteral("Corvane - New Account")))
         return false;
     if (Prompt::current()->message(
-            mainWidget(), Prompt::Question, caption,
+            nullptr, Prompt::Question, caption,
             tr("Confirm that you wish to add a new account for %1").arg(r->name),
             {QStringLiteral("&Yes"), QStringLiteral("&No")}, 1, 1) != 0) {
-        Prompt::information(mainWidget(), caption, QStringLiteral("Operation cancelled"));
+        Prompt::information(nullptr, caption, QStringLiteral("Operation cancelled"));
         return false;
     }
     u.logAction(tr("New Client"), r->name, QString(), '0');
@@ -91,12 +90,12 @@ bool ClientAccounts::update(const Record& r)
     const int acc = u.getAccountNumber();
     if (acc == -1) {
         Prompt::warning(
-            mainWidget(), caption,
+            nullptr, caption,
             QStringLiteral("You must select a Client before you can execute an update"));
         return false;
     }
     if (acc == 1) {
-        Prompt::warning(mainWidget(), caption, tr("You may not modify the CASH account !"));
+        Prompt::warning(nullptr, caption, tr("You may not modify the CASH account !"));
         return false;
     }
     // Logged before the fields are checked.
@@ -122,12 +121,11 @@ bool ClientAccounts::purge()
         return false;
     const int acc = u.getAccountNumber();
     if (acc == -1) {
-        Prompt::warning(mainWidget(), caption,
-                        tr("There is no Client selected, purge impossible !"));
+        Prompt::warning(nullptr, caption, tr("There is no Client selected, purge impossible !"));
         return false;
     }
     if (acc == 1) {
-        Prompt::warning(mainWidget(), caption, tr("You may not purge the CASH account !"));
+        Prompt::warning(nullptr, caption, tr("You may not purge the CASH account !"));
         return false;
     }
     // What a cash-up has not posted yet would vanish from it.
@@ -137,7 +135,7 @@ bool ClientAccounts::purge()
     if (u.showDBError(unposted))
         return false;
     if (unposted.next() && unposted.value(0).toLongLong() > 0) {
-        Prompt::warning(mainWidget(), caption,
+        Prompt::warning(nullptr, caption,
                         tr("This client has postings that are not cashed up.\n"
                            "Cash up first, then purge."));
         return false;
@@ -145,14 +143,14 @@ bool ClientAccounts::purge()
     unposted.finish();
 
     const QString question = tr("Purge Client");
-    if (!Prompt::confirmed(mainWidget(), question,
+    if (!Prompt::confirmed(nullptr, question,
                            tr("Confirm that you will purge Client number %1").arg(acc))) {
-        Prompt::information(mainWidget(), question, tr("Operation cancelled"));
+        Prompt::information(nullptr, question, tr("Operation cancelled"));
         return false;
     }
     showStatus(tr("Purging client ..."));
     u.logAction(tr("Purge Client"), tr("Acc: %1").arg(acc), QString(), '0');
-    if (Prompt::confirmed(mainWidget(), question, tr("Do you wish to print a statement first ?")))
+    if (Prompt::confirmed(nullptr, question, tr("Do you wish to print a statement first ?")))
         u.processStatement(0);
 
     // The invoices stay, with their lines.
@@ -173,12 +171,12 @@ void ClientAccounts::merge(int* from)
     const int current = u.getAccountNumber();
     const auto cancelled = [&caption, from] {
         *from = -1;
-        Prompt::information(mainWidget(), caption, tr("Operation cancelled"));
+        Prompt::information(nullptr, caption, tr("Operation cancelled"));
     };
 
     if (*from == -1) {
         if (current == -1 || current == 1) {
-            Prompt::warning(mainWidget(), caption,
+            Prompt::warning(nullptr, caption,
                             current == -1
                                 ? tr("You must first select the old client you are going to "
                                      "merge from")
@@ -186,7 +184,7 @@ void ClientAccounts::merge(int* from)
             return;
         }
         *from = current;
-        if (Prompt::current()->message(mainWidget(), Prompt::Information, caption,
+        if (Prompt::current()->message(nullptr, Prompt::Information, caption,
                                        tr("Now select the new client\nthen select Merge Clients "
                                           "again"),
                                        {QStringLiteral("Ok"), QStringLiteral("Cancel")}, 0, 1) != 0)
@@ -195,14 +193,14 @@ void ClientAccounts::merge(int* from)
     }
 
     if (current == -1 || current == 1 || current == *from) {
-        if (Prompt::current()->message(mainWidget(), Prompt::Warning, caption,
+        if (Prompt::current()->message(nullptr, Prompt::Warning, caption,
                                        tr("You have not selected a valid new client. Try again."),
                                        {tr("Ok"), tr("Cancel")}, 0, 1) != 0)
             cancelled();
         return;
     }
     if (!Prompt::confirmed(
-            mainWidget(), caption,
+            nullptr, caption,
             tr("Confirm that you will merge Account number %1\nto this new client ?").arg(*from))) {
         cancelled();
         return;

@@ -172,7 +172,7 @@ bool process(const QString& notes, const QList<Line>& lines, bool adjustPrices, 
         if (!batch.finish(&u)) {
             if (noNumber)
                 Prompt::warning(
-                    mainWidget(), QCoreApplication::translate("Stock", "Receive Stock"),
+                    nullptr, QCoreApplication::translate("Stock", "Receive Stock"),
                     QCoreApplication::translate("Stock", "The stock trace was given no number"));
             return false;
         }

@@ -1,14 +1,12 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Config.h"
 #include "Db.h"
 #include "DocOutput.h"
 #include "Env.h"
-#include "Globals.h"
 #include "Prompt.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSerialPort>
 #include <QSqlQuery>
@@ -52,7 +50,7 @@ void Utility::newDocPrint()
 
 bool Utility::initClass(bool needDetails)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
     tempTable = QStringLiteral("temp");
     tempJTable = QStringLiteral("tempj");
 
@@ -75,9 +73,8 @@ bool Utility::initClass(bool needDetails)
         return false;
     const bool found = q.next();
     if (!found && needDetails) {
-        Prompt::critical(mainWidget(), QStringLiteral("Corvane"),
+        Prompt::critical(nullptr, QStringLiteral("Corvane"),
                          tr("No Store details were located in the database"));
-        QGuiApplication::restoreOverrideCursor();
         return false;
     }
     // Without a row every value reads as empty or zero.
@@ -118,6 +115,5 @@ bool Utility::initClass(bool needDetails)
     RedBg = settings->readEntry(QStringLiteral("/Global/RedBg"));
     BlueBg = settings->readEntry(QStringLiteral("/Global/BlueBg"));
     DarkBlueBg = settings->readEntry(QStringLiteral("/Global/DarkBlueBg"));
-    QGuiApplication::restoreOverrideCursor();
     return true;
 }

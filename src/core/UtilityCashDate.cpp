@@ -1,16 +1,15 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "CashUpDocs.h"
 #include "Db.h"
 
 #include <QDate>
-#include <QCursor>
-#include <QGuiApplication>
 
 void Utility::cashDate(const QDate& day)
 {
     logAction(tr("Cash Date"), QString(), QString(), '0');
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
 
     // The day's rows, posted or not, live and archived, as one copy.
     const Db::Range range = Db::dayRange(day);

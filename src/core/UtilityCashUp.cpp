@@ -1,25 +1,23 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "CashUpDocs.h"
 #include "Db.h"
 #include "DocOutput.h"
 #include "Env.h"
-#include "Globals.h"
 #include "Prompt.h"
 #include "Users.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlQuery>
 
 void Utility::showCashUpDoc(const QString& markup, bool waitAfter)
 {
     docPrint->parseXml(markup);
-    QGuiApplication::restoreOverrideCursor();
+    Busy::Scope* const waiting = Busy::interrupt();
     // However the preview ends, the run goes on.
     (void)docPrint->exec(false);
-    if (waitAfter)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (waitAfter && waiting)
+        waiting->resume();
 }
 
 bool Utility::hasRight(const QString& right)
@@ -40,10 +38,10 @@ void Utility::cashUp()
 {
     const QString caption = tr("Corvane - Cash Up");
     const int mode = Prompt::current()->message(
-        mainWidget(), Prompt::Information, caption, tr("Please select the mode for cash up"),
+        nullptr, Prompt::Information, caption, tr("Please select the mode for cash up"),
         {tr("&Print/Process"), tr("Pre&view"), tr("&Cancel")}, 0, 2);
     if (mode != 0 && mode != 1) {
-        Prompt::information(mainWidget(), caption, tr("Operation cancelled"));
+        Prompt::information(nullptr, caption, tr("Operation cancelled"));
         return;
     }
     const bool process = mode == 0;
@@ -59,7 +57,7 @@ void Utility::cashUp()
                      {QLatin1String(CashUpDocs::claimMark)})))
         return;
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
     CashUpDocs docs(*this, process ? CashUpDocs::Source::Claimed : CashUpDocs::Source::Unposted,
                     Env::current()->now().date());
     // Each failed build has shown its error and given the cursor back.
@@ -77,7 +75,7 @@ void Utility::cashUp()
     if (process) {
         if (showDBError(Db::exec(QStringLiteral("UPDATE Journal SET Status='P' WHERE Status=?"),
                                  {QLatin1String(CashUpDocs::claimMark)})))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            wait.resume();
         archiveInvoiceLines();
     }
 
@@ -85,8 +83,8 @@ void Utility::cashUp()
     showCashUpDoc(*fifth, false);
 
     if (process) {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        wait.resume();
         archiveJournals();
-        QGuiApplication::restoreOverrideCursor();
+        wait.release();
     }
 }

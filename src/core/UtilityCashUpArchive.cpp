@@ -1,10 +1,9 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Db.h"
 #include "WriteBatch.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -28,18 +27,18 @@ QString markers(qsizetype n)
     return QLatin1Char('(') + text + QLatin1Char(')');
 }
 
-// The error display gives back the wait cursor; a waiting run takes it again.
-void keepWaiting(bool waiting)
+// The error display takes the wait away; a waiting run shows it again.
+void keepWaiting(Busy::Scope* waiting)
 {
     if (waiting)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        waiting->resume();
 }
 
 } // namespace
 
 QList<int> Utility::archiveInvoiceLines()
 {
-    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    Busy::Scope* const waiting = Busy::Scope::innermost();
     // Lines of completed documents, except those of a document whose
     // posting came after the run's claim: the next cash-up reports them.
     const QString select =
@@ -89,7 +88,7 @@ QList<int> Utility::archiveInvoiceLines()
 
 void Utility::archiveJournals()
 {
-    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    Busy::Scope* const waiting = Busy::Scope::innermost();
     // The posted balance of every client account; only posted rows move, so
     // an account keeps whatever was written after the run's claim.
     QSqlQuery q = Db::exec(QStringLiteral(

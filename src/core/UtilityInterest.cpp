@@ -1,11 +1,10 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Db.h"
 #include "Env.h"
 #include "WriteBatch.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -30,7 +29,7 @@ void Utility::processInterest()
     const QDate today = Env::current()->now().date();
     const QDate monthEnd(today.year(), today.month(), today.daysInMonth());
     const int acc = accNo;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
 
     // Invoiced before each cut-off (the month end moved back 1 to 4 calendar
     // months), and every receipt and refund, which pay the oldest invoices
@@ -61,10 +60,8 @@ void Utility::processInterest()
     const qint64 t90 = owed[1] - t120;
     const qint64 t60 = owed[2] - (t120 + t90);
     const qint64 t30 = owed[3] - (t120 + t90 + t60);
-    if (t120 <= 0 && t90 <= 0 && t60 <= 0 && t30 <= 0) {
-        QGuiApplication::restoreOverrideCursor();
+    if (t120 <= 0 && t90 <= 0 && t60 <= 0 && t30 <= 0)
         return;
-    }
 
     // A bucket k months old pays k months on itself and on the interest of
     // the younger buckets; a bucket of nothing or less pays nothing.
@@ -94,6 +91,6 @@ void Utility::processInterest()
     batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
                               "MyNumber,Status) VALUES (?, 'IA', ?, ?, 0, 'C')"),
                {acc, range.from, roundCents(i30 + i60 + i90 + i120)});
-    QGuiApplication::restoreOverrideCursor();
+    wait.release();
     batch.finish(this);
 }

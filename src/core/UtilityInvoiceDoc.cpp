@@ -1,5 +1,6 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Config.h"
 #include "Db.h"
 #include "DocMarkup.h"
@@ -7,7 +8,6 @@
 #include "Env.h"
 #include "WriteBatch.h"
 
-#include <QGuiApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -64,7 +64,7 @@ bool Utility::readInvoiceRow(int invNo, const QString& columns, QVariantList* ro
         return false;
     if (!q.next()) {
         qWarning("I Can't locate Invoice # %d", invNo);
-        QGuiApplication::restoreOverrideCursor();
+        Busy::interrupt();
         return false;
     }
     row->clear();

@@ -4,7 +4,6 @@
 #include "Db.h"
 #include "DocOutput.h"
 #include "Env.h"
-#include "Globals.h"
 #include "InvoiceStock.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
@@ -261,7 +260,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     if (completeInvoice(this, issued, &error) || completeInvoice(this, issued, &error))
         return 1;
     unbooked.append(issued);
-    Prompt::warning(mainWidget(), tr("Corvane - Sales"),
+    Prompt::warning(nullptr, tr("Corvane - Sales"),
                     tr("Invoice %1 was issued, but the database did not take it:\n%2\n\n"
                        "The till books it as soon as the database allows. Do not issue it "
                        "again.")

@@ -100,7 +100,7 @@ bool Utility::validateLoginId()
     const QString host = HostName;
     auto runningElsewhere = [&](const QString& name, const QString& where) {
         const QString text = tr("%1 currently running on to %2").arg(name, where);
-        Prompt::warning(mainWidget(), tr("Corvane Error"), text);
+        Prompt::warning(nullptr, tr("Corvane Error"), text);
         logAction(tr("Login"), text, tr("Failed"), '2');
         return false;
     };
@@ -121,7 +121,7 @@ bool Utility::validateLoginId()
                    "Any running session will terminate</font><p>Would you like to recover ?")
                     .arg(rowName);
             const int answer =
-                Prompt::question(mainWidget(), QStringLiteral("Corvane"), question, 1, -1);
+                Prompt::question(nullptr, QStringLiteral("Corvane"), question, 1, -1);
             if (answer != 0)
                 return false;
             QSqlQuery del = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"),
@@ -130,7 +130,7 @@ bool Utility::validateLoginId()
                 loginName = QStringLiteral("noone");
                 return false;
             }
-            Prompt::information(mainWidget(), QStringLiteral("Corvane"),
+            Prompt::information(nullptr, QStringLiteral("Corvane"),
                                 tr("Old session for %1 cleared").arg(rowName));
             initClass(true);
         }

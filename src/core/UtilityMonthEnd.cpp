@@ -1,5 +1,6 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "DailyTakingsDoc.h"
 #include "Db.h"
 #include "DepartmentIncomeDoc.h"
@@ -7,9 +8,7 @@
 #include "TaxTotalsDoc.h"
 #include "TillAsk.h"
 
-#include <QCursor>
 #include <QDate>
-#include <QGuiApplication>
 
 void Utility::monthEnd()
 {
@@ -37,7 +36,7 @@ void Utility::analysis(const QString& start, const QString& end)
     PeriodDoc period(*this, start, end);
     if (!period.first.isValid() || !period.last.isValid())
         return;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
 
     // Whole days on both tables, the end date's after midnight included.
     const Db::Range range = Db::daysRange(period.first, period.last);
@@ -46,7 +45,6 @@ void Utility::analysis(const QString& start, const QString& end)
         !makeTempJournalTable(where, true, {range.from, range.to}, true)) {
         // Nothing is issued from a part of the range.
         dropTempTables();
-        QGuiApplication::restoreOverrideCursor();
         return;
     }
 

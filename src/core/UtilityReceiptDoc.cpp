@@ -1,11 +1,11 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Config.h"
 #include "Db.h"
 #include "DocMarkup.h"
 #include "Env.h"
 
-#include <QGuiApplication>
 #include <QSqlQuery>
 
 QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double change,
@@ -21,8 +21,8 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
         return {};
     if (!rec.next()) {
         qDebug("can't locate receipt # %d", recNo);
-        // Like every abandoned build, the caller's wait cursor goes.
-        QGuiApplication::restoreOverrideCursor();
+        // Like every abandoned build, the caller's wait goes.
+        Busy::interrupt();
         return {};
     }
     const QDateTime when = Db::toDateTime(rec.value(0));

@@ -1,5 +1,6 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Db.h"
 #include "DocOutput.h"
 #include "Globals.h"
@@ -8,8 +9,7 @@
 #include "SaleRecording.h"
 #include "WriteBatch.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace {
@@ -119,7 +119,7 @@ void discardReceipt(int recNo)
 int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
                             const QList<int>& settles)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
     // A silent receipt is neither shown nor printed: it carries no automatic print.
     const QString doc = buildReceipt(recNo, addToJournal, tender, change, !silent);
     if (doc.isEmpty()) {
@@ -129,7 +129,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
         return 0;
     }
     docPrint->parseXml(doc);
-    QGuiApplication::restoreOverrideCursor();
+    wait.release();
     if (!addToJournal) {
         (void)docPrint->exec(false);
         return 0;
@@ -153,11 +153,11 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     int unsettled = 0;
     if (book(issued, &error, &unsettled) || book(issued, &error, &unsettled)) {
         if (unsettled > 0)
-            Prompt::warning(mainWidget(), tr("Corvane - Receipt"), unsettledText(recNo));
+            Prompt::warning(nullptr, tr("Corvane - Receipt"), unsettledText(recNo));
         return 1;
     }
     unbooked.append(issued);
-    Prompt::warning(mainWidget(), tr("Corvane - Receipt"),
+    Prompt::warning(nullptr, tr("Corvane - Receipt"),
                     tr("Receipt %1 was issued, but the database did not take it:\n%2\n\nThe till "
                        "books it as soon as the database allows. Do not take the payment again.")
                         .arg(recNo)

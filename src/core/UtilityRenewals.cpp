@@ -1,14 +1,12 @@
 #include "Utility.h"
 
 #include "AccountDocs.h"
+#include "Busy.h"
 #include "Db.h"
 #include "DocOutput.h"
 #include "Env.h"
-#include "Globals.h"
 #include "Prompt.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlQuery>
 
 namespace {
@@ -27,25 +25,25 @@ struct Reminder
 void Utility::mailRenewals()
 {
     const QString caption = tr("Mail Renewals");
-    if (!Prompt::confirmed(mainWidget(), caption,
+    if (!Prompt::confirmed(nullptr, caption,
                            tr("Confirm that you wish to print renewals for mailing\n"
                               "This may take a few minutes"))) {
-        Prompt::information(mainWidget(), caption, tr("Operation cancelled"));
+        Prompt::information(nullptr, caption, tr("Operation cancelled"));
         return;
     }
     const int mode =
-        Prompt::current()->message(mainWidget(), Prompt::Information, tr("Corvane - Mail Renewals"),
+        Prompt::current()->message(nullptr, Prompt::Information, tr("Corvane - Mail Renewals"),
                                    tr("Please select the mode for renewals"),
                                    {tr("&Print"), tr("Pre&view"), tr("&Cancel")}, 0, 2);
     if (mode != 0 && mode != 1) {
-        Prompt::information(mainWidget(), tr("Corvane - Renewals"), tr("Operation cancelled"));
+        Prompt::information(nullptr, tr("Corvane - Renewals"), tr("Operation cancelled"));
         return;
     }
     const bool print = mode == 0;
 
     // The reminders not yet sent that fall due from today to 20 days on,
     // with their items and clients.
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
     const QDateTime started = Env::current()->now();
     const QDate today = started.date();
     QSqlQuery q =
@@ -79,7 +77,7 @@ void Utility::mailRenewals()
         AccountDocs docs(*this, r.acc, started);
         docs.setClient(r.client);
         docPrint->parseXml(docs.renewal(r.description, r.due));
-        QGuiApplication::restoreOverrideCursor();
+        wait.release();
         const int issued = docPrint->exec(false);
         if (issued != 0 && print) {
             QSqlQuery sent = Db::exec(QStringLiteral("UPDATE DTRHistory SET Sent='Y' WHERE "
@@ -90,9 +88,9 @@ void Utility::mailRenewals()
                 return;
             }
         }
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        wait.resume();
     }
     accNo = before;
-    QGuiApplication::restoreOverrideCursor();
-    Prompt::information(mainWidget(), caption, tr("Operation completed"));
+    wait.release();
+    Prompt::information(nullptr, caption, tr("Operation completed"));
 }

@@ -1,22 +1,19 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Db.h"
 #include "DocOutput.h"
 #include "Env.h"
-#include "Globals.h"
 #include "Prompt.h"
 #include "StatementDoc.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlQuery>
 
 void Utility::processStatement(int autoMode)
 {
     const int acc = getAccountNumber();
     if (acc == -1) {
-        Prompt::warning(mainWidget(), tr("Corvane Error"),
-                        tr("You have not selected a valid client."));
+        Prompt::warning(nullptr, tr("Corvane Error"), tr("You have not selected a valid client."));
         return;
     }
     if (ArrearsInterest != 0)
@@ -31,7 +28,7 @@ void Utility::processStatement(int autoMode)
         Db::exec(QStringLiteral("UPDATE Clients SET BadDebt='Y' WHERE AccountNumber=?"), {acc});
         handOver = true;
         const int answer = Prompt::current()->message(
-            mainWidget(), Prompt::Question, tr("Mail Statements"),
+            nullptr, Prompt::Question, tr("Mail Statements"),
             tr("Account #%1 is past the %2 day limit\nThis account should have been handed "
                "over\nWould you like to skip the printing of its statment ?")
                 .arg(acc)
@@ -70,23 +67,22 @@ bool Utility::statementAccounts(QList<int>* accounts)
 void Utility::mailStatements()
 {
     const QString caption = tr("Mail Statements");
-    if (Prompt::current()->message(mainWidget(), Prompt::Information, caption,
+    if (Prompt::current()->message(nullptr, Prompt::Information, caption,
                                    tr("Confirm that you wish to print statements for mailing\n"
                                       "This may take a few minutes"),
                                    {tr("&Yes"), tr("&No")}, 1, -1) != 0) {
-        Prompt::information(mainWidget(), caption, tr("Operation cancelled"));
+        Prompt::information(nullptr, caption, tr("Operation cancelled"));
         return;
     }
-    int mode = Prompt::current()->message(mainWidget(), Prompt::Information,
-                                          tr("Corvane - Mail Statements"),
-                                          tr("Please select the mode for statements"),
-                                          {tr("Pre&view"), tr("&Print"), tr("&Email")}, 1, 0);
+    int mode =
+        Prompt::current()->message(nullptr, Prompt::Information, tr("Corvane - Mail Statements"),
+                                   tr("Please select the mode for statements"),
+                                   {tr("Pre&view"), tr("&Print"), tr("&Email")}, 1, 0);
     if (mode < 0 || mode > 2)
         mode = 0;
     const QString modes[] = {tr("Preview"), tr("Print"), tr("Email")};
     logAction(caption, modes[mode], QString(), '0');
-    if (mode == 1)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait(mode == 1);
 
     QList<int> accounts;
     if (!statementAccounts(&accounts))
@@ -100,7 +96,6 @@ void Utility::mailStatements()
     }
     accNo = before;
 
-    if (mode == 1)
-        QGuiApplication::restoreOverrideCursor();
-    Prompt::information(mainWidget(), caption, tr("Operation completed"));
+    wait.release();
+    Prompt::information(nullptr, caption, tr("Operation completed"));
 }

@@ -1,12 +1,12 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Db.h"
 #include "Dialect.h"
 #include "Globals.h"
 #include "PlainText.h"
 #include "Prompt.h"
 
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,8 +35,8 @@ bool Utility::showDBError(const QSqlQuery& sql)
     const QSqlError error = sql.lastError();
     if (error.type() == QSqlError::NoError)
         return false;
-    Prompt::warning(mainWidget(), error.driverText(),
+    Prompt::warning(nullptr, error.driverText(),
                     error.databaseText() + QLatin1Char('\n') + sql.lastQuery());
-    QGuiApplication::restoreOverrideCursor();
+    Busy::interrupt();
     return true;
 }

@@ -1,29 +1,28 @@
 #include "Utility.h"
 
 #include "AccountDocs.h"
+#include "Busy.h"
 #include "Db.h"
 #include "DocOutput.h"
 #include "Env.h"
-#include "Globals.h"
 #include "Prompt.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlQuery>
 
 namespace {
 
-// The current account's documents under the wait cursor, its client read;
-// nothing when no account is selected or its client cannot be read (said).
-std::optional<AccountDocs> currentAccount(Utility& u)
+// The current account's documents, the wait shown from the check of the
+// account on; nothing when no account is selected or its client cannot be
+// read (said).
+std::optional<AccountDocs> currentAccount(Utility& u, Busy::Scope& wait)
 {
     const int acc = u.getAccountNumber();
     if (acc == -1) {
-        Prompt::warning(mainWidget(), Utility::tr("Corvane Error"),
+        Prompt::warning(nullptr, Utility::tr("Corvane Error"),
                         Utility::tr("You have not selected a valid client."));
         return std::nullopt;
     }
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    wait.resume();
     AccountDocs docs(u, acc, Env::current()->now());
     if (!docs.readClient())
         return std::nullopt;
@@ -34,20 +33,22 @@ std::optional<AccountDocs> currentAccount(Utility& u)
 
 void Utility::processJournalTrail()
 {
-    auto docs = currentAccount(*this);
+    Busy::Scope wait(false);
+    auto docs = currentAccount(*this, wait);
     if (!docs)
         return;
     const auto markup = docs->journal();
     if (!markup)
         return;
     docPrint->parseXml(*markup);
-    QGuiApplication::restoreOverrideCursor();
+    wait.release();
     (void)docPrint->exec(false);
 }
 
 void Utility::processAuditTrail()
 {
-    auto docs = currentAccount(*this);
+    Busy::Scope wait(false);
+    auto docs = currentAccount(*this, wait);
     if (!docs)
         return;
     const int acc = getAccountNumber();
@@ -59,8 +60,8 @@ void Utility::processAuditTrail()
     if (showDBError(invoices))
         return;
     if (!invoices.next() || invoices.value(0).toLongLong() == 0) {
-        QGuiApplication::restoreOverrideCursor();
-        Prompt::information(mainWidget(), tr("Audit Trail"),
+        wait.release();
+        Prompt::information(nullptr, tr("Audit Trail"),
                             tr("No transactions found for this account"));
         return;
     }
@@ -72,8 +73,7 @@ void Utility::processAuditTrail()
                            "Description='I' UNION SELECT MyNumber FROM JournalArchive WHERE "
                            "AccountNumber=? AND Description='I') n ON l.InvoiceNumber=n.MyNumber"),
             {acc, acc})) {
-        // The failure shown gave back the table's wait cursor, not this one.
-        QGuiApplication::restoreOverrideCursor();
+        // The failure shown took the table's wait away; this one goes on return.
         Db::exec(QStringLiteral("DROP TABLE ") + tempTable);
         return;
     }
@@ -83,7 +83,7 @@ void Utility::processAuditTrail()
         return;
     }
     docPrint->parseXml(*markup);
-    QGuiApplication::restoreOverrideCursor();
+    wait.release();
     (void)docPrint->exec(false);
     Db::exec(QStringLiteral("DROP TABLE ") + tempTable);
 }

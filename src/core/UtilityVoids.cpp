@@ -3,7 +3,6 @@
 #include "Db.h"
 #include "Env.h"
 #include "FieldLengths.h"
-#include "Globals.h"
 #include "InvoiceStock.h"
 #include "Prompt.h"
 #include "WriteBatch.h"
@@ -25,21 +24,20 @@ bool startVoid(Utility* u, const char* caption, const char* label, const char* e
     const QString title = tr(caption);
     for (;;) {
         bool ok = false;
-        *reason =
-            Prompt::current()->text(mainWidget(), title, tr(label).arg(number), QString(), &ok);
+        *reason = Prompt::current()->text(nullptr, title, tr(label).arg(number), QString(), &ok);
         if (!ok) {
-            Prompt::information(mainWidget(), title, tr("Operation cancelled"));
+            Prompt::information(nullptr, title, tr("Operation cancelled"));
             return false;
         }
         const int longest = FieldLengths::of("Voids", "Reason");
         if (longest > 0 && reason->size() > longest) {
-            Prompt::information(mainWidget(), title,
+            Prompt::information(nullptr, title,
                                 tr("A reason may have at most %1 characters").arg(longest));
             continue;
         }
         if (!reason->isEmpty())
             break;
-        Prompt::information(mainWidget(), title, tr(emptyMessage));
+        Prompt::information(nullptr, title, tr(emptyMessage));
     }
     u->logAction(title, tr("Acc: %1").arg(u->getAccountNumber()),
                  tr(who).arg(QString::number(number), *reason), '0');

@@ -1,13 +1,11 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Db.h"
 #include "Env.h"
-#include "Globals.h"
 #include "Prompt.h"
 #include "Transaction.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -100,7 +98,7 @@ void dropQuietly(const QString& name)
 bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, const QString& where,
                    bool includeArchive, const QVariantList& values, bool indexed)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
     // One this connection left behind (a statement failed before its drop)
     // is its own: no other till can be using it, so it goes at once.
     Db::exec(Db::dropOwnTemporaryTable(name));
@@ -109,12 +107,12 @@ bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
         Env::current()->sleepSecond();
         if (delay == 15) {
             const int answer = Prompt::current()->message(
-                mainWidget(), Prompt::Information, QStringLiteral("Corvane"), table.question,
+                nullptr, Prompt::Information, QStringLiteral("Corvane"), table.question,
                 {Utility::tr("Force"), Utility::tr("Wait")}, 0, 1);
             if (answer == 0) {
-                // The error display gives back the wait cursor; the wait goes on.
+                // The error display takes the wait away; the wait goes on.
                 if (u.showDBError(Db::exec(QStringLiteral("DROP TABLE ") + name)))
-                    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                    wait.resume();
                 delay = 10;
             } else {
                 delay = 0;
@@ -146,7 +144,6 @@ bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
             return false;
         }
     }
-    QGuiApplication::restoreOverrideCursor();
     return true;
 }
 
@@ -243,7 +240,7 @@ void Utility::unlockTable(const QString&)
     const QSqlError error = heldTableLock->release();
     heldTableLock.reset();
     if (error.isValid()) {
-        Prompt::warning(mainWidget(), error.driverText(), error.databaseText());
-        QGuiApplication::restoreOverrideCursor();
+        Prompt::warning(nullptr, error.driverText(), error.databaseText());
+        Busy::interrupt();
     }
 }

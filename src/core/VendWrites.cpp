@@ -3,7 +3,6 @@
 #include "Db.h"
 #include "Dialect.h"
 #include "Env.h"
-#include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
 #include "WriteBatch.h"
@@ -150,7 +149,7 @@ Result insert(Utility& u, const QString& table, const Item& item, double stock,
         }
         if (!batch.finish(&u)) {
             if (noTrace)
-                Prompt::warning(mainWidget(), QCoreApplication::translate("VendTable", "New Entry"),
+                Prompt::warning(nullptr, QCoreApplication::translate("VendTable", "New Entry"),
                                 QCoreApplication::translate("VendTable",
                                                             "The stock trace was given no number"));
             return Result::Failed;

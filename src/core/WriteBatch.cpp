@@ -2,7 +2,6 @@
 
 #include "Db.h"
 #include "DbPrepared.h"
-#include "Globals.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -62,7 +61,7 @@ bool WriteBatch::finish(Utility* u)
         if (!refusal.isEmpty()) {
             error = refusal;
             if (u)
-                Prompt::warning(mainWidget(), QStringLiteral("Corvane"), refusal);
+                Prompt::warning(nullptr, QStringLiteral("Corvane"), refusal);
             return false;
         }
         if (last.lastError().type() == QSqlError::NoError)
@@ -80,6 +79,6 @@ bool WriteBatch::finish(Utility* u)
     const QSqlError refused = QSqlDatabase::database().lastError();
     error = refused.databaseText();
     if (u)
-        Prompt::warning(mainWidget(), refused.driverText(), refused.databaseText());
+        Prompt::warning(nullptr, refused.driverText(), refused.databaseText());
     return false;
 }

@@ -1,9 +1,9 @@
 #include "Smtp.h"
 
+#include "Busy.h"
 #include "Config.h"
 #include "Prompt.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
@@ -52,7 +52,7 @@ Smtp::Smtp(const QString& from, const QString& to, const QString& subject, const
 
     // An address or subject must not add lines or commands of its own.
     if (!headerSafe(from) || !headerSafe(to) || !headerSafe(subject)) {
-        Prompt::warning(QApplication::activeWindow(), tr("Email Error"),
+        Prompt::warning(nullptr, tr("Email Error"),
                         tr("The e-mail address or subject holds a line break or angle brackets; "
                            "nothing was sent."));
         rval = 2;
@@ -108,7 +108,7 @@ void Smtp::connectToServer()
     const int port = settings->readNumEntry(QStringLiteral("/Global/SmtpPort"));
     server = settings->readEntry(QStringLiteral("/Global/SmtpServer"));
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope busy;
     QEventLoop wait;
     QTimer limit;
     limit.setSingleShot(true);
@@ -124,13 +124,13 @@ void Smtp::connectToServer()
         wait.exec();
     }
     disconnect(socket, &QTcpSocket::stateChanged, &wait, nullptr);
-    QGuiApplication::restoreOverrideCursor();
+    busy.release();
 
     if (socket->state() != QAbstractSocket::ConnectedState) {
         socket->abort();
         state = Close;
         rval = 2;
-        Prompt::critical(QApplication::activeWindow(), tr("Email Error"),
+        Prompt::critical(nullptr, tr("Email Error"),
                          tr("Could not contact SMTP server %1 or Port %2").arg(server).arg(port));
         return;
     }
@@ -220,7 +220,7 @@ void Smtp::failDialogue(const QString& reason)
     QString text = tr("Error SMTP server:") + QStringLiteral("\n\n") + reason;
     if (!reason.isEmpty() && !response.isEmpty())
         text += QStringLiteral("\n\n");
-    Prompt::warning(QApplication::activeWindow(), tr("Email Error"), text + readable(response));
+    Prompt::warning(nullptr, tr("Email Error"), text + readable(response));
 }
 
 void Smtp::dropConnection(const QString& reason)

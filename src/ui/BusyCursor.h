@@ -1,28 +1,13 @@
 #pragma once
 
+#include "Busy.h"
+
 #include <QApplication>
 
-// The wait cursor while the guard lives. release() takes it away early (to
-// show a message under the normal cursor); forget() notes that someone else
-// took it away (the database error display does). Either way it is taken
-// away at most once.
-class BusyCursor
+// The wait as the till shows it: the wait cursor over every window.
+class BusyCursor : public Busy
 {
 public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { release(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-    void release()
-    {
-        if (active)
-            QApplication::restoreOverrideCursor();
-        active = false;
-    }
-    void forget() { active = false; }
-    bool isActive() const { return active; }
-
-private:
-    bool active = true;
+    void show() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    void hide() override { QApplication::restoreOverrideCursor(); }
 };

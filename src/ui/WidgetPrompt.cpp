@@ -1,5 +1,7 @@
 #include "WidgetPrompt.h"
 
+#include "MainWidget.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -7,10 +9,25 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+
+// The services ask without a parent: their boxes sit on the window the user
+// works in, else on the till window.
+QWidget* owner(QWidget* parent)
+{
+    if (parent)
+        return parent;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return mainWidget();
+}
+
+} // namespace
+
 int WidgetPrompt::message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
                           const QStringList& buttons, int defaultButton, int escapeButton)
 {
-    QMessageBox box(parent);
+    QMessageBox box(owner(parent));
     switch (icon) {
     case Information:
         box.setIcon(QMessageBox::Information);
@@ -50,31 +67,31 @@ int WidgetPrompt::exec(QDialog& dialog)
 QString WidgetPrompt::openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                    const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return QFileDialog::getOpenFileName(owner(parent), caption, dir, filter);
 }
 
 QString WidgetPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                    const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return QFileDialog::getSaveFileName(owner(parent), caption, dir, filter);
 }
 
 QString WidgetPrompt::text(QWidget* parent, const QString& caption, const QString& label,
                            const QString& value, bool* ok)
 {
-    return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, value, ok);
+    return QInputDialog::getText(owner(parent), caption, label, QLineEdit::Normal, value, ok);
 }
 
 QString WidgetPrompt::secret(QWidget* parent, const QString& caption, const QString& label,
                              bool* ok)
 {
-    return QInputDialog::getText(parent, caption, label, QLineEdit::Password, QString(), ok);
+    return QInputDialog::getText(owner(parent), caption, label, QLineEdit::Password, QString(), ok);
 }
 
 QString WidgetPrompt::item(QWidget* parent, const QString& caption, const QString& label,
                            const QStringList& items, int current, bool* ok)
 {
-    return QInputDialog::getItem(parent, caption, label, items, current, false, ok);
+    return QInputDialog::getItem(owner(parent), caption, label, items, current, false, ok);
 }
 
 void WidgetPrompt::beep()

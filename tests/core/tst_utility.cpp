@@ -1,3 +1,4 @@
+#include "Busy.h"
 #include "Config.h"
 #include "Db.h"
 #include "FakeEnv.h"
@@ -249,14 +250,19 @@ void UtilityTest::dbErrorRestoresCursorOnce()
     QVERIFY(!u->showDBError(QSqlQuery()));
     QCOMPARE(prompt->shown().size(), 0);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    prompt->answerMessage(0);
-    QSqlQuery bad = Db::exec(QStringLiteral("SELECT Nothing FROM NoSuchTable"));
-    QVERIFY(u->showDBError(bad));
-    QVERIFY(prompt->lastText().endsWith(QStringLiteral("\nSELECT Nothing FROM NoSuchTable")));
-    QVERIFY(QApplication::overrideCursor() != nullptr); // one level left
-    QApplication::restoreOverrideCursor();
+    {
+        Busy::Scope outer;
+        Busy::Scope inner;
+        prompt->answerMessage(0);
+        QSqlQuery bad = Db::exec(QStringLiteral("SELECT Nothing FROM NoSuchTable"));
+        QVERIFY(u->showDBError(bad));
+        QCOMPARE(prompt->shown().last().icon, Prompt::Warning);
+        QVERIFY(prompt->lastText().endsWith(QStringLiteral("\nSELECT Nothing FROM NoSuchTable")));
+        // The box took the inner wait away; the outer one still shows.
+        QVERIFY(!inner.isShown());
+        QVERIFY(outer.isShown());
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+    }
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 

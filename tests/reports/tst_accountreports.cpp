@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "MainWidget.h"
 #include "OutstandingInvoicesReport.h"
 #include "Reporter.h"
 #include "ReturnablesReport.h"

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "MainWidget.h"
 #include "OpenInvoicesReport.h"
 #include "Reporter.h"
 #include "Sales.h"

@@ -2,6 +2,7 @@
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "MainWidget.h"
 #include "PriceListReport.h"
 #include "Reporter.h"
 #include "Sales.h"

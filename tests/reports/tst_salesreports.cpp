@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "MainWidget.h"
 #include "Reporter.h"
 #include "Sales.h"
 #include "StockLevelReport.h"

@@ -4,6 +4,7 @@
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "InventoryPerformanceReport.h"
+#include "MainWidget.h"
 #include "NewClientsReport.h"
 #include "Reporter.h"
 #include "Sales.h"

@@ -1,9 +1,15 @@
 #include "ScriptedPrompt.h"
 
+#include "BusyCursor.h"
+
 #include <QDialog>
 #include <QTest>
 
 namespace {
+// The till's own wait, the override cursor: a test sees whether a step left
+// it behind.
+BusyCursor cursor;
+
 const char* kindName(ScriptedPrompt::Kind k)
 {
     switch (k) {
@@ -27,12 +33,15 @@ const char* kindName(ScriptedPrompt::Kind k)
 ScriptedPrompt::ScriptedPrompt()
 {
     Prompt::install(this);
+    Busy::install(&cursor);
 }
 
 ScriptedPrompt::~ScriptedPrompt()
 {
-    if (Prompt::current() == this)
+    if (Prompt::current() == this) {
         Prompt::install(nullptr);
+        Busy::install(nullptr);
+    }
 }
 
 void ScriptedPrompt::answerMessage(int button)

@@ -11,7 +11,7 @@
 // A prompt for tests: replays queued answers in order and records what was
 // shown. A prompt that nobody queued an answer for fails the running test at
 // once and is answered with its escape button, so no test can block on it.
-// Installs itself while it lives.
+// Installs itself, and the till's wait cursor, while it lives.
 class ScriptedPrompt : public Prompt
 {
 public:

@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "MainWidget.h"
 #include "NumEntry.h"
 #include "Prompt.h"
 #include "Sales.h"

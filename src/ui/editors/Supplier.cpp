@@ -1,6 +1,6 @@
 #include "Supplier.h"
 
-#include "BusyCursor.h"
+#include "Busy.h"
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "Palettes.h"
@@ -32,12 +32,11 @@ Supplier::~Supplier() = default;
 
 void Supplier::refreshSuppliers()
 {
-    BusyCursor busy;
+    Busy::Scope busy;
     QList<Suppliers::Supplier> rows;
-    if (!Suppliers::list(&rows)) {
-        busy.forget();
+    // A failed read was shown, under the normal cursor.
+    if (!Suppliers::list(&rows))
         return;
-    }
     ListView4->clear();
     QTreeWidgetItem* last = nullptr;
     for (const Suppliers::Supplier& s : rows) {

@@ -1,6 +1,6 @@
 #include "Prefs.h"
 
-#include "BusyCursor.h"
+#include "Busy.h"
 #include "Config.h"
 #include "FieldLengths.h"
 #include "Globals.h"
@@ -139,7 +139,7 @@ void Prefs::updateUser()
         bool taken = false;
         bool checked = false;
         {
-            BusyCursor wait;
+            Busy::Scope wait;
             checked = Users::codeInUse(u.code, name, &taken);
         }
         if (!checked)
@@ -207,7 +207,7 @@ void Prefs::newUser()
         return cancelled();
     bool checked = false;
     {
-        BusyCursor wait;
+        Busy::Scope wait;
         checked = Users::codeInUse(code, QString(), &taken);
     }
     if (!checked)

@@ -1,6 +1,6 @@
 #include "HkRichText.h"
 
-#include "BusyCursor.h"
+#include "Busy.h"
 #include "Config.h"
 #include "FormHelpers.h"
 #include "Prompt.h"
@@ -169,7 +169,7 @@ void HkRichText::printPage(int k, const QString& text)
 
 void HkRichText::drawPage(const QString& text)
 {
-    const BusyCursor wait;
+    const Busy::Scope wait;
     QPalette colours = palette();
     const QColor ink(
         settings->readEntry(QStringLiteral("/Global/TextColor"), QStringLiteral("#000000")));

@@ -1,6 +1,6 @@
 #include "Plot.h"
 
-#include "BusyCursor.h"
+#include "Busy.h"
 #include "FormHelpers.h"
 #include "HkCanvas.h"
 #include "Prompt.h"
@@ -272,7 +272,7 @@ void Plot::print()
     QPainter p;
     if (!p.begin(&printer))
         return;
-    BusyCursor wait;
+    Busy::Scope wait;
     repaint();
     QApplication::processEvents();
     redraw(&p);

@@ -2,6 +2,7 @@
 
 #include "DateDialog.h"
 #include "Globals.h"
+#include "MainWidget.h"
 #include "Prompt.h"
 #include "Reporter.h"
 
@@ -31,11 +32,8 @@ std::pair<QDate, QDate> ReportFrame::askRange(const QString& fromCaption,
 
 bool ReportFrame::failed(bool shown)
 {
-    if (!shown)
-        return false;
-    // The display removed the cursor.
-    wait.forget();
-    return true;
+    // The display took the wait cursor away.
+    return shown;
 }
 
 void ReportFrame::nothing(const QString& caption, const QString& text, bool warning)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BusyCursor.h"
+#include "Busy.h"
 
 #include <QDate>
 #include <QString>
@@ -18,7 +18,7 @@ class Reporter;
 //     const QDate month = ReportFrame::askDate(tr("Report For"), false);
 //     ReportFrame frame(reporter);
 //     QList<SomeReport::Row> rows;
-//     if (frame.failed(SomeReport::read(&rows, month)))
+//     if (frame.failed(utils->showDBError(SomeReport::read(&rows, month))))
 //         return;
 //     frame.show(SomeReport::markup(rows));
 class ReportFrame
@@ -54,5 +54,5 @@ public:
 
 private:
     Reporter* viewer;
-    BusyCursor wait;
+    Busy::Scope wait;
 };

@@ -3,6 +3,8 @@
 #include "Config.h"
 #include "Env.h"
 #include "Globals.h"
+#include "HkListView.h"
+#include "MainWidget.h"
 #include "NoteEd.h"
 #include "Prompt.h"
 #include "SaleRecording.h"

@@ -1,6 +1,6 @@
 #include "Sales.h"
 
-#include "BusyCursor.h"
+#include "Busy.h"
 #include "Config.h"
 #include "Env.h"
 #include "Globals.h"
@@ -20,7 +20,7 @@
 
 void Sales::processReceipt()
 {
-    BusyCursor wait;
+    Busy::Scope wait;
     const int acc = utils->getAccountNumber();
     const QString caption = tr("Corvane - Receipt");
     if (acc == -1) {

@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Env.h"
 #include "Globals.h"
+#include "MainWidget.h"
 #include "Prompt.h"
 #include "Sales.h"
 #include "SchemaUpgrade.h"

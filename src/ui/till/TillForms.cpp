@@ -5,6 +5,7 @@
 #include "DocPrint.h"
 #include "Env.h"
 #include "Globals.h"
+#include "MainWidget.h"
 #include "NumEntry.h"
 #include "Prompt.h"
 #include "ReportFrame.h"
