@@ -102,8 +102,13 @@ void Sales::historyPeriod(int)
     QString sql = select.arg(QLatin1String("Journal"));
     QVariantList values = {acc};
     if (!period.isEmpty()) {
-        sql += QStringLiteral(" AND (%1 OR (Description='I' AND CrossRef=0))").arg(period);
-        values << periodValues;
+        // Apart, each on its index: the period's postings, then the unpaid
+        // invoices from outside it.
+        sql += QStringLiteral(" AND ") + period + QStringLiteral(" UNION ALL ") +
+               select.arg(QLatin1String("Journal")) +
+               QStringLiteral(" AND Description='I' AND CrossRef=0 AND (MyDate IS NULL OR "
+                              "MyDate<? OR MyDate>=?)");
+        values << periodValues << acc << periodValues;
     }
     if (entry != 0) {
         sql += QStringLiteral(" UNION ALL ") + select.arg(QLatin1String("JournalArchive"));
