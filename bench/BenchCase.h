@@ -69,6 +69,7 @@ QList<BenchCase> salesReportCases(BenchContext& ctx);
 QList<BenchCase> accountListCases(BenchContext& ctx);
 QList<BenchCase> accountCases(BenchContext& ctx);
 QList<BenchCase> sixMonthCases(BenchContext& ctx);
+QList<BenchCase> tillPageCases(BenchContext& ctx);
 
 // Runs the cases: median of `runs` timings each, statements counted.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

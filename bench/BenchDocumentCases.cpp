@@ -90,7 +90,10 @@ QList<BenchCase> documentCases(BenchContext& ctx)
             const QString journal = head.arg(QLatin1String("Journal"));
             const QString archive =
                 QStringLiteral(" UNION ALL ") + head.arg(QLatin1String("JournalArchive"));
-            const QString open = QStringLiteral(" OR (Description='I' AND CrossRef=0))");
+            // The unpaid invoices from outside the period, apart.
+            const QString open = QStringLiteral(") UNION ALL ") + journal +
+                                 QStringLiteral(" AND Description='I' AND CrossRef=0 AND "
+                                                "(MyDate IS NULL OR MyDate<? OR MyDate>=?)");
             const QVariantList spans[] = {
                 {QStringLiteral("2026-11-30 00:00:00"), QStringLiteral("2026-12-01 00:00:00")},
                 {QStringLiteral("2026-11-29 00:00:00"), QStringLiteral("9999-12-31 00:00:00")},
@@ -105,14 +108,15 @@ QList<BenchCase> documentCases(BenchContext& ctx)
             switch (entry) {
             case 0:
                 sql = journal + QStringLiteral(" AND (") + range + open;
-                values = QVariantList{acc} + span;
+                values = QVariantList{acc} + span + QVariantList{acc} + span;
                 break;
             case 1:
             case 2:
             case 3:
                 sql = journal + QStringLiteral(" AND (") + range + open + archive +
                       QStringLiteral(" AND ") + range;
-                values = QVariantList{acc} + span + QVariantList{acc} + span;
+                values =
+                    QVariantList{acc} + span + QVariantList{acc} + span + QVariantList{acc} + span;
                 break;
             default:
                 sql = journal + archive;

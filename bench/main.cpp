@@ -158,6 +158,7 @@ int main(int argc, char** argv)
             accountCases,
             monthEndCases,
             sixMonthCases,
+            tillPageCases,
         };
         // clang-format on
         for (const auto& area : areas)

@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 10);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 11);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -312,6 +312,9 @@ CREATE INDEX Journal_Balance ON Journal (AccountNumber, Description, Amount, Rou
 CREATE INDEX Journal_Status ON Journal (Status);
 CREATE INDEX Journal_MyDate ON Journal (MyDate);
 CREATE INDEX Journal_MyNumber ON Journal (MyNumber);
+-- An account's open documents in number order; its postings of a period.
+CREATE INDEX Journal_Open ON Journal (AccountNumber, CrossRef, MyNumber);
+CREATE INDEX Journal_Account_MyDate ON Journal (AccountNumber, MyDate);
 
 -- Postings of accounts whose balance was zero at a processed cash-up.
 CREATE TABLE JournalArchive (
@@ -327,6 +330,7 @@ CREATE TABLE JournalArchive (
 CREATE INDEX JournalArchive_AccountNumber ON JournalArchive (AccountNumber);
 CREATE INDEX JournalArchive_MyDate ON JournalArchive (MyDate);
 CREATE INDEX JournalArchive_MyNumber ON JournalArchive (MyNumber);
+CREATE INDEX JournalArchive_Account_MyNumber ON JournalArchive (AccountNumber, MyNumber);
 
 -- Renewal reminders. Sent becomes Y once notices went out.
 CREATE TABLE DTRHistory (

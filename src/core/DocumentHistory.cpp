@@ -76,8 +76,13 @@ bool postings(int account, int period, const QDate& today, const QString& dayFor
     QString sql = select.arg(QLatin1String("Journal"));
     QVariantList values = {account};
     if (!condition.isEmpty()) {
-        sql += QStringLiteral(" AND (%1 OR (Description='I' AND CrossRef=0))").arg(condition);
-        values << periodValues;
+        // Apart, each on its index: the period's postings, then the unpaid
+        // invoices from outside it.
+        sql += QStringLiteral(" AND ") + condition + QStringLiteral(" UNION ALL ") +
+               select.arg(QLatin1String("Journal")) +
+               QStringLiteral(" AND Description='I' AND CrossRef=0 AND (MyDate IS NULL OR "
+                              "MyDate<? OR MyDate>=?)");
+        values << periodValues << account << periodValues;
     }
     if (period != Today) {
         sql += QStringLiteral(" UNION ALL ") + select.arg(QLatin1String("JournalArchive"));

@@ -37,6 +37,46 @@ bool tillAlive(const QString& token)
     return Db::dialect().tillAlive(token);
 }
 
+// A line's 19 values: 50 lines stay within every engine's bound-value limit
+// (SQLite's oldest is 999).
+constexpr qsizetype linesPerStatement = 50;
+
+QString lineInsert(int rows)
+{
+    QStringList marks(rows, QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    return QStringLiteral("INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
+                          "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,"
+                          "Tax2,SerialNo,Returnable,DTR,Deposit,UnitPrice) VALUES ") +
+           marks.join(QLatin1Char(','));
+}
+
+QVariantList lineValues(const SaleLine& l, int invNo)
+{
+    auto stored = [](const QString& text) { return Db::storedText(text, true); };
+    auto cents = [](double amount) { return Utility::roundCents(amount); };
+    // A quantity keeps its three decimals (0.125 kg is never 0.13); a
+    // discount is a rate, never cut to whole units.
+    return {l.myDate,
+            invNo,
+            stored(l.sp),
+            Utility::roundQuantity(l.quantity),
+            l.category,
+            stored(l.department),
+            stored(l.code),
+            stored(l.unitOfMeasure),
+            cents(l.price),
+            cents(l.cost),
+            cents(l.discount),
+            stored(l.description),
+            l.tax1,
+            l.tax2,
+            stored(l.serialNo),
+            l.returnable,
+            l.dtr,
+            cents(l.deposit),
+            Utility::roundDecimals(l.unitPrice, 4)};
+}
+
 // Claimed when nobody holds it or this till does.
 const QString claimable = QStringLiteral("(ClaimToken IS NULL OR ClaimToken=?)");
 
@@ -141,31 +181,26 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
         }
     }
 
-    for (const SaleLine& l : lines) {
-        if (!batch.ok())
-            break;
-        auto stored = [](const QString& text) { return Db::storedText(text, true); };
-        auto cents = [](double amount) { return Utility::roundCents(amount); };
-        batch.execPrepared(
-            QStringLiteral(
-                "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
-                "Department,Code,UnitOfMEasure,Price,Cost,Discount,Description,Tax1,Tax2,"
-                "SerialNo,Returnable,DTR,Deposit,UnitPrice) "
-                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            // A quantity keeps its three decimals (0.125 kg is never 0.13); a
-            // discount is a rate, never cut to whole units.
-            {l.myDate, invNo, stored(l.sp), Utility::roundQuantity(l.quantity), l.category,
-             stored(l.department), stored(l.code), stored(l.unitOfMeasure), cents(l.price),
-             cents(l.cost), cents(l.discount), stored(l.description), l.tax1, l.tax2,
-             stored(l.serialNo), l.returnable, l.dtr, cents(l.deposit),
-             Utility::roundDecimals(l.unitPrice, 4)});
-        // Only a returnable line needs its key back.
-        if (!batch.ok() || l.returnable != QLatin1String("Y"))
-            continue;
-        const qlonglong line = batch.insertedKey(QStringLiteral("invoiceitem_seq"));
-        batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
-                                  "DateDone,Status) VALUES (?,?,?,'O')"),
-                   {invNo, line, l.myDate});
+    // Runs of lines go in multi-row statements, in line order; a returnable
+    // line goes alone, as its key is read back for its Returns row.
+    qsizetype from = 0;
+    while (from < lines.size() && batch.ok()) {
+        const bool returnable = lines.at(from).returnable == QLatin1String("Y");
+        qsizetype to = from + 1;
+        while (!returnable && to < lines.size() && to - from < linesPerStatement &&
+               lines.at(to).returnable != QLatin1String("Y"))
+            ++to;
+        QVariantList values;
+        for (qsizetype i = from; i < to; ++i)
+            values << lineValues(lines.at(i), invNo);
+        batch.execPrepared(lineInsert(int(to - from)), values);
+        if (returnable && batch.ok()) {
+            const qlonglong line = batch.insertedKey(QStringLiteral("invoiceitem_seq"));
+            batch.exec(QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,"
+                                      "DateDone,Status) VALUES (?,?,?,'O')"),
+                       {invNo, line, lines.at(from).myDate});
+        }
+        from = to;
     }
     if (!batch.finish(utils))
         return -1;

@@ -153,8 +153,8 @@ public:
     // The given columns of an invoice's row; false after a database error
     // (shown) or when there is no such invoice (noted on the diagnostic output).
     bool readInvoiceRow(int invNo, const QString& columns, QVariantList* row);
-    // The given columns of an invoice's lines, in line order, read through
-    // the work table; false after a database error (shown).
+    // The given columns of an invoice's lines, in line order; false after a
+    // database error (shown).
     bool readInvoiceLines(int invNo, bool includeArchive, const QString& columns,
                           QList<QVariantList>* rows);
     // Name, PostalAddr, ShippingAddr, Phone, Cell, Email and VatNo of an

@@ -76,17 +76,25 @@ bool Utility::readInvoiceRow(int invNo, const QString& columns, QVariantList* ro
 bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& columns,
                                QList<QVariantList>* rows)
 {
-    makeTempInvoiceItemTable(QStringLiteral("WHERE InvoiceNumber=? ORDER BY MyNumber"),
-                             includeArchive, {invNo});
-    QSqlQuery sel =
-        Db::exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + tempTable +
-                     QStringLiteral(" WHERE InvoiceNumber=?  ORDER BY MyNumber"),
-                 {invNo});
-    // A failed selection leaves the table: the next build drops it.
+    // Both tables on their InvoiceNumber index, in one statement; the
+    // archive's lines take their place by number among the live ones.
+    static const QString lineColumns =
+        QStringLiteral("MyNumber,MyDate,InvoiceNumber,Quantity,Category,Department,Code,"
+                       "UnitOfMeasure,Cost,Price,Discount,Tax1,Tax2,SerialNo,Description,"
+                       "Returnable,DTR,Printed,UnitPrice");
+    QString from = QStringLiteral("InvoiceItem WHERE InvoiceNumber=?");
+    QVariantList values{invNo};
+    if (includeArchive) {
+        from = QStringLiteral("(SELECT %1 FROM InvoiceItem WHERE InvoiceNumber=? UNION ALL "
+                              "SELECT %1 FROM InvoiceItemArchive WHERE InvoiceNumber=?) l")
+                   .arg(lineColumns);
+        values << invNo;
+    }
+    QSqlQuery sel = Db::exec(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + from +
+                                 QStringLiteral(" ORDER BY MyNumber"),
+                             values);
     if (showDBError(sel))
         return false;
-    // Every row is read before the drop: SQLite drops no table while a
-    // statement is open.
     rows->clear();
     const int count = int(columns.count(QLatin1Char(','))) + 1;
     while (sel.next()) {
@@ -95,8 +103,6 @@ bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& co
             row << sel.value(i);
         rows->append(row);
     }
-    sel.finish();
-    Db::exec(QStringLiteral("DROP TABLE ") + tempTable);
     return true;
 }
 

@@ -1,11 +1,12 @@
 #include "ActionsReport.h"
 
 #include "Db.h"
+#include "DbForward.h"
 #include "ReportMarkup.h"
 
 QSqlQuery ActionsReport::read(QList<Row>* rows)
 {
-    QSqlQuery q = Db::exec(
+    QSqlQuery q = Db::execForward(
         QStringLiteral("SELECT MyDate, Who, Action, Info, Status FROM Actions ORDER BY id DESC"));
     while (q.isActive() && q.next())
         rows->append({Db::toDateTime(q.value(0)), q.value(1).toString(), q.value(2).toString(),

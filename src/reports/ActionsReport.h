@@ -29,3 +29,6 @@ public:
     // Empties the log of every till.
     static QSqlQuery clear();
 };
+
+// The whole log is read into rows: growing the list moves them as bytes.
+Q_DECLARE_TYPEINFO(ActionsReport::Row, Q_RELOCATABLE_TYPE);

@@ -51,8 +51,14 @@ void ReportMarkup::cellsOf(const QStringList& cells)
 {
     closeHead();
     doc.begin("item");
-    for (int i = 0; i < cells.size() && i < columns; ++i)
-        doc.attr(QByteArray("col" + QByteArray::number(i)).constData(), cells.at(i));
+    static const char* const names[] = {"col0", "col1", "col2", "col3", "col4",
+                                        "col5", "col6", "col7", "col8", "col9"};
+    for (int i = 0; i < cells.size() && i < columns; ++i) {
+        if (i < int(std::size(names)))
+            doc.attr(names[i], cells.at(i));
+        else
+            doc.attr(QByteArray("col" + QByteArray::number(i)).constData(), cells.at(i));
+    }
 }
 
 QString ReportMarkup::finish()
@@ -61,9 +67,30 @@ QString ReportMarkup::finish()
     return doc.finish();
 }
 
+namespace {
+
+// Printable ASCII with single inner blanks: nothing to escape or simplify.
+bool plainCell(const QString& text)
+{
+    const qsizetype n = text.size();
+    const QChar* c = text.constData();
+    if (n > 0 && (c[0] == QLatin1Char(' ') || c[n - 1] == QLatin1Char(' ')))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = c[i].unicode();
+        if (u < 0x20 || u >= 0x7f || u == '&' || u == '\'' || u == '"' || u == '<' || u == '>' ||
+            (u == ' ' && c[i - 1] == QLatin1Char(' ')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString ReportMarkup::cell(const QString& text)
 {
-    return utils->escapeXML(text, false);
+    // Most cells are plain: they go in as they stand.
+    return plainCell(text) ? text : utils->escapeXML(text, false);
 }
 
 QString ReportMarkup::dateTime(const QDateTime& when)

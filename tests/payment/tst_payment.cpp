@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -52,6 +53,8 @@ private slots:
     void processing_data();
     void processing();
     void someLeftUnselected();
+    void manyOpenInvoices_data();
+    void manyOpenInvoices();
     void closedPreviewHoldsNumber();
     void heldNumberTakenElsewhere();
     void refusedRowReportedOnce();
@@ -520,6 +523,62 @@ void PaymentTest::someLeftUnselected()
     QCOMPARE(utils->getAccountNumber(), 300);
 }
 
+void PaymentTest::manyOpenInvoices_data()
+{
+    QTest::addColumn<int>("acc");
+    QTest::addColumn<int>("credit"); // cents of a receipt on the account
+    QTest::newRow("client") << 300 << 10000;
+    QTest::newRow("cash account") << 5 << 0;
+}
+
+// Thousands of open invoices: every one listed in number order and
+// selected, the amount due their sum less the credit; one row let go takes
+// its amount off.
+void PaymentTest::manyOpenInvoices()
+{
+    QFETCH(int, acc);
+    QFETCH(int, credit);
+    const int count = 4000;
+    qint64 sum = 0; // in cents
+    QStringList values;
+    for (int n = 1; n <= count; ++n) {
+        const int cents = (n % 9) * 100 + 25;
+        sum += cents;
+        values << QStringLiteral("(%1,'I','2026-03-10 12:00:00',%2.%3,%4)")
+                      .arg(acc)
+                      .arg(cents / 100)
+                      .arg(cents % 100, 2, 10, QLatin1Char('0'))
+                      .arg(n);
+        if (n % 500 == 0) {
+            sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                               "MyNumber) VALUES ") +
+                values.join(QLatin1Char(',')));
+            values.clear();
+        }
+    }
+    if (acc == 5)
+        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status, ClaimHost, "
+                           "ClaimToken) SELECT MyNumber, 5, 'C', 'here', ? FROM Journal "
+                           "WHERE AccountNumber=5"),
+            {SaleRecording::token()});
+    if (credit != 0)
+        post(acc, {{"R", -credit / 100.0, count + 1}});
+
+    auto till = openTill(acc);
+    auto money = [](qint64 cents) { return utils->numStr(cents / 100.0, 2, true); };
+    QCOMPARE(till->PayListView->topLevelItemCount(), count);
+    QCOMPARE(till->PayListView->selectedItems().size(), count);
+    QCOMPARE(till->PayListView->topLevelItem(0)->text(0), QStringLiteral("1"));
+    QCOMPARE(till->PayListView->topLevelItem(count - 1)->text(0), QString::number(count));
+    QCOMPARE(till->CurBalEdit->text(), money(sum - credit));
+
+    // The last row costs 4.25 (4000 % 9 == 4): left out, what is selected is
+    // owed, up to the balance.
+    till->PayListView->topLevelItem(count - 1)->setSelected(false);
+    QCOMPARE(till->PayListView->selectedItems().size(), count - 1);
+    QCOMPARE(till->CurBalEdit->text(), money(std::min(sum - 425, sum - credit)));
+}
+
 // A receipt whose preview is closed leaves nothing; its number goes to the
 // next receipt, on another account too.
 void PaymentTest::closedPreviewHoldsNumber()
@@ -568,8 +627,10 @@ void PaymentTest::heldNumberTakenElsewhere()
     const int number =
         value(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=300")).toInt();
     QVERIFY(number > 0 && number != 77);
-    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1")).toInt(),
-             number);
+    QCOMPARE(
+        value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1 AND Description='I'"))
+            .toInt(),
+        number);
     QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
              -100.0);
 }
@@ -645,7 +706,9 @@ void PaymentTest::cashAccountSharedByTills()
     answerPreview(1);
     till->processReceipt();
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef<>0")).toInt(), 1);
-    QVERIFY(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1")).toInt() > 0);
+    QVERIFY(
+        value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1 AND Description='I'"))
+            .toInt() > 0);
 
     // This till's own refund, not yet paid out.
     post(5, {{"RF", -10, 4}});
@@ -688,7 +751,10 @@ void PaymentTest::settledMeanwhile()
     answerPreview(1);
     prompt->answerMessage(0);
     till->processReceipt();
-    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1")).toInt(), 99);
+    QCOMPARE(
+        value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=1 AND Description='I'"))
+            .toInt(),
+        99);
     QCOMPARE(receipts(), QStringList{"300 100.00 0.00 100.00 0.00 0.00 | -100.00"});
     QVERIFY2(prompt->lastText().contains(QLatin1String("stays on the account")),
              qPrintable(prompt->lastText()));

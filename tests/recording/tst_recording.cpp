@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -66,6 +67,8 @@ private slots:
     void cleanup();
 
     void cashSaleIssued();
+    void saleStatementsFixed_data();
+    void saleStatementsFixed();
     void saleUpdatesTheWebHost();
     void kinds_data();
     void kinds();
@@ -405,6 +408,66 @@ void RecordingTest::cashSaleIssued()
     QCOMPARE(till->editInvoiceNumber, -1);
     QCOMPARE(utils->getAccountNumber(), 5);
     QCOMPARE(utils->getSalesMode(), 0);
+}
+
+void RecordingTest::saleStatementsFixed_data()
+{
+    QTest::addColumn<int>("remarks");
+    QTest::newRow("few lines") << 2;
+    QTest::newRow("lines past one statement") << 60;
+}
+
+// A cash sale reads its account's balance once and writes its lines in one
+// statement per 50; it runs as many statements on an account with a long
+// history as on a fresh one. Its lines stay in order.
+void RecordingTest::saleStatementsFixed()
+{
+    QFETCH(int, remarks);
+    auto till = openTill();
+    auto sale = [&] {
+        till->TabWidget2->setCurrentIndex(0);
+        sell(*till, QStringLiteral("BREAD"));
+        for (int i = 0; i < remarks; ++i)
+            note(*till, 1, QStringLiteral("R%1").arg(i));
+        sell(*till, QStringLiteral("SERVICE"));
+        QList<Db::Logged> log;
+        // No client chosen: the first sale asks whether it is a cash sale.
+        if (utils->getAccountNumber() != 5)
+            prompt->answerMessage(0);
+        Db::setStatementLog(&log);
+        call(*till, "processInvoice");
+        Db::setStatementLog(nullptr);
+        return log;
+    };
+    auto matching = [](const QList<Db::Logged>& log, const char* text) {
+        return std::count_if(log.cbegin(), log.cend(), [text](const Db::Logged& s) {
+            return s.sql.contains(QLatin1String(text));
+        });
+    };
+
+    const QList<Db::Logged> fresh = sale();
+    QCOMPARE(matching(fresh, "SUM(j.Amount-j.Rounding)"), 1);
+    QCOMPARE(matching(fresh, "INSERT INTO InvoiceItem"), (remarks + 2 + 49) / 50);
+    QCOMPARE(matching(fresh, "TEMPORARY"), 0);
+    const int invNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+    const QStringList sold = lines(invNo);
+    QCOMPARE(sold.size(), remarks + 2);
+    QVERIFY(sold.first().endsWith(QLatin1String("WHITE BREAD 10.00")));
+    QVERIFY(sold.last().endsWith(QLatin1String("DELIVERY 20.00")));
+    QCOMPARE(sold.at(1), QStringLiteral("0.00 R0 0.00"));
+
+    // Years of settled sales on the cash account.
+    QStringList rows;
+    for (int n = 1; n <= 3000; ++n) {
+        rows << QStringLiteral("(5,'I','2025-01-01 10:00:00',10,%1,7)").arg(100000 + n);
+        if (n % 500 == 0) {
+            sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                               "MyNumber, CrossRef) VALUES ") +
+                rows.join(QLatin1Char(',')));
+            rows.clear();
+        }
+    }
+    QCOMPARE(sale().size(), fresh.size());
 }
 
 // Each sold stock line is posted to the shop's web host, in the sale's order.

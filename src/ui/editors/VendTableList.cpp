@@ -104,44 +104,49 @@ void VendTable::selectTable(QString table)
     std::optional<QString> department;
     if (filter != tr("No Filter"))
         department = filter;
-    QList<VendCatalogue::Row> rows;
-    if (!VendCatalogue::listRows(table, department, groupBox1->isChecked(), &rows))
+    QList<VendCatalogue::Row> listed;
+    if (!VendCatalogue::listRows(table, department, groupBox1->isChecked(), &listed))
         return;
     category = table;
 
     ListView->setUpdatesEnabled(false);
     ListView->blockSignals(true);
-    const int existing = ListView->topLevelItemCount();
-    QList<QTreeWidgetItem*> added;
+    // The rows are refilled out of the list and put back at once: a row
+    // changed in the list tells the view of every cell.
+    const int currentAt = current ? ListView->indexOfTopLevelItem(current) : -1;
+    const bool currentSelected = current && current->isSelected();
+    QList<QTreeWidgetItem*> rows = ListView->invisibleRootItem()->takeChildren();
     QTreeWidgetItem* keep = nullptr;
     int filled = 0;
-    for (const VendCatalogue::Row& values : std::as_const(rows)) {
+    for (const VendCatalogue::Row& values : std::as_const(listed)) {
         QTreeWidgetItem* row;
-        if (filled < existing) {
-            row = ListView->topLevelItem(filled);
+        if (filled < rows.size()) {
+            row = rows.at(filled);
         } else {
             row = new VendListItem;
-            added.append(row);
+            rows.append(row);
         }
         ++filled;
         fillRow(row, values);
-        row->setHidden(false);
         if (!remembered.isEmpty() && row->text(2) == remembered)
             keep = row;
     }
-    if (!added.isEmpty())
-        ListView->addTopLevelItems(added);
-    for (int i = filled; i < existing; ++i)
-        ListView->topLevelItem(i)->setHidden(true);
+    ListView->addTopLevelItems(rows);
+    // Rows past the new listing stay for a longer one, hidden.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i)->isHidden() != (i >= filled))
+            rows.at(i)->setHidden(i >= filled);
+    }
 
     sortList();
     if (keep) {
         ListView->setCurrentItem(keep);
         ListView->scrollToItem(keep);
-    } else if (current && current->isHidden()) {
-        // The row left behind holds an item of the former listing.
-        ListView->clearSelection();
-        ListView->setCurrentItem(nullptr);
+    } else if (currentAt >= 0 && currentAt < filled) {
+        // The row in the current place holds what the refill put there.
+        QTreeWidgetItem* again = rows.at(currentAt);
+        ListView->setCurrentItem(again, 0, QItemSelectionModel::NoUpdate);
+        again->setSelected(currentSelected);
     }
     QTreeWidgetItem* shown = ListView->currentItem();
     if (!shown)

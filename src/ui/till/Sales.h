@@ -320,6 +320,8 @@ private:
     void fastCash(int note);
     // The selected pay-list rows' numbers and amounts.
     QList<std::pair<int, double>> selectedDocuments() const;
+    // The amount due for the selected documents, against the balance read.
+    void showAmountDue(double balance);
 
     // Documents page (SalesDocuments.cpp)
 protected slots:

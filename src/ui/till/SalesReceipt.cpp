@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -43,27 +44,45 @@ void Sales::refreshReceipt(int acc)
     }
 
     PayListView->clear();
-    const double balance = Payment::balance(acc);
+    QList<Payment::OpenDocument> docs;
+    const bool listed = Payment::openDocuments(acc, &docs);
+    // What this till's sales owe on its cash account is the sum of the
+    // documents just read.
+    double balance = 0;
+    if (listed && Payment::tillsOwn(acc)) {
+        for (const Payment::OpenDocument& d : std::as_const(docs))
+            balance += d.amount;
+        balance = Utility::roundCents(balance) + 0.0;
+    } else {
+        balance = Payment::balance(acc);
+    }
     CurBalEdit->setText(utils->numStr(balance, 2, true));
     // Nothing owed: a credit stands in the cash field, to be paid back.
     if (balance <= 0)
         CashAmountEdit->setText(utils->numStr(balance, 2, true));
     setTenderEnabled(balance > 0);
-
-    QList<Payment::OpenDocument> docs;
-    if (!Payment::openDocuments(acc, &docs))
+    if (!listed)
         return;
-    {
+    if (!docs.isEmpty()) {
+        // Put in and selected at once, as one range: row by row costs the
+        // square of the rows.
         const QSignalBlocker quiet(PayListView);
-        QTreeWidgetItem* last = nullptr;
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(docs.size());
         for (const Payment::OpenDocument& d : docs) {
-            last = new HkListItem(PayListView, last);
-            last->setText(0, QString::number(d.number));
-            last->setText(1, utils->numStr(d.amount, 2, true));
-            last->setSelected(true);
+            auto* row = new HkListItem(nullptr);
+            row->setText(0, QString::number(d.number));
+            row->setText(1, utils->numStr(d.amount, 2, true));
+            rows.append(row);
         }
+        PayListView->addTopLevelItems(rows);
+        const QAbstractItemModel* model = PayListView->model();
+        PayListView->selectionModel()->select(
+            QItemSelection(model->index(0, 0),
+                           model->index(model->rowCount() - 1, model->columnCount() - 1)),
+            QItemSelectionModel::Select);
     }
-    payInvChanged(acc);
+    showAmountDue(balance);
     amountTenderedChanged();
 }
 
@@ -73,6 +92,11 @@ void Sales::payInvChanged()
 }
 
 void Sales::payInvChanged(int acc)
+{
+    showAmountDue(Payment::balance(acc));
+}
+
+void Sales::showAmountDue(double balance)
 {
     double selected = 0;
     double total = 0;
@@ -86,7 +110,6 @@ void Sales::payInvChanged(int acc)
             any = true;
         }
     }
-    const double balance = Payment::balance(acc);
     if (!any && !CashAmountEdit->isEnabled() && balance >= 0)
         CashAmountEdit->clear();
 

@@ -99,11 +99,15 @@ void Sales::numberSearch(bool quote)
     const QString wanted = QString::number(docNo);
     bool listed = false;
     {
+        // The one row alone: row by row costs the square of the rows.
         const QSignalBlocker quiet(PayListView);
-        for (int i = 0; i < PayListView->topLevelItemCount(); ++i) {
+        PayListView->clearSelection();
+        for (int i = 0; i < PayListView->topLevelItemCount() && !listed; ++i) {
             QTreeWidgetItem* row = PayListView->topLevelItem(i);
-            row->setSelected(row->text(0) == wanted);
-            listed = listed || row->isSelected();
+            if (row->text(0) == wanted) {
+                row->setSelected(true);
+                listed = true;
+            }
         }
     }
     if (listed)
