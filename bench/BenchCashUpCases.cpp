@@ -85,10 +85,7 @@ QList<BenchCase> cashUpCases(BenchContext& ctx)
         s->floorRows = rowsOf(Db::exec(postings));
         rowsOf(Db::exec(balances));
         rowsOf(Db::exec(lines));
-        return Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                                       "VALUES (?, 'CASH UP', 'BENCH', 'PREVIEW', '0')"),
-                        {Db::dateTimeText(Env::current()->now())})
-            .isActive();
+        return BenchContext::logLine(QStringLiteral("CASH UP"), QStringLiteral("PREVIEW"));
     };
     // A preview posts nothing: the same postings stay unposted.
     cashUp.check = [&ctx, s] {

@@ -149,11 +149,7 @@ QList<BenchCase> catalogueCases(BenchContext&)
             const QString description =
                 BenchShop::itemDescription(4321 % 2000) + QStringLiteral(" V%1").arg(s->saves);
             Db::Transaction t;
-            if (Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                                        "VALUES (?, 'INVENTORY', 'BENCH', 'BENCH SAVE', '0')"),
-                         {Db::dateTimeText(Env::current()->now())})
-                    .lastError()
-                    .isValid())
+            if (!BenchContext::logLine(QStringLiteral("INVENTORY"), QStringLiteral("BENCH SAVE")))
                 return false;
             if (Db::exec(rename ? QStringLiteral("UPDATE Inventory SET Price=?,Description=? "
                                                  "WHERE Code=?")
@@ -194,9 +190,7 @@ QList<BenchCase> catalogueCases(BenchContext&)
         if (!floor)
             return Departments::update(from, to, QImage());
         Db::Transaction t;
-        Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                                "VALUES (?, 'DEPARTMENTS', 'BENCH', ?, '0')"),
-                 {Db::dateTimeText(Env::current()->now()), from});
+        BenchContext::logLine(QStringLiteral("DEPARTMENTS"), from);
         Db::exec(QStringLiteral("UPDATE Departments SET Department=? WHERE Department=?"),
                  {to, from});
         Db::exec(QStringLiteral("UPDATE Inventory SET Department=? WHERE Department=?"),

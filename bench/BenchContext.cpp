@@ -2,6 +2,8 @@
 
 #include "BenchShop.h"
 #include "Config.h"
+#include "Db.h"
+#include "Env.h"
 #include "DocPrint.h"
 #include "Globals.h"
 #include "HkListView.h"
@@ -15,6 +17,7 @@
 #include <QTabWidget>
 
 qint64 BenchContext::TimedDocEngine::nanos = 0;
+bool BenchContext::logging = true;
 
 void BenchContext::TimedDocEngine::parseXml(const QString& xml)
 {
@@ -57,7 +60,8 @@ bool BenchContext::open()
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), logActions);
+    logging = logActions;
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("page"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("page"));
@@ -104,4 +108,14 @@ bool BenchContext::scan(const QString& text)
     if (!call("vendAddItem"))
         return false;
     return till->VendListView->topLevelItemCount() == before + 1;
+}
+
+bool BenchContext::logLine(const QString& action, const QString& info, const QString& who)
+{
+    if (!logging)
+        return true;
+    return Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                                   "VALUES (?, ?, ?, ?, '0')"),
+                    {Db::dateTimeText(Env::current()->now()), action, who, info})
+        .isActive();
 }

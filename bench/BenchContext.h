@@ -54,9 +54,17 @@ public:
     bool call(const char* slot);
     // Types a text in the item field and presses Return; adds the line.
     bool scan(const QString& text);
+    // A floor's line of the action log, written as the till writes it: only
+    // while the log is on. False when the insert failed.
+    static bool logLine(const QString& action, const QString& info = QString(),
+                        const QString& who = QStringLiteral("BENCH"));
 
     TestDb& db;
+    bool logActions = true; // /Global/LogActions, set before open()
     TestSettings store;
     ScriptedPrompt prompt;
     std::unique_ptr<Till> till;
+
+private:
+    static bool logging; // logActions of the open context
 };

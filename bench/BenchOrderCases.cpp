@@ -61,9 +61,7 @@ bool readDue(int* rows)
 
 bool logRow()
 {
-    return ran(Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                                       "VALUES (?, 'ORDER', 'BENCH', 'MANAGEMENT', '0')"),
-                        {Db::dateTimeText(Env::current()->now())}));
+    return BenchContext::logLine(QStringLiteral("ORDER"), QStringLiteral("MANAGEMENT"));
 }
 
 } // namespace

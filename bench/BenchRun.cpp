@@ -1,6 +1,7 @@
 #include "BenchCase.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
@@ -65,22 +66,85 @@ const QStringList growing = {"invoiceitem", "invoiceitemarchive",
                              "journal",     "journalarchive",
                              "receipt",     "actions",
                              "invoice",     "returns",
-                             "dtrhistory"};
+                             "dtrhistory",  "voids",
+                             "stocktrace",  "stocktraceitem"};
 
-QString fullScanOf(const QString& planLine, Db::Engine e)
+// The tables of a statement by the names its plans give them: the table's
+// own and its alias ("FROM Journal j" gives journal and j).
+QHash<QString, QString> tablesOf(const QString& sql)
 {
+    static const QRegularExpression named(
+        QStringLiteral("\\b(?:FROM|JOIN|UPDATE|INTO)\\s+(\\w+)(?:\\s+(?:AS\\s+)?(\\w+))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QSet<QString> keywords = {
+        "where",  "join",   "left",  "right", "inner",         "outer",  "cross", "on",
+        "group",  "order",  "limit", "set",   "union",         "having", "using", "natural",
+        "values", "select", "as",    "full",  "straight_join", "for",    "window"};
+    QHash<QString, QString> tables;
+    for (const QRegularExpressionMatch& m : named.globalMatch(sql)) {
+        const QString table = m.captured(1).toLower();
+        tables.insert(table, table);
+        const QString alias = m.captured(2).toLower();
+        if (!alias.isEmpty() && !keywords.contains(alias))
+            tables.insert(alias, table);
+    }
+    return tables;
+}
+
+// What a line of a plan walks whole, with the line's position in the plan
+// (PostgreSQL's index scans are full only without an "Index Cond" below
+// them): "FULL SCAN of t" or "FULL INDEX SCAN of t" for a table that grows
+// with trade, else an empty text.
+QString fullScanOf(const QStringList& plan, int at, Db::Engine e,
+                   const QHash<QString, QString>& tables)
+{
+    // SQLite: "SCAN t" walks the table, "SCAN t USING [COVERING] INDEX i"
+    // the whole index; a bounded read is "SEARCH".
     static const QRegularExpression sqlite(
-        QStringLiteral("^\\s*SCAN (\\w+)(?! USING (COVERING )?INDEX)"));
-    static const QRegularExpression mysql(QStringLiteral("table=(\\w+) type=ALL"));
-    static const QRegularExpression pg(QStringLiteral("Seq Scan on (\\w+)"));
-    const QRegularExpression& re = e == Db::Engine::Sqlite  ? sqlite
-                                   : e == Db::Engine::MySql ? mysql
-                                                            : pg;
-    const QRegularExpressionMatch m = re.match(planLine);
-    if (!m.hasMatch())
+        QStringLiteral("^\\W*SCAN (\\w+)( USING (?:COVERING )?INDEX)?"));
+    static const QRegularExpression mysql(QStringLiteral("table=(\\w+) type=(ALL|index)\\b"));
+    static const QRegularExpression pgSeq(QStringLiteral("Seq Scan on (\\w+)"));
+    static const QRegularExpression pgIndex(
+        QStringLiteral("^(\\s*)(?:->\\s*)?(?:Parallel )?Index (?:Only )?Scan(?: Backward)? using "
+                       "\\w+ on (\\w+)"));
+    const QString& line = plan.at(at);
+    QString name;
+    bool index = false;
+    if (e == Db::Engine::Sqlite) {
+        const QRegularExpressionMatch m = sqlite.match(line);
+        name = m.captured(1);
+        index = m.hasMatch() && !m.captured(2).isEmpty();
+    } else if (e == Db::Engine::MySql) {
+        const QRegularExpressionMatch m = mysql.match(line);
+        name = m.captured(1);
+        index = m.captured(2) == QLatin1String("index");
+    } else if (const QRegularExpressionMatch m = pgSeq.match(line); m.hasMatch()) {
+        name = m.captured(1);
+    } else if (const QRegularExpressionMatch m = pgIndex.match(line); m.hasMatch()) {
+        // The node's own details sit below it, indented deeper, up to the
+        // next node.
+        auto indentOf = [](const QString& text) {
+            int n = 0;
+            while (n < text.size() && text.at(n).isSpace())
+                ++n;
+            return n;
+        };
+        const int indent = int(m.captured(1).size());
+        for (int k = at + 1; k < plan.size(); ++k) {
+            const QString& below = plan.at(k);
+            if (below.contains(QLatin1String("->")) || indentOf(below) <= indent)
+                break;
+            if (below.contains(QLatin1String("Index Cond:")))
+                return {};
+        }
+        name = m.captured(2);
+        index = true;
+    }
+    const QString table = tables.value(name.toLower(), name.toLower());
+    if (name.isEmpty() || !growing.contains(table))
         return {};
-    const QString table = m.captured(1).toLower();
-    return growing.contains(table) ? table : QString();
+    return (index ? QStringLiteral("FULL INDEX SCAN of ") : QStringLiteral("FULL SCAN of ")) +
+           table;
 }
 
 // The statement with its values written in: PostgreSQL explains no
@@ -128,6 +192,7 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
         QSqlQuery q = e == Db::Engine::Postgres ? Db::exec(prefix + inlined(s))
                                                 : Db::exec(prefix + s.sql, s.values);
         out << QStringLiteral("  ") + s.sql.simplified();
+        QStringList plan;
         while (q.next()) {
             QString line;
             if (e == Db::Engine::MySql) {
@@ -142,10 +207,18 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
             } else {
                 line = q.value(0).toString();
             }
-            const QString table = fullScanOf(line, e);
-            out << QStringLiteral("    ") + line +
-                       (table.isEmpty() ? QString()
-                                        : QStringLiteral("   <-- FULL SCAN of ") + table);
+            plan << line;
+        }
+        // A LIMIT may end a walk early: said beside the mark.
+        const QHash<QString, QString> tables = tablesOf(s.sql);
+        const bool limited = s.sql.contains(QLatin1String("LIMIT"), Qt::CaseInsensitive);
+        for (int i = 0; i < plan.size(); ++i) {
+            const QString full = fullScanOf(plan, i, e, tables);
+            out << QStringLiteral("    ") + plan.at(i) +
+                       (full.isEmpty()
+                            ? QString()
+                            : QStringLiteral("   <-- ") + full +
+                                  (limited ? QStringLiteral(" (under a LIMIT)") : QString()));
         }
     }
     return out;

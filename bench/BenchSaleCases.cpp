@@ -3,6 +3,7 @@
 #include "BenchShop.h"
 
 #include "Db.h"
+#include "DbPrepared.h"
 #include "DocPrint.h"
 #include "Env.h"
 #include "Globals.h"
@@ -44,26 +45,25 @@ double stockOf(const QStringList& codes)
 
 bool logFloor(const QString& action)
 {
-    return Db::exec(
-               QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                              "VALUES (?, ?, ?, '', '0')"),
-               {Db::dateTimeText(Env::current()->now()), action, QLatin1String(BenchShop::cashier)})
-        .isActive();
+    return BenchContext::logLine(action, QString(), QLatin1String(BenchShop::cashier));
 }
 
 // The least SQL of finding an item and taking its row into the sale, the
-// line logged as the till logs it.
+// line logged as the till logs it. The lookup is kept prepared, as the
+// till keeps its own.
 bool itemFloor(const QString& column, const QString& value)
 {
     if (!logFloor(QStringLiteral("INVOICE ITEM")))
         return false;
-    QSqlQuery q =
-        Db::exec(QStringLiteral("SELECT Price,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,"
-                                "Cost,ToQuantity,ReOrder,Returnable,DTR,Deposit,Discount "
-                                "FROM Inventory WHERE %1=?")
-                     .arg(column),
-                 {value});
-    return q.next() && !q.next();
+    QSqlQuery& q = Db::execPrepared(
+        QStringLiteral("SELECT Price,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,"
+                       "Cost,ToQuantity,ReOrder,Returnable,DTR,Deposit,Discount "
+                       "FROM Inventory WHERE %1=?")
+            .arg(column),
+        {value});
+    const bool one = q.next() && !q.next();
+    q.finish();
+    return one;
 }
 
 BenchCase scanCase(BenchContext& ctx, const QString& name, const QString& typed,
@@ -167,12 +167,14 @@ QList<BenchCase> saleCases(BenchContext& ctx)
                 "(?,?,'BE',1,'Inventory','DEPT0000',?,'EACH',10,6,0,'FLOOR','Y','N','','N',0,0)");
             values << now << invNo << code;
         }
-        if (!Db::exec(QStringLiteral(
-                          "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
-                          "Department,Code,UnitOfMeasure,Price,Cost,Discount,Description,Tax1,"
-                          "Tax2,SerialNo,Returnable,DTR,Deposit) VALUES ") +
-                          rows.join(QLatin1Char(',')),
-                      values)
+        // Kept prepared, as the till keeps its line insert.
+        if (!Db::execPrepared(
+                 QStringLiteral(
+                     "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
+                     "Department,Code,UnitOfMeasure,Price,Cost,Discount,Description,Tax1,"
+                     "Tax2,SerialNo,Returnable,DTR,Deposit) VALUES ") +
+                     rows.join(QLatin1Char(',')),
+                 values)
                  .isActive())
             return false;
         QSqlQuery lines =
@@ -281,10 +283,14 @@ QList<BenchCase> saleCases(BenchContext& ctx)
             .isActive();
     };
     session.run = [&ctx] { return ctx.call("checkGuiPerms"); };
+    // Kept prepared, as the till keeps it.
     session.floor = [] {
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT Host, Token FROM Login WHERE Name=?"),
-                               {QLatin1String(BenchShop::cashier)});
-        return q.next();
+        QSqlQuery& q =
+            Db::execPrepared(QStringLiteral("SELECT Host, Token FROM Login WHERE Name=?"),
+                             {QLatin1String(BenchShop::cashier)});
+        const bool found = q.next();
+        q.finish();
+        return found;
     };
     cases << session;
 
@@ -325,10 +331,7 @@ QList<BenchCase> saleCases(BenchContext& ctx)
         return Db::exec(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES (?, ?, ?)"),
                         {*staff, utils->getHostName(), utils->getSessionToken()})
                    .isActive() &&
-               Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                                       "VALUES (?, 'Login', ?, '', '0')"),
-                        {Db::dateTimeText(Env::current()->now()), *staff})
-                   .isActive();
+               BenchContext::logLine(QStringLiteral("Login"), QString(), *staff);
     };
     // Back to the bench's cashier for the cases that follow.
     login.check = [&ctx, staff] {

@@ -14,15 +14,16 @@
 BenchScale BenchScale::byName(const QString& name, bool* ok)
 {
     // name, items, departments, clients, years, archived, live, postings,
-    // receipts, actions, users
+    // receipts, actions, users, open invoices, live postings per mille
     BenchScale s;
     *ok = true;
     if (name == QLatin1String("small"))
-        s = {name, 2000, 20, 200, 1, 4000, 1000, 3000, 500, 2000, 50};
+        s = {name, 2000, 20, 200, 1, 4000, 1000, 3000, 500, 2000, 50, 30, 300};
     else if (name == QLatin1String("shop"))
-        s = {name, 100000, 200, 20000, 5, 1000000, 100000, 300000, 50000, 200000, 50};
+        s = {name, 100000, 200, 20000, 5, 1000000, 100000, 300000, 50000, 200000, 50, 4000, 300};
     else if (name == QLatin1String("chain"))
-        s = {name, 1000000, 2000, 200000, 5, 10000000, 1000000, 3000000, 500000, 2000000, 50};
+        s = {name,    1000000, 2000,    200000, 5,     10000000, 1000000,
+             3000000, 500000,  2000000, 50,     10000, 300};
     else
         *ok = false;
     return s;
@@ -185,8 +186,9 @@ QString load(const BenchScale& s)
                        {"AccountNumber", "Name", "Email", "Status", "Created"});
         for (int c = 2; c <= s.clients; ++c)
             if (!cli.add({c,
-                          c == cashAccount ? QStringLiteral("BENCH CASH")
-                                           : QStringLiteral("CLIENT %1").arg(c),
+                          c == cashAccount     ? QStringLiteral("BENCH CASH")
+                          : c == debtorAccount ? QStringLiteral("BENCH DEBTOR")
+                                               : QStringLiteral("CLIENT %1").arg(c),
                           QString(), QStringLiteral("E"), QStringLiteral("2021-01-01")}))
                 return fail(cli);
         if (!cli.flush())
@@ -222,6 +224,9 @@ QString load(const BenchScale& s)
     const int linesPerInvoice = 5;
     const int invoices = (s.archivedLines + s.liveLines) / linesPerInvoice;
     const int archivedInvoices = s.archivedLines / linesPerInvoice;
+    // The debtor's open invoices: every fifth of the latest ones.
+    const int debtorFrom = qMax(archivedInvoices, invoices - 5 * s.openInvoices);
+    auto debtors = [&](int n) { return n > debtorFrom && n % 5 == 0; };
     {
         BulkInsert invoice(QStringLiteral("Invoice"),
                            {"MyNumber", "MyDate", "AccountNumber", "Status", "Tax1", "SequenceNo"});
@@ -240,7 +245,9 @@ QString load(const BenchScale& s)
                 t.emplace();
             const QDate day = lastDay.addDays(-days + qint64(n) * days / invoices);
             const QString stamp = when(day, n);
-            const int acc = r.below(3) == 0 ? cashAccount : 1 + r.below(s.clients);
+            int acc = r.below(3) == 0 ? cashAccount : 1 + r.below(s.clients);
+            if (debtors(n))
+                acc = debtorAccount;
             if (!invoice.add({n, stamp, acc, QStringLiteral("C"), 0.15, n}))
                 return fail(invoice);
             BulkInsert& lines = n <= archivedInvoices ? archived : live;
@@ -284,28 +291,45 @@ QString load(const BenchScale& s)
         if (!receipt.flush())
             return fail(receipt);
         // As cash-ups leave it: postings before the last day posted ("P"),
-        // invoices settled by a receipt but the latest few of the clients,
-        // the cash account's settled postings moved to the archive.
+        // invoices settled by a receipt but the latest few of the clients
+        // and the debtor's, the older settled postings of every account
+        // moved to the archive; the cash account's latest stay live, as
+        // when a cash-up leaves a balance.
         const QStringList journalColumns = {"AccountNumber", "Description", "MyDate",  "Amount",
                                             "MyNumber",      "Status",      "CrossRef"};
         BulkInsert journal(QStringLiteral("Journal"), journalColumns);
         BulkInsert journalArchive(QStringLiteral("JournalArchive"), journalColumns);
-        for (int n = 1; n <= s.postings; ++n) {
-            const bool invoicePosting = n % 2 == 0;
-            // Receipts smaller than invoices: no account owes the shop a refund.
-            const double amount =
-                invoicePosting ? 1 + r.below(50000) / 100.0 : -(r.below(1000) / 100.0);
-            const QDate day = lastDay.addDays(-days + qint64(n) * days / s.postings);
+        // An invoice and a receipt of one account at a time. What the
+        // archive holds was settled in full (the program archives an
+        // account whose posted balance is nil); since then receipts are
+        // smaller than invoices: no account owes the shop a refund.
+        for (int n = 2; n <= s.postings; n += 2) {
             const int acc = r.below(3) == 0 ? cashAccount : 1 + r.below(s.clients);
-            const bool posted = day < lastDay;
-            const bool open = invoicePosting && acc != cashAccount && n > s.postings * 49 / 50;
-            BulkInsert& into = acc == cashAccount && posted ? journalArchive : journal;
-            if (!into.add({acc, invoicePosting ? QStringLiteral("I") : QStringLiteral("R"),
-                           when(day, n), amount,
-                           1 + r.below(invoicePosting ? qMax(1, invoices) : qMax(1, s.receipts)),
-                           posted ? QStringLiteral("P") : QStringLiteral("O"),
-                           invoicePosting && !open ? 1 + r.below(qMax(1, s.receipts)) : 0}))
-                return fail(into);
+            const bool live = qint64(n) * 1000 > qint64(s.postings) * (1000 - s.livePerMille);
+            const bool open = acc != cashAccount && n > s.postings * 49 / 50;
+            const double invoiced = 1 + r.below(50000) / 100.0;
+            const double received = live ? qMin(invoiced, r.below(1000) / 100.0) : invoiced;
+            BulkInsert& into = live ? journal : journalArchive;
+            for (const int k : {n - 1, n}) {
+                const bool invoicePosting = k == n - 1;
+                const QDate day = lastDay.addDays(-days + qint64(k) * days / s.postings);
+                if (!into.add(
+                        {acc, invoicePosting ? QStringLiteral("I") : QStringLiteral("R"),
+                         when(day, k), invoicePosting ? invoiced : -received,
+                         1 + r.below(invoicePosting ? qMax(1, invoices) : qMax(1, s.receipts)),
+                         day < lastDay ? QStringLiteral("P") : QStringLiteral("O"),
+                         invoicePosting && !open ? 1 + r.below(qMax(1, s.receipts)) : 0}))
+                    return fail(into);
+            }
+        }
+        for (int n = debtorFrom + 1; n <= invoices; ++n) {
+            if (!debtors(n))
+                continue;
+            const QDate day = lastDay.addDays(-days + qint64(n) * days / invoices);
+            if (!journal.add({debtorAccount, QStringLiteral("I"), when(day, n),
+                              1 + r.below(50000) / 100.0, n,
+                              day < lastDay ? QStringLiteral("P") : QStringLiteral("O"), 0}))
+                return fail(journal);
         }
         if (!journal.flush() || !journalArchive.flush())
             return fail(journal) + fail(journalArchive);

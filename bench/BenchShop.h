@@ -18,6 +18,11 @@ struct BenchScale
     int receipts = 0;
     int actions = 0;
     int users = 0;
+    // The debtor's open invoices; the latest postings (livePerMille of
+    // them) stay live on every account, the settled ones before go to the
+    // archive.
+    int openInvoices = 0;
+    int livePerMille = 300;
 
     static BenchScale byName(const QString& name, bool* ok);
     static QStringList names();
@@ -26,9 +31,12 @@ struct BenchScale
 namespace BenchShop {
 
 // The user the till runs as, the cash account it sells on, and its code.
+// The cash account keeps a long live history (cash-ups that left a
+// balance); the debtor owes on thousands of open invoices.
 inline const char* const cashier = "BENCH";
 inline const char* const cashierCode = "7777";
 constexpr int cashAccount = 2;
+constexpr int debtorAccount = 3;
 
 // Item i's code: a 13-digit barcode with its check digit. Every tenth item
 // has a short code of its own instead.

@@ -3,6 +3,7 @@
 #include "BenchShop.h"
 
 #include "Db.h"
+#include "DbPrepared.h"
 #include "Env.h"
 #include "StockReceiving.h"
 #include "Transaction.h"
@@ -136,13 +137,16 @@ QList<BenchCase> stockCases(BenchContext&)
             QVariantList(d->codes.cbegin(), d->codes.cend()));
         if (rowsOf(prices) != 20)
             return false;
+        // Per line, kept prepared as the program keeps them.
         for (const StockReceiving::Line& line : std::as_const(d->lines)) {
-            if (!ran(Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity+?,"
-                                             "OnOrder=OnOrder-? WHERE Code=?"),
-                              {line.quantity, line.quantity, line.code})) ||
-                !ran(Db::exec(QStringLiteral("INSERT INTO StockTraceItem (TraceNumber, Quantity, "
-                                             "Description, Code) VALUES (?,?,?,?)"),
-                              {trace, line.quantity, line.description, line.code})))
+            if (!Db::execPrepared(QStringLiteral("UPDATE Inventory SET Quantity=Quantity+?,"
+                                                 "OnOrder=OnOrder-? WHERE Code=?"),
+                                  {line.quantity, line.quantity, line.code})
+                     .isActive() ||
+                !Db::execPrepared(QStringLiteral("INSERT INTO StockTraceItem (TraceNumber, "
+                                                 "Quantity, Description, Code) VALUES (?,?,?,?)"),
+                                  {trace, line.quantity, line.description, line.code})
+                     .isActive())
                 return false;
         }
         if (!ran(Db::exec(QStringLiteral("UPDATE Inventory SET OnOrder=0 WHERE OnOrder<0"))))

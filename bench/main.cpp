@@ -86,6 +86,9 @@ int main(int argc, char** argv)
                  QStringLiteral("Print each engine's plans of every case and floor.")});
     p.addOption({QStringLiteral("json"), QStringLiteral("Where the results go as JSON."),
                  QStringLiteral("file")});
+    p.addOption({QStringLiteral("action-log"),
+                 QStringLiteral("on (a shop that keeps its audit trail) or off."),
+                 QStringLiteral("on|off"), QStringLiteral("on")});
     p.addOption({QStringLiteral("check"),
                  QStringLiteral("Exit 1 when a case's results do not hang together.")});
     p.process(app);
@@ -101,6 +104,11 @@ int main(int argc, char** argv)
     for (const QString& e : p.values(QStringLiteral("engine")))
         engines << (e == QLatin1String("all") ? QStringList{"sqlite", "mariadb", "pgsql"}
                                               : QStringList{e});
+    const QString actionLog = p.value(QStringLiteral("action-log"));
+    if (actionLog != QLatin1String("on") && actionLog != QLatin1String("off")) {
+        print(QStringLiteral("--action-log: on or off"));
+        return 2;
+    }
     const int runs = qMax(1, p.value(QStringLiteral("runs")).toInt());
     const QStringList only = p.values(QStringLiteral("case"));
 
@@ -127,10 +135,12 @@ int main(int argc, char** argv)
             problems = true;
             continue;
         }
-        print(QStringLiteral("%1: the %2 shop loaded in %3 s")
+        print(QStringLiteral("%1: the %2 shop loaded in %3 s; action log %4")
                   .arg(engine, scale.name)
-                  .arg(loading.elapsed() / 1000.0, 0, 'f', 1));
+                  .arg(loading.elapsed() / 1000.0, 0, 'f', 1)
+                  .arg(actionLog));
         BenchContext ctx(db);
+        ctx.logActions = actionLog == QLatin1String("on");
         if (!ctx.open()) {
             print(QStringLiteral("%1: the till did not start").arg(engine));
             problems = true;
@@ -220,8 +230,9 @@ int main(int argc, char** argv)
     }
     QString file = p.value(QStringLiteral("json"));
     if (file.isEmpty())
-        file = QStringLiteral("%1/bench-%2-%3.json")
+        file = QStringLiteral("%1/bench-%2%3-%4.json")
                    .arg(QLatin1String(CORVANE_BENCH_BUILD_DIR), scale.name,
+                        actionLog == QLatin1String("on") ? QString() : QStringLiteral("-nolog"),
                         engines.join(QLatin1Char('-')));
     QFile out(file);
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

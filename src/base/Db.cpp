@@ -3,6 +3,7 @@
 #include "DbForward.h"
 #include "Dialect.h"
 #include "DbPrepared.h"
+#include "DbSqlite.h"
 #include "PlainText.h"
 
 #include <QFile>
@@ -183,8 +184,25 @@ bool open(QSqlDatabase db)
     }
     if (!db.open())
         return false;
+    if (engine(db) == Engine::Sqlite)
+        useWriteAheadLog(db);
     alignLockWaits(db);
     return true;
+}
+
+void useWriteAheadLog(const QSqlDatabase& db)
+{
+    // A writer waits for another instead of failing at once.
+    if (!db.connectOptions().contains(QLatin1String("QSQLITE_BUSY_TIMEOUT")))
+        exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(sqliteBusyTimeoutMs), {}, db);
+    if (db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY")))
+        return;
+    // Readers no longer wait for the writer, and a commit appends to the log
+    // instead of rewriting pages through a rollback journal. FULL syncs the
+    // log at every commit: what was committed survives a power cut. An
+    // in-memory database keeps its own mode.
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"), {}, db);
+    exec(QStringLiteral("PRAGMA synchronous=FULL"), {}, db);
 }
 
 void alignLockWaits(const QSqlDatabase& db)

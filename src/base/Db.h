@@ -99,7 +99,7 @@ QString runScriptText(const QString& text, const QSqlDatabase& db = QSqlDatabase
 QString schemaFile(const QString& folder, Engine e);
 
 // Opens a connection. A new SQLite file is made readable by its owner only
-// (its journal follows the file's mode).
+// (its log files follow the file's mode); DbSqlite.h says how it is used.
 bool open(QSqlDatabase db);
 // A waiting lock of any kind ends at the session's row-lock timeout (run by
 // open(); again after that timeout is changed).

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -44,6 +45,7 @@ private slots:
     void restoreWithClient_data();
     void restoreWithClient();
     void olderBackupUpgradedAfterRestore();
+    void sqliteBackupHoldsTheLog();
 
     void cancelledOrUncreatable_data();
     void cancelledOrUncreatable();
@@ -441,6 +443,35 @@ void BackupTest::restoreWithClient()
     exec(QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES ('2026-03-15 "
                         "09:00:00', 1, 'P')"));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt(), 2);
+}
+
+// Rows another till committed that are still only in SQLite's write-ahead
+// log, not yet in the shop file, are in the backup.
+void BackupTest::sqliteBackupHoldsTheLog()
+{
+    if (engine() != Db::Engine::Sqlite)
+        QSKIP("SQLite's log");
+    const QString path = QSqlDatabase::database().databaseName();
+    {
+        QSqlDatabase till2 = db.openSecond(QStringLiteral("till2"));
+        QVERIFY(till2.isOpen());
+        QSqlQuery q(till2);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        QVERIFY(till2.transaction());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(q.exec(QStringLiteral("INSERT INTO Departments (Department) VALUES "
+                                           "('LOGGED%1')")
+                                .arg(i)),
+                     qPrintable(Db::errorText(q)));
+        QVERIFY(till2.commit());
+    }
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+
+    const QString text = backupText(Backup::Plain);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(text.contains(QStringLiteral("'LOGGED%1'").arg(i)), qPrintable(text.left(2000)));
+    QSqlDatabase::removeDatabase(QStringLiteral("till2"));
 }
 
 namespace {

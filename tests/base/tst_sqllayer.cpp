@@ -1,5 +1,6 @@
 #include "Db.h"
 #include "DbPrepared.h"
+#include "DbSqlite.h"
 #include "TestDb.h"
 #include "Transaction.h"
 
@@ -9,6 +10,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 // The SQL layer on each engine: the schema, bound values, stored text forms,
 // keys read back per connection, transactions and date ranges.
@@ -33,6 +38,7 @@ private slots:
     void keptStatements();
     void controlsLeftOutOfTexts();
     void sqliteFileOwnerOnly();
+    void sqliteWriterWaitsForWriter();
     void textLengths_data();
     void textLengths();
 
@@ -509,7 +515,8 @@ void TstSqlLayer::controlsLeftOutOfTexts()
     QCOMPARE(back.value(1).toString(), QStringLiteral("HARDWARE"));
 }
 
-// A new SQLite shop file and its journal are for their owner's eyes only.
+// A new SQLite shop file and its log's companion files are for their
+// owner's eyes only; the log is synced at every commit.
 void TstSqlLayer::sqliteFileOwnerOnly()
 {
     if (Db::engine() != Db::Engine::Sqlite)
@@ -523,20 +530,79 @@ void TstSqlLayer::sqliteFileOwnerOnly()
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file"));
         file.setDatabaseName(path);
         QVERIFY(Db::open(file));
+        QCOMPARE(Db::scalar(QStringLiteral("PRAGMA journal_mode"), {}, file).toString(),
+                 QStringLiteral("wal"));
+        QCOMPARE(Db::scalar(QStringLiteral("PRAGMA synchronous"), {}, file).toInt(), 2);
         QSqlQuery q(file);
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (N INTEGER)")));
         QVERIFY(file.transaction());
         QVERIFY(q.exec(QStringLiteral("INSERT INTO T (N) VALUES (1)")));
-        // The journal exists while the transaction writes.
-        const QString journal = path + QStringLiteral("-journal");
-        QVERIFY(QFile::exists(journal));
-        QCOMPARE(QFile::permissions(journal) & others, QFile::Permissions());
         QVERIFY(file.commit());
-        QCOMPARE(QFile::permissions(path) & others, QFile::Permissions());
-        QVERIFY(QFile::permissions(path) & QFile::WriteOwner);
+        for (const char* companion : {"", "-wal", "-shm"}) {
+            const QString name = path + QLatin1String(companion);
+            QVERIFY2(QFile::exists(name), qPrintable(name));
+            QCOMPARE(QFile::permissions(name) & others, QFile::Permissions());
+            QVERIFY(QFile::permissions(name) & QFile::WriteOwner);
+        }
         file.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("file"));
+}
+
+// A second till on the same SQLite file waits while another writes, then
+// writes too; it reads meanwhile without waiting.
+void TstSqlLayer::sqliteWriterWaitsForWriter()
+{
+    if (Db::engine() != Db::Engine::Sqlite)
+        QSKIP("SQLite's locks");
+    QVERIFY(Db::exec(QStringLiteral("INSERT INTO Departments (Department) VALUES ('BEFORE')"))
+                .isActive());
+    std::atomic<int> stage{0}; // 1: the writer holds its lock, 2: committed
+    QString writerError;
+    const QString path = QSqlDatabase::database().databaseName();
+    std::thread writer([&] {
+        {
+            QSqlDatabase other =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            other.setDatabaseName(path);
+            QSqlQuery q(other);
+            if (!Db::open(other) || !q.exec(QStringLiteral("BEGIN IMMEDIATE")) ||
+                !q.exec(QStringLiteral("INSERT INTO Departments (Department) VALUES ('FIRST')"))) {
+                writerError = Db::errorText(q);
+                stage = 2;
+            } else {
+                stage = 1;
+                QThread::msleep(700);
+                stage = 2;
+                if (!q.exec(QStringLiteral("COMMIT")))
+                    writerError = Db::errorText(q);
+            }
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    });
+    while (stage == 0)
+        QThread::msleep(5);
+    // Reading does not wait for the writer.
+    const int seen =
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Departments WHERE Department IN "
+                                  "('BEFORE','FIRST')"))
+            .toInt();
+    const bool readWhileHeld = stage == 1;
+    QSqlQuery second =
+        Db::exec(QStringLiteral("INSERT INTO Departments (Department) VALUES ('SECOND')"));
+    const bool wroteAfterCommit = stage == 2;
+    writer.join();
+    QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
+    QCOMPARE(seen, 1);
+    QVERIFY(readWhileHeld);
+    QVERIFY2(second.isActive(), qPrintable(Db::errorText(second)));
+    QVERIFY(wroteAfterCommit);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Departments WHERE Department IN "
+                                       "('BEFORE','FIRST','SECOND')"))
+                 .toInt(),
+             3);
 }
 
 // The most characters a field may take, read from the engine's catalogue:

@@ -1,6 +1,7 @@
 #include "TestDb.h"
 
 #include "Config.h"
+#include "DbSqlite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -141,6 +142,9 @@ bool TestDb::create(QString* why, const QString& schemaFile)
             *why = db.lastError().text();
         return false;
     }
+    // The file as a till opens it.
+    if (engine == Db::Engine::Sqlite)
+        Db::useWriteAheadLog(db);
     QString error =
         Db::runScript(schemaFile.isEmpty() ? Db::schemaFile(ddlFolder(), engine) : schemaFile, db);
     if (error.isEmpty())
@@ -157,7 +161,8 @@ QSqlDatabase TestDb::openSecond(const QString& connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(Db::qtDriver(driverSetting()), connectionName);
     configure(db, engineUnderTest() == Db::Engine::Sqlite ? sqliteFile : name);
-    db.open();
+    if (db.open() && engineUnderTest() == Db::Engine::Sqlite)
+        Db::useWriteAheadLog(db);
     return db;
 }
 
