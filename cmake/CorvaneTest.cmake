@@ -1,15 +1,20 @@
-# corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINES])
+# corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINES] [CORE])
 #
 # Adds a QtTest program. With ENGINES it is registered once per database
 # engine as <name>_sqlite, <name>_mariadb and <name>_pgsql (label "db" and the
-# engine's name); the servers of the test command serve the latter two.
+# engine's name); the servers of the test command serve the latter two. With
+# CORE it builds no window and links only the core test support.
 set(CORVANE_TEST_MARIADB_PORT 53306 CACHE STRING "Port of the MariaDB server the tests use")
 set(CORVANE_TEST_PG_PORT 55432 CACHE STRING "Port of the PostgreSQL server the tests use")
 
 function(corvane_add_test name)
-    cmake_parse_arguments(T "ENGINES" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "ENGINES;CORE" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE corvane_test_support Qt6::Test ${T_LIBS})
+    if(T_CORE)
+        target_link_libraries(${name} PRIVATE corvane_test_core Qt6::Test ${T_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE corvane_test_support Qt6::Test ${T_LIBS})
+    endif()
     set(env
         "QT_QPA_PLATFORM=offscreen"
         "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"

@@ -266,17 +266,27 @@ public:
     // background; the answer is never read and a failure goes unnoticed.
     void onlineUpdate(QString code, bool insert);
 
+    // The state the login gate, the store row and the settings set, for a
+    // workstation made without them.
+    void setLogin(const QString& name) { loginName = name; }
+    void setActionLog(bool on) { enableActionLog = on; }
+    void setTaxes(double tax1, double tax2)
+    {
+        TAX1 = tax1;
+        TAX2 = tax2;
+    }
+    int getRoundingUnit() const { return Rounding; }
+    void setRoundingUnit(int unit) { Rounding = unit; }
+    double getDiscount(int tier, int level) const { return discMatrix[tier][level]; }
+    void setDiscount(int tier, int level, double percent) { discMatrix[tier][level] = percent; }
+    QString getOnlineUrl() const { return OnlineUrl; }
+    void setAccountNumber(int acc) { accNo = acc; }
+    void setSalesMode(int mode) { salesMode = mode; }
+    // The pole display's and the cash drawer's ports; one port when they share it.
+    QSerialPort* polePort() const { return ttyPole; }
+    QSerialPort* drawerPort() const { return ttyDraw; }
+
 private:
-    // The tests that set or read the business state directly; the shared
-    // fixture sets the login, the action log and the taxes for the others.
-    friend class UtilityTest;
-    friend class TillFixture;
-    friend class MoneyTest;
-    friend class SerialPortsTest;
-    friend class DocumentsTest;
-    friend class ProcessingTest;
-    friend class RecordingTest;
-    friend class LimitTest;
     friend class StatementDoc;
 
     QSerialPort* openPort(const QString& port, const QString& speedKey, const QString& dsrKey);

@@ -25,12 +25,14 @@ public:
 
     int status() const { return rval; }
 
+    // Longest wait for the connection or for a reply, in milliseconds.
+    static int waitLimitMs() { return waitLimit; }
+    static void setWaitLimitMs(int ms) { waitLimit = ms; }
+
 private slots:
     void readyRead();
 
 private:
-    friend class SmtpTest;
-
     static QString compose(const QString& from, const QString& to, const QString& subject,
                            const QString& body);
     static bool headerSafe(const QString& text);

@@ -126,16 +126,40 @@ public:
     // (whose attributes read as empty) when there is none.
     static QDomElement firstElement(const QDomElement& root, const QString& tag);
 
-private:
-    // The tests that read the rendered document directly.
-    friend class PreviewTest;
-    friend class MarkupTest;
-    friend class TemplatesTest;
-    friend class DocMailTest;
-    friend class PrintingTest;
-    friend class SlipsTest;
-    friend class HostileTextTest;
+    // What the last document left: its head, the role's printers and the
+    // rendered output.
+    QString documentType() const { return docType; }
+    QString documentName() const { return docName; }
+    QString mailSubject() const { return subject; }
+    QDomElement documentElement() const { return docElem; }
+    bool autoCloses() const { return autoClose; }
+    bool slipOutput() const { return slip; }
+    bool slip40Output() const { return slip40; }
+    bool roleSlip() const { return defSlip; }
+    bool roleSlip40() const { return defSlip40; }
+    QPrinter* receiptPrinter() const { return recPrt; }
+    QPrinter* invoicePrinter() const { return invPrt; }
+    QPrinter* mailPrinter() const { return mailPrt; }
+    QPrinter* labelPrinter() const { return labelPrt; }
+    QPrinter* kitchenPrinter() const { return kitchenPrt; }
+    double margin() const { return printMargin; }
+    // The page as the templates filled it.
+    QString pageHtml() const { return pageText; }
+    // The slip: the filled text, the printer text, its bytes and the preview.
+    QString slipText() const { return slipBody; }
+    QByteArray slipPrinterText() const { return slipPrn; }
+    QByteArray slipBytes() const { return slipRaw; }
+    QString slipPreviewText() const { return slipShown; }
+    // The SnapScan QR symbol and its picture; none without a payment reference.
+    bool hasSnapScan() const { return snapScan; }
+    const QRcode* snapScanCode() const { return snapQR; }
+    QPixmap snapScanPicture() const { return QRPix; }
 
+    // A filled 80-column slip text turned into the printer bytes with a QR
+    // symbol of its own (taken over; none leaves the SnapScan tags empty).
+    void applySlipCodes(const QString& body, QRcode* code, bool doSnapScan);
+
+private:
     void fail(const QString& text) const;
     // The settled template prefix (folder and base name) for a base name:
     // the tax folder goes in front, then "alt/", "TAX2/" and "TAX1/" are

@@ -103,6 +103,18 @@ QByteArray DocRenderer::slipCode(const QString& key)
     return code;
 }
 
+void DocRenderer::applySlipCodes(const QString& body, QRcode* code, bool doSnapScan)
+{
+    slip = true;
+    slip40 = false;
+    if (snapQR)
+        QRcode_free(snapQR);
+    snapQR = code;
+    snapScan = code != nullptr;
+    slipBody = body;
+    applySlipCodes(doSnapScan);
+}
+
 void DocRenderer::applySlipCodes(bool doSnapScan)
 {
     const QString group = slip40 ? QStringLiteral("/Slip40Codes/") : QStringLiteral("/SlipCodes/");

@@ -4,7 +4,7 @@
 #include "LoginCode.h"
 #include "TestCups.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillChild.h"
 
 #include <QApplication>
@@ -44,7 +44,7 @@ void TillStatementTest::statementOfTheSelectedClient()
 
     TestCups mail;
     CORVANE_START_CUPS(mail);
-    TestSettings s;
+    TillSettings s;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));

@@ -1,13 +1,10 @@
 #include "Backup.h"
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "SchemaCatalogue.h"
 #include "SchemaUpgrade.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -26,7 +23,7 @@
 // The database backup: the file against golden files, the optimised form,
 // a restore with each engine's own client, the media command and the
 // status texts and log entries of a run.
-class BackupTest : public QObject
+class BackupTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -65,10 +62,6 @@ private:
     QString script(int exitCode);
     bool runClient(const QString& file, QString* why);
 
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     Utility* u = nullptr;
     std::unique_ptr<QTemporaryDir> dir;
     QStringList shownStatus;
@@ -78,27 +71,19 @@ private:
 void BackupTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
+    openShop(true);
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
-    u = new Utility;
-    utils = u;
-    QVERIFY(u->initClass(true));
+    newUtility(false);
+    u = utils;
     shownStatus.clear();
     dir = std::make_unique<QTemporaryDir>();
 }
 
 void BackupTest::cleanup()
 {
-    utils = nullptr;
     dir.reset();
-    delete u;
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
+    u = nullptr;
+    closeShop(false);
 }
 
 void BackupTest::exec(const QString& sql, const QVariantList& values)

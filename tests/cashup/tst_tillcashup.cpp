@@ -4,7 +4,7 @@
 #include "LoginCode.h"
 #include "TestCups.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillChild.h"
 
 #include <QApplication>
@@ -38,7 +38,7 @@ private:
     TestDb db;
     TestCups* mail = nullptr;
     TestCups* slips = nullptr;
-    TestSettings* store = nullptr;
+    TillSettings* store = nullptr;
 };
 
 void TillCashUpTest::init()
@@ -57,7 +57,7 @@ void TillCashUpTest::init()
     slips = new TestCups;
     CORVANE_START_CUPS(*mail);
     CORVANE_START_CUPS(*slips);
-    store = new TestSettings;
+    store = new TillSettings;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));

@@ -4,7 +4,7 @@
 #include "LoginCode.h"
 #include "TestCups.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillChild.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ void TillClientTest::saleOnAccount()
 
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings s;
+    TillSettings s;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));

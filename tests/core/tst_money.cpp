@@ -73,7 +73,7 @@ void MoneyTest::numStr()
     QFETCH(bool, money);
     QFETCH(int, unit);
     QFETCH(QString, expected);
-    u->Rounding = unit;
+    u->setRoundingUnit(unit);
     QCOMPARE(u->numStr(value, prec, money), expected);
 }
 
@@ -99,7 +99,7 @@ void MoneyTest::strNum()
     QFETCH(int, unit);
     QFETCH(double, expected);
     QFETCH(bool, ok);
-    u->Rounding = unit;
+    u->setRoundingUnit(unit);
     bool good = true;
     QCOMPARE(u->strNum(text, money, &good), expected);
     QCOMPARE(good, ok);
@@ -163,7 +163,7 @@ void MoneyTest::rounding()
     QFETCH(bool, refund);
     QFETCH(double, after);
     QFETCH(double, rounding);
-    u->Rounding = unit;
+    u->setRoundingUnit(unit);
     u->setRefundMode(refund);
     double value = total;
     const double r = u->getRounding(&value);
@@ -224,8 +224,8 @@ void MoneyTest::discounts()
     QFETCH(char, band);
     QFETCH(QString, allowed);
     QFETCH(QString, expected);
-    u->discMatrix[1][2] = 12.5;
-    u->discMatrix[0][0] = 10;
+    u->setDiscount(1, 2, 12.5);
+    u->setDiscount(0, 0, 10);
     QCOMPARE(u->getDiscountValue(tier, band, allowed), expected);
 }
 

@@ -1,16 +1,13 @@
 #include "Config.h"
-#include "FakeEnv.h"
 #include "PtyPairs.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "CoreFixture.h"
 #include "Utility.h"
 
 #include <QSerialPort>
 #include <QTest>
 
 // The pole-display and cash-drawer ports, opened on pty pairs made by socat.
-class SerialPortsTest : public QObject
+class SerialPortsTest : public QObject, public CoreFixture
 {
     Q_OBJECT
 
@@ -32,10 +29,6 @@ private:
     QString device(int n) const { return ptys.device(n); }
 
     PtyPairs ptys;
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     Utility* u = nullptr;
 };
 
@@ -48,9 +41,7 @@ void SerialPortsTest::initTestCase()
 void SerialPortsTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop();
     settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM1"), device(1));
     settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM2"), device(3));
     u = new Utility;
@@ -59,10 +50,8 @@ void SerialPortsTest::init()
 void SerialPortsTest::cleanup()
 {
     delete u;
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
+    u = nullptr;
+    closeShop(false);
 }
 
 void SerialPortsTest::sharedPort()
@@ -72,16 +61,16 @@ void SerialPortsTest::sharedPort()
     settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("COM1"));
     settings->writeEntry(QStringLiteral("/Global/CashDrawSpeed"), QStringLiteral("2400"));
     QVERIFY(u->initClass(false));
-    QVERIFY(u->ttyPole);
-    QCOMPARE(u->ttyDraw, u->ttyPole); // one object, the pole's settings
-    QVERIFY(u->ttyPole->isOpen());
-    QCOMPARE(u->ttyPole->baudRate(), 9600);
+    QVERIFY(u->polePort());
+    QCOMPARE(u->drawerPort(), u->polePort()); // one object, the pole's settings
+    QVERIFY(u->polePort()->isOpen());
+    QCOMPARE(u->polePort()->baudRate(), 9600);
 
     // The bytes reach the other end of the line.
     QSerialPort peer(device(2));
     QVERIFY(peer.open(QIODevice::ReadOnly));
-    u->ttyDraw->write("KICK");
-    u->ttyDraw->flush();
+    u->drawerPort()->write("KICK");
+    u->drawerPort()->flush();
     QByteArray got;
     for (int i = 0; i < 50 && got.size() < 4; ++i) {
         peer.waitForReadyRead(100);
@@ -91,7 +80,7 @@ void SerialPortsTest::sharedPort()
 
     // Reopening after the preferences closed keeps one object.
     QVERIFY(u->initClass(true));
-    QCOMPARE(u->ttyDraw, u->ttyPole);
+    QCOMPARE(u->drawerPort(), u->polePort());
 }
 
 void SerialPortsTest::twoPorts()
@@ -99,10 +88,10 @@ void SerialPortsTest::twoPorts()
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
     settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("COM2"));
     QVERIFY(u->initClass(false));
-    QVERIFY(u->ttyPole && u->ttyDraw);
-    QVERIFY(u->ttyPole != u->ttyDraw);
-    QCOMPARE(u->ttyDraw->portName(), device(3));
-    QVERIFY(u->ttyDraw->isOpen());
+    QVERIFY(u->polePort() && u->drawerPort());
+    QVERIFY(u->polePort() != u->drawerPort());
+    QCOMPARE(u->drawerPort()->portName(), device(3));
+    QVERIFY(u->drawerPort()->isOpen());
 }
 
 void SerialPortsTest::drawerBehindSlipPrinter()
@@ -110,8 +99,8 @@ void SerialPortsTest::drawerBehindSlipPrinter()
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("None"));
     settings->writeEntry(QStringLiteral("/Global/CashDraw"), QStringLiteral("SLIP80"));
     QVERIFY(u->initClass(false));
-    QVERIFY(!u->ttyPole);
-    QVERIFY(!u->ttyDraw);
+    QVERIFY(!u->polePort());
+    QVERIFY(!u->drawerPort());
 }
 
 void SerialPortsTest::speeds_data()
@@ -132,17 +121,17 @@ void SerialPortsTest::speeds()
     if (!setting.isNull())
         settings->writeEntry(QStringLiteral("/Global/DisplaySpeed"), setting);
     QVERIFY(u->initClass(false));
-    QCOMPARE(u->ttyPole->baudRate(), speed);
+    QCOMPARE(u->polePort()->baudRate(), speed);
 }
 
 void SerialPortsTest::flowControl()
 {
     settings->writeEntry(QStringLiteral("/Global/DisplayPole"), QStringLiteral("COM1"));
     QVERIFY(u->initClass(false));
-    QCOMPARE(u->ttyPole->flowControl(), QSerialPort::NoFlowControl); // absent means "No"
+    QCOMPARE(u->polePort()->flowControl(), QSerialPort::NoFlowControl); // absent means "No"
     settings->writeEntry(QStringLiteral("/Global/DisplayDSR"), QStringLiteral("Yes"));
     QVERIFY(u->initClass(false));
-    QCOMPARE(u->ttyPole->flowControl(), QSerialPort::HardwareControl);
+    QCOMPARE(u->polePort()->flowControl(), QSerialPort::HardwareControl);
 }
 
 void SerialPortsTest::poleDisplay_data()

@@ -1,11 +1,8 @@
 #include "Busy.h"
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Palettes.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -14,7 +11,7 @@
 
 // The application object over a shop database: store details, accounts,
 // balances, the action log and the database error display.
-class UtilityTest : public QObject
+class UtilityTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -38,29 +35,21 @@ private slots:
 private:
     void post(int acc, const char* code, double amount, double rounding, int number);
 
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     Utility* u = nullptr;
 };
 
 void UtilityTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop();
     u = new Utility;
 }
 
 void UtilityTest::cleanup()
 {
     delete u;
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
+    u = nullptr;
+    closeShop(false);
 }
 
 void UtilityTest::post(int acc, const char* code, double amount, double rounding, int number)
@@ -85,10 +74,10 @@ void UtilityTest::storeDetails()
     QCOMPARE(u->getTax1(), 0.14);
     QCOMPARE(u->getTax1Name(), QStringLiteral("VAT"));
     QCOMPARE(u->getTaxMode(), Utility::Exclusive);
-    QCOMPARE(u->Rounding, 5);
-    QCOMPARE(u->discMatrix[2][9], 7.5);
+    QCOMPARE(u->getRoundingUnit(), 5);
+    QCOMPARE(u->getDiscount(2, 9), 7.5);
     QCOMPARE(u->getMarkupValue(1), QStringLiteral("1.4"));
-    QCOMPARE(u->OnlineUrl, QStringLiteral("shop.example"));
+    QCOMPARE(u->getOnlineUrl(), QStringLiteral("shop.example"));
     QCOMPARE(u->tempTable, QStringLiteral("temp"));
     QCOMPARE(u->tempJTable, QStringLiteral("tempj"));
     QCOMPARE(u->getHostName(), QStringLiteral("till1"));
@@ -166,9 +155,9 @@ void UtilityTest::cashAccount()
 {
     Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, CashAcc) VALUES (?, ?, ?)"),
              {QStringLiteral("Jo Ann.Smith"), QString(), 12});
-    u->loginName = QStringLiteral("Jo Ann.Smith");
+    u->setLogin(QStringLiteral("Jo Ann.Smith"));
     QCOMPARE(u->getCashAccountNumber(), 12);
-    u->loginName = QStringLiteral("noone");
+    u->setLogin(QStringLiteral("noone"));
     QCOMPARE(u->getCashAccountNumber(), 1);
 }
 
@@ -194,8 +183,8 @@ void UtilityTest::setDetails()
     QFETCH(int, after);
     Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, CashAcc) VALUES (?, ?, ?)"),
              {QStringLiteral("Jo"), QString(), 12});
-    u->loginName = login;
-    u->accNo = before;
+    u->setLogin(login);
+    u->setAccountNumber(before);
     u->setDetails(request);
     QCOMPARE(u->getAccountNumber(), after);
 }

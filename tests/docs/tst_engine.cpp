@@ -105,7 +105,7 @@ void PreviewTest::execResult()
     DocPrint& e = station->engine();
     // Page prints go to a file.
     QTemporaryDir out;
-    e.renderer().invPrt->setOutputFileName(out.filePath(QStringLiteral("page.pdf")));
+    e.renderer().invoicePrinter()->setOutputFileName(out.filePath(QStringLiteral("page.pdf")));
     for (int i = 0; i < messages; ++i)
         station->prompt.answerMessage(0);
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" %1/></helmark>").arg(head));
@@ -163,15 +163,15 @@ void PreviewTest::modeChoice()
         e.view->clear();
         e.comboBox1->setCurrentIndex(step.entry);
         emit e.comboBox1->activated(step.entry);
-        QCOMPARE(e.renderer().slip, step.slip);
-        QCOMPARE(e.renderer().slip40, step.slip40);
+        QCOMPARE(e.renderer().slipOutput(), step.slip);
+        QCOMPARE(e.renderer().slip40Output(), step.slip40);
         QCOMPARE(previewText(e), QString::fromLatin1(step.shown));
-        QCOMPARE(e.renderer().prt, e.renderer().recPrt);
+        QCOMPARE(e.renderer().printer(), e.renderer().receiptPrinter());
     }
 
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" number=\"6\"/></helmark>"));
     QCOMPARE(e.comboBox1->currentIndex(), 0);
-    QCOMPARE(e.renderer().slip, false);
+    QCOMPARE(e.renderer().slipOutput(), false);
     QCOMPARE(previewText(e), QStringLiteral("page 6"));
 }
 
@@ -258,15 +258,16 @@ void PreviewTest::printerRoles()
     }
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" printer=\"%1\"/></helmark>").arg(printer));
 
-    QCOMPARE(e.renderer().prt->pageLayout().orientation(),
+    QCOMPARE(e.renderer().printer()->pageLayout().orientation(),
              configured ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QCOMPARE(e.renderer().prt->pageLayout().pageSize().id(),
+    QCOMPARE(e.renderer().printer()->pageLayout().pageSize().id(),
              configured ? QPageSize::Letter : QPageSize::A4);
-    QCOMPARE(e.renderer().prt->colorMode(), configured ? QPrinter::Color : QPrinter::GrayScale);
+    QCOMPARE(e.renderer().printer()->colorMode(),
+             configured ? QPrinter::Color : QPrinter::GrayScale);
     if (configured)
-        QCOMPARE(e.renderer().prt->copyCount(), 3);
-    QCOMPARE(e.renderer().printMargin, configured ? 0.25 : 0.6);
-    QCOMPARE(QString::fromLocal8Bit(e.renderer().slipPrn),
+        QCOMPARE(e.renderer().printer()->copyCount(), 3);
+    QCOMPARE(e.renderer().margin(), configured ? 0.25 : 0.6);
+    QCOMPARE(QString::fromLocal8Bit(e.renderer().slipPrinterText()),
              configured ? QStringLiteral("Counter %1").arg(printer) : QString());
 }
 

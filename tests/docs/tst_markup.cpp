@@ -166,23 +166,24 @@ void MarkupTest::markup()
     e.parseXml(xml);
 
     QCOMPARE(xml, original);
-    QCOMPARE(e.renderer().validDoc, valid);
+    QCOMPARE(e.renderer().valid(), valid);
     QCOMPARE(previewText(e), preview);
-    QCOMPARE(e.renderer().subject, subject);
-    QCOMPARE(e.renderer().docName, docName);
-    QCOMPARE(e.renderer().docType, docType);
-    const QPrinter* roles[] = {e.renderer().recPrt, e.renderer().invPrt, e.renderer().mailPrt,
-                               e.renderer().labelPrt, e.renderer().kitchenPrt};
+    QCOMPARE(e.renderer().mailSubject(), subject);
+    QCOMPARE(e.renderer().documentName(), docName);
+    QCOMPARE(e.renderer().documentType(), docType);
+    const QPrinter* roles[] = {e.renderer().receiptPrinter(), e.renderer().invoicePrinter(),
+                               e.renderer().mailPrinter(), e.renderer().labelPrinter(),
+                               e.renderer().kitchenPrinter()};
     const QStringList names = {QStringLiteral("Receipt"), QStringLiteral("Invoice"),
                                QStringLiteral("Mail"), QStringLiteral("Label"),
                                QStringLiteral("Kitchen")};
-    QCOMPARE(names.value(int(std::find(std::begin(roles), std::end(roles), e.renderer().prt) -
+    QCOMPARE(names.value(int(std::find(std::begin(roles), std::end(roles), e.renderer().printer()) -
                              std::begin(roles))),
              role);
-    QCOMPARE(e.renderer().slip, slip);
-    QCOMPARE(e.renderer().slip40, slip40);
-    QCOMPARE(e.renderer().defSlip, slip);
-    QCOMPARE(e.renderer().defSlip40, slip40);
+    QCOMPARE(e.renderer().slipOutput(), slip);
+    QCOMPARE(e.renderer().slip40Output(), slip40);
+    QCOMPARE(e.renderer().roleSlip(), slip);
+    QCOMPARE(e.renderer().roleSlip40(), slip40);
     QCOMPARE(station->prompt.shown().size(), 0);
 }
 
@@ -238,12 +239,12 @@ void MarkupTest::unreadableDocumentRefused()
     QVERIFY2(station->prompt.lastText().startsWith(
                  QStringLiteral("The document cannot be read past %1 (").arg(where)),
              qPrintable(station->prompt.lastText()));
-    QVERIFY(!e.renderer().validDoc);
-    QCOMPARE(e.renderer().Auto, QString());
+    QVERIFY(!e.renderer().valid());
+    QCOMPARE(e.renderer().autoStep(), QString());
 
     station->prompt.answerDialog([](QDialog& d) {
         auto& p = static_cast<DocPrint&>(d);
-        p.processPage();
+        DocStation::press(p, "processPage");
         return p.result();
     });
     QCOMPARE(e.exec(false), 0);
@@ -264,16 +265,16 @@ void MarkupTest::failedDocumentForgetsPreviousHead()
 
     e.parseXml(next);
     QCOMPARE(e.getEmail(), QString());
-    QCOMPARE(e.renderer().Auto, QString());
-    QCOMPARE(e.renderer().autoClose, false);
-    QCOMPARE(e.renderer().docName, QString());
+    QCOMPARE(e.renderer().autoStep(), QString());
+    QCOMPARE(e.renderer().autoCloses(), false);
+    QCOMPARE(e.renderer().documentName(), QString());
 
     bool buttonsOff = false;
     station->prompt.answerDialog([&](QDialog& d) {
         auto& p = static_cast<DocPrint&>(d);
         buttonsOff = !p.pushButton1->isEnabled() && !p.pushButton2->isEnabled() &&
                      !p.pushButton3->isEnabled();
-        p.processPage();
+        DocStation::press(p, "processPage");
         return p.result();
     });
     QCOMPARE(e.exec(false), 0);
@@ -309,9 +310,9 @@ void MarkupTest::snapScan()
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/>") + tail + QStringLiteral("</helmark>"));
 
-    QCOMPARE(e.renderer().snapScan, picture);
+    QCOMPARE(e.renderer().hasSnapScan(), picture);
     const QString reference =
-        DocRenderer::firstElement(e.renderer().docElem, QStringLiteral("tail"))
+        DocRenderer::firstElement(e.renderer().documentElement(), QStringLiteral("tail"))
             .attribute(QStringLiteral("snapscan"));
     QCOMPARE(reference, picture ? QStringLiteral("<img src=SnapScanQR><br>SnapScan") : QString());
     if (!tail.isEmpty())
@@ -332,11 +333,11 @@ void MarkupTest::snapScanQrDecodes()
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\"/><tail\n"
                               "snapinfo=\"amount=1235&id=7&strict=true\"\n/></helmark>"));
-    QVERIFY(e.renderer().snapQR);
+    QVERIFY(e.renderer().snapScanCode());
 
     const QImage qr = DocPictures::get(QStringLiteral("SnapScanQR"));
-    QCOMPARE(qr.width(), e.renderer().snapQR->width * 4);
-    QCOMPARE(qr.size(), e.renderer().QRPix.size());
+    QCOMPARE(qr.width(), e.renderer().snapScanCode()->width * 4);
+    QCOMPARE(qr.size(), e.renderer().snapScanPicture().size());
     // A scanner wants a quiet zone, which the printed page gives it.
     QImage page(qr.width() + 64, qr.height() + 64, QImage::Format_RGB32);
     page.fill(Qt::white);

@@ -158,7 +158,7 @@ void TemplatesTest::fill()
     station.writeSet(QStringLiteral("X"), line);
     station.engine().parseXml(
         QStringLiteral("<helmark><head type=\"x\" %1/></helmark>").arg(attributes));
-    QCOMPARE(station.engine().renderer().pageText, page);
+    QCOMPARE(station.engine().renderer().pageHtml(), page);
     QCOMPARE(previewText(station.engine()), shown);
 }
 
@@ -412,12 +412,12 @@ void TemplatesTest::withoutAWindow()
     const DocRenderer& shown = station.engine().renderer();
     QCOMPARE(renderer.isSlip(), !mode.isEmpty());
     QCOMPARE(renderer.html(), shown.html());
-    QCOMPARE(renderer.slipRaw, shown.slipRaw);
+    QCOMPARE(renderer.slipBytes(), shown.slipBytes());
     QVERIFY(renderer.html().contains(QStringLiteral("15.00%")));
 
     QStringList failures;
     renderer.onFailure = [&failures](const QString& text) { failures << text; };
-    renderer.processDocument(QStringLiteral("Nothing"), renderer.docElem);
+    renderer.processDocument(QStringLiteral("Nothing"), renderer.documentElement());
     QCOMPARE(failures.size(), 1);
     QVERIFY(failures.first().startsWith(QStringLiteral("Instalation Error: ")));
     QCOMPARE(station.prompt.shown().size(), 0);

@@ -1,10 +1,7 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocMarkup.h"
-#include "FakeEnv.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -99,7 +96,7 @@ void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& msg)
 } // namespace
 
 // The invoice document and the kitchen docket built from the database.
-class DocumentsTest : public QObject
+class DocumentsTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -129,10 +126,6 @@ private:
     int invoiceSequence(int inv);
     void compareGolden(const QString& name, QString doc);
 
-    TestDb db;
-    TestSettings* settingsStore = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     Utility* u = nullptr;
     int nextAccount = 300;
     int nextInvoice = 7001;
@@ -141,17 +134,15 @@ private:
 void DocumentsTest::init()
 {
     CORVANE_CREATE_DB(db);
-    settingsStore = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop();
     db.writeConnectionSettings();
     nextAccount = 300;
     nextInvoice = 7001;
     u = new Utility;
     QVERIFY(u->initClass(true));
     u->setLocale(QStringLiteral("English"));
-    u->loginName = QStringLiteral("Jo Ann");
-    u->setWorkTableNames(u->loginName);
+    u->setLogin(QStringLiteral("Jo Ann"));
+    u->setWorkTableNames(u->getLogin());
     Db::exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=41"));
     // A work table left behind would make the next build wait: fail, not hang.
     env->onSleep = [this](int) {
@@ -163,10 +154,8 @@ void DocumentsTest::init()
 void DocumentsTest::cleanup()
 {
     delete u;
-    delete env;
-    delete prompt;
-    delete settingsStore;
-    db.drop();
+    u = nullptr;
+    closeShop(false);
 }
 
 void DocumentsTest::store(const char* taxMode, double rate1, double rate2, int unit)
@@ -177,7 +166,7 @@ void DocumentsTest::store(const char* taxMode, double rate1, double rate2, int u
              {QString::fromLatin1(taxMode), rate1, rate2, QStringLiteral("LEVY"), unit,
               QStringLiteral("1 Main Road & Co"), QStringLiteral("E&OE")});
     QVERIFY(u->initClass(true));
-    u->setWorkTableNames(u->loginName);
+    u->setWorkTableNames(u->getLogin());
 }
 
 int DocumentsTest::client(const QString& name, const QString& vat, const QString& email)
@@ -393,7 +382,7 @@ void DocumentsTest::kinds()
     store(taxMode.toLatin1().constData(), 0.15, 0, 0);
     const int inv = invoice(client(clientName), 0.15, 0);
     line(inv, {.description = "widget", .price = mode == 2 ? -12.50 : 12.50});
-    u->salesMode = mode;
+    u->setSalesMode(mode);
 
     debugLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
@@ -492,7 +481,7 @@ void DocumentsTest::clientReadFails()
 
 void DocumentsTest::kitchenSendsOnlyNewLines()
 {
-    u->salesMode = 3;
+    u->setSalesMode(3);
     const int inv = invoice(client(QStringLiteral("TABLE 4")), 0.15, 0);
     line(inv, {.description = "soup", .price = 40});
     line(inv, {.description = "no onions", .category = "Notes"});
@@ -544,7 +533,7 @@ void DocumentsTest::kitchenUnissuedDocketKeepsLines()
 
 void DocumentsTest::kitchenGolden()
 {
-    u->salesMode = 3;
+    u->setSalesMode(3);
     const int inv = invoice(client(QStringLiteral("A&B'S")), 0.15, 0);
     line(inv, {.quantity = 1.5, .description = "fish & chips", .price = 90, .uom = "plate"});
     line(inv, {.quantity = 0.5, .description = "coleslaw", .price = 10, .uom = "cup"});

@@ -1,15 +1,12 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocRenderer.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkRichText.h"
 #include "OpenInvoicesReport.h"
 #include "Reporter.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QSqlError>
@@ -46,7 +43,7 @@ Shown shownOf(const QString& html)
 // document made from them: the invoice page, the e-mail, the slip and the
 // report viewer's pages. Each shows the text as typed (control characters
 // left out), adds no markup, and loses nothing after it.
-class HostileTextTest : public QObject
+class HostileTextTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -59,38 +56,21 @@ private slots:
 
 private:
     void exec(const QString& sql, const QVariantList& values);
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };
 
 void HostileTextTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop();
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
     exec(QStringLiteral("UPDATE SysInfo SET TaxMode='I', Tax1=0.15, Tax2=0, Rounding=0"), {});
-    utils = new Utility;
-    QVERIFY(utils->initClass(true));
-    utils->setLocale(QStringLiteral("English"));
+    newUtility();
     utils->setWorkTableNames(QStringLiteral("Jo"));
 }
 
 void HostileTextTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
+    closeShop(false);
 }
 
 void HostileTextTest::exec(const QString& sql, const QVariantList& values)
@@ -164,7 +144,7 @@ void HostileTextTest::documents()
     // The slip's printer bytes.
     doc.setMode(1);
     doc.render();
-    const QByteArray slip = doc.slipRaw;
+    const QByteArray slip = doc.slipBytes();
     if (QString::fromLatin1(shown.toLatin1()) == shown)
         QVERIFY2(slip.contains(shown.toLatin1()), slip.constData());
     QVERIFY(slip.contains("LAST LINE"));

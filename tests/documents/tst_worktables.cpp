@@ -3,7 +3,7 @@
 #include "FakeEnv.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -69,7 +69,7 @@ private:
     QStringList descriptionsIn(const QString& table);
 
     TestDb db;
-    TestSettings* store = nullptr;
+    TillSettings* store = nullptr;
     FakeEnv* env = nullptr;
     CountingPrompt* prompt = nullptr;
     Utility* u = nullptr;
@@ -78,7 +78,7 @@ private:
 void WorkTablesTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
+    store = new TillSettings;
     env = new FakeEnv;
     prompt = new CountingPrompt;
     prompt->env = env;

@@ -5,7 +5,7 @@
 #include "NumEntry.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -65,7 +65,7 @@ private:
     QStringList loginRows();
 
     TestDb db;
-    TestSettings* store = nullptr;
+    TillSettings* store = nullptr;
     ScriptedPrompt* prompt = nullptr;
     RacingEnv* env = nullptr;
     Utility* u = nullptr;
@@ -74,7 +74,7 @@ private:
 void LoginTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
+    store = new TillSettings;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     prompt = new ScriptedPrompt;

@@ -218,7 +218,7 @@ void DocMailTest::automaticFailure()
     QCOMPARE(station->prompt.shown().first().text, error);
     QVERIFY(!emailEnabled);
     QVERIFY(printEnabled);
-    QCOMPARE(e.renderer().Auto, QString());
+    QCOMPARE(e.renderer().autoStep(), QString());
     if (server)
         QVERIFY(!server->commands.contains(QStringLiteral("DATA")));
 }

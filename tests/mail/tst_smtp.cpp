@@ -4,7 +4,7 @@
 #include "MimeCheck.h"
 #include "ScriptedPrompt.h"
 #include "Smtp.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -45,14 +45,14 @@ private:
     static QByteArray logoPng();
     static QString pageBody(const QByteArray& png, const QString& html);
 
-    TestSettings* store = nullptr;
+    TillSettings* store = nullptr;
     ScriptedPrompt* prompt = nullptr;
     std::unique_ptr<FakeSmtpServer> server;
 };
 
 void SmtpTest::init()
 {
-    store = new TestSettings;
+    store = new TillSettings;
     prompt = new ScriptedPrompt;
     server = std::make_unique<FakeSmtpServer>();
     QVERIFY(server->isListening());
@@ -65,7 +65,7 @@ void SmtpTest::cleanup()
     server.reset();
     delete prompt;
     delete store;
-    Smtp::waitLimit = 30000;
+    Smtp::setWaitLimitMs(30000);
 }
 
 int SmtpTest::send(const QString& from, const QString& to, const QString& subject,
@@ -225,8 +225,8 @@ void SmtpTest::refusedRecipient()
 
 void SmtpTest::silentServer()
 {
-    QCOMPARE(Smtp::waitLimit, 30000);
-    Smtp::waitLimit = 1500;
+    QCOMPARE(Smtp::waitLimitMs(), 30000);
+    Smtp::setWaitLimitMs(1500);
     server->replies[QStringLiteral("MAIL")] = QByteArray(); // stops answering after HELO
     prompt->answerMessage(0);
     QElapsedTimer clock;

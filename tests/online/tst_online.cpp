@@ -1,11 +1,8 @@
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "FakeHttpServer.h"
 #include "Globals.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "CoreFixture.h"
 #include "Utility.h"
 
 #include <QElapsedTimer>
@@ -15,7 +12,7 @@
 
 // The online item update: each call posts the item's catalogue row to the
 // shop's web host, here a local server on a port of its own.
-class OnlineTest : public QObject
+class OnlineTest : public QObject, public CoreFixture
 {
     Q_OBJECT
 
@@ -31,40 +28,20 @@ private slots:
     void hostDownChangesNothing();
 
 private:
-    void sql(const QString& statement, const QVariantList& values = {});
     void item(const QString& code, const QString& description);
     void shopHost(const QString& host, quint16 port);
     static QStringList codesOf(const FakeHttpServer& server);
-
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };
 
 void OnlineTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop();
 }
 
 void OnlineTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
-}
-
-void OnlineTest::sql(const QString& statement, const QVariantList& values)
-{
-    QSqlQuery q = Db::exec(statement, values);
-    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    closeShop(false);
 }
 
 void OnlineTest::item(const QString& code, const QString& description)

@@ -1,9 +1,6 @@
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -15,13 +12,11 @@
 
 // Pictures kept as text in the database: the escapes, the round trip on
 // every engine, the caption picture and the scaling for a button.
-class PicturesTest : public QObject
+class PicturesTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -39,36 +34,20 @@ private:
     static QImage noise(int w, int h);
     static QByteArray png(const QImage& img);
 
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     Utility* u = nullptr;
 };
 
-void PicturesTest::initTestCase()
-{
-    store = new TestSettings;
-}
-
-void PicturesTest::cleanupTestCase()
-{
-    delete store;
-}
-
 void PicturesTest::init()
 {
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop();
     u = new Utility;
 }
 
 void PicturesTest::cleanup()
 {
     delete u;
-    delete env;
-    delete prompt;
-    db.drop();
+    u = nullptr;
+    closeShop(false);
 }
 
 QImage PicturesTest::noise(int w, int h)

@@ -88,7 +88,7 @@ void PrintingTest::rawCopies()
     DocPrint& e = station->engine();
     e.parseXml(slipDocument());
     e.setResult(-1);
-    e.printPage();
+    DocStation::press(e, "printPage");
 
     QCOMPARE(e.result(), 1);
     QVERIFY(cups->waitForJobs(jobs));
@@ -97,7 +97,7 @@ void PrintingTest::rawCopies()
     const QByteArray expected =
         QByteArray("\x1b\x78\x30\x1b\x43\x21\x1b\x6a\xd8\x1b\x6a\xd8\x1a\x6a\x55"
                    "\x1b\x45 SLIP 7\x1b\x46  \r\n    1 \x1b\r\n    2 \x1b\r\n\x0c");
-    QCOMPARE(e.renderer().slipRaw, expected);
+    QCOMPARE(e.renderer().slipBytes(), expected);
     for (const QByteArray& job : cups->jobs())
         QCOMPARE(job, expected);
     QCOMPARE(TestCups::jobTitles(cups->queue()), QStringList(jobs, QStringLiteral("Helmark")));
@@ -195,13 +195,13 @@ void PrintingTest::slipToFile()
         return int(QDialog::Accepted);
     });
     e.setResult(-1);
-    e.printPage();
+    DocStation::press(e, "printPage");
 
     QCOMPARE(e.result(), 1);
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    QCOMPARE(bytes, e.renderer().slipRaw);
+    QCOMPARE(bytes, e.renderer().slipBytes());
     QVERIFY(bytes.endsWith(QByteArray("\r\n\0     \r\n\x0c", 11)));
     QCOMPARE(TestCups::jobTitles(cups->queue()).size(), 0);
 
@@ -213,7 +213,7 @@ void PrintingTest::slipToFile()
     });
     station->prompt.answerMessage(0);
     e.setResult(-1);
-    e.printPage();
+    DocStation::press(e, "printPage");
     QCOMPARE(e.result(), -1);
     QCOMPARE(station->prompt.lastText(),
              QStringLiteral("Error creating slip printer file %1")
@@ -229,7 +229,7 @@ void PrintingTest::printDialogCancelled()
     e.mode_activated(1);
     station->prompt.answerDialog([](QDialog&) { return int(QDialog::Rejected); });
     e.setResult(-1);
-    e.printPage();
+    DocStation::press(e, "printPage");
     QCOMPARE(e.result(), -1);
     QCOMPARE(station->prompt.shown().size(), 1);
     QCOMPARE(TestCups::jobTitles(cups->queue()).size(), 0);
@@ -250,7 +250,7 @@ void PrintingTest::slipOnAnotherPrinter()
         return int(QDialog::Accepted);
     });
     e.setResult(-1);
-    e.printPage();
+    DocStation::press(e, "printPage");
 
     QCOMPARE(e.result(), 1);
     QVERIFY(other.waitForJobs(1));
@@ -277,7 +277,7 @@ void PrintingTest::pages()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     DocPrint& e = station->engine();
-    e.renderer().invPrt->setOutputFileName(pdf);
+    e.renderer().invoicePrinter()->setOutputFileName(pdf);
     QString xml = QStringLiteral("<helmark><head type=\"x\" number=\"9\" auto=\"print\"/>");
     for (int i = 1; i <= lines; ++i)
         xml += QStringLiteral("<item n=\"%1\"/>").arg(i);
@@ -314,7 +314,7 @@ void PrintingTest::pageQrScans()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
     DocPrint& e = station->engine();
-    e.renderer().invPrt->setOutputFileName(pdf);
+    e.renderer().invoicePrinter()->setOutputFileName(pdf);
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" auto=\"print\"/>"
                               "<tail snapinfo=\"amount=32230&id=1042&strict=true\"/></helmark>"));
     QCOMPARE(e.exec(false), 1);
@@ -339,7 +339,7 @@ void PrintingTest::pageCopies()
     QCOMPARE(e.exec(false), 1);
     QVERIFY(cups->waitForJobs(1));
     QVERIFY(cups->jobs().at(0).startsWith("%PDF"));
-    QCOMPARE(e.renderer().invPrt->copyCount(), 1);
+    QCOMPARE(e.renderer().invoicePrinter()->copyCount(), 1);
     QCOMPARE(TestCups::jobTitles(cups->queue()), QStringList{QStringLiteral("Corvane_x3")});
 }
 
@@ -354,7 +354,7 @@ void PrintingTest::unknownPagePrinter()
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" auto=\"print\"/></helmark>"));
     QCOMPARE(station->prompt.lastText(), QStringLiteral("Error openeing printer Back Office"));
     station->prompt.answerDialog([](QDialog& d) {
-        static_cast<DocPrint&>(d).closePage();
+        DocStation::press(static_cast<DocPrint&>(d), "closePage");
         return 0;
     });
     QCOMPARE(e.exec(false), 0);
@@ -405,7 +405,7 @@ void PrintingTest::drawer()
         QVERIFY(cups->waitForJobs(1));
         QTest::qWait(200);
         QCOMPARE(cups->jobs(), QList<QByteArray>{bytes});
-        QCOMPARE(e.renderer().slipPrn, cups->queue().toLocal8Bit());
+        QCOMPARE(e.renderer().slipPrinterText(), cups->queue().toLocal8Bit());
     }
     QCOMPARE(TestCups::jobTitles(cups->queue()),
              sent ? QStringList{QStringLiteral("Helmark")} : QStringList());

@@ -2,12 +2,9 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocPrint.h"
-#include "FakeEnv.h"
 #include "Globals.h"
-#include "ScriptedPrompt.h"
 #include "TestCups.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -81,7 +78,7 @@ QStringList paymentLines(const QString& doc)
 } // namespace
 
 // Issuing invoices and receipts through the engine, their postings, and voids.
-class ProcessingTest : public QObject
+class ProcessingTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -132,10 +129,6 @@ private:
     QString journal(int number);
     void renameJournalNumber();
 
-    TestDb db;
-    TestSettings* settingsStore = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     TestCups* cups = nullptr;
     Utility* u = nullptr;
     int nextAccount = 300;
@@ -146,19 +139,14 @@ private:
 void ProcessingTest::init()
 {
     CORVANE_CREATE_DB(db);
-    settingsStore = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop(true);
     cups = new TestCups;
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     nextAccount = 300;
     nextInvoice = 7001;
     u = new Utility;
     utils = u;
-    u->loginName = QStringLiteral("Jo Ann");
+    u->setLogin(QStringLiteral("Jo Ann"));
     store("I", 0.15, 0);
     Db::exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=41"));
     // A work table left behind would make the next build wait: fail, not hang.
@@ -170,15 +158,10 @@ void ProcessingTest::init()
 
 void ProcessingTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    utils = nullptr;
-    delete u;
     delete cups;
-    delete env;
-    delete prompt;
-    delete settingsStore;
-    db.drop();
+    cups = nullptr;
+    u = nullptr;
+    closeShop();
 }
 
 void ProcessingTest::store(const char* taxMode, double rate, int unit)
@@ -187,7 +170,7 @@ void ProcessingTest::store(const char* taxMode, double rate, int unit)
                    {QString::fromLatin1(taxMode), rate, unit}));
     QVERIFY(u->initClass(true));
     u->setLocale(QStringLiteral("English"));
-    u->setWorkTableNames(u->loginName);
+    u->setWorkTableNames(u->getLogin());
 }
 
 // The three printing roles print slips at once on the test queue.
@@ -400,7 +383,7 @@ void ProcessingTest::kinds()
     const int acc = client(QStringLiteral("Sam"));
     const int inv = invoice(acc, 0.15);
     line(inv, {.price = price, .dtr = 30});
-    u->salesMode = mode;
+    u->setSalesMode(mode);
     answerPreview(1);
 
     QCOMPARE(u->processInvoice(inv, false, nullptr, nullptr, nullptr, false), 1);
@@ -450,7 +433,7 @@ void ProcessingTest::kitchen()
     const int inv = invoice(client(QStringLiteral("TABLE 4")), 0.15, info);
     line(inv, {.price = 20.00, .description = "soup"});
     line(inv, {.price = 30.00, .description = "fish"});
-    u->salesMode = mode;
+    u->setSalesMode(mode);
 
     QCOMPARE(u->processInvoice(inv, false, nullptr, nullptr, nullptr, false), result);
     if (!jobs.isEmpty())

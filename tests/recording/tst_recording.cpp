@@ -1,7 +1,6 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocPrint.h"
-#include "FakeEnv.h"
 #include "FakeHttpServer.h"
 #include "Globals.h"
 #include "HkListItem.h"
@@ -10,10 +9,8 @@
 #include "PadEntry.h"
 #include "SaleRecording.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
 #include "TestCups.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -58,7 +55,7 @@ QString money(double v)
 // and invoices printed as slips on a test queue: the invoice tables, pending
 // invoices, the invoice kinds, clearing the sale and the tendered amounts.
 // Named for the access to the login name.
-class RecordingTest : public QObject
+class RecordingTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -128,25 +125,16 @@ private:
     void answerPreview(int code);
     QStringList lines(int invNo);
 
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     TestCups* cups = nullptr;
 };
 
 void RecordingTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop(true);
     cups = new TestCups;
     CORVANE_START_CUPS(*cups);
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups->queue());
     settings->writeEntry(QStringLiteral("/KitchenPrinter/Mode"), QStringLiteral("off"));
@@ -179,25 +167,16 @@ void RecordingTest::init()
     sql(QStringLiteral(
         "INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES ('Jo', '', 'JJ', 5)"));
 
-    utils = new Utility;
-    QVERIFY(utils->initClass(false));
-    utils->setLocale(QStringLiteral("English"));
-    utils->loginName = QStringLiteral("Jo");
-    utils->setWorkTableNames(utils->loginName);
+    newUtility();
+    utils->setLogin(QStringLiteral("Jo"));
+    utils->setWorkTableNames(utils->getLogin());
 }
 
 void RecordingTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    delete utils;
-    utils = nullptr;
     delete cups;
-    delete env;
-    delete prompt;
-    delete store;
-    QLocale::setDefault(QLocale::c());
-    db.drop();
+    cups = nullptr;
+    closeShop();
 }
 
 std::unique_ptr<Till> RecordingTest::openTill()
@@ -647,7 +626,7 @@ void RecordingTest::weighedQuantityKeepsItsDecimals()
     QFETCH(QString, quantity);
     QFETCH(int, unit);
     QFETCH(double, stored);
-    utils->Rounding = unit;
+    utils->setRoundingUnit(unit);
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"), quantity);
     QCOMPARE(column(*till, Sales::LineField::Quantity), QStringList{quantity});
@@ -1538,7 +1517,7 @@ void RecordingTest::clearAll()
     QFETCH(bool, clientBox);
 
     auto till = openTill();
-    utils->loginName = user;
+    utils->setLogin(user);
     till->stickyCash = rights.at(0) == QLatin1Char('Y');
     till->cashOnlyLock = rights.at(1) == QLatin1Char('Y');
     selectClient(*till, 300, QStringLiteral("ACME"));

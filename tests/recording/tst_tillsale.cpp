@@ -4,7 +4,7 @@
 #include "LoginCode.h"
 #include "TestCups.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillChild.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ void TillSaleTest::scanAndProcess()
 
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings s;
+    TillSettings s;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));
@@ -113,7 +113,7 @@ void TillSaleTest::scanProcessAndPay()
     QVERIFY(openDemoShop());
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings s;
+    TillSettings s;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));
@@ -187,7 +187,7 @@ void TillSaleTest::fourTillsOneCashAccount()
     QVERIFY(addTills(4));
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings s;
+    TillSettings s;
     slipTills(db, cups);
 
     const int sales = 50;
@@ -279,7 +279,7 @@ void TillSaleTest::tillsSellAndPayOnOneCashAccount()
     QVERIFY(addTills(4));
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings s;
+    TillSettings s;
     slipTills(db, cups);
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
@@ -340,7 +340,7 @@ void TillSaleTest::unissuedSaleStaysWithItsTill()
     QVERIFY(addTills(2));
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings previewing;
+    TillSettings previewing;
     slipTills(db, cups);
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
     settings->sync();
@@ -357,7 +357,7 @@ void TillSaleTest::unissuedSaleStaysWithItsTill()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
 
     {
-        TestSettings printing;
+        TillSettings printing;
         slipTills(db, cups);
         qputenv("CORVANE_CHILD_SCAN", "1002");
         const TillChild::Run second =
@@ -413,7 +413,7 @@ void TillSaleTest::killedMidSale()
     const double before = stock();
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings s;
+    TillSettings s;
     slipTills(db, cups);
 
     qputenv("CORVANE_CHILD_SCAN", can.toLatin1());

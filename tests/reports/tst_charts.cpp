@@ -1,12 +1,10 @@
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkCanvas.h"
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "Plot.h"
 #include "Reporter.h"
-#include "ScriptedPrompt.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QFile>
@@ -22,7 +20,7 @@
 
 // The chart dialog without a database: its scale and geometry, what it
 // draws into an image and onto a page, and how the report viewer fills it.
-class ChartsTest : public QObject
+class ChartsTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -52,30 +50,18 @@ private:
     };
     Handed chartFromViewer();
 
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     QTemporaryDir dir;
 };
 
 void ChartsTest::init()
 {
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
-    utils = new Utility;
-    utils->setLocale(QStringLiteral("English"));
+    openShop();
+    newUtilityWithoutShop();
 }
 
 void ChartsTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
+    closeShop();
 }
 
 void ChartsTest::scaleTop_data()

@@ -1,10 +1,8 @@
 #include "Config.h"
 #include "DateDialog.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "Prompt.h"
-#include "ScriptedPrompt.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Palettes.h"
 #include "Utility.h"
 
@@ -16,7 +14,7 @@
 
 // The date picker as its callers run it: through the prompt, answered by
 // clicks on its buttons or a date typed into its field.
-class DatePickerTest : public QObject
+class DatePickerTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -32,29 +30,18 @@ private slots:
 private:
     // The invariant after every step: field, title and the one blue month.
     static void checkShown(const DateDialog& d, const QDate& expected);
-
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };
 
 void DatePickerTest::init()
 {
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop();
     env->clock = QDateTime(QDate(2016, 5, 15), QTime(9, 0));
-    utils = new Utility;
+    newUtilityWithoutShop(false);
 }
 
 void DatePickerTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
+    closeShop(false);
 }
 
 void DatePickerTest::checkShown(const DateDialog& d, const QDate& expected)

@@ -1,12 +1,10 @@
 #include "Config.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "HkRichText.h"
 #include "Reporter.h"
-#include "ScriptedPrompt.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QDir>
@@ -22,7 +20,7 @@
 
 // The report viewer without a database: report texts in, the list, the
 // CSV file and the debug copy out.
-class ReporterTest : public QObject
+class ReporterTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -46,9 +44,6 @@ private:
     QStringList shown() const;
     QByteArray exportTo(const QString& answer);
 
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     Reporter* viewer = nullptr;
     QTemporaryDir dir;
 };
@@ -70,25 +65,17 @@ QString item(const QString& attributes)
 
 void ReporterTest::init()
 {
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
-    utils = new Utility;
-    utils->setLocale(QStringLiteral("English"));
+    openShop();
+    newUtilityWithoutShop();
     viewer = new Reporter;
     viewer->debugCopyPath = dir.filePath(QStringLiteral("helmark.xml"));
 }
 
 void ReporterTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
     delete viewer;
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
+    viewer = nullptr;
+    closeShop();
 }
 
 QStringList ReporterTest::shown() const

@@ -1,11 +1,9 @@
 #include "Config.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkRichText.h"
 #include "Reporter.h"
-#include "ScriptedPrompt.h"
 #include "TestCups.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QPrintDialog>
@@ -21,7 +19,7 @@
 
 // The viewer's table pages in the page window: paging, the page text, and
 // printing through the print dialog to the test print queue or a PDF file.
-class ReportPagesTest : public QObject
+class ReportPagesTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -45,9 +43,6 @@ private:
     QString page() const { return viewer->tableViewLoad(); }
     static int rowsOn(const QString& page) { return int(page.count(QStringLiteral("<tr"))) - 1; }
 
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     Reporter* viewer = nullptr;
 };
 
@@ -74,25 +69,17 @@ int pdfPages(const QString& file)
 
 void ReportPagesTest::init()
 {
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
+    openShop();
     env->clock = QDateTime(QDate(2016, 3, 5), QTime(14, 7, 9));
-    utils = new Utility;
-    utils->setLocale(QStringLiteral("English"));
+    newUtilityWithoutShop();
     viewer = new Reporter;
 }
 
 void ReportPagesTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
     delete viewer;
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
+    viewer = nullptr;
+    closeShop();
 }
 
 void ReportPagesTest::load(int rows, const QString& extraHead, const QString& visual)

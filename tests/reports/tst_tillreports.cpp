@@ -4,7 +4,7 @@
 #include "LoginCode.h"
 #include "TestCups.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillChild.h"
 
 #include <QApplication>
@@ -37,7 +37,7 @@ void TillReportsTest::actionLogFromTheMenu()
     QVERIFY(Db::exec(insert, {"2016-03-05 14:07:09", "HOST TILL2", "NEWEST", "BY KEY", "3"})
                 .isActive());
 
-    TestSettings s;
+    TillSettings s;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));
@@ -74,7 +74,7 @@ void TillReportsTest::dailyStockSalesAfterASale()
                     .isActive());
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings s;
+    TillSettings s;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));

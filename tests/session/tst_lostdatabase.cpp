@@ -5,7 +5,7 @@
 #include "TcpRelay.h"
 #include "TestCups.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillChild.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ void LostDatabaseTest::serverLostAndBack()
     QVERIFY(relay.port() != 0);
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings s;
+    TillSettings s;
     QVERIFY(openShop(db, relay, cups));
     const QString can = QStringLiteral("6001234500018");
 
@@ -160,7 +160,7 @@ void LostDatabaseTest::serverLostWhileBooking()
     QVERIFY(relay.port() != 0);
     TestCups cups;
     CORVANE_START_CUPS(cups);
-    TestSettings s;
+    TillSettings s;
     QVERIFY(openShop(db, relay, cups));
     const QString can = QStringLiteral("6001234500018");
     const double before =

@@ -1,12 +1,9 @@
 #include "Config.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "LoginCode.h"
 #include "PtyPairs.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -20,7 +17,7 @@
 
 // The customer pole display and the cash drawer, byte for byte, on pty
 // pairs made by socat: COM1 is tty1 (read at tty2), COM2 tty3 (read at tty4).
-class PoleTest : public QObject
+class PoleTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -47,10 +44,6 @@ private:
 
     PtyPairs ptys;
     QSerialPort* peers[2] = {};
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
 };
 
 void PoleTest::initTestCase()
@@ -65,13 +58,9 @@ void PoleTest::initTestCase()
 void PoleTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    openShop();
     settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM1"), device(1));
     settings->writeEntry(QStringLiteral("/Global/SerialDevice/COM2"), device(3));
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
     // Nothing left over from the test before.
     for (QSerialPort* p : peers) {
         p->waitForReadyRead(50);
@@ -81,13 +70,7 @@ void PoleTest::init()
 
 void PoleTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    delete utils;
-    utils = nullptr;
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
+    closeShop(false);
 }
 
 void PoleTest::openUtility(const QString& pole, const QString& drawer)

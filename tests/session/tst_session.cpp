@@ -1,14 +1,11 @@
 #include "Config.h"
 #include "Db.h"
-#include "FakeEnv.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "LcdCheck.h"
 #include "LoginCode.h"
 #include "Sales.h"
-#include "ScriptedPrompt.h"
-#include "TestDb.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QAction>
@@ -78,7 +75,7 @@ public:
 // The till in use over a shop database with the users Admin (9999), Jo
 // (1111, cash account 5 "JO'S CASH") and O'Brien (3333): the rights and
 // session check, the login gate, layouts, language, about box and closing.
-class SessionTest : public QObject
+class SessionTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -117,29 +114,19 @@ private:
     void exec(const QString& sql, const QVariantList& values = {});
     QStringList loginRows();
 
-    TestDb db;
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
-    FakeEnv* env = nullptr;
     QLocale startLocale;
 };
 
 void SessionTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
+    openShop(true);
     db.writeConnectionSettings();
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
-                         qEnvironmentVariable("CORVANE_DATA_DIR"));
-    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-    prompt = new ScriptedPrompt;
-    env = new FakeEnv;
     startLocale = QLocale();
     defStyle = QApplication::style()->name();
     nls = new QTranslator;
     QCoreApplication::installTranslator(nls);
-    utils = new Utility;
-    QVERIFY(utils->initClass(true));
+    newUtility(false);
 
     exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
          {LoginCode::hash(QStringLiteral("9999"))});
@@ -159,19 +146,12 @@ void SessionTest::init()
 
 void SessionTest::cleanup()
 {
-    QCOMPARE(prompt->unexpected(), 0);
-    QCOMPARE(prompt->pending(), 0);
-    delete utils;
-    utils = nullptr;
     QCoreApplication::removeTranslator(nls);
     delete nls;
     nls = nullptr;
     QLocale::setDefault(startLocale);
     QApplication::setStyle(defStyle);
-    delete env;
-    delete prompt;
-    delete store;
-    db.drop();
+    closeShop();
 }
 
 void SessionTest::exec(const QString& sql, const QVariantList& values)
@@ -651,8 +631,7 @@ void SessionTest::closing()
 
     // The next start shows the closed till's layout.
     delete utils;
-    utils = new Utility;
-    QVERIFY(utils->initClass(true));
+    newUtility(false);
     Till next;
     QCOMPARE(next.VendListView->columnWidth(1), 5);
     QCOMPARE(next.VendListView->columnWidth(3), 77);

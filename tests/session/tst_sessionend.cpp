@@ -3,7 +3,7 @@
 #include "LoginCode.h"
 #include "Sales.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillChild.h"
 
 #include <QApplication>
@@ -29,13 +29,13 @@ private slots:
 
 private:
     TestDb db;
-    TestSettings* store = nullptr;
+    TillSettings* store = nullptr;
 };
 
 void SessionEndTest::init()
 {
     CORVANE_CREATE_DB(db);
-    store = new TestSettings;
+    store = new TillSettings;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));

@@ -69,7 +69,7 @@ QByteArray SlipsTest::render(int width, const QString& xml)
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"),
                          width == 40 ? QStringLiteral("slip40") : QStringLiteral("slip"));
     station->engine().parseXml(xml);
-    return station->engine().renderer().slipRaw;
+    return station->engine().renderer().slipBytes();
 }
 
 void SlipsTest::slip_data()
@@ -280,7 +280,7 @@ void SlipsTest::slip()
 
     const QByteArray raw = render(width, xml);
     QCOMPARE(raw.toHex(' '), bytes.toHex(' '));
-    QCOMPARE(station->engine().renderer().slipBody.size(), raw.size());
+    QCOMPARE(station->engine().renderer().slipText().size(), raw.size());
     QCOMPARE(station->prompt.shown().size(), 0);
 }
 
@@ -367,7 +367,7 @@ void SlipsTest::preview()
 
     station->writeTemplate(QStringLiteral("XHead.slip"), line);
     render(80, document(attributes));
-    QCOMPARE(station->engine().renderer().slipShown, html);
+    QCOMPARE(station->engine().renderer().slipPreviewText(), html);
 }
 
 // A long slip reaches the rich-text view in pieces cut at line feeds.
@@ -379,7 +379,7 @@ void SlipsTest::longPreview()
     station->writeTemplate(QStringLiteral("XItem.slip"), QStringLiteral("<!--$a-->"));
     render(80, document(QStringLiteral("a=\"start\""), items));
 
-    const QString shown = station->engine().renderer().slipShown;
+    const QString shown = station->engine().renderer().slipPreviewText();
     const QStringList pieces = shown.split(QStringLiteral("</pre><pre>"));
     QCOMPARE(pieces.size(), 3);
     QVERIFY(pieces.at(0).size() >= 49152 && pieces.at(0).size() < 49152 + 100);
@@ -419,19 +419,15 @@ void SlipsTest::bitImage()
     settings->writeEntry(QStringLiteral("/SlipCodes/EOP"), QString());
     settings->writeEntry(QStringLiteral("/SlipCodes/BitImage"), setting);
     DocPrint& e = station->engine();
-    e.renderer().slip = true;
-    e.renderer().slip40 = false;
-    e.renderer().snapScan = version > 0;
-    if (version > 0)
-        e.renderer().snapQR = QRcode_encodeString("CORVANE", version, QR_ECLEVEL_L, QR_MODE_8, 1);
-    e.renderer().slipBody = QStringLiteral("<snapscan>|\n").repeated(tags);
-    e.renderer().applySlipCodes(enabled);
+    QRcode* code =
+        version > 0 ? QRcode_encodeString("CORVANE", version, QR_ECLEVEL_L, QR_MODE_8, 1) : nullptr;
+    e.renderer().applySlipCodes(QStringLiteral("<snapscan>|\n").repeated(tags), code, enabled);
 
-    const QByteArray raw = e.renderer().slipRaw;
+    const QByteArray raw = e.renderer().slipBytes();
     QCOMPARE(raw.size(), tags * (blockSize + 3));
     if (blockSize == 0)
         return;
-    const int w = e.renderer().snapQR->width;
+    const int w = e.renderer().snapScanCode()->width;
     const int margin = std::max(0, int((512 - 8 * w) / 25.4));
     const QByteArray block = raw.left(blockSize);
     QVERIFY(block.startsWith(QByteArray("\n\n") + QByteArray(margin, ' ') + "\x1b*!" +
@@ -457,7 +453,7 @@ void SlipsTest::bitImageScans()
         render(80, document({}, {}, QStringLiteral("snapinfo=\"amount=1235&id=7&strict=true\"")));
 
     // Each band: blanks, ESC * 33 nL nH, three bytes per dot column, ESC J 3.
-    const int columns = 8 * station->engine().renderer().snapQR->width;
+    const int columns = 8 * station->engine().renderer().snapScanCode()->width;
     QImage paper(columns + 80, 24 * (raw.count("\x1b*!") + 2), QImage::Format_Grayscale8);
     paper.fill(255);
     int band = 1;
@@ -516,7 +512,7 @@ void SlipsTest::shipped()
         shop.engine().parseXml(xml);
         QCOMPARE(shop.prompt.shown().size(), 0);
 
-        const QByteArray raw = shop.engine().renderer().slipRaw;
+        const QByteArray raw = shop.engine().renderer().slipBytes();
         QCOMPARE(raw.contains("\x1b*!"), type.startsWith(QLatin1String("Invoice")));
         QString text = QString::fromLatin1(raw);
         text.remove(QRegularExpression(QStringLiteral("[\\x00-\\x09\\x0b-\\x1f]")));

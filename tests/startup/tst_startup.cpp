@@ -5,7 +5,7 @@
 #include "Prompt.h"
 #include "Startup.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillChild.h"
 
 #include <QApplication>
@@ -61,7 +61,7 @@ Run TstStartup::runTill(const QString& configFolder)
 
 void TstStartup::missingDriver()
 {
-    TestSettings s;
+    TillSettings s;
     settings->writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QNOPE"));
     const Run run = runTill(s.folder());
     QCOMPARE(run.exitCode, 255);
@@ -70,7 +70,7 @@ void TstStartup::missingDriver()
 
 void TstStartup::closedPort()
 {
-    TestSettings s;
+    TillSettings s;
     settings->writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QPSQL7"));
     settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
     settings->writeEntry(QStringLiteral("/Global/DBPport"), 1);
@@ -90,7 +90,7 @@ void TstStartup::startAndStopAreLogged()
 {
     TestDb db;
     CORVANE_CREATE_DB(db);
-    TestSettings s;
+    TillSettings s;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     const Run run = runTill(s.folder());
@@ -124,7 +124,7 @@ void TstStartup::emptyStoreRowDoesNotStop()
     TestDb db;
     CORVANE_CREATE_DB(db);
     Db::exec(QStringLiteral("DELETE FROM SysInfo"));
-    TestSettings s;
+    TillSettings s;
     db.writeConnectionSettings();
     const Run run = runTill(s.folder());
     QCOMPARE(run.exitCode, 0);

@@ -5,7 +5,7 @@
 #include "Palettes.h"
 #include "Globals.h"
 #include "ScriptedPrompt.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillFixture.h"
 #include "Utility.h"
 
@@ -38,6 +38,12 @@ struct DocStation
     }
 
     DocPrint& engine() { return static_cast<DocPrint&>(*utils->getDocPrint()); }
+    // Presses one of the preview's buttons by its slot ("printPage", "closePage"...).
+    static void press(DocPrint& preview, const char* slot)
+    {
+        if (!QMetaObject::invokeMethod(&preview, slot, Qt::DirectConnection))
+            QTest::qFail(slot, __FILE__, __LINE__);
+    }
     // The tax rates that choose the template folder, set without a database.
     void setTaxes(double tax1, double tax2) { TillFixture::setTaxes(tax1, tax2); }
 
@@ -59,7 +65,7 @@ struct DocStation
         writeTemplate(base + QStringLiteral("Tail.html"), tail);
     }
 
-    TestSettings store;
+    TillSettings store;
     ScriptedPrompt prompt;
     QTemporaryDir install;
 };

@@ -14,13 +14,26 @@
 namespace {
 
 const QString adminConnection = QStringLiteral("corvane_test_admin");
+const QString templateConnection = QStringLiteral("corvane_test_template");
 
 int counter = 0;
+
+// The schema each program creates once, per schema file: a file on SQLite,
+// a database on the servers, copied for every test.
+QHash<QString, QString> templates;
+// MariaDB: the template's tables, and those with rows.
+QHash<QString, QStringList> templateTables;
+QHash<QString, QStringList> templateRows;
 
 QString env(const char* name, const QString& fallback)
 {
     const QString v = qEnvironmentVariable(name);
     return v.isEmpty() ? fallback : v;
+}
+
+QString programTag()
+{
+    return QString::number(QCoreApplication::applicationPid());
 }
 
 } // namespace
@@ -94,43 +107,172 @@ QString TestDb::firstSchemaFile()
            schema.section(QLatin1Char('-'), 1);
 }
 
+bool TestDb::admin(const std::function<bool(QSqlQuery&)>& work, QString* why) const
+{
+    bool done = false;
+    {
+        const Db::Engine engine = engineUnderTest();
+        QSqlDatabase db = QSqlDatabase::addDatabase(Db::qtDriver(driverSetting()), adminConnection);
+        configure(db, engine == Db::Engine::Postgres ? QStringLiteral("postgres") : QString());
+        if (!db.open()) {
+            if (why)
+                *why = QStringLiteral("%1 server not reachable: %2")
+                           .arg(Db::engineName(engine), db.lastError().text());
+        } else {
+            QSqlQuery q(db);
+            done = work(q);
+            if (!done && why)
+                *why = Db::errorText(q);
+        }
+    }
+    QSqlDatabase::removeDatabase(adminConnection);
+    return done;
+}
+
+bool TestDb::runSchema(const QString& database, const QString& schemaFile, QString* why) const
+{
+    QString error;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(Db::qtDriver(driverSetting()), templateConnection);
+        configure(db, database);
+        if (!db.open())
+            error = db.lastError().text();
+        if (error.isEmpty())
+            error = Db::runScript(schemaFile, db);
+        if (error.isEmpty())
+            error = Db::runScript(ddlFolder() + QStringLiteral("/first-rows.sql"), db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(templateConnection);
+    if (!error.isEmpty() && why)
+        *why = QStringLiteral("schema: ") + error;
+    return error.isEmpty();
+}
+
+QString TestDb::schemaTemplate(const QString& schemaFile, QString* why) const
+{
+    const auto known = templates.constFind(schemaFile);
+    if (known != templates.constEnd())
+        return *known;
+    const Db::Engine engine = engineUnderTest();
+    static int made = 0;
+    const QString name = QStringLiteral("corvane_tpl%1_%2").arg(programTag()).arg(++made);
+    QString where = name;
+    if (engine == Db::Engine::Sqlite) {
+        where = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".db");
+        QFile::remove(where);
+    } else if (!admin([&](QSqlQuery& q) { return q.exec(createStatement(name)); }, why)) {
+        return {};
+    }
+    if (made == 1)
+        qAddPostRoutine(dropTemplates);
+    templates.insert(schemaFile, where);
+    if (runSchema(where, schemaFile, why))
+        return where;
+    dropTemplate(where);
+    templates.remove(schemaFile);
+    return {};
+}
+
+void TestDb::dropTemplate(const QString& where)
+{
+    if (engineUnderTest() == Db::Engine::Sqlite) {
+        QFile::remove(where);
+        return;
+    }
+    TestDb().admin([&](QSqlQuery& q) {
+        return q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(where));
+    });
+    templateTables.remove(where);
+    templateRows.remove(where);
+}
+
+QString TestDb::createStatement(const QString& database)
+{
+    return engineUnderTest() == Db::Engine::MySql
+               ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
+                     .arg(database)
+               : QStringLiteral("CREATE DATABASE %1").arg(database);
+}
+
+void TestDb::dropTemplates()
+{
+    for (const QString& where : std::as_const(templates))
+        dropTemplate(where);
+    templates.clear();
+}
+
+bool TestDb::copyTemplate(const QString& from, QString* why)
+{
+    switch (engineUnderTest()) {
+    case Db::Engine::Sqlite:
+        if (QFile::copy(from, sqliteFile))
+            return true;
+        if (why)
+            *why = QStringLiteral("cannot copy %1 to %2").arg(from, sqliteFile);
+        return false;
+    case Db::Engine::Postgres:
+        return admin(
+            [&](QSqlQuery& q) {
+                return q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from));
+            },
+            why);
+    case Db::Engine::MySql:
+        break;
+    }
+    // MariaDB copies no database: each table is made like the template's,
+    // and the few with first rows take them.
+    return admin(
+        [&](QSqlQuery& q) {
+            if (!q.exec(createStatement(name)))
+                return false;
+            QStringList& tables = templateTables[from];
+            QStringList& filled = templateRows[from];
+            if (tables.isEmpty()) {
+                if (!q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
+                                           "WHERE TABLE_SCHEMA='%1'")
+                                .arg(from)))
+                    return false;
+                while (q.next())
+                    tables << q.value(0).toString();
+                for (const QString& table : std::as_const(tables)) {
+                    if (!q.exec(QStringLiteral("SELECT 1 FROM %1.%2 LIMIT 1").arg(from, table)))
+                        return false;
+                    if (q.next())
+                        filled << table;
+                }
+            }
+            for (const QString& table : std::as_const(tables)) {
+                if (!q.exec(QStringLiteral("CREATE TABLE %1.%2 LIKE %3.%2").arg(name, table, from)))
+                    return false;
+            }
+            for (const QString& table : std::as_const(filled)) {
+                if (!q.exec(QStringLiteral("INSERT INTO %1.%2 SELECT * FROM %3.%2")
+                                .arg(name, table, from)))
+                    return false;
+            }
+            return true;
+        },
+        why);
+}
+
 bool TestDb::create(QString* why, const QString& schemaFile)
 {
     drop();
     const Db::Engine engine = engineUnderTest();
     const QString driver = Db::qtDriver(driverSetting());
-    name = QStringLiteral("corvane_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-
+    const QString schema = schemaFile.isEmpty() ? Db::schemaFile(ddlFolder(), engine) : schemaFile;
+    const QString from = schemaTemplate(schema, why);
+    if (from.isEmpty())
+        return false;
+    name = QStringLiteral("corvane_t%1_%2").arg(programTag()).arg(++counter);
     if (engine == Db::Engine::Sqlite) {
         sqliteFile = QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".db");
         QFile::remove(sqliteFile);
-    } else {
-        // Create the database through a server-wide connection.
-        {
-            QSqlDatabase admin = QSqlDatabase::addDatabase(driver, adminConnection);
-            configure(admin,
-                      engine == Db::Engine::Postgres ? QStringLiteral("postgres") : QString());
-            if (!admin.open()) {
-                if (why)
-                    *why = QStringLiteral("%1 server not reachable: %2")
-                               .arg(Db::engineName(engine), admin.lastError().text());
-                admin = QSqlDatabase();
-                QSqlDatabase::removeDatabase(adminConnection);
-                return false;
-            }
-            QSqlQuery q(admin);
-            const QString ddl =
-                engine == Db::Engine::MySql
-                    ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4 COLLATE utf8mb4_bin")
-                    : QStringLiteral("CREATE DATABASE %1");
-            if (!q.exec(ddl.arg(name))) {
-                if (why)
-                    *why = Db::errorText(q);
-                return false;
-            }
-        }
-        QSqlDatabase::removeDatabase(adminConnection);
     }
+    if (!copyTemplate(from, why))
+        return false;
     created = true;
 
     if (QSqlDatabase::contains(QSqlDatabase::defaultConnection))
@@ -145,15 +287,6 @@ bool TestDb::create(QString* why, const QString& schemaFile)
     // The file as a till opens it.
     if (engine == Db::Engine::Sqlite)
         Db::useWriteAheadLog(db);
-    QString error =
-        Db::runScript(schemaFile.isEmpty() ? Db::schemaFile(ddlFolder(), engine) : schemaFile, db);
-    if (error.isEmpty())
-        error = Db::runScript(ddlFolder() + QStringLiteral("/first-rows.sql"), db);
-    if (!error.isEmpty()) {
-        if (why)
-            *why = QStringLiteral("schema: ") + error;
-        return false;
-    }
     return true;
 }
 
@@ -184,18 +317,11 @@ void TestDb::drop()
         QFile::remove(sqliteFile);
         return;
     }
-    {
-        QSqlDatabase admin =
-            QSqlDatabase::addDatabase(Db::qtDriver(driverSetting()), adminConnection);
-        configure(admin, engine == Db::Engine::Postgres ? QStringLiteral("postgres") : QString());
-        if (admin.open()) {
-            QSqlQuery q(admin);
-            q.exec(engine == Db::Engine::Postgres
-                       ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)
-                       : QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
-        }
-    }
-    QSqlDatabase::removeDatabase(adminConnection);
+    admin([&](QSqlQuery& q) {
+        return q.exec(engine == Db::Engine::Postgres
+                          ? QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)
+                          : QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+    });
 }
 
 TestDb::~TestDb()

@@ -5,9 +5,15 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
+class QSqlQuery;
+
 // A fresh shop database for one test: the schema and the first rows, on the
 // engine named by CORVANE_TEST_ENGINE (sqlite, mariadb, pgsql), opened as the
-// default connection. Dropped again by drop() or the destructor.
+// default connection. Dropped again by drop() or the destructor. The program
+// creates each schema once and copies it for every test: a file on SQLite, a
+// template database on PostgreSQL, the template's tables on MariaDB.
 // create() takes another schema file when one is named: firstSchemaFile()
 // makes a shop as the first release made it, without a version.
 class TestDb
@@ -48,6 +54,16 @@ public:
 
 private:
     bool configure(QSqlDatabase& db, const QString& database) const;
+    // Runs work on a server-wide connection; false, with the reason, when
+    // the server is not reached or work fails.
+    bool admin(const std::function<bool(QSqlQuery&)>& work, QString* why = nullptr) const;
+    bool runSchema(const QString& database, const QString& schemaFile, QString* why) const;
+    // The template of that schema file (its file on SQLite), made on first use.
+    QString schemaTemplate(const QString& schemaFile, QString* why) const;
+    bool copyTemplate(const QString& from, QString* why);
+    static QString createStatement(const QString& database);
+    static void dropTemplate(const QString& where);
+    static void dropTemplates();
 
     QString name;
     QString sqliteFile;

@@ -5,7 +5,7 @@
 #include "SchemaCatalogue.h"
 #include "SchemaUpgrade.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 #include "TillChild.h"
 
 #include <QApplication>
@@ -190,7 +190,7 @@ QStringList UpgradeTest::rows()
     return all;
 }
 
-// The settings of a till on the database under test (a TestSettings lives).
+// The settings of a till on the database under test (a TillSettings lives).
 void UpgradeTest::tillSettings()
 {
     db.writeConnectionSettings();
@@ -344,7 +344,7 @@ void UpgradeTest::unknownFormRefused()
 void UpgradeTest::failedStepStopsStartAndResumes()
 {
     CORVANE_CREATE_DB_FROM(db, TestDb::firstSchemaFile());
-    TestSettings store;
+    TillSettings store;
     tillSettings();
     qputenv("CORVANE_CHILD_STEPS",
             stepFolderWith(QStringLiteral("005-invoice-claim-columns.sql"),
@@ -384,7 +384,7 @@ void UpgradeTest::failedStepStopsStartAndResumes()
 void UpgradeTest::newerDatabaseRefused()
 {
     CORVANE_CREATE_DB(db);
-    TestSettings store;
+    TillSettings store;
     tillSettings();
     sql(QStringLiteral("UPDATE SchemaVersion SET Version=?"), {latest + 1});
     const TillChild::Run run = TillChild::run(store.folder(), adminCode);
@@ -406,7 +406,7 @@ void UpgradeTest::newerDatabaseRefused()
 void UpgradeTest::concurrentStart()
 {
     CORVANE_CREATE_DB_FROM(db, TestDb::firstSchemaFile());
-    TestSettings store;
+    TillSettings store;
     tillSettings();
     const QString mark =
         QStringLiteral("%1-upgrade-mark.sql").arg(latest + 1, 3, 10, QLatin1Char('0'));

@@ -1,8 +1,7 @@
 #include "Change.h"
 #include "Config.h"
 #include "Globals.h"
-#include "ScriptedPrompt.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QLabel>
@@ -15,7 +14,7 @@
 
 // The tendered-amount dialog, run through the prompt as the invoice
 // processing runs it.
-class ChangeFormTest : public QObject
+class ChangeFormTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -29,8 +28,6 @@ private slots:
     void keyboard();
 
 private:
-    TestSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
     Utility* u = nullptr;
 };
 
@@ -39,11 +36,9 @@ Q_DECLARE_METATYPE(Script)
 
 void ChangeFormTest::init()
 {
-    store = new TestSettings;
-    prompt = new ScriptedPrompt;
-    u = new Utility;
-    u->setLocale(QStringLiteral("English"));
-    utils = u;
+    openShop();
+    newUtilityWithoutShop();
+    u = utils;
     // Notes 1 and 2 have pictures; 3 has a value but no picture.
     const int values[] = {50, 20, 10};
     for (int note = 1; note <= 3; ++note) {
@@ -61,10 +56,8 @@ void ChangeFormTest::init()
 
 void ChangeFormTest::cleanup()
 {
-    utils = nullptr;
-    delete u;
-    delete prompt;
-    delete store;
+    u = nullptr;
+    closeShop(false);
 }
 
 void ChangeFormTest::amounts_data()

@@ -1,6 +1,6 @@
 #include "Globals.h"
 #include "Limit.h"
-#include "TestSettings.h"
+#include "TillFixture.h"
 #include "Utility.h"
 
 #include <QLineEdit>
@@ -8,7 +8,7 @@
 
 // The money validator in the separators of the workstation's locale, and
 // the limit validator.
-class LimitTest : public QObject
+class LimitTest : public QObject, public TillFixture
 {
     Q_OBJECT
 
@@ -27,31 +27,30 @@ private slots:
 private:
     void locale(const QString& name, int unit);
 
-    TestSettings* store = nullptr;
     Utility* u = nullptr;
     QWidget* owner = nullptr;
 };
 
 void LimitTest::init()
 {
-    store = new TestSettings;
-    u = new Utility;
-    utils = u;
+    openShop();
+    newUtilityWithoutShop(false);
+    u = utils;
     owner = new QWidget;
 }
 
 void LimitTest::cleanup()
 {
     delete owner;
-    utils = nullptr;
-    delete u;
-    delete store;
+    owner = nullptr;
+    u = nullptr;
+    closeShop(false);
 }
 
 void LimitTest::locale(const QString& name, int unit)
 {
     u->setLocale(name);
-    u->Rounding = unit;
+    u->setRoundingUnit(unit);
 }
 
 void LimitTest::validate_data()

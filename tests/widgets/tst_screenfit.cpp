@@ -1,6 +1,6 @@
 #include "FormHelpers.h"
 #include "Palettes.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 
 #include <QApplication>
 #include <QPushButton>

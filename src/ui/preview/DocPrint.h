@@ -53,10 +53,6 @@ protected slots:
     void closePage() override;
 
 private:
-    // The tests that press the preview's buttons directly.
-    friend class MarkupTest;
-    friend class PrintingTest;
-
     // Renders the held document with the shop's taxes into the preview.
     void render();
     // A failure of rendering or printing, shown over the preview under the

@@ -40,6 +40,8 @@ public:
     // The first day of the month a heading such as "2023-11" names; an
     // invalid date for any other heading.
     static QDate headingMonth(const QString& heading);
+    // The rich text of page currentTablePage.
+    QString tableViewLoad() const;
 
 public slots:
     void chartPage() override;
@@ -51,10 +53,6 @@ private slots:
     void tableViewAction(int code);
 
 private:
-    friend class ReportPagesTest;
-
-    // The rich text of page currentTablePage.
-    QString tableViewLoad() const;
     void showTablePage();
     static int rowsPerPage();
 };

@@ -1,0 +1,8 @@
+#include "TillSettings.h"
+
+#include "TillForms.h"
+
+TillSettings::TillSettings()
+{
+    TillForms::install();
+}
