@@ -4,7 +4,7 @@
 #include "Sales.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
-#include "TestSettings.h"
+#include "TillSettings.h"
 
 #include <memory>
 
@@ -61,7 +61,7 @@ public:
 
     TestDb& db;
     bool logActions = true; // /Global/LogActions, set before open()
-    TestSettings store;
+    TillSettings store;
     ScriptedPrompt prompt;
     std::unique_ptr<Till> till;
 

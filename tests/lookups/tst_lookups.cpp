@@ -483,8 +483,8 @@ void LookupsTest::pendingInvoice()
     sql(QStringLiteral("UPDATE Invoice SET ClaimToken=NULL WHERE MyNumber=21"));
     QVERIFY(PendingInvoice::take(21, &taken));
     QCOMPARE(taken.lines.size(), 2);
-    QCOMPARE(taken.lines.at(0).at(1).toString(), QStringLiteral("SECOND"));
-    QCOMPARE(taken.lines.at(0).at(7).toString(), QStringLiteral("2026-03-11 09:30:00"));
+    QCOMPARE(taken.lines.at(0).description, QStringLiteral("SECOND"));
+    QCOMPARE(taken.lines.at(0).myDate, QStringLiteral("2026-03-11 09:30:00"));
     QVERIFY(taken.haveInfo);
     QCOMPARE(taken.info, QStringLiteral("table 4"));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 0);

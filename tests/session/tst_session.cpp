@@ -630,7 +630,6 @@ void SessionTest::closing()
              till.splitter1->sizes().at(1));
 
     // The next start shows the closed till's layout.
-    delete utils;
     newUtility(false);
     Till next;
     QCOMPARE(next.VendListView->columnWidth(1), 5);

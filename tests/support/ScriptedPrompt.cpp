@@ -1,14 +1,22 @@
 #include "ScriptedPrompt.h"
 
-#include "BusyCursor.h"
+#include "Busy.h"
 
-#include <QDialog>
+#include <QGuiApplication>
 #include <QTest>
 
 namespace {
 // The till's own wait, the override cursor: a test sees whether a step left
 // it behind.
-BusyCursor cursor;
+class WaitCursor : public Busy
+{
+public:
+    void show() override { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    void hide() override { QGuiApplication::restoreOverrideCursor(); }
+} cursor;
+
+// A dialog's answer when no handler took it (QDialog::Rejected).
+constexpr int rejected = 0;
 
 const char* kindName(ScriptedPrompt::Kind k)
 {
@@ -102,16 +110,27 @@ int ScriptedPrompt::message(QWidget*, Icon icon, const QString& caption, const Q
     return a.button;
 }
 
+namespace {
+ScriptedPrompt::DialogRunner dialogRunner = nullptr;
+}
+
+void ScriptedPrompt::setDialogRunner(DialogRunner runner)
+{
+    dialogRunner = runner;
+}
+
 int ScriptedPrompt::exec(QDialog& dialog)
 {
+    return dialogRunner ? dialogRunner(*this, dialog) : runDialog(dialog, QString(), QString());
+}
+
+int ScriptedPrompt::runDialog(QDialog& dialog, const QString& title, const QString& className)
+{
     Answer a;
-    Shown s{Dialog, NoIcon, dialog.windowTitle(),
-            {},     {},     QString::fromLatin1(dialog.metaObject()->className())};
+    Shown s{Dialog, NoIcon, title, {}, {}, className};
     if (!take(Dialog, s, &a))
-        return QDialog::Rejected;
-    const int result = a.handler ? a.handler(dialog) : QDialog::Rejected;
-    dialog.setResult(result);
-    return result;
+        return rejected;
+    return a.handler ? a.handler(dialog) : rejected;
 }
 
 QString ScriptedPrompt::openFileName(QWidget*, const QString& caption, const QString& dir,

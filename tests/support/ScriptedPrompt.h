@@ -55,6 +55,13 @@ public:
     int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
                 const QStringList& buttons, int defaultButton, int escapeButton) override;
     int exec(QDialog& dialog) override;
+    // Reads the dialog's title and class and sets its result: the till part
+    // of the support, which sees the widgets, installs it. Without it a
+    // dialog is taken with neither.
+    using DialogRunner = int (*)(ScriptedPrompt& prompt, QDialog& dialog);
+    static void setDialogRunner(DialogRunner runner);
+    // The next scripted answer for a dialog, for the runner.
+    int runDialog(QDialog& dialog, const QString& title, const QString& className);
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
