@@ -1,5 +1,6 @@
 #include "Sales.h"
 
+#include "Busy.h"
 #include "ClientLookup.h"
 #include "Globals.h"
 #include "Payment.h"
@@ -192,7 +193,7 @@ void Sales::applyStatus(const QString& status)
 
 bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
     QList<ClientLookup::Client> rows;
     if (!ClientLookup::find(criterion, &rows))
         return false;
@@ -253,7 +254,6 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
 
     categoryChanged(TypeComboBox->currentIndex());
     checkPending(nullptr, nullptr);
-    QApplication::restoreOverrideCursor();
     return !rows.isEmpty();
 }
 
@@ -264,16 +264,16 @@ bool Sales::loadFullRecord(int acc)
     if (!ClientLookup::record(acc, &r))
         return false;
     if (r.found) {
-        const auto lines = [](const QString& text) { return PlainText::withLineFeeds(text); };
+        using PlainText::withLineFeeds;
         SetNameEdit->setText(r.name);
-        SetShippingText->setPlainText(lines(r.shippingAddr));
-        SetPostalText->setPlainText(lines(r.postalAddr));
+        SetShippingText->setPlainText(withLineFeeds(r.shippingAddr));
+        SetPostalText->setPlainText(withLineFeeds(r.postalAddr));
         SetEmailEdit->setText(r.email);
         SetIdEdit->setText(r.idNo);
         SetPhoneEdit->setText(r.phone);
         SetFaxEdit->setText(r.fax);
         SetCellEdit->setText(r.cell);
-        SetNotesText->setPlainText(lines(r.notes));
+        SetNotesText->setPlainText(withLineFeeds(r.notes));
         SetVatEdit->setText(r.vatNo);
         CheckBox2->setChecked(marked(r.badDebt));
 

@@ -1,5 +1,6 @@
 #include "Sales.h"
 
+#include "Busy.h"
 #include "Db.h"
 #include "DocumentHistory.h"
 #include "Env.h"
@@ -9,7 +10,6 @@
 #include "Prompt.h"
 #include "Utility.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +36,7 @@ struct DocumentRow
 void Sales::historyPeriod(int)
 {
     clearInvoiceGui();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Busy::Scope wait;
 
     const int acc = getAccountNumber();
     const int entry = comboBox5->currentIndex();
@@ -82,7 +82,6 @@ void Sales::historyPeriod(int)
 
     ItemComboBox->setFocus();
     ItemComboBox->lineEdit()->selectAll();
-    QApplication::restoreOverrideCursor();
 }
 
 // The current row of a list; a voided row, which cannot be selected, is none.
