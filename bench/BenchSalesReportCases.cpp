@@ -64,9 +64,16 @@ Totals readAll(QSqlQuery q, int sumColumn)
     return t;
 }
 
-// "(EXISTS posting in Journal OR in JournalArchive)" for lines `l`.
-QString posted(const char* codes)
+// "EXISTS posting in Journal or in JournalArchive" for lines `l`: two
+// EXISTS joined by OR, or, for a day's lines, one EXISTS over a UNION ALL
+// probed line by line on each journal's MyNumber index.
+QString posted(const char* codes, bool perLine = false)
 {
+    if (perLine)
+        return QStringLiteral("EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
+                              "AND j.Description IN (%1) UNION ALL SELECT 1 FROM JournalArchive a "
+                              "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))")
+            .arg(QLatin1String(codes));
     return QStringLiteral("(EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber AND "
                           "j.Description IN (%1)) OR EXISTS (SELECT 1 FROM JournalArchive a "
                           "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
@@ -209,7 +216,7 @@ BenchCase dailySales()
                                     "l.Price<>0 AND ")
                          .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
                               QLatin1String(table)) +
-                     posted("'I','RF'");
+                     posted("'I','RF'", true);
         c->floor = readAll(Db::exec(QStringLiteral("SELECT s.Code, MAX(s.Description), "
                                                    "SUM(s.Quantity), SUM(s.Cost), SUM(s.Price), "
                                                    "MAX(s.Department) FROM (") +
@@ -236,15 +243,17 @@ BenchCase commission()
             c->report.sum += r.sales;
         return !CommissionReport::markup(rows).isEmpty();
     };
-    // Both tables in one statement, each row marked by its table.
+    // Both tables in one statement, each row marked by its table; the
+    // month's lines summed per code before the people are joined.
     b.floor = [c] {
         QString lines;
         for (const char* table : {"InvoiceItemArchive", "InvoiceItem"})
-            lines += QStringLiteral("%1SELECT p.Name, %2, SUM(l.Price) FROM %3 l JOIN Personel p "
-                                    "ON p.SP=l.SP WHERE l.MyDate>=? AND l.MyDate<? AND ")
+            lines += QStringLiteral("%1SELECT p.Name, %2, s.Sales FROM (SELECT l.SP, SUM(l.Price) "
+                                    "AS Sales FROM %3 l WHERE l.MyDate>=? AND l.MyDate<? AND ")
                          .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
                               QString::number(lines.isEmpty() ? 0 : 1), QLatin1String(table)) +
-                     posted("'I'") + QStringLiteral(" GROUP BY p.SP, p.Name");
+                     posted("'I'") +
+                     QStringLiteral(" GROUP BY l.SP) s JOIN Personel p ON p.SP=s.SP");
         c->floor = readAll(Db::exec(lines, twice(Db::monthRange(lastDay))), 2);
         return c->floor.rows > 0;
     };

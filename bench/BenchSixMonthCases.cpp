@@ -118,13 +118,25 @@ QList<BenchCase> sixMonthCases(BenchContext&)
             cli->report.sum += c.toDouble();
         return !NewClientsReport::markup(counts, window).isEmpty();
     };
+    // The six months' counts, as the report shows them, in one read of the
+    // window on the index.
     clients.floor = [cli] {
         const SixMonths window(until);
+        QVariantList values;
+        for (int i = 1; i <= 6; ++i)
+            values << Db::dateText(window.month(i)) << Db::dateText(window.month(i).addMonths(1));
+        values << Db::dateText(window.month(1)) << Db::dateText(window.end());
         QSqlQuery q =
-            Db::exec(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE Created>=? AND Created<?"),
-                     {Db::dateText(window.month(1)), Db::dateText(window.end())});
-        cli->floor = {1, q.next() ? q.value(0).toDouble() : -1};
-        return q.isActive();
+            Db::exec(QStringLiteral("SELECT %1 FROM Clients WHERE Created>=? AND "
+                                    "Created<?")
+                         .arg(SixMonths::monthSums(QStringLiteral("1"), QStringLiteral("Created"))),
+                     values);
+        cli->floor = {1, 0};
+        if (!q.next())
+            return false;
+        for (int i = 0; i < 6; ++i)
+            cli->floor.sum += q.value(i).toDouble();
+        return true;
     };
     clients.check = [cli] { return compare(cli->report, cli->floor); };
     cases << clients;

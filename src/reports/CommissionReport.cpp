@@ -6,22 +6,25 @@
 
 QSqlQuery CommissionReport::read(QList<Row>* rows, const QDate& month)
 {
-    const QVariantList values = PostedLines::values(Db::monthRange(month), 1);
-    QSqlQuery q;
+    // Each table's lines summed per salesperson code before the join, so
+    // that the month is read once whatever the number of people; a person
+    // shares the sum of every line under the code.
+    QString sql;
     for (const char* lines : {"InvoiceItemArchive", "InvoiceItem"}) {
-        const QString sales =
-            PostedLines::select(lines, QStringLiteral("l.SP, l.Price"), QString(), "'I'");
-        q = Db::exec(QStringLiteral("SELECT p.Name, p.Commision, SUM(s.Price) FROM (") + sales +
-                         QStringLiteral(") s JOIN Personel p ON p.SP=s.SP "
-                                        "GROUP BY p.SP, p.Name, p.Commision ORDER BY p.Name"),
-                     values);
-        if (!q.isActive())
-            return q;
         const bool live = qstrcmp(lines, "InvoiceItem") == 0;
-        while (q.next()) {
-            const double sum = q.value(2).toDouble();
-            rows->append({q.value(0).toString(), sum, sum * q.value(1).toDouble() / 100.0, live});
-        }
+        sql += QStringLiteral("%1SELECT %2, p.Name, p.Commision, s.Sales FROM (")
+                   .arg(live ? QStringLiteral(" UNION ALL ") : QString(),
+                        QLatin1String(live ? "1" : "0")) +
+               PostedLines::select(lines, QStringLiteral("l.SP, SUM(l.Price) AS Sales"), QString(),
+                                   "'I'") +
+               QStringLiteral(" GROUP BY l.SP) s JOIN Personel p ON p.SP=s.SP");
+    }
+    QSqlQuery q = Db::exec(sql + QStringLiteral(" ORDER BY 1, 2"),
+                           PostedLines::values(Db::monthRange(month), 2));
+    while (q.isActive() && q.next()) {
+        const double sum = q.value(3).toDouble();
+        rows->append({q.value(1).toString(), sum, sum * q.value(2).toDouble() / 100.0,
+                      q.value(0).toInt() == 1});
     }
     return q;
 }

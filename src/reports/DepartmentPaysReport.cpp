@@ -7,7 +7,6 @@
 #include "Utility.h"
 
 #include <QHash>
-#include <QSet>
 #include <QSqlError>
 
 #include <cmath>
@@ -91,43 +90,53 @@ private:
 QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QDate& until)
 {
     const Db::Range range = Db::daysRange(from, until);
-    const QString where = QStringLiteral(" WHERE MyDate >= ? AND MyDate < ?");
-    utils->makeTempInvoiceItemTable(where, true, {range.from, range.to});
-    utils->makeTempJournalTable(where, true, {range.from, range.to});
-    const QString lines = utils->tempTable;
-    const QString postings = utils->tempJTable;
+    // "SELECT <columns> FROM <live> WHERE <range> AND <condition> UNION ALL
+    // the same FROM <archive>", each on its MyDate index.
+    const auto both = [](const char* live, const char* archive, const char* columns,
+                         const char* condition, const char* unionKind = "UNION ALL") {
+        QString sql;
+        for (const char* table : {live, archive})
+            sql += QStringLiteral("%1SELECT %2 FROM %3 WHERE MyDate >= ? AND MyDate < ?%4")
+                       .arg(sql.isEmpty() ? QString()
+                                          : QStringLiteral(" %1 ").arg(QLatin1String(unionKind)),
+                            QLatin1String(columns), QLatin1String(table), QLatin1String(condition));
+        return sql;
+    };
+    const QVariantList twice{range.from, range.to, range.from, range.to};
 
-    // The join below finds each document's lines by its number.
     QSqlQuery q =
-        Db::exec(QStringLiteral("CREATE INDEX %1_InvNo ON %1 (InvoiceNumber)").arg(lines));
-    if (failed(q))
-        return q;
-    q = Db::exec(QStringLiteral("SELECT DISTINCT Department FROM ") + lines);
+        Db::exec(both("InvoiceItem", "InvoiceItemArchive", "Department", "", "UNION"), twice);
     if (failed(q))
         return q;
     while (q.next())
         result->departments.insert(q.value(0).toString(), {});
 
-    // The receipts posted in the range.
-    q = Db::exec(QStringLiteral("SELECT MyNumber FROM ") + postings +
-                 QStringLiteral(" WHERE Description='R'"));
-    if (failed(q))
-        return q;
-    QSet<int> receipts;
-    while (q.next())
-        receipts.insert(q.value(0).toInt());
-
-    // Every invoice and refund of the range that a receipt settles, with
-    // the receipt's amounts, the document's tax rates and its lines.
-    q = Db::exec(QStringLiteral("SELECT d.CrossRef, r.CashAmount, r.CardAmount, r.ChequeAmount, "
-                                "r.EFTAmount, r.CouponAmount, r.BadDebtAmount, d.MyNumber, "
-                                "d.Rounding, i.Tax1, i.Tax2, l.Department, l.Price, l.Tax1, "
-                                "l.Tax2 FROM %1 d JOIN Receipt r ON r.MyNumber=d.CrossRef "
-                                "LEFT JOIN Invoice i ON i.MyNumber=d.MyNumber "
-                                "LEFT JOIN %2 l ON l.InvoiceNumber=d.MyNumber "
-                                "WHERE d.Description IN ('I','RF') AND d.CrossRef<>0 "
-                                "ORDER BY d.CrossRef, d.MyNumber")
-                     .arg(postings, lines));
+    // Every invoice and refund of the range settled by a receipt posted in
+    // the range, with the receipt's amounts, the document's tax rates and
+    // its lines of the range: the live lines (a document without lines once,
+    // with none), then the archived ones, each table joined on its own
+    // InvoiceNumber index.
+    QString sql;
+    QVariantList values;
+    for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
+        const bool live = qstrcmp(lines, "InvoiceItem") == 0;
+        sql += QStringLiteral("%1SELECT d.CrossRef, r.CashAmount, r.CardAmount, r.ChequeAmount, "
+                              "r.EFTAmount, r.CouponAmount, r.BadDebtAmount, d.MyNumber, "
+                              "d.Rounding, i.Tax1, i.Tax2, l.Department, l.Price, l.Tax1, l.Tax2 "
+                              "FROM (")
+                   .arg(live ? QString() : QStringLiteral(" UNION ALL ")) +
+               both("Journal", "JournalArchive", "MyNumber, CrossRef, Rounding",
+                    " AND Description IN ('I','RF') AND CrossRef<>0") +
+               QStringLiteral(") d JOIN Receipt r ON r.MyNumber=d.CrossRef "
+                              "LEFT JOIN Invoice i ON i.MyNumber=d.MyNumber %1 JOIN %2 l ON "
+                              "l.InvoiceNumber=d.MyNumber AND l.MyDate >= ? AND l.MyDate < ? "
+                              "WHERE d.CrossRef IN (")
+                   .arg(QLatin1String(live ? "LEFT" : ""), QLatin1String(lines)) +
+               both("Journal", "JournalArchive", "MyNumber", " AND Description='R'") +
+               QStringLiteral(")");
+        values << twice << range.from << range.to << twice;
+    }
+    q = Db::exec(sql + QStringLiteral(" ORDER BY 1, 8"), values);
     if (failed(q))
         return q;
     ReceiptSpread receipt(result);
@@ -135,8 +144,6 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
     int document = 0;
     while (q.next()) {
         const int number = q.value(0).toInt();
-        if (!receipts.contains(number))
-            continue;
         if (number != current) {
             receipt.spread();
             current = number;
@@ -158,7 +165,6 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
                      taxed1 ? q.value(9).toDouble() : 0, taxed2 ? q.value(10).toDouble() : 0);
     }
     receipt.spread();
-    utils->dropTempTables();
     return q;
 }
 

@@ -43,9 +43,9 @@ public:
         Kinds rounding{};
     };
 
-    // Fills the user's work tables with the range's lines and postings,
-    // spreads the receipts and drops the work tables. Returns the executed
-    // statement for the error display; after a failure the work tables stay.
+    // Reads the range's departments, then its settled documents and their
+    // lines in one statement, and spreads the receipts. Returns the last
+    // executed statement for the error display.
     static QSqlQuery read(Result* result, const QDate& from, const QDate& until);
     static QString markup(const Result& result, const QDate& from, const QDate& until);
     // Departments whose first tax of cash is not a number.

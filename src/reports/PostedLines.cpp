@@ -3,13 +3,18 @@
 namespace PostedLines {
 
 QString select(const char* lines, const QString& columns, const QString& condition,
-               const char* codes)
+               const char* codes, Lookup lookup)
 {
     // Each journal looked up by MyNumber on its own index.
     const QString posted =
-        QStringLiteral("(EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
-                       "AND j.Description IN (%1)) OR EXISTS (SELECT 1 FROM JournalArchive a "
-                       "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
+        QLatin1String(lookup == PerLine ? "EXISTS (SELECT 1 FROM Journal j WHERE "
+                                          "j.MyNumber=l.InvoiceNumber AND j.Description IN (%1) "
+                                          "UNION ALL SELECT 1 FROM JournalArchive a WHERE "
+                                          "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))"
+                                        : "(EXISTS (SELECT 1 FROM Journal j WHERE "
+                                          "j.MyNumber=l.InvoiceNumber AND j.Description IN (%1)) "
+                                          "OR EXISTS (SELECT 1 FROM JournalArchive a WHERE "
+                                          "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
             .arg(QLatin1String(codes));
     QString sql = QStringLiteral("SELECT %1 FROM %2 l WHERE l.MyDate >= ? AND l.MyDate < ? ")
                       .arg(columns, QLatin1String(lines));
@@ -18,10 +23,11 @@ QString select(const char* lines, const QString& columns, const QString& conditi
     return sql + QStringLiteral("AND ") + posted;
 }
 
-QString both(const QString& columns, const QString& condition, const char* codes)
+QString both(const QString& columns, const QString& condition, const char* codes, Lookup lookup)
 {
-    return select("InvoiceItem", columns, condition, codes) + QStringLiteral(" UNION ALL ") +
-           select("InvoiceItemArchive", columns, condition, codes);
+    return select("InvoiceItem", columns, condition, codes, lookup) +
+           QStringLiteral(" UNION ALL ") +
+           select("InvoiceItemArchive", columns, condition, codes, lookup);
 }
 
 QVariantList values(const Db::Range& range, int times)

@@ -11,13 +11,21 @@
 // an archived line may have its posting in Journal or in JournalArchive.
 namespace PostedLines {
 
+// How <posted> looks a line's document up. Set: two EXISTS joined by OR,
+// which the servers answer from the journals' posted numbers read once,
+// the cheapest for a month or more of lines. PerLine: one EXISTS over a
+// UNION ALL, which every engine probes line by line on the journals'
+// MyNumber indexes, the cheapest for a day's few lines.
+enum Lookup { Set, PerLine };
+
 // "SELECT <columns> FROM <lines> l WHERE l.MyDate >= ? AND l.MyDate < ?
 // AND <condition> AND <posted>", its two values the range's ends.
 QString select(const char* lines, const QString& columns, const QString& condition,
-               const char* codes);
+               const char* codes, Lookup lookup = Set);
 // The same over InvoiceItem and InvoiceItemArchive, joined by UNION ALL;
 // its values are twice the range's ends.
-QString both(const QString& columns, const QString& condition, const char* codes);
+QString both(const QString& columns, const QString& condition, const char* codes,
+             Lookup lookup = Set);
 QVariantList values(const Db::Range& range, int times);
 
 } // namespace PostedLines

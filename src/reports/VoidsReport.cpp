@@ -22,10 +22,12 @@ QString VoidsReport::markup(const QList<Row>& rows)
 {
     ReportMarkup text(tr("Voids Report"), {tr("Date"), tr("Cashier"), tr("Type"), tr("Reason")});
     text.head("chart", QStringLiteral("disabled"));
+    // Translated once, not on every row.
+    const QString invoice = tr("Invoice") + QStringLiteral(" # ");
+    const QString receipt = tr("Receipt") + QStringLiteral(" # ");
     for (const Row& r : rows)
-        text.row({Db::dateText(r.day), ReportMarkup::cell(r.who),
-                  (r.invoice ? tr("Invoice") : tr("Receipt")) + QStringLiteral(" # ") +
-                      QString::number(r.number),
+        text.row({r.day.toString(Qt::ISODate), ReportMarkup::cell(r.who),
+                  (r.invoice ? invoice : receipt) + QString::number(r.number),
                   ReportMarkup::cell(r.reason)});
     return text.finish();
 }

@@ -52,6 +52,7 @@ private slots:
     void dailySales_data();
     void dailySales();
     void commission();
+    void commissionSharedCode();
     void stockLevels_data();
     void stockLevels();
     void reportsInTheTill_data();
@@ -475,6 +476,20 @@ void SalesReportsTest::commission()
     QCOMPARE(p.head.value(QStringLiteral("title")), QStringLiteral("Sales Commission Report"));
     QCOMPARE(p.rows, (QStringList{"JO|35.00|3.50#0", "SAM|50.00|2.50#0", "JO|335.00|33.50#2",
                                   "SAM|60.02|3.00#2"}));
+}
+
+// Two people under one salesperson code each have the code's whole sales,
+// at their own rates.
+void SalesReportsTest::commissionSharedCode()
+{
+    sql(QStringLiteral("INSERT INTO Personel (Name, SP, Commision) VALUES ('JOANNE', 'JO', 20)"));
+    QList<CommissionReport::Row> rows;
+    QSqlQuery q = CommissionReport::read(&rows, QDate(2016, 3, 9));
+    sql(QStringLiteral("DELETE FROM Personel WHERE Name='JOANNE'"));
+    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    QCOMPARE(parse(CommissionReport::markup(rows)).rows,
+             (QStringList{"JO|35.00|3.50#0", "JOANNE|35.00|7.00#0", "SAM|50.00|2.50#0",
+                          "JO|335.00|33.50#2", "JOANNE|335.00|67.00#2", "SAM|60.02|3.00#2"}));
 }
 
 void SalesReportsTest::stockLevels_data()
