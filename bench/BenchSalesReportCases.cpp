@@ -246,14 +246,15 @@ BenchCase commission()
     // Both tables in one statement, each row marked by its table; the
     // month's lines summed per code before the people are joined.
     b.floor = [c] {
-        QString lines;
+        QString sums;
         for (const char* table : {"InvoiceItemArchive", "InvoiceItem"})
-            lines += QStringLiteral("%1SELECT p.Name, %2, s.Sales FROM (SELECT l.SP, SUM(l.Price) "
-                                    "AS Sales FROM %3 l WHERE l.MyDate>=? AND l.MyDate<? AND ")
-                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
-                              QString::number(lines.isEmpty() ? 0 : 1), QLatin1String(table)) +
-                     posted("'I'") +
-                     QStringLiteral(" GROUP BY l.SP) s JOIN Personel p ON p.SP=s.SP");
+            sums += QStringLiteral("%1SELECT %2 AS Live, l.SP, SUM(l.Price) AS Sales FROM %3 l "
+                                   "WHERE l.MyDate>=? AND l.MyDate<? AND ")
+                        .arg(sums.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
+                             QString::number(sums.isEmpty() ? 0 : 1), QLatin1String(table)) +
+                    posted("'I'") + QStringLiteral(" GROUP BY l.SP");
+        const QString lines = QStringLiteral("SELECT p.Name, s.Live, s.Sales FROM (") + sums +
+                              QStringLiteral(") s JOIN Personel p ON p.SP=s.SP");
         c->floor = readAll(Db::exec(lines, twice(Db::monthRange(lastDay))), 2);
         return c->floor.rows > 0;
     };

@@ -6,21 +6,26 @@
 
 QSqlQuery CommissionReport::read(QList<Row>* rows, const QDate& month)
 {
-    // Each table's lines summed per salesperson code before the join, so
-    // that the month is read once whatever the number of people; a person
-    // shares the sum of every line under the code.
-    QString sql;
+    // Each table's lines summed per salesperson code, marked by their table,
+    // before the people are joined: the month is read once whatever the
+    // number of people (joined to the lines, or to one table's sums, an
+    // engine may read the month again for each person). A person has the
+    // whole sum of the code.
+    QString sums;
     for (const char* lines : {"InvoiceItemArchive", "InvoiceItem"}) {
         const bool live = qstrcmp(lines, "InvoiceItem") == 0;
-        sql += QStringLiteral("%1SELECT %2, p.Name, p.Commision, s.Sales FROM (")
-                   .arg(live ? QStringLiteral(" UNION ALL ") : QString(),
-                        QLatin1String(live ? "1" : "0")) +
-               PostedLines::select(lines, QStringLiteral("l.SP, SUM(l.Price) AS Sales"), QString(),
-                                   "'I'") +
-               QStringLiteral(" GROUP BY l.SP) s JOIN Personel p ON p.SP=s.SP");
+        if (live)
+            sums += QStringLiteral(" UNION ALL ");
+        sums += PostedLines::select(lines,
+                                    QStringLiteral("%1 AS Live, l.SP, SUM(l.Price) AS Sales")
+                                        .arg(QLatin1String(live ? "1" : "0")),
+                                    QString(), "'I'") +
+                QStringLiteral(" GROUP BY l.SP");
     }
-    QSqlQuery q = Db::exec(sql + QStringLiteral(" ORDER BY 1, 2"),
-                           PostedLines::values(Db::monthRange(month), 2));
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT s.Live, p.Name, p.Commision, s.Sales FROM (") + sums +
+                     QStringLiteral(") s JOIN Personel p ON p.SP=s.SP ORDER BY 1, 2"),
+                 PostedLines::values(Db::monthRange(month), 2));
     while (q.isActive() && q.next()) {
         const double sum = q.value(3).toDouble();
         rows->append({q.value(1).toString(), sum, sum * q.value(2).toDouble() / 100.0,
