@@ -113,9 +113,8 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
 
     // Every invoice and refund of the range settled by a receipt posted in
     // the range, with the receipt's amounts, the document's tax rates and
-    // its lines of the range: the live lines (a document without lines once,
-    // with none), then the archived ones, each table joined on its own
-    // InvoiceNumber index.
+    // its lines of the range: its live lines (or one row without a line),
+    // then its archived ones, each table joined on its InvoiceNumber index.
     QString sql;
     QVariantList values;
     for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
