@@ -243,18 +243,15 @@ BenchCase commission()
             c->report.sum += r.sales;
         return !CommissionReport::markup(rows).isEmpty();
     };
-    // Both tables in one statement, each row marked by its table; the
-    // month's lines summed per code before the people are joined.
+    // Both tables in one statement, each row marked by its table.
     b.floor = [c] {
-        QString sums;
+        QString lines;
         for (const char* table : {"InvoiceItemArchive", "InvoiceItem"})
-            sums += QStringLiteral("%1SELECT %2 AS Live, l.SP, SUM(l.Price) AS Sales FROM %3 l "
-                                   "WHERE l.MyDate>=? AND l.MyDate<? AND ")
-                        .arg(sums.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
-                             QString::number(sums.isEmpty() ? 0 : 1), QLatin1String(table)) +
-                    posted("'I'") + QStringLiteral(" GROUP BY l.SP");
-        const QString lines = QStringLiteral("SELECT p.Name, s.Live, s.Sales FROM (") + sums +
-                              QStringLiteral(") s JOIN Personel p ON p.SP=s.SP");
+            lines += QStringLiteral("%1SELECT p.Name, %2, SUM(l.Price) FROM %3 l JOIN Personel p "
+                                    "ON p.SP=l.SP WHERE l.MyDate>=? AND l.MyDate<? AND ")
+                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
+                              QString::number(lines.isEmpty() ? 0 : 1), QLatin1String(table)) +
+                     posted("'I'") + QStringLiteral(" GROUP BY p.SP, p.Name");
         c->floor = readAll(Db::exec(lines, twice(Db::monthRange(lastDay))), 2);
         return c->floor.rows > 0;
     };

@@ -6,30 +6,22 @@
 
 QSqlQuery CommissionReport::read(QList<Row>* rows, const QDate& month)
 {
-    // Each table's lines summed per salesperson code, marked by their table,
-    // before the people are joined: the month is read once whatever the
-    // number of people (joined to the lines, or to one table's sums, an
-    // engine may read the month again for each person). A person has the
-    // whole sum of the code.
-    QString sums;
+    const QVariantList values = PostedLines::values(Db::monthRange(month), 1);
+    QSqlQuery q;
     for (const char* lines : {"InvoiceItemArchive", "InvoiceItem"}) {
+        const QString sales =
+            PostedLines::select(lines, QStringLiteral("l.SP, l.Price"), QString(), "'I'");
+        q = Db::exec(QStringLiteral("SELECT p.Name, p.Commision, SUM(s.Price) FROM (") + sales +
+                         QStringLiteral(") s JOIN Personel p ON p.SP=s.SP "
+                                        "GROUP BY p.SP, p.Name, p.Commision ORDER BY p.Name"),
+                     values);
+        if (!q.isActive())
+            return q;
         const bool live = qstrcmp(lines, "InvoiceItem") == 0;
-        if (live)
-            sums += QStringLiteral(" UNION ALL ");
-        sums += PostedLines::select(lines,
-                                    QStringLiteral("%1 AS Live, l.SP, SUM(l.Price) AS Sales")
-                                        .arg(QLatin1String(live ? "1" : "0")),
-                                    QString(), "'I'") +
-                QStringLiteral(" GROUP BY l.SP");
-    }
-    QSqlQuery q =
-        Db::exec(QStringLiteral("SELECT s.Live, p.Name, p.Commision, s.Sales FROM (") + sums +
-                     QStringLiteral(") s JOIN Personel p ON p.SP=s.SP ORDER BY 1, 2"),
-                 PostedLines::values(Db::monthRange(month), 2));
-    while (q.isActive() && q.next()) {
-        const double sum = q.value(3).toDouble();
-        rows->append({q.value(1).toString(), sum, sum * q.value(2).toDouble() / 100.0,
-                      q.value(0).toInt() == 1});
+        while (q.next()) {
+            const double sum = q.value(2).toDouble();
+            rows->append({q.value(0).toString(), sum, sum * q.value(1).toDouble() / 100.0, live});
+        }
     }
     return q;
 }

@@ -22,8 +22,8 @@ public:
         bool live = false; // not yet cashed up
     };
 
-    // The archived rows, then the live ones, each by name, in one
-    // statement. Returns it for the error display.
+    // The archived rows, then the live ones, each by name. Returns the
+    // last executed statement for the error display.
     static QSqlQuery read(QList<Row>* rows, const QDate& month);
     static QString markup(const QList<Row>& rows);
 };
