@@ -87,6 +87,13 @@ public:
     // The file names its character set, so it is written in it.
     QByteArray backupBytes(const QString& text) const override { return text.toUtf8(); }
     bool packedBackup() const override { return true; }
+
+    // A range of a tenth of a million archived lines is walked whole,
+    // three times slower than by the date index.
+    QString byIndex(const QString& table, const QString& index) const override
+    {
+        return QStringLiteral("%1 FORCE INDEX (%2)").arg(table, index);
+    }
 };
 
 class PostgresDialect : public Dialect

@@ -1,6 +1,7 @@
 #include "SpPerformanceReport.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "ReportMarkup.h"
 
 #include <QHash>
@@ -11,10 +12,12 @@
 QSqlQuery SpPerformanceReport::read(QList<Items>* rows, const SixMonths& window)
 {
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT Description,SP,%1 FROM InvoiceItemArchive "
+        QStringLiteral("SELECT Description,SP,%1 FROM %2 "
                        "WHERE Category!='Notes' AND Category!='Remarks' AND MyDate>=? AND MyDate<? "
                        "GROUP BY Description,SP")
-            .arg(SixMonths::monthSums(QStringLiteral("Quantity"))),
+            .arg(SixMonths::monthSums(QStringLiteral("Quantity")),
+                 Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive"),
+                                       QStringLiteral("InvoiceItemArchive_MyDate"))),
         window.bounds());
     struct Sums
     {
