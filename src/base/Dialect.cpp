@@ -94,6 +94,7 @@ public:
     {
         return QStringLiteral("%1 FORCE INDEX (%2)").arg(table, index);
     }
+    QString orderedJoin() const override { return QStringLiteral("STRAIGHT_JOIN"); }
 };
 
 class PostgresDialect : public Dialect
@@ -141,6 +142,7 @@ class SqliteDialect : public Dialect
 {
 public:
     Engine engine() const override { return Engine::Sqlite; }
+    QString orderedJoin() const override { return QStringLiteral("CROSS JOIN"); }
 
     // A lock file: the tills of one SQLite file share the host.
     static QString lockFilePath(const QString& token)

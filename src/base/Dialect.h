@@ -71,6 +71,10 @@ public:
         return table;
     }
 
+    // The join that keeps the table before it as the outer one, for a
+    // filter the engine cannot estimate ("a JOIN b ON ..." elsewhere).
+    virtual QString orderedJoin() const { return QStringLiteral("JOIN"); }
+
 protected:
     virtual bool storesLineFeedsEscaped() const { return false; }
 };

@@ -39,10 +39,12 @@ QSqlQuery SpPerformanceReport::read(QList<Items>* rows, const SixMonths& window)
             found.append({description, sp});
         }
         Sums& s = found[*at];
+        // Each value converted once: the servers' drivers parse it anew.
         for (int i = 0; i < 6; ++i) {
-            if (q.value(2 + i).isNull())
+            const QVariant sum = q.value(2 + i);
+            if (sum.isNull())
                 continue;
-            s.month[i] += q.value(2 + i).toDouble();
+            s.month[i] += sum.toDouble();
             s.sold[i] = true;
         }
     }
