@@ -75,20 +75,6 @@ bool insertRows(const QString& table, const QStringList& columns, const QList<QV
     return true;
 }
 
-// Fresh statistics for tables a set-up filled.
-bool analyze(const QString& tables)
-{
-    switch (Db::engine()) {
-    case Db::Engine::Sqlite:
-        return Db::exec(QStringLiteral("ANALYZE")).isActive();
-    case Db::Engine::Postgres:
-        return Db::exec(QStringLiteral("ANALYZE ") + tables).isActive();
-    case Db::Engine::MySql:
-        return Db::exec(QStringLiteral("ANALYZE TABLE ") + tables).isActive();
-    }
-    return false;
-}
-
 } // namespace
 
 QList<BenchCase> accountListCases(BenchContext&)
@@ -184,7 +170,7 @@ QList<BenchCase> accountListCases(BenchContext&)
                               .arg(QLatin1String(lines)))
                      .isActive())
                 return false;
-        return t.commit() && analyze(QStringLiteral("Returns"));
+        return t.commit() && BenchContext::analyze(QStringLiteral("Returns"));
     };
     returnsCase.run = [returns] {
         QList<ReturnablesReport::Row> rows;
@@ -238,7 +224,8 @@ QList<BenchCase> accountListCases(BenchContext&)
         if (!insertRows(QStringLiteral("CompositionContents"),
                         {"CompId", "Quantity", "Code", "Discount"}, contents))
             return false;
-        return t.commit() && analyze(QStringLiteral("Compositions, CompositionContents"));
+        return t.commit() &&
+               BenchContext::analyze(QStringLiteral("Compositions, CompositionContents"));
     };
     priceCase.run = [prices] {
         QList<PriceListReport::Row> rows;

@@ -110,6 +110,19 @@ bool BenchContext::scan(const QString& text)
     return till->VendListView->topLevelItemCount() == before + 1;
 }
 
+bool BenchContext::analyze(const QString& tables)
+{
+    switch (Db::engine()) {
+    case Db::Engine::Sqlite:
+        return Db::exec(QStringLiteral("ANALYZE")).isActive();
+    case Db::Engine::Postgres:
+        return Db::exec(QStringLiteral("ANALYZE ") + tables).isActive();
+    case Db::Engine::MySql:
+        return Db::exec(QStringLiteral("ANALYZE TABLE ") + tables).isActive();
+    }
+    return false;
+}
+
 bool BenchContext::logLine(const QString& action, const QString& info, const QString& who)
 {
     if (!logging)

@@ -58,6 +58,9 @@ public:
     // while the log is on. False when the insert failed.
     static bool logLine(const QString& action, const QString& info = QString(),
                         const QString& who = QStringLiteral("BENCH"));
+    // Fresh statistics for tables a case's set-up filled or changed, as a
+    // shop's server keeps them ("A, B").
+    static bool analyze(const QString& tables);
 
     TestDb& db;
     bool logActions = true; // /Global/LogActions, set before open()

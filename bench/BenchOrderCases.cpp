@@ -84,8 +84,9 @@ QList<BenchCase> orderCases(BenchContext& ctx)
                               {supplierName(n), dept})))
                 return false;
         }
+        // The statistics the server keeps of the suppliers as they are now.
         if (!ran(Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=2 WHERE Price<6"))) ||
-            !t.commit())
+            !t.commit() || !BenchContext::analyze(QStringLiteral("Inventory, Supply")))
             return false;
         s->due = count(dueItems);
         s->withDue = Db::scalar(QStringLiteral("SELECT COUNT(DISTINCT Supplier) FROM Inventory "

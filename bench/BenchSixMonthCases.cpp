@@ -2,6 +2,7 @@
 #include "BenchContext.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "Globals.h"
 #include "InventoryPerformanceReport.h"
 #include "NewClientsReport.h"
@@ -52,6 +53,13 @@ QString compare(const Seen& report, const Seen& floor)
         .arg(floor.sum);
 }
 
+// The archive read by its date index, as the reports read it.
+QString archiveByDate()
+{
+    return Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive"),
+                                 QStringLiteral("InvoiceItemArchive_MyDate"));
+}
+
 struct Pair
 {
     Seen report;
@@ -89,9 +97,9 @@ QList<BenchCase> sixMonthCases(BenchContext&)
         QSqlQuery q = Db::exec(
             QStringLiteral("SELECT Description,%1 FROM (SELECT Description,MyDate,Quantity FROM "
                            "InvoiceItem WHERE Category=? AND MyDate>=? AND MyDate<? UNION ALL "
-                           "SELECT Description,MyDate,Quantity FROM InvoiceItemArchive WHERE "
+                           "SELECT Description,MyDate,Quantity FROM %2 WHERE "
                            "Category=? AND MyDate>=? AND MyDate<?) l GROUP BY Description")
-                .arg(SixMonths::monthSums(QStringLiteral("Quantity"))),
+                .arg(SixMonths::monthSums(QStringLiteral("Quantity")), archiveByDate()),
             values);
         while (q.next())
             for (int i = 1; i <= 6; ++i)
@@ -156,10 +164,10 @@ QList<BenchCase> sixMonthCases(BenchContext&)
     people.floor = [sp] {
         Seen s;
         QSqlQuery q = Db::exec(
-            QStringLiteral("SELECT Description,SP,%1 FROM InvoiceItemArchive WHERE "
+            QStringLiteral("SELECT Description,SP,%1 FROM %2 WHERE "
                            "Category!='Notes' AND Category!='Remarks' AND MyDate>=? AND MyDate<? "
                            "GROUP BY Description,SP")
-                .arg(SixMonths::monthSums(QStringLiteral("Quantity"))),
+                .arg(SixMonths::monthSums(QStringLiteral("Quantity")), archiveByDate()),
             bounds());
         while (q.next()) {
             ++s.rows;

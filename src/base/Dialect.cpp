@@ -87,6 +87,14 @@ public:
     // The file names its character set, so it is written in it.
     QByteArray backupBytes(const QString& text) const override { return text.toUtf8(); }
     bool packedBackup() const override { return true; }
+
+    // A range of a tenth of a million archived lines is walked whole,
+    // three times slower than by the date index.
+    QString byIndex(const QString& table, const QString& index) const override
+    {
+        return QStringLiteral("%1 FORCE INDEX (%2)").arg(table, index);
+    }
+    QString orderedJoin() const override { return QStringLiteral("STRAIGHT_JOIN"); }
 };
 
 class PostgresDialect : public Dialect
@@ -134,6 +142,7 @@ class SqliteDialect : public Dialect
 {
 public:
     Engine engine() const override { return Engine::Sqlite; }
+    QString orderedJoin() const override { return QStringLiteral("CROSS JOIN"); }
 
     // A lock file: the tills of one SQLite file share the host.
     static QString lockFilePath(const QString& token)

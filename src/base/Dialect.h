@@ -63,6 +63,18 @@ public:
     // Offers the backup whose statements carry many rows each.
     virtual bool packedBackup() const { return false; }
 
+    // A table of a FROM clause (its alias after it) read by the range of
+    // one of its indexes, where the engine would rather walk it whole.
+    virtual QString byIndex(const QString& table, const QString& index) const
+    {
+        Q_UNUSED(index);
+        return table;
+    }
+
+    // The join that keeps the table before it as the outer one, for a
+    // filter the engine cannot estimate ("a JOIN b ON ..." elsewhere).
+    virtual QString orderedJoin() const { return QStringLiteral("JOIN"); }
+
 protected:
     virtual bool storesLineFeedsEscaped() const { return false; }
 };

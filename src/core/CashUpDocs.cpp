@@ -110,17 +110,26 @@ std::optional<QString> CashUpDocs::movements()
 {
     const QString j = journal();
     // Every account with a reported posting other than a quote or a void;
-    // the balance is the whole of the account's rows in the source.
+    // the balance is the whole of the account's rows in the source. The
+    // reported postings are read on the index of Status, the balances
+    // apart on the covering balance index: a cash account keeps tens of
+    // thousands of live postings, and only the reported ones need Status.
     const QString sql =
         QStringLiteral(
-            "SELECT j.AccountNumber, MAX(c.Name), "
-            "SUM(CASE WHEN %2 AND j.Description IN %3 THEN j.Amount-j.Rounding ELSE 0 END), "
-            "SUM(CASE WHEN %2 AND j.Description='R' THEN j.Amount-j.Rounding ELSE 0 END), "
-            "SUM(CASE WHEN j.Description NOT IN %4 THEN j.Amount-j.Rounding ELSE 0 END) "
-            "FROM %1 j LEFT JOIN Clients c ON c.AccountNumber=j.AccountNumber "
-            "WHERE j.AccountNumber IN (SELECT k.AccountNumber FROM %1 k WHERE %5 "
-            "AND k.Description NOT IN %4) "
-            "GROUP BY j.AccountNumber ORDER BY j.AccountNumber")
+            "SELECT g.AccountNumber, c.Name, g.Invoiced, g.Received, g.Balance FROM "
+            "(SELECT x.AccountNumber, SUM(x.Invoiced) AS Invoiced, SUM(x.Received) AS Received, "
+            "SUM(x.Balance) AS Balance, SUM(x.Reported) AS Reported FROM "
+            "(SELECT j.AccountNumber, "
+            "CASE WHEN j.Description IN %3 THEN j.Amount-j.Rounding ELSE 0 END AS Invoiced, "
+            "CASE WHEN j.Description='R' THEN j.Amount-j.Rounding ELSE 0 END AS Received, "
+            "0 AS Balance, CASE WHEN j.Description NOT IN %4 THEN 1 ELSE 0 END AS Reported "
+            "FROM %1 j WHERE %2 "
+            "UNION ALL SELECT AccountNumber, 0, 0, Amount-Rounding, 0 FROM %1 "
+            "WHERE Description NOT IN %4 AND AccountNumber IN "
+            "(SELECT k.AccountNumber FROM %1 k WHERE %5 AND k.Description NOT IN %4)) x "
+            "GROUP BY x.AccountNumber) g "
+            "LEFT JOIN Clients c ON c.AccountNumber=g.AccountNumber "
+            "WHERE g.Reported>0 ORDER BY g.AccountNumber")
             .arg(j, unposted("j"), invoiceCodes, noBalanceCodes, unposted("k"));
     QSqlQuery q = Db::exec(sql);
     if (u.showDBError(q))

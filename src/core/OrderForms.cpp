@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "Dialect.h"
 #include "DocMarkup.h"
 #include "Utility.h"
 #include "WriteBatch.h"
@@ -11,12 +12,16 @@
 QSqlQuery OrderForms::read(QList<Supplier>* due)
 {
     // A supplier's items are those naming its company exactly, as the
-    // engine compares them.
-    QSqlQuery q = Db::exec(QStringLiteral(
-        "SELECT s.Company, s.Contact, s.Tel, s.Fax, s.PostalAddr, s.PhysicalAddr, s.Email, "
-        "s.Cell, i.Code, i.Description, i.UnitOfMeasure, i.ToQuantity, i.MFCode "
-        "FROM Supply s JOIN Inventory i ON i.Supplier=s.Company "
-        "WHERE i.Quantity+i.OnOrder<=i.ReOrder AND i.ToQuantity>0 ORDER BY s.Company, i.Code"));
+    // engine compares them. The catalogue is read once for the few items
+    // due: the engines cannot tell how few, and would rather walk every
+    // supplier's items through the supplier index.
+    QSqlQuery q = Db::exec(
+        QStringLiteral(
+            "SELECT s.Company, s.Contact, s.Tel, s.Fax, s.PostalAddr, s.PhysicalAddr, s.Email, "
+            "s.Cell, i.Code, i.Description, i.UnitOfMeasure, i.ToQuantity, i.MFCode "
+            "FROM Inventory i %1 Supply s ON s.Company=i.Supplier "
+            "WHERE i.Quantity+i.OnOrder<=i.ReOrder AND i.ToQuantity>0 ORDER BY s.Company, i.Code")
+            .arg(Db::dialect().orderedJoin()));
     while (q.isActive() && q.next()) {
         const QString company = q.value(0).toString();
         if (due->isEmpty() || due->last().company != company)

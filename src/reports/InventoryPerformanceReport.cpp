@@ -1,6 +1,7 @@
 #include "InventoryPerformanceReport.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "ReportMarkup.h"
 
 #include <QHash>
@@ -33,7 +34,8 @@ QSqlQuery InventoryPerformanceReport::read(QList<Items>* rows, const QString& ca
         QStringLiteral("SELECT Description,%1 FROM (%2 UNION ALL %3) l GROUP BY Description")
             .arg(SixMonths::monthSums(sum ? QStringLiteral("Quantity") : QStringLiteral("1")),
                  lines.arg(QLatin1String("InvoiceItem")),
-                 lines.arg(QLatin1String("InvoiceItemArchive"))),
+                 lines.arg(Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive"),
+                                                 QStringLiteral("InvoiceItemArchive_MyDate")))),
         values);
     while (q.next()) {
         const auto at = first.constFind(q.value(0).toString());

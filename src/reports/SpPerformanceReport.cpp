@@ -1,6 +1,7 @@
 #include "SpPerformanceReport.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "ReportMarkup.h"
 
 #include <QHash>
@@ -11,10 +12,12 @@
 QSqlQuery SpPerformanceReport::read(QList<Items>* rows, const SixMonths& window)
 {
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT Description,SP,%1 FROM InvoiceItemArchive "
+        QStringLiteral("SELECT Description,SP,%1 FROM %2 "
                        "WHERE Category!='Notes' AND Category!='Remarks' AND MyDate>=? AND MyDate<? "
                        "GROUP BY Description,SP")
-            .arg(SixMonths::monthSums(QStringLiteral("Quantity"))),
+            .arg(SixMonths::monthSums(QStringLiteral("Quantity")),
+                 Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive"),
+                                       QStringLiteral("InvoiceItemArchive_MyDate"))),
         window.bounds());
     struct Sums
     {
@@ -36,10 +39,12 @@ QSqlQuery SpPerformanceReport::read(QList<Items>* rows, const SixMonths& window)
             found.append({description, sp});
         }
         Sums& s = found[*at];
+        // Each value converted once: the servers' drivers parse it anew.
         for (int i = 0; i < 6; ++i) {
-            if (q.value(2 + i).isNull())
+            const QVariant sum = q.value(2 + i);
+            if (sum.isNull())
                 continue;
-            s.month[i] += q.value(2 + i).toDouble();
+            s.month[i] += sum.toDouble();
             s.sold[i] = true;
         }
     }

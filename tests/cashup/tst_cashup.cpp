@@ -63,6 +63,7 @@ private slots:
     void heads();
     void emptyDay();
     void zeruzaAndRounding();
+    void balanceOverPostedHistory();
 
     void cancelled_data();
     void cancelled();
@@ -423,6 +424,32 @@ void CashUpTest::emptyDay()
     QCOMPARE(body(docs.paymentKinds()).count(QLatin1String("<item")), 7);
     QVERIFY(!body(docs.paymentKinds()).contains(QLatin1Char('-')));
     QCOMPARE(body(*docs.productSales()).count(QLatin1String("<item")), 1);
+}
+
+// The balance takes in every posting of a reported account, posted ones too;
+// the invoiced and received sums only the unposted ones. An account whose
+// only unposted posting is a void, or that has none, is not reported.
+void CashUpTest::balanceOverPostedHistory()
+{
+    for (const char* client : {"(9, 'OLD')", "(12, 'VOIDED')", "(13, 'SETTLED')"})
+        check(Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES ") +
+                       QLatin1String(client)));
+    post(9, "I", 100.00, 50, "P");
+    post(9, "R", -30.00, 51, "P");
+    post(9, "I", 12.50, 52);
+    post(9, "R", -40.00, 53);
+    post(9, "Q", 999.00, 54);
+    post(12, "I", 20.00, 55, "P");
+    post(12, "VI", -20.00, 56);
+    post(13, "I", 5.00, 57, "P");
+
+    CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
+    QCOMPARE(
+        body(*docs.movements()),
+        element("item", {"acc=\"9\"", "client=\"OLD\"", "invoiced=\"12.50\"", "received=\"40.00\"",
+                         "balance=\"42.50\""}) +
+            element("tail", {"invoiced=\"12.50\"", "received=\"40.00\"", "balance=\"42.50\""}) +
+            QStringLiteral("</helmark>"));
 }
 
 // A quote, a void and an interest posting; a negative account; a refund's
