@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -96,21 +97,62 @@ BenchCase scanCase(BenchContext& ctx, const QString& name, const QString& typed,
     return c;
 }
 
-} // namespace
+// A second cashier, whose cash account has no history yet.
+const char* const freshCashier = "FRESH";
+const char* const freshCode = "7778";
 
-QList<BenchCase> saleCases(BenchContext& ctx)
+// Logs the fresh cashier in (made the first time) and sells on its cash
+// account: the account's number, 0 when that failed.
+int loginFresh(BenchContext& ctx)
 {
-    QList<BenchCase> cases;
-    const int item = 12345 % 2000; // within every scale's catalogue
-    cases << scanCase(ctx, QStringLiteral("scan-code"), BenchShop::itemCode(9),
-                      QStringLiteral("Code"))
-          << scanCase(ctx, QStringLiteral("scan-description"), BenchShop::itemDescription(item),
-                      QStringLiteral("Description"))
-          << scanCase(ctx, QStringLiteral("scan-barcode"), BenchShop::itemCode(item),
-                      QStringLiteral("Code"));
+    int acc = Db::scalar(QStringLiteral("SELECT CashAcc FROM Personel WHERE Name=?"),
+                         {QLatin1String(freshCashier)})
+                  .toInt();
+    if (acc == 0) {
+        acc = Db::scalar(QStringLiteral("SELECT MAX(AccountNumber) FROM Clients")).toInt() + 1;
+        // The shop's salt, as the bench's staff have it.
+        const QString salt = LoginCode::saltOf(
+            Db::scalar(QStringLiteral("SELECT Code FROM Personel WHERE Name='Admin'")).toString());
+        Db::Transaction t;
+        if (!Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Email, Status, "
+                                     "Created) VALUES (?, 'FRESH CASH', '', 'E', '2026-01-01')"),
+                      {acc})
+                 .isActive() ||
+            !Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc, Discount, "
+                                     "Refunds) VALUES (?, ?, 'FR', ?, 'Y', 'Y')"),
+                      {QLatin1String(freshCashier),
+                       LoginCode::hashWithSalt(QLatin1String(freshCode), salt), acc})
+                 .isActive() ||
+            !t.commit())
+            return 0;
+    }
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name IN (?, ?)"),
+             {QLatin1String(freshCashier), QLatin1String(BenchShop::cashier)});
+    if (!ctx.login(QLatin1String(freshCode)) || utils->getCashAccountNumber() != acc)
+        return 0;
+    utils->setDetails(acc);
+    return acc;
+}
 
-    // Recording and issuing a 10-line cash sale, the document through the
-    // scripted preview; the lines are scanned before the timing starts.
+// The bench's cashier on its own cash account again, for the cases that
+// follow.
+bool backToCashier(BenchContext& ctx)
+{
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name IN (?, ?)"),
+             {QLatin1String(freshCashier), QLatin1String(BenchShop::cashier)});
+    if (!ctx.login(QLatin1String(BenchShop::cashierCode)))
+        return false;
+    utils->setDetails(BenchShop::cashAccount);
+    return utils->getCashAccountNumber() == BenchShop::cashAccount;
+}
+
+// Recording and issuing a 10-line cash sale, the document through the
+// scripted preview; the lines are scanned before the timing starts. By the
+// bench's cashier on a cash account with years of live history, or, when
+// cashier is given, by the cashier it logs in on a fresh cash account (its
+// number returned, 0 when it failed).
+BenchCase saleCase(BenchContext& ctx, const QString& name, const std::function<int()>& cashier)
+{
     struct SaleState
     {
         QStringList codes = saleCodes();
@@ -119,11 +161,19 @@ QList<BenchCase> saleCases(BenchContext& ctx)
         int floorSales = 0; // by the floor
         qlonglong firstInvoice = 0;
         QString failure;
+        int account = BenchShop::cashAccount;
     };
     auto sale = std::make_shared<SaleState>();
     BenchCase record;
-    record.name = QStringLiteral("sale-10-lines");
-    record.setUp = [&ctx, sale] {
+    record.name = name;
+    record.setUp = [&ctx, sale, cashier] {
+        if (cashier) {
+            sale->account = cashier();
+            if (sale->account <= 0) {
+                backToCashier(ctx);
+                return false;
+            }
+        }
         sale->stockBefore = stockOf(sale->codes);
         sale->firstInvoice =
             Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toLongLong();
@@ -156,7 +206,7 @@ QList<BenchCase> saleCases(BenchContext& ctx)
         if (!Db::exec(
                  QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
                                 "VALUES (?,?,'P',0.15,0,'')"),
-                 {now, BenchShop::cashAccount})
+                 {now, sale->account})
                  .isActive())
             return false;
         const qlonglong invNo = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"));
@@ -193,7 +243,7 @@ QList<BenchCase> saleCases(BenchContext& ctx)
             !Db::exec(QStringLiteral(
                           "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,"
                           "MyNumber) VALUES (?,'I',?,115,0,?)"),
-                      {BenchShop::cashAccount, now, invNo})
+                      {sale->account, now, invNo})
                  .isActive())
             return false;
         QStringList marks(sale->codes.size(), QStringLiteral("?"));
@@ -213,7 +263,9 @@ QList<BenchCase> saleCases(BenchContext& ctx)
     };
     // What the sales left: every invoice complete with its ten lines and
     // one posting, and the stock down by what was sold.
-    record.check = [sale] {
+    record.check = [&ctx, sale, cashier] {
+        if (cashier && !backToCashier(ctx))
+            return QStringLiteral("the bench's cashier did not log in again");
         if (!sale->failure.isEmpty())
             return sale->failure;
         const QVariantList after = {sale->firstInvoice};
@@ -249,7 +301,25 @@ QList<BenchCase> saleCases(BenchContext& ctx)
             return QStringLiteral("stock went down by %1, sold %2").arg(sold).arg(10 * all);
         return QString();
     };
-    cases << record;
+    return record;
+}
+
+} // namespace
+
+QList<BenchCase> saleCases(BenchContext& ctx)
+{
+    QList<BenchCase> cases;
+    const int item = 12345 % 2000; // within every scale's catalogue
+    cases << scanCase(ctx, QStringLiteral("scan-code"), BenchShop::itemCode(9),
+                      QStringLiteral("Code"))
+          << scanCase(ctx, QStringLiteral("scan-description"), BenchShop::itemDescription(item),
+                      QStringLiteral("Description"))
+          << scanCase(ctx, QStringLiteral("scan-barcode"), BenchShop::itemCode(item),
+                      QStringLiteral("Code"));
+
+    cases << saleCase(ctx, QStringLiteral("sale-10-lines"), nullptr)
+          << saleCase(ctx, QStringLiteral("sale-10-lines-fresh"),
+                      [&ctx] { return loginFresh(ctx); });
 
     // The document of a recorded sale built and rendered, timed apart.
     BenchCase render;
