@@ -3,6 +3,7 @@
 #include "BenchShop.h"
 
 #include "Db.h"
+#include "DbForward.h"
 #include "DbPrepared.h"
 #include "DocPrint.h"
 #include "Env.h"
@@ -10,6 +11,7 @@
 #include "HkListView.h"
 #include "LoginCode.h"
 #include "NumEntry.h"
+#include "SaleRecording.h"
 #include "Transaction.h"
 #include "Utility.h"
 
@@ -18,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -199,7 +202,10 @@ BenchCase saleCase(BenchContext& ctx, const QString& name, const std::function<i
         return ctx.till->VendListView->topLevelItemCount() == 0 && sale->failure.isEmpty();
     };
     // One transaction: the invoice, its lines in one statement, the
-    // posting, the stock, and the lines read back for the document.
+    // posting, the stock, and what the document shows: the lines read back,
+    // the client, the store's sequence number and what this till's sales
+    // owe. Then what the till shows after a sale: the receipt page (the same
+    // open documents, read once for both) and the day's documents.
     record.floor = [sale] {
         Db::Transaction t;
         const QString now = Db::dateTimeText(Env::current()->now());
@@ -236,9 +242,31 @@ BenchCase saleCase(BenchContext& ctx, const QString& name, const std::function<i
             ++n;
         if (n != 10)
             return false;
-        if (!Db::exec(
-                 QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=? AND Status<>'C'"),
-                 {invNo})
+        QSqlQuery client = Db::exec(
+            QStringLiteral("SELECT Name,PostalAddr,ShippingAddr,Phone,Cell,Email,VatNo FROM "
+                           "Clients WHERE AccountNumber=?"),
+            {sale->account});
+        if (!client.next())
+            return false;
+        client.finish();
+        if (!Db::exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1")).isActive())
+            return false;
+        const QVariant seq = Db::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
+        QSqlQuery open = Db::exec(
+            QStringLiteral("SELECT j.MyNumber, j.Amount-j.Rounding FROM Journal j JOIN Invoice v "
+                           "ON v.MyNumber=j.MyNumber WHERE j.AccountNumber=? AND j.Description "
+                           "IN ('I','RF') AND j.CrossRef=0 AND v.ClaimToken=? ORDER BY j.MyNumber"),
+            {sale->account, SaleRecording::token()});
+        const bool read = open.isActive();
+        double owed = 0;
+        while (open.next())
+            owed += open.value(1).toDouble();
+        open.finish();
+        if (!read || !seq.isValid() || !std::isfinite(owed))
+            return false;
+        if (!Db::exec(QStringLiteral("UPDATE Invoice SET Status='C',SequenceNo=? WHERE MyNumber=? "
+                                     "AND Status<>'C'"),
+                      {seq, invNo})
                  .isActive() ||
             !Db::exec(QStringLiteral(
                           "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,"
@@ -257,6 +285,20 @@ BenchCase saleCase(BenchContext& ctx, const QString& name, const std::function<i
                  .isActive())
             return false;
         if (!logFloor(QStringLiteral("INVOICE")) || !t.commit())
+            return false;
+        const Db::Range today = Db::dayRange(Env::current()->now().date());
+        QSqlQuery days = Db::execForward(
+            QStringLiteral("SELECT MyNumber,MyDate,Amount,Description,CrossRef FROM Journal "
+                           "WHERE AccountNumber=? AND Description IN ('I','VI','R','VR','Q','RF') "
+                           "AND MyDate>=? AND MyDate<? UNION ALL SELECT MyNumber,MyDate,Amount,"
+                           "Description,CrossRef FROM Journal WHERE AccountNumber=? AND "
+                           "Description='I' AND CrossRef=0 AND (MyDate IS NULL OR MyDate<? OR "
+                           "MyDate>=?) ORDER BY MyNumber"),
+            {sale->account, today.from, today.to, sale->account, today.from, today.to});
+        int listed = 0;
+        while (days.next())
+            ++listed;
+        if (listed == 0)
             return false;
         ++sale->floorSales;
         return true;
