@@ -53,11 +53,20 @@ bool logFloor(const QString& action)
 }
 
 // The least SQL of finding an item and taking its row into the sale, the
-// line logged as the till logs it. The lookup is kept prepared, as the
-// till keeps its own.
+// line logged as the till logs it, and the account's pending invoice read
+// anew for the running total, as every addition reads it. Both reads kept
+// prepared, as the till keeps its own.
 bool itemFloor(const QString& column, const QString& value)
 {
     if (!logFloor(QStringLiteral("INVOICE ITEM")))
+        return false;
+    QSqlQuery& pending = Db::execPrepared(
+        QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? AND Status='P' "
+                       "AND IssuedAs IS NULL AND ClaimToken=?"),
+        {BenchShop::cashAccount, SaleRecording::token()});
+    const bool read = pending.isActive();
+    pending.finish();
+    if (!read)
         return false;
     QSqlQuery& q = Db::execPrepared(
         QStringLiteral("SELECT Price,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,"
