@@ -3,6 +3,7 @@
 #include "BenchShop.h"
 
 #include "Db.h"
+#include "DbForward.h"
 #include "DbPrepared.h"
 #include "DocPrint.h"
 #include "Env.h"
@@ -10,6 +11,7 @@
 #include "HkListView.h"
 #include "LoginCode.h"
 #include "NumEntry.h"
+#include "SaleRecording.h"
 #include "Transaction.h"
 #include "Utility.h"
 
@@ -18,6 +20,8 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -49,11 +53,20 @@ bool logFloor(const QString& action)
 }
 
 // The least SQL of finding an item and taking its row into the sale, the
-// line logged as the till logs it. The lookup is kept prepared, as the
-// till keeps its own.
+// line logged as the till logs it, and the account's pending invoice read
+// anew for the running total, as every addition reads it. Both reads kept
+// prepared, as the till keeps its own.
 bool itemFloor(const QString& column, const QString& value)
 {
     if (!logFloor(QStringLiteral("INVOICE ITEM")))
+        return false;
+    QSqlQuery& pending = Db::execPrepared(
+        QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? AND Status='P' "
+                       "AND IssuedAs IS NULL AND ClaimToken=?"),
+        {BenchShop::cashAccount, SaleRecording::token()});
+    const bool read = pending.isActive();
+    pending.finish();
+    if (!read)
         return false;
     QSqlQuery& q = Db::execPrepared(
         QStringLiteral("SELECT Price,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,"
@@ -96,21 +109,62 @@ BenchCase scanCase(BenchContext& ctx, const QString& name, const QString& typed,
     return c;
 }
 
-} // namespace
+// A second cashier, whose cash account has no history yet.
+const char* const freshCashier = "FRESH";
+const char* const freshCode = "7778";
 
-QList<BenchCase> saleCases(BenchContext& ctx)
+// Logs the fresh cashier in (made the first time) and sells on its cash
+// account: the account's number, 0 when that failed.
+int loginFresh(BenchContext& ctx)
 {
-    QList<BenchCase> cases;
-    const int item = 12345 % 2000; // within every scale's catalogue
-    cases << scanCase(ctx, QStringLiteral("scan-code"), BenchShop::itemCode(9),
-                      QStringLiteral("Code"))
-          << scanCase(ctx, QStringLiteral("scan-description"), BenchShop::itemDescription(item),
-                      QStringLiteral("Description"))
-          << scanCase(ctx, QStringLiteral("scan-barcode"), BenchShop::itemCode(item),
-                      QStringLiteral("Code"));
+    int acc = Db::scalar(QStringLiteral("SELECT CashAcc FROM Personel WHERE Name=?"),
+                         {QLatin1String(freshCashier)})
+                  .toInt();
+    if (acc == 0) {
+        acc = Db::scalar(QStringLiteral("SELECT MAX(AccountNumber) FROM Clients")).toInt() + 1;
+        // The shop's salt, as the bench's staff have it.
+        const QString salt = LoginCode::saltOf(
+            Db::scalar(QStringLiteral("SELECT Code FROM Personel WHERE Name='Admin'")).toString());
+        Db::Transaction t;
+        if (!Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Email, Status, "
+                                     "Created) VALUES (?, 'FRESH CASH', '', 'E', '2026-01-01')"),
+                      {acc})
+                 .isActive() ||
+            !Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP, CashAcc, Discount, "
+                                     "Refunds) VALUES (?, ?, 'FR', ?, 'Y', 'Y')"),
+                      {QLatin1String(freshCashier),
+                       LoginCode::hashWithSalt(QLatin1String(freshCode), salt), acc})
+                 .isActive() ||
+            !t.commit())
+            return 0;
+    }
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name IN (?, ?)"),
+             {QLatin1String(freshCashier), QLatin1String(BenchShop::cashier)});
+    if (!ctx.login(QLatin1String(freshCode)) || utils->getCashAccountNumber() != acc)
+        return 0;
+    utils->setDetails(acc);
+    return acc;
+}
 
-    // Recording and issuing a 10-line cash sale, the document through the
-    // scripted preview; the lines are scanned before the timing starts.
+// The bench's cashier on its own cash account again, for the cases that
+// follow.
+bool backToCashier(BenchContext& ctx)
+{
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name IN (?, ?)"),
+             {QLatin1String(freshCashier), QLatin1String(BenchShop::cashier)});
+    if (!ctx.login(QLatin1String(BenchShop::cashierCode)))
+        return false;
+    utils->setDetails(BenchShop::cashAccount);
+    return utils->getCashAccountNumber() == BenchShop::cashAccount;
+}
+
+// Recording and issuing a 10-line cash sale, the document through the
+// scripted preview; the lines are scanned before the timing starts. By the
+// bench's cashier on a cash account with years of live history, or, when
+// cashier is given, by the cashier it logs in on a fresh cash account (its
+// number returned, 0 when it failed).
+BenchCase saleCase(BenchContext& ctx, const QString& name, const std::function<int()>& cashier)
+{
     struct SaleState
     {
         QStringList codes = saleCodes();
@@ -119,11 +173,19 @@ QList<BenchCase> saleCases(BenchContext& ctx)
         int floorSales = 0; // by the floor
         qlonglong firstInvoice = 0;
         QString failure;
+        int account = BenchShop::cashAccount;
     };
     auto sale = std::make_shared<SaleState>();
     BenchCase record;
-    record.name = QStringLiteral("sale-10-lines");
-    record.setUp = [&ctx, sale] {
+    record.name = name;
+    record.setUp = [&ctx, sale, cashier] {
+        if (cashier) {
+            sale->account = cashier();
+            if (sale->account <= 0) {
+                backToCashier(ctx);
+                return false;
+            }
+        }
         sale->stockBefore = stockOf(sale->codes);
         sale->firstInvoice =
             Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toLongLong();
@@ -149,14 +211,17 @@ QList<BenchCase> saleCases(BenchContext& ctx)
         return ctx.till->VendListView->topLevelItemCount() == 0 && sale->failure.isEmpty();
     };
     // One transaction: the invoice, its lines in one statement, the
-    // posting, the stock, and the lines read back for the document.
+    // posting, the stock, and what the document shows: the lines read back,
+    // the client, the store's sequence number and what this till's sales
+    // owe. Then what the till shows after a sale: the receipt page (the same
+    // open documents, read once for both) and the day's documents.
     record.floor = [sale] {
         Db::Transaction t;
         const QString now = Db::dateTimeText(Env::current()->now());
         if (!Db::exec(
                  QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
                                 "VALUES (?,?,'P',0.15,0,'')"),
-                 {now, BenchShop::cashAccount})
+                 {now, sale->account})
                  .isActive())
             return false;
         const qlonglong invNo = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"));
@@ -186,14 +251,36 @@ QList<BenchCase> saleCases(BenchContext& ctx)
             ++n;
         if (n != 10)
             return false;
-        if (!Db::exec(
-                 QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=? AND Status<>'C'"),
-                 {invNo})
+        QSqlQuery client = Db::exec(
+            QStringLiteral("SELECT Name,PostalAddr,ShippingAddr,Phone,Cell,Email,VatNo FROM "
+                           "Clients WHERE AccountNumber=?"),
+            {sale->account});
+        if (!client.next())
+            return false;
+        client.finish();
+        if (!Db::exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1")).isActive())
+            return false;
+        const QVariant seq = Db::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
+        QSqlQuery open = Db::exec(
+            QStringLiteral("SELECT j.MyNumber, j.Amount-j.Rounding FROM Journal j JOIN Invoice v "
+                           "ON v.MyNumber=j.MyNumber WHERE j.AccountNumber=? AND j.Description "
+                           "IN ('I','RF') AND j.CrossRef=0 AND v.ClaimToken=? ORDER BY j.MyNumber"),
+            {sale->account, SaleRecording::token()});
+        const bool read = open.isActive();
+        double owed = 0;
+        while (open.next())
+            owed += open.value(1).toDouble();
+        open.finish();
+        if (!read || !seq.isValid() || !std::isfinite(owed))
+            return false;
+        if (!Db::exec(QStringLiteral("UPDATE Invoice SET Status='C',SequenceNo=? WHERE MyNumber=? "
+                                     "AND Status<>'C'"),
+                      {seq, invNo})
                  .isActive() ||
             !Db::exec(QStringLiteral(
                           "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,"
                           "MyNumber) VALUES (?,'I',?,115,0,?)"),
-                      {BenchShop::cashAccount, now, invNo})
+                      {sale->account, now, invNo})
                  .isActive())
             return false;
         QStringList marks(sale->codes.size(), QStringLiteral("?"));
@@ -208,12 +295,28 @@ QList<BenchCase> saleCases(BenchContext& ctx)
             return false;
         if (!logFloor(QStringLiteral("INVOICE")) || !t.commit())
             return false;
+        const Db::Range today = Db::dayRange(Env::current()->now().date());
+        QSqlQuery days = Db::execForward(
+            QStringLiteral("SELECT MyNumber,MyDate,Amount,Description,CrossRef FROM Journal "
+                           "WHERE AccountNumber=? AND Description IN ('I','VI','R','VR','Q','RF') "
+                           "AND MyDate>=? AND MyDate<? UNION ALL SELECT MyNumber,MyDate,Amount,"
+                           "Description,CrossRef FROM Journal WHERE AccountNumber=? AND "
+                           "Description='I' AND CrossRef=0 AND (MyDate IS NULL OR MyDate<? OR "
+                           "MyDate>=?) ORDER BY MyNumber"),
+            {sale->account, today.from, today.to, sale->account, today.from, today.to});
+        int listed = 0;
+        while (days.next())
+            ++listed;
+        if (listed == 0)
+            return false;
         ++sale->floorSales;
         return true;
     };
     // What the sales left: every invoice complete with its ten lines and
     // one posting, and the stock down by what was sold.
-    record.check = [sale] {
+    record.check = [&ctx, sale, cashier] {
+        if (cashier && !backToCashier(ctx))
+            return QStringLiteral("the bench's cashier did not log in again");
         if (!sale->failure.isEmpty())
             return sale->failure;
         const QVariantList after = {sale->firstInvoice};
@@ -249,7 +352,25 @@ QList<BenchCase> saleCases(BenchContext& ctx)
             return QStringLiteral("stock went down by %1, sold %2").arg(sold).arg(10 * all);
         return QString();
     };
-    cases << record;
+    return record;
+}
+
+} // namespace
+
+QList<BenchCase> saleCases(BenchContext& ctx)
+{
+    QList<BenchCase> cases;
+    const int item = 12345 % 2000; // within every scale's catalogue
+    cases << scanCase(ctx, QStringLiteral("scan-code"), BenchShop::itemCode(9),
+                      QStringLiteral("Code"))
+          << scanCase(ctx, QStringLiteral("scan-description"), BenchShop::itemDescription(item),
+                      QStringLiteral("Description"))
+          << scanCase(ctx, QStringLiteral("scan-barcode"), BenchShop::itemCode(item),
+                      QStringLiteral("Code"));
+
+    cases << saleCase(ctx, QStringLiteral("sale-10-lines"), nullptr)
+          << saleCase(ctx, QStringLiteral("sale-10-lines-fresh"),
+                      [&ctx] { return loginFresh(ctx); });
 
     // The document of a recorded sale built and rendered, timed apart.
     BenchCase render;

@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 11);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 12);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -197,6 +197,8 @@ CREATE TABLE Invoice (
 CREATE INDEX Invoice_AccountNumber_Status ON Invoice (AccountNumber, Status);
 CREATE INDEX Invoice_Status ON Invoice (Status);
 CREATE INDEX Invoice_MyDate ON Invoice (MyDate);
+-- The documents a till holds on a cash account (its cash sales' balance, the receipt page).
+CREATE INDEX Invoice_ClaimToken ON Invoice (ClaimToken);
 
 -- Document lines. UnitPrice is the amount of one unit the line was priced
 -- at, after its discount (0 on lines written before it was kept).
@@ -312,9 +314,11 @@ CREATE INDEX Journal_Balance ON Journal (AccountNumber, Description, Amount, Rou
 CREATE INDEX Journal_Status ON Journal (Status);
 CREATE INDEX Journal_MyDate ON Journal (MyDate);
 CREATE INDEX Journal_MyNumber ON Journal (MyNumber);
--- An account's open documents in number order; its postings of a period.
-CREATE INDEX Journal_Open ON Journal (AccountNumber, CrossRef, MyNumber);
+-- An account's postings of a period.
 CREATE INDEX Journal_Account_MyDate ON Journal (AccountNumber, MyDate);
+-- An account's open invoices and refunds (the balance a till's cash sales owe, the receipt page,
+-- the documents page's open invoices).
+CREATE INDEX Journal_OpenDocs ON Journal (AccountNumber, Description, CrossRef, MyNumber);
 
 -- Postings of accounts whose balance was zero at a processed cash-up.
 CREATE TABLE JournalArchive (

@@ -36,19 +36,62 @@ QString restriction(bool depositOnly)
     return depositOnly ? QString(returnableOnly) : QString();
 }
 
+// An item's row: the tier's price first, then the rest.
+QString rowColumns(int tier)
+{
+    static const char* const priceColumns[] = {"Price", "Tier1Price", "Tier2Price"};
+    const char* price = priceColumns[tier == 1 || tier == 2 ? tier : 0];
+    return QStringLiteral("%1,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,Cost,ToQuantity,"
+                          "ReOrder,Returnable,DTR,Deposit,Discount")
+        .arg(QLatin1String(price));
+}
+
+// The row's columns from `from` on.
+Row readRow(const QSqlQuery& q, int from)
+{
+    const auto value = [&q, from](int column) { return q.value(from + column); };
+    const auto yes = [&value](int column) {
+        return value(column).toString() == QLatin1String("Y");
+    };
+    Row r;
+    r.found = true;
+    r.price = value(0).toDouble();
+    r.code = value(1).toString();
+    r.unit = value(2).toString();
+    r.tax1 = yes(3);
+    r.tax2 = yes(4);
+    r.quantity = value(5).toDouble();
+    r.department = value(6).toString();
+    r.cost = value(7).toDouble();
+    r.toQuantity = value(8).toDouble();
+    r.reOrder = value(9).toDouble();
+    r.returnable = yes(10);
+    r.dtr = value(11).toString();
+    r.deposit = value(12).toDouble();
+    r.discountBands = value(13).toString();
+    return r;
+}
+
 // Codes and descriptions are stored upper-case: a code is one key lookup,
 // a description one lookup on its index. Both kept prepared: every scan
-// runs one or both.
-bool exact(const char* column, const QString& typed, bool depositOnly, QList<Hit>* out)
+// runs one or both. The first hit's row comes with it, so that the item it
+// loads needs no second read.
+bool exact(const char* column, const QString& typed, int tier, bool depositOnly, Search* out)
 {
     QSqlQuery& q =
-        Db::execPrepared(QStringLiteral("SELECT UPPER(Description),Code FROM Inventory WHERE %1=?")
-                                 .arg(QLatin1String(column)) +
+        Db::execPrepared(QStringLiteral("SELECT UPPER(Description),%1 FROM Inventory WHERE %2=?")
+                                 .arg(rowColumns(tier), QLatin1String(column)) +
                              restriction(depositOnly),
                          restricted({typed}, depositOnly));
     if (utils->showDBError(q))
         return false;
-    *out = hits(q);
+    out->hits.clear();
+    out->row = Row();
+    while (q.next()) {
+        if (out->hits.isEmpty())
+            out->row = readRow(q, 1);
+        out->hits.append({q.value(0).toString(), q.value(2).toString()});
+    }
     q.finish();
     return true;
 }
@@ -75,15 +118,15 @@ bool isPattern(const QString& text)
     return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
 }
 
-bool search(const QString& typed, bool depositOnly, Search* out)
+bool search(const QString& typed, int tier, bool depositOnly, Search* out)
 {
     *out = Search();
-    if (!exact("Code", typed, depositOnly, &out->hits))
+    if (!exact("Code", typed, tier, depositOnly, out))
         return false;
     out->found = !out->hits.isEmpty();
     out->autoAdd = out->found;
     if (!out->found) {
-        if (!exact("Description", typed, depositOnly, &out->hits))
+        if (!exact("Description", typed, tier, depositOnly, out))
             return false;
         out->found = !out->hits.isEmpty();
         out->autoAdd = out->found && out->hits.first().code == typed;
@@ -102,6 +145,7 @@ bool search(const QString& typed, bool depositOnly, Search* out)
         if (utils->showDBError(q))
             return false;
         out->hits.clear();
+        out->row = Row();
         double basePrice = 0;
         while (q.next()) {
             if (out->hits.isEmpty())
@@ -135,38 +179,15 @@ bool search(const QString& typed, bool depositOnly, Search* out)
 bool row(int tier, const QString& code, bool depositOnly, Row* out)
 {
     *out = Row();
-    static const char* const priceColumns[] = {"Price", "Tier1Price", "Tier2Price"};
-    const char* price = priceColumns[tier == 1 || tier == 2 ? tier : 0];
     // Kept prepared: every scan runs it.
     QSqlQuery& q = Db::execPrepared(
-        QStringLiteral("SELECT %1,Code,UnitOfMeasure,Tax1,Tax2,Quantity,Department,Cost,"
-                       "ToQuantity,ReOrder,Returnable,DTR,Deposit,Discount "
-                       "FROM Inventory WHERE Code=?")
-                .arg(QLatin1String(price)) +
+        QStringLiteral("SELECT %1 FROM Inventory WHERE Code=?").arg(rowColumns(tier)) +
             restriction(depositOnly),
         restricted({code.toUpper()}, depositOnly));
     if (utils->showDBError(q))
         return false;
-    if (q.next()) {
-        const auto yes = [&q](int column) {
-            return q.value(column).toString() == QLatin1String("Y");
-        };
-        out->found = true;
-        out->price = q.value(0).toDouble();
-        out->code = q.value(1).toString();
-        out->unit = q.value(2).toString();
-        out->tax1 = yes(3);
-        out->tax2 = yes(4);
-        out->quantity = q.value(5).toDouble();
-        out->department = q.value(6).toString();
-        out->cost = q.value(7).toDouble();
-        out->toQuantity = q.value(8).toDouble();
-        out->reOrder = q.value(9).toDouble();
-        out->returnable = yes(10);
-        out->dtr = q.value(11).toString();
-        out->deposit = q.value(12).toDouble();
-        out->discountBands = q.value(13).toString();
-    }
+    if (q.next())
+        *out = readRow(q, 0);
     q.finish();
     return true;
 }

@@ -19,24 +19,6 @@ struct Hit
     QString code;
 };
 
-// What a text typed in the item field finds. With `depositOnly` only
-// returnable items are found.
-struct Search
-{
-    QList<Hit> hits;
-    bool found = false;   // an exact code, description or barcode match
-    bool autoAdd = false; // the match is taken without a choice
-    // A 13-character barcode with a digit that named no code or description
-    // carries a weight (in kg) or a price; set even when no item matched.
-    enum class Embedded { None, Weight, Price };
-    Embedded embedded = Embedded::None;
-    double embeddedValue = 0;
-};
-bool search(const QString& typed, bool depositOnly, Search* out);
-
-// True when the text holds a "%" or "_": it matches by pattern.
-bool isPattern(const QString& text);
-
 // An item's catalogue row, the price of the tier (0 base, 1, 2) first.
 struct Row
 {
@@ -56,6 +38,29 @@ struct Row
     double deposit = 0;
     QString discountBands;
 };
+
+// What a text typed in the item field finds. With `depositOnly` only
+// returnable items are found.
+struct Search
+{
+    QList<Hit> hits;
+    bool found = false;   // an exact code, description or barcode match
+    bool autoAdd = false; // the match is taken without a choice
+    // A 13-character barcode with a digit that named no code or description
+    // carries a weight (in kg) or a price; set even when no item matched.
+    enum class Embedded { None, Weight, Price };
+    Embedded embedded = Embedded::None;
+    double embeddedValue = 0;
+    // The first hit's row at the price tier, when a code or description
+    // matched exactly; not found otherwise.
+    Row row;
+};
+bool search(const QString& typed, int tier, bool depositOnly, Search* out);
+
+// True when the text holds a "%" or "_": it matches by pattern.
+bool isPattern(const QString& text);
+
+// An item's row by its code, at the price tier.
 bool row(int tier, const QString& code, bool depositOnly, Row* out);
 
 // The touch pages: departments by rank, then a department's items by rank

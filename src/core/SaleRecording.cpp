@@ -1,6 +1,7 @@
 #include "SaleRecording.h"
 
 #include "Db.h"
+#include "DbPrepared.h"
 #include "Dialect.h"
 #include "Globals.h"
 #include "Utility.h"
@@ -120,15 +121,19 @@ int SaleRecording::pending(int account, bool showError)
 {
     // A cash sale is its till's alone; a client's pending invoice is any
     // till's that no other holds. One issued is no sale to add to.
+    // Kept prepared: every scan runs it for the running total.
     const bool cash = account == utils->getCashAccountNumber();
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
-                                          "AND Status='P' AND IssuedAs IS NULL AND ") +
-                               (cash ? QStringLiteral("ClaimToken=?") : claimable),
-                           {account, token()});
+    QSqlQuery& q =
+        Db::execPrepared(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
+                                        "AND Status='P' AND IssuedAs IS NULL AND ") +
+                             (cash ? QStringLiteral("ClaimToken=?") : claimable),
+                         {account, token()});
     if (showError ? utils->showDBError(q) : !q.isActive())
         return -1;
     // No pending invoice gives a null maximum.
-    return q.next() ? q.value(0).toInt() : 0;
+    const int invNo = q.next() ? q.value(0).toInt() : 0;
+    q.finish();
+    return invNo;
 }
 
 int SaleRecording::write(const Sale& sale, int account, int pending, int heldNumber,

@@ -144,8 +144,9 @@ public:
 
     // Invoice, kitchen and receipt documents and their processing (UtilityInvoice*.cpp,
     // UtilityReceipt*.cpp)
+    // `retAccount`, when given, receives the account the document is made out to.
     QString buildInvoice(int invNo, bool includeArchive, double takeOutChange, double* retTotal,
-                         double* retTax1, double* retTax2);
+                         double* retTax1, double* retTax2, int* retAccount = nullptr);
     // The docket of the lines not yet sent; `lines` receives their numbers
     // for markKitchenPrinted once the docket was issued.
     QString buildKitchen(int invNo, QList<int>* lines = nullptr);

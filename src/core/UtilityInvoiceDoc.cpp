@@ -132,7 +132,7 @@ void Utility::writeStoreLines(DocMarkup& doc)
 }
 
 QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChange,
-                              double* retTotal, double* retTax1, double* retTax2)
+                              double* retTotal, double* retTax1, double* retTax2, int* retAccount)
 {
     QVariantList inv;
     if (!readInvoiceRow(invNo, QStringLiteral("MyDate,Tax1,Tax2,AccountNumber,LOWER(Email),Info"),
@@ -342,5 +342,7 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
         *retTax1 = tax1Total;
     if (retTax2)
         *retTax2 = tax2Total;
+    if (retAccount)
+        *retAccount = accValue.toInt();
     return doc.finish();
 }

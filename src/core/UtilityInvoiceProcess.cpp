@@ -24,6 +24,8 @@ struct Issued
     int salesMode;
     // A cash sale stays its till's until it is paid.
     bool keepClaim;
+    // The account the document was made out to; -1 to read it.
+    int account = -1;
 };
 
 // Issued and not yet completed: retried until written.
@@ -100,13 +102,16 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
             batch.exec(QStringLiteral("UPDATE Invoice SET Email=? WHERE MyNumber=?"),
                        {doc.email, invNo});
 
-        if (first) {
+        if (first && doc.account != -1) {
+            acc = doc.account;
+        } else if (first) {
             QSqlQuery account = batch.exec(
                 QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invNo});
             if (batch.ok())
                 acc = account.next() ? account.value(0).toInt() : -1;
             account.finish();
-
+        }
+        if (first) {
             const double rounding = u->getRounding(&amount);
             const char* code = postingCode(salesMode);
             batch.exec(
@@ -212,8 +217,9 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     double docTotal = 0;
     double docTax1 = 0;
     double docTax2 = 0;
+    int docAccount = -1;
     const QString doc =
-        buildInvoice(invNo, includeArchive, tendered, &docTotal, &docTax1, &docTax2);
+        buildInvoice(invNo, includeArchive, tendered, &docTotal, &docTax1, &docTax2, &docAccount);
     if (doc.isEmpty())
         return 0;
     if (total)
@@ -254,8 +260,9 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
 
     // Issued: written now, or kept to be written, never to be sold again.
     // A lock that was in the way a moment ago may be gone: one more try.
-    const Issued issued{invNo, docTotal, docPrint->getEmail(), salesMode,
-                        accNo == getCashAccountNumber()};
+    Issued issued{invNo, docTotal, docPrint->getEmail(), salesMode,
+                  accNo == getCashAccountNumber()};
+    issued.account = docAccount;
     QString error;
     if (completeInvoice(this, issued, &error) || completeInvoice(this, issued, &error))
         return 1;

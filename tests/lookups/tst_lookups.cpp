@@ -139,12 +139,25 @@ void LookupsTest::search()
     QFETCH(double, embeddedValue);
 
     ItemLookup::Search s;
-    QVERIFY(ItemLookup::search(typed, depositOnly, &s));
+    QVERIFY(ItemLookup::search(typed, 1, depositOnly, &s));
     QCOMPARE(codes(s.hits), hits);
     QCOMPARE(s.found, found);
     QCOMPARE(s.autoAdd, autoAdd);
     QCOMPARE(s.embedded, embedded);
     QCOMPARE(s.embeddedValue, embeddedValue);
+    // An exact code or description brings its first hit's row at the tier,
+    // as the row's own read gives it.
+    const bool exact = found && embedded == ItemLookup::Search::Embedded::None;
+    QCOMPARE(s.row.found, exact);
+    if (exact) {
+        ItemLookup::Row r;
+        QVERIFY(ItemLookup::row(1, s.hits.first().code, depositOnly, &r));
+        QCOMPARE(s.row.code, r.code);
+        QCOMPARE(s.row.price, r.price);
+        QCOMPARE(s.row.returnable, r.returnable);
+        QCOMPARE(s.row.deposit, r.deposit);
+        QCOMPARE(s.row.department, r.department);
+    }
 }
 
 void LookupsTest::row()

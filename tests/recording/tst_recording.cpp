@@ -446,7 +446,8 @@ void RecordingTest::saleStatementsFixed()
             rows.clear();
         }
     }
-    QCOMPARE(sale().size(), fresh.size());
+    // The first sale also looked up the cash account: no client was chosen.
+    QCOMPARE(sale().size(), fresh.size() - matching(fresh, "FROM Personel"));
 }
 
 // Each sold stock line is posted to the shop's web host, in the sale's order.

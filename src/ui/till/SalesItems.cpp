@@ -154,10 +154,12 @@ void Sales::itemReturnPressed()
 
     bool autoAdd = false;
     bool offered = false;
+    ItemLookup::Row row;
     if (typed != listed) {
         ItemLookup::Search found;
-        if (!ItemLookup::search(typed, depositMode(), &found))
+        if (!ItemLookup::search(typed, priceTier(), depositMode(), &found))
             return;
+        row = found.row;
         autoAdd = found.autoAdd;
         if (found.embedded == ItemLookup::Search::Embedded::Weight) {
             QuantityEdit->setText(utils->numStr(found.embeddedValue, 3, false));
@@ -192,8 +194,9 @@ void Sales::itemReturnPressed()
         return;
     }
 
-    ItemLookup::Row row;
-    if (!ItemLookup::row(priceTier(), currentCode(), depositMode(), &row))
+    // The row the search read, when it is the current hit's.
+    if ((!row.found || row.code != currentCode()) &&
+        !ItemLookup::row(priceTier(), currentCode(), depositMode(), &row))
         return;
     if (!row.found && (addComposition(typed) || compWildCard))
         return;

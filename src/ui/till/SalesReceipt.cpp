@@ -43,6 +43,7 @@ void Sales::refreshReceipt(int acc)
         checkBox4->setEnabled(true);
     }
 
+    const QSignalBlocker quiet(PayListView);
     PayListView->clear();
     QList<Payment::OpenDocument> docs;
     const bool listed = Payment::openDocuments(acc, &docs);
@@ -66,7 +67,6 @@ void Sales::refreshReceipt(int acc)
     if (!docs.isEmpty()) {
         // Put in and selected at once, as one range: row by row costs the
         // square of the rows.
-        const QSignalBlocker quiet(PayListView);
         QList<QTreeWidgetItem*> rows;
         rows.reserve(docs.size());
         for (const Payment::OpenDocument& d : docs) {
