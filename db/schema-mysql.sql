@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 11);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 12);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -315,6 +315,8 @@ CREATE INDEX Journal_MyNumber ON Journal (MyNumber);
 -- An account's open documents in number order; its postings of a period.
 CREATE INDEX Journal_Open ON Journal (AccountNumber, CrossRef, MyNumber);
 CREATE INDEX Journal_Account_MyDate ON Journal (AccountNumber, MyDate);
+-- The open documents of an account (receipt page, payment, documents page).
+CREATE INDEX Journal_OpenDocs ON Journal (AccountNumber, Description, CrossRef, MyNumber);
 
 -- Postings of accounts whose balance was zero at a processed cash-up.
 CREATE TABLE JournalArchive (
@@ -331,6 +333,8 @@ CREATE INDEX JournalArchive_AccountNumber ON JournalArchive (AccountNumber);
 CREATE INDEX JournalArchive_MyDate ON JournalArchive (MyDate);
 CREATE INDEX JournalArchive_MyNumber ON JournalArchive (MyNumber);
 CREATE INDEX JournalArchive_Account_MyNumber ON JournalArchive (AccountNumber, MyNumber);
+-- The archived postings of an account over a period (the documents page).
+CREATE INDEX JournalArchive_Account_MyDate ON JournalArchive (AccountNumber, MyDate);
 
 -- Renewal reminders. Sent becomes Y once notices went out.
 CREATE TABLE DTRHistory (
