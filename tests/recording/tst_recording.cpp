@@ -424,6 +424,9 @@ void RecordingTest::saleStatementsFixed()
         });
     };
 
+    // The first sale also looks up the cash account it is made on: the
+    // sale after it is the measure.
+    (void)sale();
     const QList<Db::Logged> fresh = sale();
     QCOMPARE(matching(fresh, "SUM(j.Amount-j.Rounding)"), 1);
     QCOMPARE(matching(fresh, "INSERT INTO InvoiceItem"), (remarks + 2 + 49) / 50);
