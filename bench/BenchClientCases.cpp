@@ -28,7 +28,12 @@ QList<BenchCase> clientCases(BenchContext& ctx)
     const QString fragment = QStringLiteral("123");
     BenchCase search;
     search.name = QStringLiteral("client-search");
-    search.prepare = [&ctx, fragment] { ctx.till->NameComboBox->setEditText(fragment); };
+    // The documents page on its first period, as the till starts, whatever
+    // the cases before left in the box.
+    search.prepare = [&ctx, fragment] {
+        ctx.till->comboBox5->setCurrentIndex(0);
+        ctx.till->NameComboBox->setEditText(fragment);
+    };
     search.run = [&ctx, s] {
         if (!ctx.call("clientDetails"))
             return false;

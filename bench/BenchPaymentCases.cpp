@@ -140,8 +140,9 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
                  .isActive() ||
             Db::exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? AND "
                                     "Description='I' AND MyNumber=?") +
-                         (cash ? QStringLiteral(" AND MyNumber IN (SELECT MyNumber FROM Invoice "
-                                                "WHERE ClaimToken=?)")
+                         (cash ? QStringLiteral(" AND EXISTS (SELECT 1 FROM Invoice v WHERE "
+                                                "v.MyNumber=Journal.MyNumber AND "
+                                                "v.ClaimToken=?)")
                                : QString()),
                      cash ? QVariantList{recNo, s->account, s->floorInvoice, SaleRecording::token()}
                           : QVariantList{recNo, s->account, s->floorInvoice})

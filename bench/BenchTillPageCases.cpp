@@ -3,8 +3,10 @@
 #include "BenchShop.h"
 
 #include "Db.h"
+#include "Env.h"
 #include "Globals.h"
 #include "HkListView.h"
+#include "SaleRecording.h"
 #include "Utility.h"
 #include "VendCatalogue.h"
 #include "VendTable.h"
@@ -28,6 +30,16 @@ int busiestClient()
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+// A client with no history at all, made once: the same operations on a
+// fresh account.
+int freshClient()
+{
+    if (!Db::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('BENCH FRESH CLIENT')"))
+             .isActive())
+        return 0;
+    return int(Db::lastInsertId(QStringLiteral("clients_accountnumber_seq")));
+}
+
 // The receipt page's statements by hand: the open documents and the balance.
 int receiptFloor(int acc, double* balance)
 {
@@ -45,14 +57,44 @@ int receiptFloor(int acc, double* balance)
     return rows;
 }
 
+// The documents page of today by hand: the day's postings and the unpaid
+// invoices of any date; the rows read.
+int todaysDocuments(int acc)
+{
+    const Db::Range day = Db::dayRange(Env::current()->now().date());
+    const QString head = QStringLiteral("SELECT MyNumber,MyDate,Amount,Description,CrossRef FROM "
+                                        "Journal WHERE AccountNumber=? AND ");
+    QSqlQuery q = Db::exec(head +
+                               QStringLiteral("MyDate>=? AND MyDate<? AND Description IN "
+                                              "('I','VI','R','VR','Q','RF') UNION ALL ") +
+                               head +
+                               QStringLiteral("Description='I' AND CrossRef=0 AND (MyDate IS "
+                                              "NULL OR MyDate<? OR MyDate>=?) ORDER BY MyNumber"),
+                           {acc, day.from, day.to, acc, day.from, day.to});
+    int rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < 5; ++i)
+            (void)q.value(i);
+        ++rows;
+    }
+    return rows;
+}
+
 struct PageState
 {
+    bool fresh = false;
     int account = 0;
     int listed = -1;
     int selected = -1;
     int floorRows = -1;
     double floorBalance = 0;
 };
+
+bool chooseAccount(PageState* s)
+{
+    s->account = s->fresh ? freshClient() : busiestClient();
+    return s->account > 0;
+}
 
 QString pageCheck(const PageState& s)
 {
@@ -70,18 +112,20 @@ void readPage(const Sales& till, PageState* s)
     s->selected = int(till.PayListView->selectedItems().size());
 }
 
-} // namespace
-
-QList<BenchCase> tillPageCases(BenchContext& ctx)
+QString suffix(bool fresh)
 {
-    QList<BenchCase> cases;
+    return fresh ? QStringLiteral("-fresh") : QString();
+}
 
-    // The receipt page of the client with the most open invoices: every one
-    // listed and selected.
+// The receipt page of the client with the most open invoices, every one
+// listed and selected; or of a fresh client.
+BenchCase receiptPage(BenchContext& ctx, bool fresh)
+{
     auto receipt = std::make_shared<PageState>();
+    receipt->fresh = fresh;
     BenchCase page;
-    page.name = QStringLiteral("receipt-page");
-    page.setUp = [receipt] { return (receipt->account = busiestClient()) > 0; };
+    page.name = QStringLiteral("receipt-page") + suffix(fresh);
+    page.setUp = [receipt] { return chooseAccount(receipt.get()); };
     page.prepare = [receipt] { utils->setDetails(receipt->account); };
     page.run = [&ctx, receipt] {
         ctx.till->refreshReceipt(receipt->account);
@@ -96,15 +140,21 @@ QList<BenchCase> tillPageCases(BenchContext& ctx)
         utils->setDetails(BenchShop::cashAccount);
         return pageCheck(*receipt);
     };
-    cases << page;
+    return page;
+}
 
-    // The same client chosen by its account number: the client page, the
-    // receipt page and the documents page of today.
+// The same client chosen by its account number, the documents page on its
+// first period as the till starts: the client page, the receipt page and
+// the documents page of today; or a fresh client.
+BenchCase clientSelect(BenchContext& ctx, bool fresh)
+{
     auto chosen = std::make_shared<PageState>();
+    chosen->fresh = fresh;
     BenchCase select;
-    select.name = QStringLiteral("client-select");
-    select.setUp = [chosen] { return (chosen->account = busiestClient()) > 0; };
+    select.name = QStringLiteral("client-select") + suffix(fresh);
+    select.setUp = [chosen] { return chooseAccount(chosen.get()); };
     select.prepare = [&ctx, chosen] {
+        ctx.till->comboBox5->setCurrentIndex(0);
         ctx.till->AccEdit->setText(QString::number(chosen->account));
     };
     select.run = [&ctx, chosen] {
@@ -112,14 +162,22 @@ QList<BenchCase> tillPageCases(BenchContext& ctx)
         readPage(*ctx.till, chosen.get());
         return utils->getAccountNumber() == chosen->account;
     };
+    // A new list shows its client in full: the whole row, the receipt
+    // page, the pending invoice and the documents page.
     select.floor = [chosen] {
-        QSqlQuery q =
-            Db::exec(QStringLiteral("SELECT UPPER(Name),Phone,AccountNumber,BadDebt,Discount,"
-                                    "PriceTier,Status FROM Clients WHERE AccountNumber=?"),
-                     {chosen->account});
+        QSqlQuery q = Db::exec(
+            QStringLiteral("SELECT UPPER(Name),ShippingAddr,PostalAddr,Email,IDno,Phone,Fax,Cell,"
+                           "Notes,VatNo,BadDebt,Discount,PriceTier,Status FROM Clients WHERE "
+                           "AccountNumber=?"),
+            {chosen->account});
         if (!q.next())
             return false;
         chosen->floorRows = receiptFloor(chosen->account, &chosen->floorBalance);
+        (void)Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
+                                        "AND Status='P' AND IssuedAs IS NULL AND (ClaimToken IS "
+                                        "NULL OR ClaimToken=?)"),
+                         {chosen->account, SaleRecording::token()});
+        (void)todaysDocuments(chosen->account);
         return true;
     };
     select.check = [&ctx, chosen] {
@@ -128,7 +186,17 @@ QList<BenchCase> tillPageCases(BenchContext& ctx)
         utils->setDetails(BenchShop::cashAccount);
         return problem;
     };
-    cases << select;
+    return select;
+}
+
+} // namespace
+
+QList<BenchCase> tillPageCases(BenchContext& ctx)
+{
+    QList<BenchCase> cases;
+
+    for (const bool fresh : {false, true})
+        cases << receiptPage(ctx, fresh) << clientSelect(ctx, fresh);
 
     // The item editor's list of the whole catalogue refilled, against its
     // statement read to the end, every column taken.

@@ -337,6 +337,8 @@ CREATE INDEX JournalArchive_AccountNumber ON JournalArchive (AccountNumber);
 CREATE INDEX JournalArchive_MyDate ON JournalArchive (MyDate);
 CREATE INDEX JournalArchive_MyNumber ON JournalArchive (MyNumber);
 CREATE INDEX JournalArchive_Account_MyNumber ON JournalArchive (AccountNumber, MyNumber);
+-- The archived postings of an account over a period (the documents page).
+CREATE INDEX JournalArchive_Account_MyDate ON JournalArchive (AccountNumber, MyDate);
 
 -- Renewal reminders. Sent becomes Y once notices went out.
 CREATE TABLE DTRHistory (

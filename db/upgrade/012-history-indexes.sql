@@ -5,3 +5,5 @@ CREATE INDEX IF NOT EXISTS Journal_OpenDocs ON Journal (AccountNumber, Descripti
 DROP INDEX IF EXISTS Journal_Open;
 -- The documents a till holds on a cash account (its cash sales' balance, the receipt page).
 CREATE INDEX IF NOT EXISTS Invoice_ClaimToken ON Invoice (ClaimToken);
+-- The archived postings of an account over a period (the documents page).
+CREATE INDEX IF NOT EXISTS JournalArchive_Account_MyDate ON JournalArchive (AccountNumber, MyDate);

@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,12 +93,16 @@ QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& t
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
-    QSqlQuery q = openOnes(*utils, acc, QStringLiteral("j.MyNumber, (j.Amount-j.Rounding)"),
-                           QStringLiteral(" ORDER BY j.MyNumber"));
+    // Put in number order here: an ORDER BY leads SQLite to the index that
+    // also walks every receipt of the account.
+    QSqlQuery q = openOnes(*utils, acc, QStringLiteral("j.MyNumber, (j.Amount-j.Rounding)"));
     if (utils->showDBError(q))
         return false;
     while (q.next())
         docs->append({q.value(0).toInt(), cents(q.value(1).toDouble())});
+    std::stable_sort(docs->begin(), docs->end(), [](const OpenDocument& a, const OpenDocument& b) {
+        return a.number < b.number;
+    });
     return true;
 }
 

@@ -69,6 +69,10 @@ double Utility::roundDecimals(double value, int places)
     const double scaled = value * scale;
     if (!std::isfinite(scaled))
         return value;
+    // Read to 15 digits a value moves by less than 0.001 below 1e12: away
+    // from a half it rounds as it stands, and only near one is it spelt out.
+    if (std::abs(scaled) < 1e12 && std::abs(std::abs(scaled - std::trunc(scaled)) - 0.5) > 1e-3)
+        return std::round(scaled) / scale;
     const double exact = QByteArray::number(scaled, 'g', 15).toDouble();
     return std::round(exact) / scale;
 }

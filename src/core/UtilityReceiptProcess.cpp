@@ -84,8 +84,8 @@ bool book(const Issued& r, QString* error, int* unsettled)
                       marks.join(QLatin1Char(',')) + QLatin1Char(')');
         if (r.tillsOwn) {
             // Never another till's cash sale.
-            sql += QStringLiteral(" AND MyNumber IN (SELECT MyNumber FROM Invoice WHERE "
-                                  "ClaimToken=?)");
+            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Invoice v WHERE "
+                                  "v.MyNumber=Journal.MyNumber AND v.ClaimToken=?)");
             values << mine;
         }
         QSqlQuery settled = batch.exec(sql, values);

@@ -1,5 +1,6 @@
 #include "ClientTill.h"
 
+#include "Env.h"
 #include "HkListView.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ private slots:
     void listOfThree();
     void owing_data();
     void owing();
+    void pagesOnSelection_data();
+    void pagesOnSelection();
     void statusOnEverySelection();
     void stickyCashOnClear_data();
     void stickyCashOnClear();
@@ -251,6 +254,72 @@ void ClientSearchTest::owing()
     QCOMPARE(till->TabWidget2->currentIndex(), owes ? 2 : 0);
     // The full record fills the receipt page either way.
     QCOMPARE(till->PayListView->topLevelItemCount(), 1);
+}
+
+void ClientSearchTest::pagesOnSelection_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QStringList>("invoices");
+    QTest::addColumn<QStringList>("receipts");
+    const QStringList today{"73", "71"};
+    const QStringList always{"73", "72", "71"};
+    for (const char* how : {"account", "sticky", "name"}) {
+        QTest::addRow("%s, today", how) << how << 0 << today << QStringList();
+        QTest::addRow("%s, forever", how) << how << 4 << always << QStringList{"80"};
+    }
+}
+
+// However the client is chosen, the three pages show it once loaded: the
+// whole row, the open documents all selected with the balance, and the
+// documents of the period the box shows with the unpaid ones of any date.
+void ClientSearchTest::pagesOnSelection()
+{
+    QFETCH(QString, how);
+    QFETCH(int, period);
+    QFETCH(QStringList, invoices);
+    QFETCH(QStringList, receipts);
+    addClients({{30, "OWING"}});
+    const QString now = Db::dateTimeText(Env::current()->now());
+    sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, Rounding, "
+                       "MyNumber, CrossRef) VALUES (30, 'I', '2020-01-05 10:00:00', 25, 0, 71, 0), "
+                       "(30, 'I', '2020-01-06 10:00:00', 40, 0, 72, 80), "
+                       "(30, 'R', '2020-01-07 10:00:00', -40, 0, 80, 0), "
+                       "(30, 'I', ?, 10, 0, 73, 0)"),
+        {now});
+    till = openTill();
+    till->comboBox5->setCurrentIndex(period);
+    if (how == QLatin1String("name")) {
+        focusOn(till->NameComboBox);
+        QTest::keyClicks(till->NameComboBox->lineEdit(), QStringLiteral("owi"));
+        QTest::keyClick(till->NameComboBox->lineEdit(), Qt::Key_Return);
+    } else {
+        till->AccEdit->setText(QStringLiteral("30"));
+        if (how == QLatin1String("sticky")) {
+            QVERIFY(QMetaObject::invokeMethod(till.get(), "stickyClientSearch", Q_ARG(bool, true)));
+        } else {
+            focusOn(till->AccEdit);
+            till->find();
+        }
+    }
+    QCOMPARE(utils->getAccountNumber(), 30);
+    QCOMPARE(till->SetNameEdit->text(), QStringLiteral("OWING"));
+    QCOMPARE(till->SetPostalText->toPlainText(), QStringLiteral("BOX"));
+
+    auto numbers = [](const QTreeWidget* list) {
+        QStringList all;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            all << list->topLevelItem(i)->text(0);
+        return all;
+    };
+    QCOMPARE(numbers(till->PayListView), QStringList({"71", "73"}));
+    QCOMPARE(till->PayListView->selectedItems().size(), 2);
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("35.00"));
+    QCOMPARE(till->OutBalEdit->text(), QStringLiteral("35.00"));
+    QCOMPARE(numbers(till->InvoiceListView), invoices);
+    QCOMPARE(numbers(till->ReceiptListView), receipts);
+    QCOMPARE(till->comboBox5->currentIndex(), period);
+    QCOMPARE(prompt->shown().size(), 0);
 }
 
 // Blocked and frozen clients lose the pages on every selection, quick or

@@ -424,6 +424,9 @@ void RecordingTest::saleStatementsFixed()
         });
     };
 
+    // The first sale also looks up the cash account it is made on: the
+    // sale after it is the measure.
+    (void)sale();
     const QList<Db::Logged> fresh = sale();
     QCOMPARE(matching(fresh, "SUM(j.Amount-j.Rounding)"), 1);
     QCOMPARE(matching(fresh, "INSERT INTO InvoiceItem"), (remarks + 2 + 49) / 50);
@@ -446,8 +449,7 @@ void RecordingTest::saleStatementsFixed()
             rows.clear();
         }
     }
-    // The first sale also looked up the cash account: no client was chosen.
-    QCOMPARE(sale().size(), fresh.size() - matching(fresh, "FROM Personel"));
+    QCOMPARE(sale().size(), fresh.size());
 }
 
 // Each sold stock line is posted to the shop's web host, in the sale's order.

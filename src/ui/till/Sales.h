@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class QCloseEvent;
 class QLCDNumber;
 class QLineEdit;
@@ -22,7 +24,8 @@ class Reporter;
 class VendTable;
 namespace ClientLookup {
 struct Criterion;
-}
+struct Record;
+} // namespace ClientLookup
 namespace DocumentHistory {
 struct QuoteLine;
 }
@@ -116,7 +119,10 @@ public slots:
 public:
     // Runs the client statement with a condition and shows its first row;
     // newName loads the matches as a new name list. False when none.
-    bool fillInDetails(const ClientLookup::Criterion& criterion, bool newName);
+    // documents false leaves the documents page to the caller, which
+    // refills it after.
+    bool fillInDetails(const ClientLookup::Criterion& criterion, bool newName,
+                       bool documents = true);
 protected slots:
     void clientSearch() override;
     void find() override;
@@ -132,7 +138,9 @@ private:
     // a condition that matches nothing.
     bool searchCondition(bool sticky, ClientLookup::Criterion* criterion) const;
     bool focused(const QWidget* field) const;
-    bool loadFullRecord(int acc);
+    // The client page from the account's row (read here unless given), then
+    // the receipt page, with the balance just read, and the documents page.
+    bool loadFullRecord(int acc, const ClientLookup::Record* known, double balance, bool documents);
     // The pages the client's status allows: sales unless blocked or
     // frozen, the receipt page unless frozen.
     void applyStatus(const QString& status);
@@ -322,6 +330,9 @@ private:
     QList<std::pair<int, double>> selectedDocuments() const;
     // The amount due for the selected documents, against the balance read.
     void showAmountDue(double balance);
+    // refreshReceipt with the account's balance when it was just read (on
+    // the till's own cash account the documents listed make the balance).
+    void fillReceipt(int acc, std::optional<double> balance);
 
     // Documents page (SalesDocuments.cpp)
 protected slots:

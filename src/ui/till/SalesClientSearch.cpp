@@ -123,11 +123,13 @@ void Sales::stickyClientSearch(bool sticky)
         statBar->clearMessage();
         return;
     }
-    if (criterion.kind != ClientLookup::Criterion::Kind::None && fillInDetails(criterion, true)) {
+    // The documents page is refilled once, below; the load has checked the
+    // account's pending invoice.
+    if (criterion.kind != ClientLookup::Criterion::Kind::None &&
+        fillInDetails(criterion, true, false)) {
         haveDetails = true;
         utils->setDetails(getAccountNumber());
         statBar->clearMessage();
-        checkPending(nullptr, nullptr);
         welcomeClient();
         historyPeriod(comboBox5->currentIndex());
         applyStatus(clientStatus);
@@ -191,12 +193,23 @@ void Sales::applyStatus(const QString& status)
     TabWidget2->setTabEnabled(1, letter != QLatin1Char('F'));
 }
 
-bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName)
+bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName, bool documents)
 {
     Busy::Scope wait;
     QList<ClientLookup::Client> rows;
-    if (!ClientLookup::find(criterion, &rows))
+    // One account: its row read whole serves the quick fields and the
+    // client page.
+    ClientLookup::Record full;
+    if (criterion.kind == ClientLookup::Criterion::Kind::Account) {
+        const int acc = criterion.value.toInt();
+        if (!ClientLookup::record(acc, &full))
+            return false;
+        if (full.found)
+            rows.append(
+                {full.name, full.phone, acc, full.badDebt, full.discount, full.tier, full.status});
+    } else if (!ClientLookup::find(criterion, &rows)) {
         return false;
+    }
 
     if (!rows.isEmpty()) {
         const ClientLookup::Client& shown = rows.first();
@@ -225,13 +238,20 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
             QApplication::beep();
         Discount = shown.discount;
 
+        // A new list shows its first client in full, as does a repeated
+        // selection of the account loaded last; the full load fills the
+        // receipt page itself.
+        const bool fullLoad = newName || (lac == shown.account && haveDetails);
+
         clearReceiptGui();
         const int receiptPage = TabWidget2->indexOf(tab_4);
         // On a cash account several tills share, what this till's sales owe.
-        if (Payment::balance(shown.account) > 0) {
+        const double balance = Payment::balance(shown.account);
+        if (balance > 0) {
             TabWidget2->setTabText(receiptPage, tr("F10 Receipt"));
             TabWidget2->setTabIcon(receiptPage, warningIcon());
-            refreshReceipt(shown.account);
+            if (!fullLoad)
+                fillReceipt(shown.account, balance);
             QApplication::beep();
         } else {
             TabWidget2->setTabText(receiptPage, tr("&Receipt"));
@@ -240,9 +260,8 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
         }
         applyStatus(shown.status);
 
-        // A new list shows its first client in full, as does a repeated
-        // selection of the account loaded last.
-        if ((newName || (lac == shown.account && haveDetails)) && !loadFullRecord(shown.account))
+        if (fullLoad &&
+            !loadFullRecord(shown.account, full.found ? &full : nullptr, balance, documents))
             return false;
         lac = newName ? rows.last().account : shown.account;
         if (newName) {
@@ -258,10 +277,13 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
 }
 
 // The client page filled from the account's row.
-bool Sales::loadFullRecord(int acc)
+bool Sales::loadFullRecord(int acc, const ClientLookup::Record* known, double balance,
+                           bool documents)
 {
     ClientLookup::Record r;
-    if (!ClientLookup::record(acc, &r))
+    if (known)
+        r = *known;
+    else if (!ClientLookup::record(acc, &r))
         return false;
     if (r.found) {
         using PlainText::withLineFeeds;
@@ -292,8 +314,10 @@ bool Sales::loadFullRecord(int acc)
     }
 
     clearReceiptGui();
-    refreshReceipt(acc);
-    clearInvoiceGui();
-    historyPeriod(0);
+    fillReceipt(acc, balance);
+    if (documents) {
+        clearInvoiceGui();
+        historyPeriod(0);
+    }
     return true;
 }

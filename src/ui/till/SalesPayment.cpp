@@ -111,7 +111,6 @@ void Sales::processReceipt()
     if (settled.size() == PayListView->topLevelItemCount()) {
         clear();
     } else {
-        PayListView->clear();
         for (QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit,
                                  EFTAmountEdit, BadDebtAmountEdit})
             field->clear();

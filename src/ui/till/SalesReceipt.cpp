@@ -36,6 +36,11 @@ void Sales::refreshReceipt()
 
 void Sales::refreshReceipt(int acc)
 {
+    fillReceipt(acc, std::nullopt);
+}
+
+void Sales::fillReceipt(int acc, std::optional<double> known)
+{
     if (acc == utils->getCashAccountNumber()) {
         checkBox4->setChecked(false);
         checkBox4->setEnabled(false);
@@ -43,7 +48,8 @@ void Sales::refreshReceipt(int acc)
         checkBox4->setEnabled(true);
     }
 
-    const QSignalBlocker quiet(PayListView);
+    // Emptied and refilled quietly: the amount due is shown once, below.
+    QSignalBlocker quiet(PayListView);
     PayListView->clear();
     QList<Payment::OpenDocument> docs;
     const bool listed = Payment::openDocuments(acc, &docs);
@@ -55,7 +61,7 @@ void Sales::refreshReceipt(int acc)
             balance += d.amount;
         balance = Utility::roundCents(balance) + 0.0;
     } else {
-        balance = Payment::balance(acc);
+        balance = known ? *known : Payment::balance(acc);
     }
     CurBalEdit->setText(utils->numStr(balance, 2, true));
     // Nothing owed: a credit stands in the cash field, to be paid back.
@@ -82,6 +88,7 @@ void Sales::refreshReceipt(int acc)
                            model->index(model->rowCount() - 1, model->columnCount() - 1)),
             QItemSelectionModel::Select);
     }
+    quiet.unblock();
     showAmountDue(balance);
     amountTenderedChanged();
 }
