@@ -117,10 +117,19 @@ std::optional<QString> AccountDocs::journal()
     return doc.finish();
 }
 
-std::optional<QString> AccountDocs::audit(const QString& workTable)
+std::optional<QString> AccountDocs::audit(int* lines)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT MyDate, Description, Quantity, Price FROM ") +
-                           workTable + QStringLiteral(" ORDER BY MyDate"));
+    // Each invoice once, though a posting of it may be live and archived.
+    const QString part = QStringLiteral(
+        "SELECT l.MyDate, l.Description, l.Quantity, l.Price, l.InvoiceNumber, l.MyNumber FROM %1 "
+        "l JOIN (SELECT MyNumber FROM Journal WHERE AccountNumber=? AND Description='I' UNION "
+        "SELECT MyNumber FROM JournalArchive WHERE AccountNumber=? AND Description='I') n ON "
+        "l.InvoiceNumber=n.MyNumber");
+    QSqlQuery q =
+        Db::exec(part.arg(QLatin1String("InvoiceItemArchive")) + QStringLiteral(" UNION ALL ") +
+                     part.arg(QLatin1String("InvoiceItem")) + QStringLiteral(" ORDER BY 1, 5, 6"),
+                 {acc, acc, acc, acc});
+    *lines = 0;
     if (u.showDBError(q))
         return std::nullopt;
 
@@ -129,7 +138,8 @@ std::optional<QString> AccountDocs::audit(const QString& workTable)
     doc.end();
     DateColours colours;
     while (q.next()) {
-        // The day alone, as the work table keeps it on every engine.
+        ++*lines;
+        // The day alone.
         const QString date = isoDate(Db::toDate(q.value(0)).startOfDay());
         const double price = q.value(3).toDouble();
         doc.begin("item");
