@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DbWrittenDate.h"
 #include "DocMarkup.h"
 #include "Utility.h"
 
@@ -42,12 +43,33 @@ QString AccountDocs::esc(const QString& s) const
 
 QString AccountDocs::isoDate(const QDateTime& when)
 {
-    return when.toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
+    // Digit by digit: a trail writes one on every row, and Qt reads its
+    // format anew on every call.
+    const QDate d = when.date();
+    const QTime t = when.time();
+    if (!when.isValid() || d.year() < 1000 || d.year() > 9999)
+        return when.toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
+    char text[19];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    put(11, t.hour(), 2);
+    put(14, t.minute(), 2);
+    put(17, t.second(), 2);
+    text[4] = text[7] = '-';
+    text[10] = 'T';
+    text[13] = text[16] = ':';
+    return QLatin1String(text, 19);
 }
 
 QString AccountDocs::isoDate(const QVariant& stored)
 {
-    return isoDate(Db::toDateTime(stored));
+    // The date and time as written: no local time's conversion on every row.
+    return isoDate(Db::toWrittenDateTime(stored));
 }
 
 bool AccountDocs::readClient()
@@ -140,7 +162,7 @@ std::optional<QString> AccountDocs::audit(int* lines)
     while (q.next()) {
         ++*lines;
         // The day alone.
-        const QString date = isoDate(Db::toDate(q.value(0)).startOfDay());
+        const QString date = isoDate(QDateTime(Db::toDate(q.value(0)), QTime(0, 0), Qt::UTC));
         const double price = q.value(3).toDouble();
         doc.begin("item");
         doc.attr("date", esc(date));
