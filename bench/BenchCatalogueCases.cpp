@@ -126,23 +126,30 @@ QList<BenchCase> catalogueCases(BenchContext&)
     {
         int saves = 0;
         double price = 0;
+        VendWrites::Item form;
     };
     for (const bool rename : {false, true}) {
         auto s = std::make_shared<Save>();
         BenchCase save;
         save.name = rename ? QStringLiteral("catalogue-rename") : QStringLiteral("catalogue-save");
-        save.run = [s, code, rename, inventory] {
-            VendWrites::Item item = storedItem(code);
+        // The editor's fields hold the item as its row was read when it was
+        // picked: not read again to save it.
+        save.prepare = [s, code, rename] {
+            s->form = storedItem(code);
             ++s->saves;
-            item.price = s->price = 10 + s->saves;
+            s->form.price = s->price = 10 + s->saves;
             if (rename)
-                item.description =
+                s->form.description =
                     BenchShop::itemDescription(4321 % 2000) + QStringLiteral(" V%1").arg(s->saves);
+        };
+        save.run = [s, code, rename, inventory] {
             QString holder;
-            return VendWrites::update(*utils, inventory, item, code, rename,
+            return VendWrites::update(*utils, inventory, s->form, code, rename,
                                       {QStringLiteral("BENCH SAVE")},
                                       &holder) == VendWrites::Result::Done;
         };
+        // The form's touch label and picture are saved with the item, as the
+        // editor saves them.
         save.floor = [s, code, rename] {
             ++s->saves;
             s->price = 10 + s->saves;
@@ -157,6 +164,13 @@ QList<BenchCase> catalogueCases(BenchContext&)
                          rename ? QVariantList{s->price, description, code}
                                 : QVariantList{s->price, code})
                     .numRowsAffected() != 1)
+                return false;
+            if (!Db::exec(Db::replaceInto(QStringLiteral("Images"),
+                                          {QStringLiteral("Code"), QStringLiteral("Label"),
+                                           QStringLiteral("Image")},
+                                          {QStringLiteral("Code")}),
+                          {code, QString(), QVariant(QMetaType(QMetaType::QString))})
+                     .isActive())
                 return false;
             if (rename) {
                 for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"})

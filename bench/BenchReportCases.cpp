@@ -4,6 +4,7 @@
 
 #include "ActionsReport.h"
 #include "Db.h"
+#include "DbForward.h"
 #include "Env.h"
 #include "OpenInvoicesReport.h"
 #include "Transaction.h"
@@ -107,9 +108,18 @@ QList<BenchCase> reportCases(BenchContext&)
         actions->report.rows = int(rows.size());
         return !ActionsReport::markup(rows).isEmpty();
     };
+    // A plain read of the log as the report reads it: forward only, every
+    // value of every row taken.
     log.floor = [actions] {
-        actions->floor = readAll(Db::exec(QStringLiteral(
-            "SELECT MyDate, Who, Action, Info, Status FROM Actions ORDER BY id DESC")));
+        QSqlQuery q = Db::execForward(QStringLiteral(
+            "SELECT MyDate, Who, Action, Info, Status FROM Actions ORDER BY id DESC"));
+        Read r;
+        while (q.next()) {
+            for (int c = 0; c < 5; ++c)
+                (void)q.value(c);
+            ++r.rows;
+        }
+        actions->floor = r;
         return actions->floor.rows > 0;
     };
     // The log only grows between the report and its floor (each run of the

@@ -42,12 +42,16 @@ QList<BenchCase> snapScanCases(BenchContext&)
         s->fresh = SnapScan::receiptWithReference(reference(s->booked + 1));
         return s->found > 0;
     };
+    // A receipt voided since does not count: its void posting, live or
+    // archived, is looked for as the till must.
     lookup.floor = [s, reference] {
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber FROM Receipt WHERE PayRef=?"),
-                               {Db::storedText(reference(s->booked), true)});
+        const QString sql = QStringLiteral(
+            "SELECT MyNumber FROM Receipt r WHERE PayRef=? AND NOT EXISTS (SELECT 1 FROM Journal "
+            "j WHERE j.MyNumber=r.MyNumber AND j.Description='VR') AND NOT EXISTS (SELECT 1 FROM "
+            "JournalArchive a WHERE a.MyNumber=r.MyNumber AND a.Description='VR')");
+        QSqlQuery q = Db::exec(sql, {Db::storedText(reference(s->booked), true)});
         s->floorFound = q.next() ? q.value(0).toInt() : 0;
-        q = Db::exec(QStringLiteral("SELECT MyNumber FROM Receipt WHERE PayRef=?"),
-                     {Db::storedText(reference(s->booked + 1), true)});
+        q = Db::exec(sql, {Db::storedText(reference(s->booked + 1), true)});
         return s->floorFound > 0 && !q.next();
     };
     lookup.check = [s] {

@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "DbPrepared.h"
 #include "DbSqlite.h"
+#include "DbWrittenDate.h"
 #include "PlainText.h"
 
 #include <QFile>
@@ -270,7 +271,7 @@ namespace {
 // "yyyy-MM-dd hh:mm:ss" at the start of s, read digit by digit: Qt's
 // parser of a format costs tens of microseconds a call, which a report of
 // many rows pays on every row.
-QDateTime storedDateTime(const QString& s)
+QDateTime storedDateTime(const QString& s, Qt::TimeSpec spec = Qt::LocalTime)
 {
     static const char shape[] = "dddd-dd-dd dd:dd:dd";
     if (s.size() < 19)
@@ -298,7 +299,7 @@ QDateTime storedDateTime(const QString& s)
     const QTime time(number(8, 2), number(10, 2), number(12, 2));
     if (!day.isValid() || !time.isValid())
         return {};
-    return QDateTime(day, time);
+    return QDateTime(day, time, spec);
 }
 
 } // namespace
@@ -321,6 +322,19 @@ QDateTime toDateTime(const QVariant& value)
             dt = d.startOfDay();
     }
     return dt;
+}
+
+QDateTime toWrittenDateTime(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime when = value.toDateTime();
+        return when.isValid() ? QDateTime(when.date(), when.time(), Qt::UTC) : QDateTime();
+    }
+    const QDateTime written = storedDateTime(value.toString().trimmed(), Qt::UTC);
+    if (written.isValid())
+        return written;
+    const QDateTime when = toDateTime(value);
+    return when.isValid() ? QDateTime(when.date(), when.time(), Qt::UTC) : QDateTime();
 }
 
 QDate toDate(const QVariant& value)

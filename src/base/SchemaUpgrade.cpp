@@ -5,7 +5,11 @@
 #include "SchemaCatalogue.h"
 #include "SchemaMatch.h"
 
+#include <QMutex>
 #include <QSqlQuery>
+
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -23,6 +27,28 @@ bool hasVersionTable(const QSqlDatabase& db)
             return true;
     }
     return false;
+}
+
+// The steps of a folder for an engine. The program's own (a resource
+// folder) are built in and never change: read once per engine, as every
+// till start asks for them.
+bool loadSteps(const QString& folder, Db::Engine engine, SchemaSteps* steps, QString* error)
+{
+    if (!folder.startsWith(QLatin1Char(':')))
+        return steps->load(folder, engine, error);
+    static QMutex guard;
+    static std::map<std::pair<QString, Db::Engine>, SchemaSteps> builtIn;
+    const QMutexLocker lock(&guard);
+    const auto key = std::make_pair(folder, engine);
+    const auto known = builtIn.find(key);
+    if (known != builtIn.end()) {
+        *steps = known->second;
+        return true;
+    }
+    if (!steps->load(folder, engine, error))
+        return false;
+    builtIn.emplace(key, *steps);
+    return true;
 }
 
 // A long list of differences is cut short in a message.
@@ -53,7 +79,7 @@ int SchemaUpgrade::latest()
 {
     if (!loaded) {
         QString error;
-        loaded = steps.load(stepFolder(), Db::engine(db), &error);
+        loaded = loadSteps(stepFolder(), Db::engine(db), &steps, &error);
         if (!loaded)
             why = error;
     }

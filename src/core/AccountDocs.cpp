@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DbWrittenDate.h"
 #include "DocMarkup.h"
 #include "Utility.h"
 
@@ -42,12 +43,33 @@ QString AccountDocs::esc(const QString& s) const
 
 QString AccountDocs::isoDate(const QDateTime& when)
 {
-    return when.toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
+    // Digit by digit: a trail writes one on every row, and Qt reads its
+    // format anew on every call.
+    const QDate d = when.date();
+    const QTime t = when.time();
+    if (!when.isValid() || d.year() < 1000 || d.year() > 9999)
+        return when.toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
+    char text[19];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    put(5, d.month(), 2);
+    put(8, d.day(), 2);
+    put(11, t.hour(), 2);
+    put(14, t.minute(), 2);
+    put(17, t.second(), 2);
+    text[4] = text[7] = '-';
+    text[10] = 'T';
+    text[13] = text[16] = ':';
+    return QLatin1String(text, 19);
 }
 
 QString AccountDocs::isoDate(const QVariant& stored)
 {
-    return isoDate(Db::toDateTime(stored));
+    // The date and time as written: no local time's conversion on every row.
+    return isoDate(Db::toWrittenDateTime(stored));
 }
 
 bool AccountDocs::readClient()
@@ -117,10 +139,19 @@ std::optional<QString> AccountDocs::journal()
     return doc.finish();
 }
 
-std::optional<QString> AccountDocs::audit(const QString& workTable)
+std::optional<QString> AccountDocs::audit(int* lines)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT MyDate, Description, Quantity, Price FROM ") +
-                           workTable + QStringLiteral(" ORDER BY MyDate"));
+    // Each invoice once, though a posting of it may be live and archived.
+    const QString part = QStringLiteral(
+        "SELECT l.MyDate, l.Description, l.Quantity, l.Price, l.InvoiceNumber, l.MyNumber FROM %1 "
+        "l JOIN (SELECT MyNumber FROM Journal WHERE AccountNumber=? AND Description='I' UNION "
+        "SELECT MyNumber FROM JournalArchive WHERE AccountNumber=? AND Description='I') n ON "
+        "l.InvoiceNumber=n.MyNumber");
+    QSqlQuery q =
+        Db::exec(part.arg(QLatin1String("InvoiceItemArchive")) + QStringLiteral(" UNION ALL ") +
+                     part.arg(QLatin1String("InvoiceItem")) + QStringLiteral(" ORDER BY 1, 5, 6"),
+                 {acc, acc, acc, acc});
+    *lines = 0;
     if (u.showDBError(q))
         return std::nullopt;
 
@@ -129,8 +160,9 @@ std::optional<QString> AccountDocs::audit(const QString& workTable)
     doc.end();
     DateColours colours;
     while (q.next()) {
-        // The day alone, as the work table keeps it on every engine.
-        const QString date = isoDate(Db::toDate(q.value(0)).startOfDay());
+        ++*lines;
+        // The day alone.
+        const QString date = isoDate(QDateTime(Db::toDate(q.value(0)), QTime(0, 0), Qt::UTC));
         const double price = q.value(3).toDouble();
         doc.begin("item");
         doc.attr("date", esc(date));

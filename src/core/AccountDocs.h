@@ -31,9 +31,9 @@ public:
     // Every posting of the account, live and archived, by date and number;
     // nothing after a failed statement (shown).
     std::optional<QString> journal();
-    // The rows of the audit work table by date; nothing after a failed
-    // statement (shown).
-    std::optional<QString> audit(const QString& workTable);
+    // Every line of the account's invoices, live and archived, by date;
+    // lines: how many. Nothing after a failed statement (shown).
+    std::optional<QString> audit(int* lines);
     // A head-only notice of the item renewed on a date.
     QString renewal(const QString& description, const QDate& due);
 

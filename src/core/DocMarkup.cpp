@@ -5,22 +5,45 @@
 
 #include <cmath>
 
+namespace {
+
+const QLatin1String rootEnd("</helmark>");
+
+} // namespace
+
 DocMarkup::DocMarkup() : text(QStringLiteral("<helmark>\n")) {}
 
+void DocMarkup::reopen()
+{
+    if (closed) {
+        text.chop(rootEnd.size());
+        closed = false;
+    }
+}
+
+// Piece by piece: a long document takes no temporary text per attribute.
 void DocMarkup::begin(const char* element)
 {
-    text += QStringLiteral("  <") + QLatin1String(element) + QLatin1Char('\n');
+    reopen();
+    text += QLatin1String("  <");
+    text += QLatin1String(element);
+    text += QLatin1Char('\n');
 }
 
 void DocMarkup::attr(const char* name, const QString& value)
 {
-    text += QStringLiteral("    ");
+    reopen();
+    text += QLatin1String("    ");
     bareAttr(name, value);
 }
 
 void DocMarkup::bareAttr(const char* name, const QString& value)
 {
-    text += QLatin1String(name) + QStringLiteral("=\"") + value + QStringLiteral("\"\n");
+    reopen();
+    text += QLatin1String(name);
+    text += QLatin1String("=\"");
+    text += value;
+    text += QLatin1String("\"\n");
 }
 
 void DocMarkup::dates(const QDateTime& when, bool localDateTime)
@@ -33,12 +56,18 @@ void DocMarkup::dates(const QDateTime& when, bool localDateTime)
 
 void DocMarkup::end()
 {
-    text += QStringLiteral("  />\n");
+    reopen();
+    text += QLatin1String("  />\n");
 }
 
 QString DocMarkup::finish()
 {
-    return text + QStringLiteral("</helmark>");
+    // Closed in place and handed out shared: a long document is not copied.
+    if (!closed) {
+        text += rootEnd;
+        closed = true;
+    }
+    return text;
 }
 
 QString DocMarkup::textDate(const QDateTime& when)

@@ -19,7 +19,8 @@ public:
     // form or the system's local form.
     void dates(const QDateTime& when, bool localDateTime);
     void end();
-    // The complete text, closed with the root's end tag.
+    // The complete text, closed with the root's end tag. More elements may
+    // follow; the next finish() closes the text again.
     QString finish();
 
     // The date forms of the documents.
@@ -32,5 +33,9 @@ public:
     static QString wholePart(double quantity);
 
 private:
+    // Takes the root's end tag off again before more is written.
+    void reopen();
+
     QString text;
+    bool closed = false;
 };

@@ -51,39 +51,28 @@ void Utility::processAuditTrail()
     auto docs = currentAccount(*this, wait);
     if (!docs)
         return;
-    const int acc = getAccountNumber();
-    QSqlQuery invoices =
-        Db::exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM Journal WHERE AccountNumber=? AND "
-                                "Description='I') + (SELECT COUNT(*) FROM JournalArchive WHERE "
-                                "AccountNumber=? AND Description='I')"),
-                 {acc, acc});
-    if (showDBError(invoices))
+    int lines = 0;
+    const auto markup = docs->audit(&lines);
+    if (!markup)
         return;
-    if (!invoices.next() || invoices.value(0).toLongLong() == 0) {
-        wait.release();
-        Prompt::information(nullptr, tr("Audit Trail"),
-                            tr("No transactions found for this account"));
-        return;
-    }
-    invoices.finish();
-
-    // The lines of every invoice of the account, each once, archived or not.
-    if (!makeTempAuditTable(
-            QStringLiteral("l JOIN (SELECT MyNumber FROM Journal WHERE AccountNumber=? AND "
-                           "Description='I' UNION SELECT MyNumber FROM JournalArchive WHERE "
-                           "AccountNumber=? AND Description='I') n ON l.InvoiceNumber=n.MyNumber"),
-            {acc, acc})) {
-        // The failure shown took the table's wait away; this one goes on return.
-        Db::exec(QStringLiteral("DROP TABLE ") + tempTable);
-        return;
-    }
-    const auto markup = docs->audit(tempTable);
-    if (!markup) {
-        Db::exec(QStringLiteral("DROP TABLE ") + tempTable);
-        return;
+    if (lines == 0) {
+        // Told apart: an account that has no invoice at all.
+        const int acc = getAccountNumber();
+        QSqlQuery invoices = Db::exec(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM Journal WHERE AccountNumber=? AND "
+                           "Description='I') + (SELECT COUNT(*) FROM JournalArchive WHERE "
+                           "AccountNumber=? AND Description='I')"),
+            {acc, acc});
+        if (showDBError(invoices))
+            return;
+        if (!invoices.next() || invoices.value(0).toLongLong() == 0) {
+            wait.release();
+            Prompt::information(nullptr, tr("Audit Trail"),
+                                tr("No transactions found for this account"));
+            return;
+        }
     }
     docPrint->parseXml(*markup);
     wait.release();
     (void)docPrint->exec(false);
-    Db::exec(QStringLiteral("DROP TABLE ") + tempTable);
 }

@@ -123,10 +123,19 @@ bool firstColumn(QSqlQuery q, QStringList* out)
 
 } // namespace
 
-bool listRows(const QString& table, const std::optional<QString>& department, bool byRank,
-              QList<Row>* out)
+bool eachListRow(const QString& table, const std::optional<QString>& department, bool byRank,
+                 const std::function<void(const Row&)>& take)
 {
-    return rowsOf(list(table, department, byRank), out);
+    QSqlQuery q = list(table, department, byRank);
+    if (utils->showDBError(q))
+        return false;
+    Row row(q.record().count());
+    while (q.next()) {
+        for (qsizetype i = 0; i < row.size(); ++i)
+            row[i] = q.value(int(i));
+        take(row);
+    }
+    return true;
 }
 
 bool listRowOf(const QString& table, const QString& typedCode, Row* out)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 // The catalogue editor's reads, every value bound. Each returns the executed
@@ -83,8 +84,10 @@ QSqlQuery departments(bool byName);
 // The same reads as values for the editor, a database error shown through
 // utils: false then. A row's values are in the order of its columns.
 using Row = QVariantList;
-bool listRows(const QString& table, const std::optional<QString>& department, bool byRank,
-              QList<Row>* out);
+// The list() rows handed to `take` one after the other in one row kept for
+// the whole read: a catalogue of many items builds no list of its rows.
+bool eachListRow(const QString& table, const std::optional<QString>& department, bool byRank,
+                 const std::function<void(const Row&)>& take);
 // The list() row of the item a code typed names; empty when there is none.
 bool listRowOf(const QString& table, const QString& typedCode, Row* out);
 // item() and touchRow() rows; empty when there is none or its first value is null.

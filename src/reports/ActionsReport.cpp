@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "DbForward.h"
+#include "DbWrittenDate.h"
 #include "ReportMarkup.h"
 
 QSqlQuery ActionsReport::read(QList<Row>* rows)
@@ -9,8 +10,8 @@ QSqlQuery ActionsReport::read(QList<Row>* rows)
     QSqlQuery q = Db::execForward(
         QStringLiteral("SELECT MyDate, Who, Action, Info, Status FROM Actions ORDER BY id DESC"));
     while (q.isActive() && q.next())
-        rows->append({Db::toDateTime(q.value(0)), q.value(1).toString(), q.value(2).toString(),
-                      q.value(3).toString(), q.value(4).toString().toInt()});
+        rows->append({Db::toWrittenDateTime(q.value(0)), q.value(1).toString(),
+                      q.value(2).toString(), q.value(3).toString(), q.value(4).toString().toInt()});
     return q;
 }
 
@@ -19,9 +20,10 @@ QString ActionsReport::markup(const QList<Row>& rows)
     ReportMarkup text(tr(" Actions Report"), {tr("Date"), tr("Who"), tr("Action"), tr("Details")});
     text.head("chart", QStringLiteral("false"));
     text.head("sorting", QStringLiteral("false"));
+    ReportMarkup::DateTimes dateTime;
     for (const Row& r : rows)
-        text.row({ReportMarkup::dateTime(r.when), ReportMarkup::cell(r.who),
-                  ReportMarkup::cell(r.action), ReportMarkup::cell(r.info)},
+        text.row({dateTime(r.when), ReportMarkup::cell(r.who), ReportMarkup::cell(r.action),
+                  ReportMarkup::cell(r.info)},
                  r.status);
     return text.finish();
 }

@@ -15,7 +15,7 @@ class ActionsReport
 public:
     struct Row
     {
-        QDateTime when;
+        QDateTime when; // as written, without a time zone
         QString who;
         QString action;
         QString info;

@@ -4,6 +4,7 @@
 #include "Utility.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <climits>
 #include <cmath>
@@ -99,6 +100,46 @@ QString ReportMarkup::dateTime(const QDateTime& when)
     // date-time is converted again (the zone looked up) on every row.
     return QLocale().toString(QDateTime(when.date(), when.time(), Qt::UTC),
                               tr("d MMM yy  hh:mm:ss"));
+}
+
+ReportMarkup::DateTimes::DateTimes() : format(tr("d MMM yy  hh:mm:ss"))
+{
+    // Split where the time fields begin; quoted text and the fields that
+    // mix the two (AP, the zone) keep the whole format.
+    static const QString mixed = QStringLiteral("'aApPtz");
+    for (const QChar c : std::as_const(format)) {
+        if (mixed.contains(c))
+            return;
+    }
+    const qsizetype time = format.indexOf(QRegularExpression(QStringLiteral("[hHms]")));
+    if (time < 0 || format.mid(time).contains(QRegularExpression(QStringLiteral("[dMy]"))))
+        return;
+    datePart = format.left(time);
+    timePart = format.mid(time);
+    split = true;
+    plainTime = timePart == QLatin1String("hh:mm:ss") && locale.zeroDigit() == QLatin1String("0");
+}
+
+QString ReportMarkup::DateTimes::operator()(const QDateTime& when)
+{
+    if (!split)
+        return dateTime(when);
+    if (when.date() != day || dayText.isNull()) {
+        day = when.date();
+        dayText = locale.toString(day, datePart);
+    }
+    const QTime t = when.time();
+    if (!plainTime || !t.isValid())
+        return dayText + locale.toString(t, timePart);
+    const int fields[] = {t.hour(), t.minute(), t.second()};
+    char text[8];
+    for (int i = 0; i < 3; ++i) {
+        text[i * 3] = char('0' + fields[i] / 10);
+        text[i * 3 + 1] = char('0' + fields[i] % 10);
+        if (i < 2)
+            text[i * 3 + 2] = ':';
+    }
+    return dayText + QLatin1String(text, 8);
 }
 
 QString ReportMarkup::money(double amount)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,28 @@ public:
     static QString cell(const QString& text);
     // A date and time as the list reports show it, in the locale's names.
     static QString dateTime(const QDateTime& when);
+
+    // dateTime() for the rows of one list, the same texts: the format is
+    // read once, and a day's text is kept while the rows stay on that day.
+    class DateTimes
+    {
+    public:
+        DateTimes();
+        QString operator()(const QDateTime& when);
+
+    private:
+        QLocale locale;
+        QString format;
+        // The format's date fields and its time fields, when all of the
+        // first come before the second; else the whole format every time.
+        QString datePart;
+        QString timePart;
+        bool split = false;
+        // The time fields are "hh:mm:ss" in the digits 0 to 9.
+        bool plainTime = false;
+        QDate day;
+        QString dayText;
+    };
     // An amount with two decimals in the till's form of money.
     static QString money(double amount);
     // A quantity: a whole number in plain digits, else two decimals.

@@ -1,11 +1,13 @@
 #include "ActionsReport.h"
 #include "Config.h"
+#include "DocMarkup.h"
 #include "Db.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "MainWidget.h"
 #include "OpenInvoicesReport.h"
+#include "ReportMarkup.h"
 #include "Reporter.h"
 #include "Sales.h"
 #include "TillFixture.h"
@@ -33,6 +35,9 @@ private slots:
     void cleanup();
 
     void actionsText();
+    void dateTimeCells_data();
+    void dateTimeCells();
+    void markupGoesOnAfterFinish();
     void openInvoicesText();
     void actionsInTheTill_data();
     void actionsInTheTill();
@@ -124,6 +129,52 @@ void ListReportsTest::actionsText()
                  "    col3=\"TRIED LOGIN\"\n    visual=\"2\"\n  />\n"
                  "  <item\n    col0=\"5 Mar 16  14:07:09\"\n    col1=\"HOST TILL1\"\n"
                  "    col2=\"START UP\"\n    col3=\"\"\n    visual=\"3\"\n  />\n</helmark>"));
+}
+
+// The list's cell formatter keeps a day's text: every cell reads as the
+// single formatter writes it, in locales with other names and digits.
+void ListReportsTest::dateTimeCells_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("English") << QStringLiteral("en_GB");
+    QTest::newRow("German") << QStringLiteral("de_DE");
+    QTest::newRow("Arabic digits") << QStringLiteral("ar_EG");
+}
+
+void ListReportsTest::dateTimeCells()
+{
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    ReportMarkup::DateTimes cells;
+    const QList<QDateTime> rows{
+        QDateTime(QDate(2016, 3, 6), QTime(18, 30, 5), Qt::UTC),
+        QDateTime(QDate(2016, 3, 6), QTime(0, 0, 0), Qt::UTC),
+        QDateTime(QDate(2016, 3, 5), QTime(23, 59, 59), Qt::UTC),
+        QDateTime(QDate(2015, 12, 31), QTime(9, 7, 1), Qt::UTC),
+        QDateTime(QDate(2016, 3, 6), QTime(12, 0, 0), Qt::UTC),
+        QDateTime(),
+    };
+    for (const QDateTime& when : rows)
+        QCOMPARE(cells(when), ReportMarkup::dateTime(when));
+    QLocale::setDefault(before);
+}
+
+// A finished text can take more elements: the next finish closes it again.
+void ListReportsTest::markupGoesOnAfterFinish()
+{
+    DocMarkup doc;
+    doc.begin("head");
+    doc.end();
+    const QString first = doc.finish();
+    QCOMPARE(first, QStringLiteral("<helmark>\n  <head\n  />\n</helmark>"));
+    doc.begin("item");
+    doc.attr("a", QStringLiteral("1"));
+    doc.end();
+    QCOMPARE(first, QStringLiteral("<helmark>\n  <head\n  />\n</helmark>"));
+    QCOMPARE(doc.finish(), QStringLiteral("<helmark>\n  <head\n  />\n  <item\n    a=\"1\"\n  "
+                                          "/>\n</helmark>"));
+    QCOMPARE(doc.finish(), doc.finish());
 }
 
 void ListReportsTest::openInvoicesText()

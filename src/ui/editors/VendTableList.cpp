@@ -104,33 +104,44 @@ void VendTable::selectTable(QString table)
     std::optional<QString> department;
     if (filter != tr("No Filter"))
         department = filter;
-    QList<VendCatalogue::Row> listed;
-    if (!VendCatalogue::listRows(table, department, groupBox1->isChecked(), &listed))
-        return;
-    category = table;
-
-    ListView->setUpdatesEnabled(false);
-    ListView->blockSignals(true);
     // The rows are refilled out of the list and put back at once: a row
-    // changed in the list tells the view of every cell.
-    const int currentAt = current ? ListView->indexOfTopLevelItem(current) : -1;
-    const bool currentSelected = current && current->isSelected();
-    QList<QTreeWidgetItem*> rows = ListView->invisibleRootItem()->takeChildren();
+    // changed in the list tells the view of every cell. The list is taken
+    // with the first row read; a read that fails leaves it as it is.
+    bool started = false;
+    int currentAt = -1;
+    bool currentSelected = false;
+    QList<QTreeWidgetItem*> rows;
+    auto start = [&] {
+        if (started)
+            return;
+        started = true;
+        ListView->setUpdatesEnabled(false);
+        ListView->blockSignals(true);
+        currentAt = current ? ListView->indexOfTopLevelItem(current) : -1;
+        currentSelected = current && current->isSelected();
+        rows = ListView->invisibleRootItem()->takeChildren();
+    };
     QTreeWidgetItem* keep = nullptr;
     int filled = 0;
-    for (const VendCatalogue::Row& values : std::as_const(listed)) {
-        QTreeWidgetItem* row;
-        if (filled < rows.size()) {
-            row = rows.at(filled);
-        } else {
-            row = new VendListItem;
-            rows.append(row);
-        }
-        ++filled;
-        fillRow(row, values);
-        if (!remembered.isEmpty() && row->text(2) == remembered)
-            keep = row;
-    }
+    const bool read = VendCatalogue::eachListRow(
+        table, department, groupBox1->isChecked(), [&](const VendCatalogue::Row& values) {
+            start();
+            QTreeWidgetItem* row;
+            if (filled < rows.size()) {
+                row = rows.at(filled);
+            } else {
+                row = new VendListItem;
+                rows.append(row);
+            }
+            ++filled;
+            fillRow(row, values);
+            if (!remembered.isEmpty() && row->text(2) == remembered)
+                keep = row;
+        });
+    if (!read)
+        return;
+    category = table;
+    start();
     ListView->addTopLevelItems(rows);
     // Rows past the new listing stay for a longer one, hidden.
     for (qsizetype i = 0; i < rows.size(); ++i) {
