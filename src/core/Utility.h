@@ -130,11 +130,6 @@ public:
                                   const QVariantList& values = {}, bool indexed = false);
     bool makeTempJournalTable(const QString& where, bool includeArchive,
                               const QVariantList& values = {}, bool indexed = false);
-    // The audit trail's work table (MyDate as a date, Description, Quantity,
-    // Price) under the invoice-line table's name, filled from the archived
-    // and the live lines; `from` follows the FROM clause of both copies.
-    // False after a failure (shown).
-    bool makeTempAuditTable(const QString& from, const QVariantList& values);
     void dropTempTables();
     void lockTable(const QString& table);
     void unlockTable(const QString& table);

@@ -195,21 +195,6 @@ bool Utility::makeTempJournalTable(const QString& where, bool includeArchive,
     return makeWorkTable(*this, tempJTable, table, where, includeArchive, values, indexed);
 }
 
-bool Utility::makeTempAuditTable(const QString& from, const QVariantList& values)
-{
-    // A line keeps its day only. The archive is copied first.
-    static const Column auditColumns[] = {
-        {"MyDate", "DATE"},
-        {"Description", "TEXT"},
-        {"Quantity", "DECIMAL(10,3)"},
-        {"Price", "DECIMAL(10,2)"},
-    };
-    const WorkTable table{
-        auditColumns,   int(std::size(auditColumns)), "InvoiceItemArchive", "InvoiceItem", nullptr,
-        plainQuestion()};
-    return makeWorkTable(*this, tempTable, table, from, true, values, false);
-}
-
 void Utility::dropTempTables()
 {
     dropQuietly(tempTable);
