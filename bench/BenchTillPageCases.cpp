@@ -34,10 +34,16 @@ int busiestClient()
 // fresh account.
 int freshClient()
 {
-    if (!Db::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('BENCH FRESH CLIENT')"))
+    // Numbered by hand, as the other cases' accounts are: a sequence may
+    // stand behind them.
+    const int acc =
+        Db::scalar(QStringLiteral("SELECT MAX(AccountNumber) FROM Clients")).toInt() + 1;
+    if (!Db::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (?, "
+                                 "'BENCH FRESH CLIENT')"),
+                  {acc})
              .isActive())
         return 0;
-    return int(Db::lastInsertId(QStringLiteral("clients_accountnumber_seq")));
+    return acc;
 }
 
 // The receipt page's statements by hand: the open documents and the balance.
