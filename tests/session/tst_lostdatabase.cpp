@@ -102,7 +102,7 @@ void LostDatabaseTest::serverLostAndBack()
     QVERIFY2(run.statuses.indexOf(reachable, told) > told,
              qPrintable(run.statuses.join(QLatin1Char('\n'))));
     // No message box held the till up.
-    QCOMPARE(run.prompts, QStringList());
+    QVERIFY2(run.prompts.isEmpty(), qPrintable(run.prompts.join(QLatin1Char('\n'))));
     // The session went on to the program's normal end, its row kept.
     QCOMPARE(
         Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='SHUT DOWN'")).toInt(),
