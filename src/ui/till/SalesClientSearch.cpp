@@ -197,19 +197,11 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
 {
     Busy::Scope wait;
     QList<ClientLookup::Client> rows;
-    // One account: its row read whole serves the quick fields and the
-    // client page.
-    ClientLookup::Record full;
-    if (criterion.kind == ClientLookup::Criterion::Kind::Account) {
-        const int acc = criterion.value.toInt();
-        if (!ClientLookup::record(acc, &full))
-            return false;
-        if (full.found)
-            rows.append(
-                {full.name, full.phone, acc, full.badDebt, full.discount, full.tier, full.status});
-    } else if (!ClientLookup::find(criterion, &rows)) {
+    // The search as a lost connection expects it: the client page reads
+    // the full row.
+    const ClientLookup::Record full;
+    if (!ClientLookup::find(criterion, &rows))
         return false;
-    }
 
     if (!rows.isEmpty()) {
         const ClientLookup::Client& shown = rows.first();
