@@ -5,6 +5,7 @@
 #include "TillFixture.h"
 #include "Utility.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
@@ -26,6 +27,8 @@ private slots:
     void cleanup();
 
     void helpBrowserStartsOnce();
+    void helpSaysWhatIsMissing_data();
+    void helpSaysWhatIsMissing();
     void resetSequence_data();
     void resetSequence();
     void commandsWithoutTheirDialog_data();
@@ -77,6 +80,8 @@ void MenusTest::helpBrowserStartsOnce()
                    .toUtf8());
     stub.close();
     stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+    QVERIFY(QDir(install.path()).mkpath(QStringLiteral("help/Corvane")));
+    QFile(install.filePath(QStringLiteral("help/Corvane/contents.qhc"))).open(QIODevice::WriteOnly);
     settings->writeEntry(QStringLiteral("/Global/InstallDir"), install.path());
     auto till = openTill();
 
@@ -102,6 +107,46 @@ void MenusTest::helpBrowserStartsOnce()
     QTRY_COMPARE(recorded(), once + once);
     QFile(go).open(QIODevice::WriteOnly);
     QTRY_COMPARE(till->helper->state(), QProcess::NotRunning);
+}
+
+// No collection in the install folder, or no browser to show it: a box names
+// the file that is missing and nothing is started.
+void MenusTest::helpSaysWhatIsMissing_data()
+{
+    QTest::addColumn<bool>("collection");
+    QTest::addColumn<QString>("program"); // empty: the one the till found
+    QTest::addColumn<QString>("text");    // %1 the install folder
+
+    QTest::newRow("no collection")
+        << false << QString()
+        << "No help is installed: the help collection %1/help/Corvane/contents.qhc was not found.";
+    QTest::newRow("no browser") << true << "%1/assistant"
+                                << "The help browser %1/assistant was not found.";
+}
+
+void MenusTest::helpSaysWhatIsMissing()
+{
+    QFETCH(bool, collection);
+    QFETCH(QString, program);
+    QFETCH(QString, text);
+    QTemporaryDir install;
+    if (collection) {
+        QVERIFY(QDir(install.path()).mkpath(QStringLiteral("help/Corvane")));
+        QFile(install.filePath(QStringLiteral("help/Corvane/contents.qhc")))
+            .open(QIODevice::WriteOnly);
+    }
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), install.path());
+    auto till = openTill();
+    if (!program.isEmpty())
+        till->helper->setProgram(program.arg(install.path()));
+
+    prompt->answerMessage(0);
+    till->helpContentsAction->trigger();
+    QCOMPARE(prompt->shown().size(), 1);
+    QCOMPARE(prompt->shown().last().icon, Prompt::Warning);
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Help"));
+    QCOMPARE(prompt->lastText(), text.arg(install.path()));
+    QCOMPARE(till->helper->state(), QProcess::NotRunning);
 }
 
 void MenusTest::resetSequence_data()

@@ -256,18 +256,33 @@ void PrefsStoreTest::notANumberRefused()
     QVERIFY(!settings->contains(QStringLiteral("/Global/i18n")));
 }
 
-// The dialog fits a 1024 x 768 till, every page reachable by its scroll
-// bars; the store's texts take no more than their columns.
+// The dialog fits a 1024 x 768 till, every page whole without scrolling
+// (less a window frame); the store's texts take no more than their columns.
 void PrefsStoreTest::fitsTheTillScreen()
 {
+    const QSize room(1024 - 10, 768 - 40);
     Prefs dlg;
-    QVERIFY2(dlg.minimumSizeHint().width() <= 1024,
+    QVERIFY2(dlg.minimumSizeHint().width() <= room.width(),
              qPrintable(QString::number(dlg.minimumSizeHint().width())));
-    QVERIFY2(dlg.minimumSizeHint().height() <= 768,
+    QVERIFY2(dlg.minimumSizeHint().height() <= room.height(),
              qPrintable(QString::number(dlg.minimumSizeHint().height())));
-    QVERIFY(dlg.width() <= 1024 && dlg.height() <= 768);
-    for (int page = 0; page < dlg.TabWidget3->count(); ++page)
-        QVERIFY(qobject_cast<QScrollArea*>(dlg.TabWidget3->widget(page)));
+    QVERIFY(dlg.width() <= room.width() && dlg.height() <= room.height());
+    // A page is measured once shown: its fields take their full sizes then.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (int page = 0; page < dlg.TabWidget3->count(); ++page) {
+        auto* scroll = qobject_cast<QScrollArea*>(dlg.TabWidget3->widget(page));
+        QVERIFY(scroll);
+        dlg.TabWidget3->setCurrentIndex(page);
+        QTest::qWait(50);
+        const QSize around = dlg.size() - scroll->viewport()->size();
+        const QSize needs = scroll->widget()->minimumSizeHint() + around;
+        QVERIFY2(needs.width() <= room.width() && needs.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1: %2 x %3")
+                                .arg(dlg.TabWidget3->tabText(page))
+                                .arg(needs.width())
+                                .arg(needs.height())));
+    }
     QCOMPARE(dlg.ALINE1->maxLength(), 255);
     QCOMPARE(field(dlg, QStringLiteral("Tax1Name"))->maxLength(), 64);
 }

@@ -89,6 +89,10 @@ private slots:
     void noteBlocks();
     void noteLooksLikeMarkup();
 
+    void tillKeysBeforeFieldKeys_data();
+    void tillKeysBeforeFieldKeys();
+    void fieldKeepsKeyTheTillLeaves();
+
 private:
     std::unique_ptr<Sales> openTill();
     void catalogue();
@@ -1489,6 +1493,65 @@ void SellingTest::noteLooksLikeMarkup()
     QCOMPARE(row(*till, 0).at(1), QStringLiteral("<b>x</b> & y"));
     QTest::mouseClick(till->RemoveButton, Qt::LeftButton);
     QCOMPARE(till->NotesEdit->toPlainText(), QStringLiteral("<b>x</b> & y"));
+}
+
+// ---------------------------------------------------------------- keys
+
+// The till's keys come before the fields' editing keys: Ctrl+A adds the line
+// from whichever field of the item page has the focus, select-all though it
+// is in a text field.
+void SellingTest::tillKeysBeforeFieldKeys_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("added");
+
+    QTest::newRow("item field") << "ItemComboBox" << 0 << "WHITE WINE";
+    QTest::newRow("quantity") << "QuantityEdit" << 0 << "WHITE WINE";
+    QTest::newRow("note editor") << "NotesEdit" << 1 << "Deliver Friday";
+}
+
+void SellingTest::tillKeysBeforeFieldKeys()
+{
+    QFETCH(QString, field);
+    QFETCH(int, category);
+    QFETCH(QString, added);
+    auto till = openTill();
+    if (category == 0) {
+        till->qtyCheck = true;
+        scanItem(*till, QStringLiteral("WINE"));
+        QVERIFY(till->validated);
+    } else {
+        categoryChanged(*till, category);
+        till->NotesEdit->setPlainText(added);
+    }
+    auto* target = till->findChild<QWidget*>(field);
+    QVERIFY(target);
+    target->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused == target || target->isAncestorOf(focused));
+
+    // The button's key clicks it a moment later, as a button shows its press.
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(till->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(row(*till, 0).at(1), added);
+}
+
+// A key the till answers with nothing at the moment stays the field's: on
+// the receipt page, where the add button is not shown, Ctrl+A selects the
+// cash field's text.
+void SellingTest::fieldKeepsKeyTheTillLeaves()
+{
+    auto till = openTill();
+    till->TabWidget2->setCurrentIndex(1);
+    QVERIFY(!till->AddButton->isVisible());
+    till->CashAmountEdit->setText(QStringLiteral("12.50"));
+    till->CashAmountEdit->setFocus();
+    till->CashAmountEdit->deselect();
+    QTest::keyClick(till->CashAmountEdit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(till->CashAmountEdit->selectedText(), QStringLiteral("12.50"));
+    QTest::qWait(200);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
 }
 
 QTEST_MAIN(SellingTest)

@@ -99,6 +99,14 @@ int PrefsGui::pageIndex(const QWidget* w) const
 
 void PrefsGui::showEvent(QShowEvent* event)
 {
+    // Large enough to show the largest page whole, as far as the screen allows.
+    QSize whole = size();
+    for (int i = 0; i < TabWidget3->count(); ++i) {
+        if (const auto* scroll = qobject_cast<QScrollArea*>(TabWidget3->widget(i)))
+            whole = whole.expandedTo(scroll->widget()->sizeHint() + size() -
+                                     scroll->viewport()->size());
+    }
+    resize(whole);
     form::fitOnScreen(this);
     QDialog::showEvent(event);
 }

@@ -199,7 +199,7 @@ protected:
 
 private:
     void buildStoreTab();
-    void buildStoreMisc(QGridLayout* grid);
+    void buildStoreMisc(QGridLayout* grid, QHBoxLayout* backupRow);
     void buildUsersTab();
     void buildPrintersTab();
     void buildMiscTab();

@@ -66,39 +66,44 @@ QGroupBox* deviceGroup(QWidget* page, const DeviceNames& n, const DeviceWidgets&
 
 } // namespace
 
-// "&Misc": the switch row, the backup command, the pre-process question, the
+// "&Misc": the switches, the backup command, the pre-process question, the
 // store fields, the window sizes, the button colour mode, the pole display,
-// the cash drawer, the payment services and the bank notes, one grid row each.
+// the cash drawer, the payment services and the bank notes. The page is one
+// column of rows, each only as wide as its own fields, so that it fits a
+// till's 1024 x 768 screen.
 void PrefsGui::buildMiscTab()
 {
     TabPageLayout = form::layout<QGridLayout>("TabPageLayout", TabPage);
     QWidget* page = TabPage;
 
-    auto* switches = new QHBoxLayout;
+    // Two rows of four switches.
+    auto* switches = new QGridLayout;
     QCheckBox** boxes[] = {&checkBox34, &checkBox37_2, &checkBox40, &checkBox45,
                            &checkBox42, &checkBox41,   &checkBox43, &checkBox44};
     const char* names[] = {"checkBox34", "checkBox37_2", "checkBox40", "checkBox45",
                            "checkBox42", "checkBox41",   "checkBox43", "checkBox44"};
     for (int i = 0; i < 8; ++i) {
         *boxes[i] = make<QCheckBox>(page, names[i]);
-        switches->addWidget(*boxes[i]);
+        switches->addWidget(*boxes[i], i / 4, i % 4);
     }
-    TabPageLayout->addLayout(switches, 0, 0, 1, 8);
+    TabPageLayout->addLayout(switches, 0, 0);
 
+    auto* backupRow = new QHBoxLayout;
     textLabel1_3 = rightLabel(page, "textLabel1_3");
     BackupEdit = make<QLineEdit>(page, "BackupEdit");
     checkBox46 = make<QCheckBox>(page, "checkBox46");
-    TabPageLayout->addWidget(textLabel1_3, 1, 0);
-    TabPageLayout->addWidget(BackupEdit, 1, 1);
-    TabPageLayout->addWidget(checkBox46, 1, 6);
+    backupRow->addWidget(textLabel1_3);
+    backupRow->addWidget(BackupEdit, 2);
+    TabPageLayout->addLayout(backupRow, 1, 0);
 
     groupBox25 = make<QGroupBox>(page, "groupBox25");
     groupBox25->setCheckable(true);
     lineEdit61 = make<QLineEdit>(groupBox25, "lineEdit61");
     labelledRow(groupBox25, {{nullptr, lineEdit61}});
-    TabPageLayout->addWidget(groupBox25, 2, 0, 1, 8);
+    TabPageLayout->addWidget(groupBox25, 2, 0);
 
-    buildStoreMisc(TabPageLayout);
+    buildStoreMisc(TabPageLayout, backupRow);
+    backupRow->addWidget(checkBox46);
 
     groupBox17_2_2 = make<QGroupBox>(page, "groupBox17_2_2");
     textLabel1_8_3 = rightLabel(groupBox17_2_2, "textLabel1_8_3");
@@ -116,7 +121,7 @@ void PrefsGui::buildMiscTab()
                                  {textLabel2_5_3, spinBox4_2},
                                  {textLabel3_3_3, spinBox5_2},
                                  {textLabel1_14, spinBox10}});
-    TabPageLayout->addWidget(groupBox17_2_2, 4, 0, 1, 8);
+    TabPageLayout->addWidget(groupBox17_2_2, 4, 0);
 
     groupBox17_2 = make<QGroupBox>(page, "groupBox17_2");
     textLabel1_8 = rightLabel(groupBox17_2, "textLabel1_8");
@@ -127,7 +132,6 @@ void PrefsGui::buildMiscTab()
     spinBox5 = spin(groupBox17_2, "spinBox5", 256, 1280);
     labelledRow(groupBox17_2,
                 {{textLabel1_8, spinBox3}, {textLabel2_5, spinBox4}, {textLabel3_3, spinBox5}});
-    TabPageLayout->addWidget(groupBox17_2, 5, 0, 1, 5);
 
     buttonModeGroup = make<QGroupBox>(page, "buttonModeGroup");
     buttonModeIds = new QButtonGroup(buttonModeGroup);
@@ -139,18 +143,23 @@ void PrefsGui::buildMiscTab()
         buttonModeIds->addButton(*radios[i], i);
         modes->addWidget(*radios[i]);
     }
-    TabPageLayout->addWidget(buttonModeGroup, 5, 5, 1, 3);
+    auto* windows = new QHBoxLayout;
+    windows->addWidget(groupBox17_2, 5);
+    windows->addWidget(buttonModeGroup, 3);
+    TabPageLayout->addLayout(windows, 5, 0);
 
     periphGroupBox = deviceGroup(
         page,
         {"periphGroupBox", "textLabel1_9", "comboBox4", "textLabel1_10", "comboBox6", "checkBox30"},
         {&textLabel1_9, &comboBox4, &textLabel1_10, &comboBox6, &checkBox30});
-    TabPageLayout->addWidget(periphGroupBox, 6, 0, 1, 3);
     groupBox19 = deviceGroup(
         page,
         {"groupBox19", "textLabel2_6", "comboBox5", "textLabel2_7", "comboBox7", "checkBox31"},
         {&textLabel2_6, &comboBox5, &textLabel2_7, &comboBox7, &checkBox31});
-    TabPageLayout->addWidget(groupBox19, 6, 3, 1, 5);
+    auto* devices = new QHBoxLayout;
+    devices->addWidget(periphGroupBox, 1);
+    devices->addWidget(groupBox19, 1);
+    TabPageLayout->addLayout(devices, 6, 0);
 
     groupBoxSnapScan = make<QGroupBox>(page, "groupBoxSnapScan");
     groupBoxSnapScan->setCheckable(true);
@@ -161,7 +170,7 @@ void PrefsGui::buildMiscTab()
     snapScanMerchantId = make<QLineEdit>(groupBoxSnapScan, "snapScanMerchantId");
     labelledRow(groupBoxSnapScan,
                 {{textLabel1_17_2, snapScanServer}, {textLabel3_4_2, snapScanMerchantId}});
-    TabPageLayout->addWidget(groupBoxSnapScan, 7, 0, 1, 8);
+    TabPageLayout->addWidget(groupBoxSnapScan, 7, 0);
 
     groupBox27 = make<QGroupBox>(page, "groupBox27");
     groupBox27->setCheckable(true);
@@ -176,7 +185,7 @@ void PrefsGui::buildMiscTab()
     labelledRow(
         groupBox27,
         {{textLabel1_17, zeruzaServer}, {textLabel2_10, zeruzaPort}, {textLabel3_4, zeruzaTerm}});
-    TabPageLayout->addWidget(groupBox27, 8, 0, 1, 8);
+    TabPageLayout->addWidget(groupBox27, 8, 0);
 
     buildBankNotes(TabPageLayout);
     TabPageLayout->setRowStretch(10, 1);
@@ -205,7 +214,7 @@ void PrefsGui::buildBankNotes(QGridLayout* tabGrid)
     grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3);
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(6, 1);
-    tabGrid->addWidget(groupBox18_2, 9, 0, 1, 8);
+    tabGrid->addWidget(groupBox18_2, 9, 0);
 }
 
 void PrefsGui::miscTexts()

@@ -166,7 +166,9 @@ void PrefsGui::buildStoreTab()
 }
 
 // Rounding, interest on arrears, statement days and the online address.
-void PrefsGui::buildStoreMisc(QGridLayout* grid)
+// The store's fields on the Misc page: the web host beside the backup
+// command, and a row of the rounding, arrears interest and statement days.
+void PrefsGui::buildStoreMisc(QGridLayout* grid, QHBoxLayout* backupRow)
 {
     QWidget* page = TabPage;
     auto* row = new QHBoxLayout;
@@ -185,12 +187,12 @@ void PrefsGui::buildStoreMisc(QGridLayout* grid)
     row->addWidget(statementDaysLabel);
     row->addWidget(MaxStatementDaysEdit);
     row->addStretch(1);
-    grid->addLayout(row, 3, 0, 1, 8);
+    grid->addLayout(row, 3, 0);
 
     textLabel1_19 = rightLabel(page, "textLabel1_19");
     lineEdit95 = make<QLineEdit>(page, "lineEdit95");
-    grid->addWidget(textLabel1_19, 1, 2);
-    grid->addWidget(lineEdit95, 1, 3, 1, 3);
+    backupRow->addWidget(textLabel1_19);
+    backupRow->addWidget(lineEdit95, 1);
 }
 
 void PrefsGui::storeTexts()

@@ -9,6 +9,7 @@
 #include "Palettes.h"
 #include "Reporter.h"
 #include "TextLimit.h"
+#include "TillKeys.h"
 #include "Utility.h"
 #include "VendTable.h"
 
@@ -131,6 +132,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     statBar = statusBar();
     form::dropControlInput(this);
+    new TillKeys(this);
 
     // Relies only on the members above and the status bar.
     clear();

@@ -474,6 +474,7 @@ protected slots:
 
 private:
     QString helpProgram() const;
+    QString helpCollection() const;
     QStringList helpArguments() const;
 
     // The catalogue editor (SalesInventory.cpp)

@@ -1,7 +1,9 @@
 #include "Sales.h"
 
+#include "Prompt.h"
 #include "ShopDatabase.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -36,22 +38,38 @@ QString Sales::helpProgram() const
     return onPath.isEmpty() ? local : onPath;
 }
 
-// The help is a help collection in the install folder; the browser opens
-// it on its start page, which the collection holds under the namespace
-// "helmark.corvane" and the folder "doc".
+// The help is a help collection in the install folder.
+QString Sales::helpCollection() const
+{
+    return installDir + QStringLiteral("/help/Corvane/contents.qhc");
+}
+
+// The browser opens the collection on its start page, which the collection
+// holds under the namespace "helmark.corvane" and the folder "doc".
 QStringList Sales::helpArguments() const
 {
-    return {QStringLiteral("-collectionFile"),
-            installDir + QStringLiteral("/help/Corvane/contents.qhc"), QStringLiteral("-showUrl"),
+    return {QStringLiteral("-collectionFile"), helpCollection(), QStringLiteral("-showUrl"),
             QStringLiteral("qthelp://helmark.corvane/doc/index.html")};
 }
 
-// A browser that is already open is left as it is. One that cannot be
-// started reports nothing.
+// A browser that is already open is left as it is. Without the collection
+// or the browser the user is told which file is missing, not left waiting.
 void Sales::helpContents()
 {
     if (helper->state() != QProcess::NotRunning)
         return;
+    if (!QFileInfo(helpCollection()).isFile()) {
+        Prompt::warning(this, tr("Help"),
+                        tr("No help is installed: the help collection %1 was not found.")
+                            .arg(QDir::toNativeSeparators(helpCollection())));
+        return;
+    }
+    if (!runnable(helper->program())) {
+        Prompt::warning(this, tr("Help"),
+                        tr("The help browser %1 was not found.")
+                            .arg(QDir::toNativeSeparators(helper->program())));
+        return;
+    }
     helper->start();
 }
 
