@@ -64,20 +64,35 @@ Totals readAll(QSqlQuery q, int sumColumn)
     return t;
 }
 
-// "EXISTS posting in Journal or in JournalArchive" for lines `l`: two
-// EXISTS joined by OR, or, for a day's lines, one EXISTS over a UNION ALL
-// probed line by line on each journal's MyNumber index.
-QString posted(const char* codes, bool perLine = false)
+// "EXISTS posting in Journal or in JournalArchive" for lines `l`.
+QString posted(const char* codes)
 {
-    if (perLine)
-        return QStringLiteral("EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
-                              "AND j.Description IN (%1) UNION ALL SELECT 1 FROM JournalArchive a "
-                              "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))")
-            .arg(QLatin1String(codes));
     return QStringLiteral("(EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber AND "
                           "j.Description IN (%1)) OR EXISTS (SELECT 1 FROM JournalArchive a "
                           "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
         .arg(QLatin1String(codes));
+}
+
+// Written by hand for the floors: the range's lines joined to their
+// posting under one of `codes`, wherever each is kept (a line live or
+// archived, its posting live or archived), one plain join each; its values
+// are four times the range's ends.
+QString joinedLines(const QString& columns, const QString& condition, const char* codes)
+{
+    QStringList parts;
+    for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"})
+        for (const char* postings : {"Journal", "JournalArchive"})
+            parts << QStringLiteral("SELECT %1 FROM %2 l JOIN %3 j ON j.MyNumber=l.InvoiceNumber "
+                                    "AND j.Description IN (%4) WHERE l.MyDate>=? AND l.MyDate<? "
+                                    "AND %5")
+                         .arg(columns, QLatin1String(lines), QLatin1String(postings),
+                              QLatin1String(codes), condition);
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+QVariantList fourTimes(const Db::Range& r)
+{
+    return {r.from, r.to, r.from, r.to, r.from, r.to, r.from, r.to};
 }
 
 QVariantList twice(const Db::Range& r)
@@ -100,14 +115,9 @@ BenchCase purchases(const Period& p)
         return !ClientPurchasesReport::markup(rows).isEmpty();
     };
     b.floor = [c, p] {
-        QString lines;
-        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
-            lines += QStringLiteral("%1SELECT l.InvoiceNumber, l.Description, l.Quantity FROM %2 l "
-                                    "WHERE l.MyDate>=? AND l.MyDate<? AND l.Category='Inventory' "
-                                    "AND ")
-                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
-                              QLatin1String(table)) +
-                     posted("'I','RF'");
+        const QString lines =
+            joinedLines(QStringLiteral("l.InvoiceNumber, l.Description, l.Quantity"),
+                        QStringLiteral("l.Category='Inventory'"), "'I','RF'");
         c->floor = readAll(Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Description, "
                                                    "SUM(s.Quantity) FROM (") +
                                         lines +
@@ -115,7 +125,7 @@ BenchCase purchases(const Period& p)
                                                        "i.MyNumber=s.InvoiceNumber JOIN Clients c "
                                                        "ON c.AccountNumber=i.AccountNumber GROUP "
                                                        "BY c.AccountNumber, c.Name, s.Description"),
-                                    twice(Db::daysRange(p.from, p.until))),
+                                    fourTimes(Db::daysRange(p.from, p.until))),
                            3);
         return c->floor.rows > 0;
     };
@@ -209,19 +219,14 @@ BenchCase dailySales()
         return !DailySalesReport::markup(rows, day).isEmpty();
     };
     b.floor = [c, day] {
-        QString lines;
-        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
-            lines += QStringLiteral("%1SELECT l.Code, l.Description, l.Quantity, l.Cost, l.Price, "
-                                    "l.Department FROM %2 l WHERE l.MyDate>=? AND l.MyDate<? AND "
-                                    "l.Price<>0 AND ")
-                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
-                              QLatin1String(table)) +
-                     posted("'I','RF'", true);
+        const QString lines = joinedLines(
+            QStringLiteral("l.Code, l.Description, l.Quantity, l.Cost, l.Price, l.Department"),
+            QStringLiteral("l.Price<>0"), "'I','RF'");
         c->floor = readAll(Db::exec(QStringLiteral("SELECT s.Code, MAX(s.Description), "
                                                    "SUM(s.Quantity), SUM(s.Cost), SUM(s.Price), "
                                                    "MAX(s.Department) FROM (") +
                                         lines + QStringLiteral(") s GROUP BY s.Code"),
-                                    twice(Db::dayRange(day))),
+                                    fourTimes(Db::dayRange(day))),
                            4);
         return c->floor.rows > 0;
     };
