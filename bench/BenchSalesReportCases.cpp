@@ -64,35 +64,35 @@ Totals readAll(QSqlQuery q, int sumColumn)
     return t;
 }
 
-// "EXISTS posting in Journal or in JournalArchive" for lines `l`.
-QString posted(const char* codes)
+// "EXISTS posting in Journal or in JournalArchive" for lines `l`: two
+// EXISTS joined by OR, or one EXISTS over a UNION ALL. Each report's floor
+// takes the lookup its report does not, so that neither copies the other.
+QString posted(const char* codes, bool oneExists = false)
 {
+    if (oneExists)
+        return QStringLiteral("EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
+                              "AND j.Description IN (%1) UNION ALL SELECT 1 FROM JournalArchive a "
+                              "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))")
+            .arg(QLatin1String(codes));
     return QStringLiteral("(EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber AND "
                           "j.Description IN (%1)) OR EXISTS (SELECT 1 FROM JournalArchive a "
                           "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
         .arg(QLatin1String(codes));
 }
 
-// Written by hand for the floors: the range's lines joined to their
-// posting under one of `codes`, wherever each is kept (a line live or
-// archived, its posting live or archived), one plain join each; its values
-// are four times the range's ends.
-QString joinedLines(const QString& columns, const QString& condition, const char* codes)
+// The range's lines, live and archived, whose document is posted under one
+// of `codes`; its values are twice the range's ends.
+QString postedLines(const QString& columns, const QString& condition, const char* codes,
+                    bool oneExists)
 {
-    QStringList parts;
-    for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"})
-        for (const char* postings : {"Journal", "JournalArchive"})
-            parts << QStringLiteral("SELECT %1 FROM %2 l JOIN %3 j ON j.MyNumber=l.InvoiceNumber "
-                                    "AND j.Description IN (%4) WHERE l.MyDate>=? AND l.MyDate<? "
-                                    "AND %5")
-                         .arg(columns, QLatin1String(lines), QLatin1String(postings),
-                              QLatin1String(codes), condition);
-    return parts.join(QStringLiteral(" UNION ALL "));
-}
-
-QVariantList fourTimes(const Db::Range& r)
-{
-    return {r.from, r.to, r.from, r.to, r.from, r.to, r.from, r.to};
+    QString lines;
+    for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
+        lines +=
+            QStringLiteral("%1SELECT %2 FROM %3 l WHERE l.MyDate>=? AND l.MyDate<? AND %4 AND ")
+                .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "), columns,
+                     QLatin1String(table), condition) +
+            posted(codes, oneExists);
+    return lines;
 }
 
 QVariantList twice(const Db::Range& r)
@@ -116,8 +116,8 @@ BenchCase purchases(const Period& p)
     };
     b.floor = [c, p] {
         const QString lines =
-            joinedLines(QStringLiteral("l.InvoiceNumber, l.Description, l.Quantity"),
-                        QStringLiteral("l.Category='Inventory'"), "'I','RF'");
+            postedLines(QStringLiteral("l.InvoiceNumber, l.Description, l.Quantity"),
+                        QStringLiteral("l.Category='Inventory'"), "'I','RF'", true);
         c->floor = readAll(Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Description, "
                                                    "SUM(s.Quantity) FROM (") +
                                         lines +
@@ -125,7 +125,7 @@ BenchCase purchases(const Period& p)
                                                        "i.MyNumber=s.InvoiceNumber JOIN Clients c "
                                                        "ON c.AccountNumber=i.AccountNumber GROUP "
                                                        "BY c.AccountNumber, c.Name, s.Description"),
-                                    fourTimes(Db::daysRange(p.from, p.until))),
+                                    twice(Db::daysRange(p.from, p.until))),
                            3);
         return c->floor.rows > 0;
     };
@@ -219,14 +219,14 @@ BenchCase dailySales()
         return !DailySalesReport::markup(rows, day).isEmpty();
     };
     b.floor = [c, day] {
-        const QString lines = joinedLines(
+        const QString lines = postedLines(
             QStringLiteral("l.Code, l.Description, l.Quantity, l.Cost, l.Price, l.Department"),
-            QStringLiteral("l.Price<>0"), "'I','RF'");
+            QStringLiteral("l.Price<>0"), "'I','RF'", false);
         c->floor = readAll(Db::exec(QStringLiteral("SELECT s.Code, MAX(s.Description), "
                                                    "SUM(s.Quantity), SUM(s.Cost), SUM(s.Price), "
                                                    "MAX(s.Department) FROM (") +
                                         lines + QStringLiteral(") s GROUP BY s.Code"),
-                                    fourTimes(Db::dayRange(day))),
+                                    twice(Db::dayRange(day))),
                            4);
         return c->floor.rows > 0;
     };
