@@ -23,6 +23,12 @@ double median(QList<double> v)
 // One side of a case, the program's or its floor's: its runs so far.
 struct Side
 {
+    Side(std::function<void()> prepare, std::function<bool()> fn, std::function<double()> apart,
+         QList<Db::Logged>* log)
+        : prepare(std::move(prepare)), fn(std::move(fn)), apart(std::move(apart)), log(log)
+    {
+    }
+
     std::function<void()> prepare;
     std::function<bool()> fn;
     std::function<double()> apart;
@@ -269,8 +275,8 @@ QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale,
         }
         QList<Db::Logged> caseLog;
         QList<Db::Logged> floorLog;
-        Side program{c.prepare, c.run, c.apart, explain ? &caseLog : nullptr};
-        Side floor{c.preparefloor, c.floor, {}, explain ? &floorLog : nullptr};
+        Side program(c.prepare, c.run, c.apart, explain ? &caseLog : nullptr);
+        Side floor(c.preparefloor, c.floor, {}, explain ? &floorLog : nullptr);
         // A run of the case, then one of its floor, and so on: a change of
         // the machine's load meets both alike.
         for (int i = 0; i <= runs && program.ok && floor.ok; ++i) {
