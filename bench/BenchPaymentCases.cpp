@@ -63,13 +63,16 @@ namespace {
 // covers it; the receipt is recorded, issued through the scripted preview,
 // booked and the invoice settled. On a client's account ("payment"), or on
 // the cash account that several tills share ("cash-payment"), where the
-// page offers this till's own sale. The program runs 7 statements: the
+// page offers this till's own sale. The program runs 8 statements: the
 // receipt's insert and its number, the client (and on a client's account
-// its balance) for the document, the mark that it goes out, and its
-// booking: the gate, the posting and the settling. It ran 17 while it read
-// its receipt back twice, summed the cash account's history for a receipt
-// that shows no balance, and read the tax names, the department list and
-// the cash account's terms the till already held.
+// its balance) for the document, the mark that it goes out, its booking
+// (the gate, the posting and the settling) and the log line of the sale
+// cleared for the next customer. It ran 16 (the case counted 17 with its
+// own read of the open documents) while it read its receipt back twice,
+// summed the cash account's history for a receipt that shows no balance,
+// and read the tax names, the department list, the cash account's terms
+// and a pending invoice of no account, which the till held or could not
+// have.
 BenchCase paymentCase(BenchContext& ctx, bool cash)
 {
     struct State
@@ -114,11 +117,12 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
     // The document's rendering is timed apart, as the sale's.
     pay.apart = [] { return BenchContext::TimedDocEngine::takeMs(); };
     pay.apartName = QStringLiteral("render");
+    // The program alone is timed: what it left open is read in check().
     pay.run = [&ctx, s] {
         if (!ctx.call("processReceipt"))
             return false;
         ++s->payments;
-        return openDocuments(s->account) == 0;
+        return true;
     };
     pay.preparefloor = [s] { s->floorInvoice = openInvoice(s->account, 115); };
     // One transaction: the receipt row, what its document shows (the
