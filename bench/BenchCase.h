@@ -71,10 +71,14 @@ QList<BenchCase> accountCases(BenchContext& ctx);
 QList<BenchCase> sixMonthCases(BenchContext& ctx);
 QList<BenchCase> tillPageCases(BenchContext& ctx);
 
-// Runs the cases: median of `runs` timings each, statements counted.
+// Runs the cases: median of `runs` timings each, statements counted; a
+// case's runs and its floor's take turns.
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,
                             bool explain);
 
 // The plans of statements as each engine's EXPLAIN gives them; a full scan
 // of a table that grows with trade is marked "FULL SCAN".
 QStringList explainStatements(const QList<Db::Logged>& statements);
+// One statement's plan, a line each as explainStatements() reads them
+// (MariaDB: "table=t type=ALL ..."), with its full scans marked.
+QStringList markPlan(const QString& sql, const QStringList& plan, Db::Engine e);

@@ -63,7 +63,16 @@ namespace {
 // covers it; the receipt is recorded, issued through the scripted preview,
 // booked and the invoice settled. On a client's account ("payment"), or on
 // the cash account that several tills share ("cash-payment"), where the
-// page offers this till's own sale.
+// page offers this till's own sale. The program runs 8 statements: the
+// receipt's insert and its number, the client (and on a client's account
+// its balance) for the document, the mark that it goes out, its booking
+// (the gate, the posting and the settling) and the log line of the sale
+// cleared for the next customer. It ran 16 (the case counted 17 with its
+// own read of the open documents) while it read its receipt back twice,
+// summed the cash account's history for a receipt that shows no balance,
+// and read the tax names, the department list, the cash account's terms
+// and a pending invoice of no account, which the till held or could not
+// have.
 BenchCase paymentCase(BenchContext& ctx, bool cash)
 {
     struct State
@@ -108,15 +117,17 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
     // The document's rendering is timed apart, as the sale's.
     pay.apart = [] { return BenchContext::TimedDocEngine::takeMs(); };
     pay.apartName = QStringLiteral("render");
+    // The program alone is timed: what it left open is read in check().
     pay.run = [&ctx, s] {
         if (!ctx.call("processReceipt"))
             return false;
         ++s->payments;
-        return openDocuments(s->account) == 0;
+        return true;
     };
     pay.preparefloor = [s] { s->floorInvoice = openInvoice(s->account, 115); };
     // One transaction: the receipt row, what its document shows (the
-    // client and the balance), its posting and the invoice settled.
+    // client, and on a client's account the balance), its posting and the
+    // invoice settled.
     pay.floor = [s, cash] {
         const QString now = Db::dateTimeText(Env::current()->now());
         Db::Transaction t;
@@ -127,10 +138,12 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
             return false;
         const qlonglong recNo = Db::lastInsertId(QStringLiteral("receipt_mynumber_seq"));
         QSqlQuery client =
-            Db::exec(QStringLiteral("SELECT c.Name, SUM(j.Amount-j.Rounding) FROM Clients c, "
-                                    "Journal j WHERE c.AccountNumber=? AND j.AccountNumber="
-                                    "c.AccountNumber GROUP BY c.Name"),
-                     {s->account});
+            cash ? Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"),
+                            {s->account})
+                 : Db::exec(QStringLiteral("SELECT c.Name, SUM(j.Amount-j.Rounding) FROM "
+                                           "Clients c, Journal j WHERE c.AccountNumber=? AND "
+                                           "j.AccountNumber=c.AccountNumber GROUP BY c.Name"),
+                            {s->account});
         if (!client.next())
             return false;
         client.finish();

@@ -20,23 +20,28 @@ double median(QList<double> v)
     return v.size() % 2 ? v.at(m) : (v.at(m - 1) + v.at(m)) / 2;
 }
 
-struct Timed
+// One side of a case, the program's or its floor's: its runs so far.
+struct Side
 {
-    double ms = 0;
-    double apartMs = 0;
-    double statements = 0;
-    bool ok = true;
-};
+    Side(std::function<void()> prepare, std::function<bool()> fn, std::function<double()> apart,
+         QList<Db::Logged>* log)
+        : prepare(std::move(prepare)), fn(std::move(fn)), apart(std::move(apart)), log(log)
+    {
+    }
 
-// Runs fn `runs` times after one untimed warm-up run.
-Timed timeRuns(const std::function<void()>& prepare, const std::function<bool()>& fn, int runs,
-               QList<Db::Logged>* log, const std::function<double()>& apart = {})
-{
-    Timed t;
+    std::function<void()> prepare;
+    std::function<bool()> fn;
+    std::function<double()> apart;
+    QList<Db::Logged>* log = nullptr;
     QList<double> times;
     QList<double> apartTimes;
     quint64 statements = 0;
-    for (int i = 0; i <= runs && t.ok; ++i) {
+    bool ok = true;
+
+    // Run i of `runs` after the untimed warm-up (i == 0); the last one's
+    // statements go to the log.
+    void run(int i, int runs)
+    {
         if (prepare)
             prepare();
         if (apart)
@@ -46,21 +51,22 @@ Timed timeRuns(const std::function<void()>& prepare, const std::function<bool()>
         const quint64 before = Db::statementCount();
         QElapsedTimer clock;
         clock.start();
-        t.ok = fn();
+        ok = fn();
         const qint64 ns = clock.nsecsElapsed();
         Db::setStatementLog(nullptr);
         const double apartMs = apart ? apart() : 0;
         if (i == 0)
-            continue; // the warm-up fills caches and prepares statements
+            return; // the warm-up fills caches and prepares statements
         times << ns / 1e6 - apartMs;
         apartTimes << apartMs;
         statements += Db::statementCount() - before;
     }
-    t.ms = median(times);
-    t.apartMs = median(apartTimes);
-    t.statements = times.isEmpty() ? 0 : double(statements) / times.size();
-    return t;
-}
+
+    double statementsPerRun() const
+    {
+        return times.isEmpty() ? 0 : double(statements) / times.size();
+    }
+};
 
 const QStringList growing = {"invoiceitem", "invoiceitemarchive",
                              "journal",     "journalarchive",
@@ -70,8 +76,11 @@ const QStringList growing = {"invoiceitem", "invoiceitemarchive",
                              "stocktrace",  "stocktraceitem"};
 
 // The tables of a statement by the names its plans give them: the table's
-// own and its alias ("FROM Journal j" gives journal and j).
-QHash<QString, QString> tablesOf(const QString& sql)
+// own and its alias ("FROM Journal j" gives journal and j). A name that
+// stands for several tables ("FROM InvoiceItem l ... UNION ALL ... FROM
+// InvoiceItemArchive l") lists them in the statement's order, the order in
+// which the plans meet them.
+QHash<QString, QStringList> tablesOf(const QString& sql)
 {
     static const QRegularExpression named(
         QStringLiteral("\\b(?:FROM|JOIN|UPDATE|INTO)\\s+(\\w+)(?:\\s+(?:AS\\s+)?(\\w+))?"),
@@ -80,72 +89,107 @@ QHash<QString, QString> tablesOf(const QString& sql)
         "where",  "join",   "left",  "right", "inner",         "outer",  "cross", "on",
         "group",  "order",  "limit", "set",   "union",         "having", "using", "natural",
         "values", "select", "as",    "full",  "straight_join", "for",    "window"};
-    QHash<QString, QString> tables;
+    QHash<QString, QStringList> tables;
     for (const QRegularExpressionMatch& m : named.globalMatch(sql)) {
         const QString table = m.captured(1).toLower();
-        tables.insert(table, table);
+        tables[table] << table;
         const QString alias = m.captured(2).toLower();
         if (!alias.isEmpty() && !keywords.contains(alias))
-            tables.insert(alias, table);
+            tables[alias] << table;
     }
     return tables;
 }
 
-// What a line of a plan walks whole, with the line's position in the plan
-// (PostgreSQL's index scans are full only without an "Index Cond" below
-// them): "FULL SCAN of t" or "FULL INDEX SCAN of t" for a table that grows
-// with trade, else an empty text.
-QString fullScanOf(const QStringList& plan, int at, Db::Engine e,
-                   const QHash<QString, QString>& tables)
+// What a line of a plan reads, by the name the plan gives it, and whether
+// it walks it whole: "FULL SCAN of" the table, "FULL INDEX SCAN of" its
+// index, else an empty text. The line's position in the plan counts:
+// PostgreSQL's index scans are full only without an "Index Cond" below
+// them.
+struct Read
+{
+    QString name;
+    QString whole;
+};
+
+Read readOf(const QStringList& plan, int at, Db::Engine e)
 {
     // SQLite: "SCAN t" walks the table, "SCAN t USING [COVERING] INDEX i"
     // the whole index; a bounded read is "SEARCH".
     static const QRegularExpression sqlite(
-        QStringLiteral("^\\W*SCAN (\\w+)( USING (?:COVERING )?INDEX)?"));
-    static const QRegularExpression mysql(QStringLiteral("table=(\\w+) type=(ALL|index)\\b"));
+        QStringLiteral("^\\W*(SCAN|SEARCH) (\\w+)( USING (?:COVERING )?INDEX)?"));
+    static const QRegularExpression mysql(QStringLiteral("table=(\\w+) type=(\\w+)"));
     static const QRegularExpression pgSeq(QStringLiteral("Seq Scan on (\\w+)"));
     static const QRegularExpression pgIndex(
         QStringLiteral("^(\\s*)(?:->\\s*)?(?:Parallel )?Index (?:Only )?Scan(?: Backward)? using "
                        "\\w+ on (\\w+)"));
+    const QString table = QStringLiteral("FULL SCAN of ");
+    const QString index = QStringLiteral("FULL INDEX SCAN of ");
     const QString& line = plan.at(at);
-    QString name;
-    bool index = false;
     if (e == Db::Engine::Sqlite) {
         const QRegularExpressionMatch m = sqlite.match(line);
-        name = m.captured(1);
-        index = m.hasMatch() && !m.captured(2).isEmpty();
-    } else if (e == Db::Engine::MySql) {
-        const QRegularExpressionMatch m = mysql.match(line);
-        name = m.captured(1);
-        index = m.captured(2) == QLatin1String("index");
-    } else if (const QRegularExpressionMatch m = pgSeq.match(line); m.hasMatch()) {
-        name = m.captured(1);
-    } else if (const QRegularExpressionMatch m = pgIndex.match(line); m.hasMatch()) {
-        // The node's own details sit below it, indented deeper, up to the
-        // next node.
-        auto indentOf = [](const QString& text) {
-            int n = 0;
-            while (n < text.size() && text.at(n).isSpace())
-                ++n;
-            return n;
-        };
-        const int indent = int(m.captured(1).size());
-        for (int k = at + 1; k < plan.size(); ++k) {
-            const QString& below = plan.at(k);
-            if (below.contains(QLatin1String("->")) || indentOf(below) <= indent)
-                break;
-            if (below.contains(QLatin1String("Index Cond:")))
-                return {};
-        }
-        name = m.captured(2);
-        index = true;
+        if (!m.hasMatch() || m.captured(1) == QLatin1String("SEARCH"))
+            return {m.captured(2), {}};
+        return {m.captured(2), m.captured(3).isEmpty() ? table : index};
     }
-    const QString table = tables.value(name.toLower(), name.toLower());
-    if (name.isEmpty() || !growing.contains(table))
+    if (e == Db::Engine::MySql) {
+        const QRegularExpressionMatch m = mysql.match(line);
+        const QString type = m.captured(2);
+        return {m.captured(1), type == QLatin1String("ALL")     ? table
+                               : type == QLatin1String("index") ? index
+                                                                : QString()};
+    }
+    // PostgreSQL names the table itself.
+    if (const QRegularExpressionMatch m = pgSeq.match(line); m.hasMatch())
+        return {m.captured(1), table};
+    const QRegularExpressionMatch m = pgIndex.match(line);
+    if (!m.hasMatch())
         return {};
-    return (index ? QStringLiteral("FULL INDEX SCAN of ") : QStringLiteral("FULL SCAN of ")) +
-           table;
+    // The node's own details sit below it, indented deeper, up to the next
+    // node.
+    auto indentOf = [](const QString& text) {
+        int n = 0;
+        while (n < text.size() && text.at(n).isSpace())
+            ++n;
+        return n;
+    };
+    const int indent = int(m.captured(1).size());
+    for (int k = at + 1; k < plan.size(); ++k) {
+        const QString& below = plan.at(k);
+        if (below.contains(QLatin1String("->")) || indentOf(below) <= indent)
+            break;
+        if (below.contains(QLatin1String("Index Cond:")))
+            return {m.captured(2), {}};
+    }
+    return {m.captured(2), index};
 }
+
+} // namespace
+
+QStringList markPlan(const QString& sql, const QStringList& plan, Db::Engine e)
+{
+    const QHash<QString, QStringList> tables = tablesOf(sql);
+    // A name met again in the plan stands for the next table it names.
+    QHash<QString, int> met;
+    // A LIMIT may end a walk early: said beside the mark.
+    const bool limited = sql.contains(QLatin1String("LIMIT"), Qt::CaseInsensitive);
+    QStringList out;
+    for (int i = 0; i < plan.size(); ++i) {
+        const Read read = readOf(plan, i, e);
+        QString mark;
+        if (!read.name.isEmpty()) {
+            const QString name = read.name.toLower();
+            const QStringList named = tables.value(name, {name});
+            const QString table = named.at(qMin(met[name]++, int(named.size()) - 1));
+            if (!read.whole.isEmpty() && growing.contains(table))
+                mark = QStringLiteral("   <-- ") + read.whole + table +
+                       (limited ? QStringLiteral(" (under a LIMIT)") : QString());
+        }
+        out << QStringLiteral("    ") + plan.at(i) + mark;
+    }
+    return out;
+}
+
+namespace {
 
 // The statement with its values written in: PostgreSQL explains no
 // statement with parameters of unknown type.
@@ -209,17 +253,7 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
             }
             plan << line;
         }
-        // A LIMIT may end a walk early: said beside the mark.
-        const QHash<QString, QString> tables = tablesOf(s.sql);
-        const bool limited = s.sql.contains(QLatin1String("LIMIT"), Qt::CaseInsensitive);
-        for (int i = 0; i < plan.size(); ++i) {
-            const QString full = fullScanOf(plan, i, e, tables);
-            out << QStringLiteral("    ") + plan.at(i) +
-                       (full.isEmpty()
-                            ? QString()
-                            : QStringLiteral("   <-- ") + full +
-                                  (limited ? QStringLiteral(" (under a LIMIT)") : QString()));
-        }
+        out << markPlan(s.sql, plan, e);
     }
     return out;
 }
@@ -241,22 +275,28 @@ QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale,
         }
         QList<Db::Logged> caseLog;
         QList<Db::Logged> floorLog;
-        const Timed run = timeRuns(c.prepare, c.run, runs, explain ? &caseLog : nullptr, c.apart);
-        r.medianMs = run.ms;
+        Side program(c.prepare, c.run, c.apart, explain ? &caseLog : nullptr);
+        Side floor(c.preparefloor, c.floor, {}, explain ? &floorLog : nullptr);
+        // A run of the case, then one of its floor, and so on: a change of
+        // the machine's load meets both alike.
+        for (int i = 0; i <= runs && program.ok && floor.ok; ++i) {
+            program.run(i, runs);
+            if (program.ok && c.floor)
+                floor.run(i, runs);
+        }
+        r.medianMs = median(program.times);
         if (c.apart) {
             r.apartName = c.apartName;
-            r.apartMs = run.apartMs;
+            r.apartMs = median(program.apartTimes);
         }
-        r.statements = run.statements;
-        if (!run.ok)
+        r.statements = program.statementsPerRun();
+        if (!program.ok)
             r.problem = QStringLiteral("a run failed");
-        if (run.ok && c.floor) {
-            const Timed floor =
-                timeRuns(c.preparefloor, c.floor, runs, explain ? &floorLog : nullptr);
-            r.floorMs = floor.ms;
-            r.floorStatements = floor.statements;
-            if (!floor.ok)
-                r.problem = QStringLiteral("the floor failed");
+        else if (!floor.ok)
+            r.problem = QStringLiteral("the floor failed");
+        if (c.floor) {
+            r.floorMs = median(floor.times);
+            r.floorStatements = floor.statementsPerRun();
         }
         if (r.problem.isEmpty() && c.check)
             r.problem = c.check();

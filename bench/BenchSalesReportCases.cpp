@@ -65,11 +65,11 @@ Totals readAll(QSqlQuery q, int sumColumn)
 }
 
 // "EXISTS posting in Journal or in JournalArchive" for lines `l`: two
-// EXISTS joined by OR, or, for a day's lines, one EXISTS over a UNION ALL
-// probed line by line on each journal's MyNumber index.
-QString posted(const char* codes, bool perLine = false)
+// EXISTS joined by OR, or one EXISTS over a UNION ALL. Each report's floor
+// takes the lookup its report does not, so that neither copies the other.
+QString posted(const char* codes, bool oneExists = false)
 {
-    if (perLine)
+    if (oneExists)
         return QStringLiteral("EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
                               "AND j.Description IN (%1) UNION ALL SELECT 1 FROM JournalArchive a "
                               "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))")
@@ -78,6 +78,21 @@ QString posted(const char* codes, bool perLine = false)
                           "j.Description IN (%1)) OR EXISTS (SELECT 1 FROM JournalArchive a "
                           "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
         .arg(QLatin1String(codes));
+}
+
+// The range's lines, live and archived, whose document is posted under one
+// of `codes`; its values are twice the range's ends.
+QString postedLines(const QString& columns, const QString& condition, const char* codes,
+                    bool oneExists)
+{
+    QString lines;
+    for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
+        lines +=
+            QStringLiteral("%1SELECT %2 FROM %3 l WHERE l.MyDate>=? AND l.MyDate<? AND %4 AND ")
+                .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "), columns,
+                     QLatin1String(table), condition) +
+            posted(codes, oneExists);
+    return lines;
 }
 
 QVariantList twice(const Db::Range& r)
@@ -100,14 +115,9 @@ BenchCase purchases(const Period& p)
         return !ClientPurchasesReport::markup(rows).isEmpty();
     };
     b.floor = [c, p] {
-        QString lines;
-        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
-            lines += QStringLiteral("%1SELECT l.InvoiceNumber, l.Description, l.Quantity FROM %2 l "
-                                    "WHERE l.MyDate>=? AND l.MyDate<? AND l.Category='Inventory' "
-                                    "AND ")
-                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
-                              QLatin1String(table)) +
-                     posted("'I','RF'");
+        const QString lines =
+            postedLines(QStringLiteral("l.InvoiceNumber, l.Description, l.Quantity"),
+                        QStringLiteral("l.Category='Inventory'"), "'I','RF'", true);
         c->floor = readAll(Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Description, "
                                                    "SUM(s.Quantity) FROM (") +
                                         lines +
@@ -209,14 +219,9 @@ BenchCase dailySales()
         return !DailySalesReport::markup(rows, day).isEmpty();
     };
     b.floor = [c, day] {
-        QString lines;
-        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
-            lines += QStringLiteral("%1SELECT l.Code, l.Description, l.Quantity, l.Cost, l.Price, "
-                                    "l.Department FROM %2 l WHERE l.MyDate>=? AND l.MyDate<? AND "
-                                    "l.Price<>0 AND ")
-                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
-                              QLatin1String(table)) +
-                     posted("'I','RF'", true);
+        const QString lines = postedLines(
+            QStringLiteral("l.Code, l.Description, l.Quantity, l.Cost, l.Price, l.Department"),
+            QStringLiteral("l.Price<>0"), "'I','RF'", false);
         c->floor = readAll(Db::exec(QStringLiteral("SELECT s.Code, MAX(s.Description), "
                                                    "SUM(s.Quantity), SUM(s.Cost), SUM(s.Price), "
                                                    "MAX(s.Department) FROM (") +

@@ -3,12 +3,12 @@
 #include "BenchShop.h"
 
 #include "Db.h"
+#include "DbForward.h"
 #include "Env.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "SaleRecording.h"
 #include "Utility.h"
-#include "VendCatalogue.h"
 #include "VendTable.h"
 
 #include <QComboBox>
@@ -230,12 +230,19 @@ QList<BenchCase> tillPageCases(BenchContext& ctx)
         list->listed = shown;
         return shown > 0;
     };
+    // Written by hand: every column the list shows, in its order.
     refill.floor = [list] {
-        QSqlQuery q = VendCatalogue::list(QStringLiteral("Inventory"), std::nullopt,
-                                          list->editor->groupBox1->isChecked());
+        QSqlQuery q = Db::execForward(
+            QStringLiteral("SELECT i.Code,i.Department,i.Description,i.UnitOfMeasure,i.Cost,"
+                           "i.Price,i.Tier1Price,i.Tier2Price,i.Quantity,m.Label,m.Image,"
+                           "i.Rank,i.Tax1,i.Tax2,i.Returnable,i.Deposit,i.DTR,i.Discount,"
+                           "i.MFCode FROM Inventory i LEFT JOIN Images m ON m.Code=i.Code "
+                           "ORDER BY ") +
+            (list->editor->groupBox1->isChecked() ? QStringLiteral("i.Rank")
+                                                  : QStringLiteral("i.Description")));
         int rows = 0;
         while (q.next()) {
-            for (int c = 0; c < VendCatalogue::ListColumns; ++c)
+            for (int c = 0; c < 19; ++c)
                 (void)q.value(c);
             ++rows;
         }

@@ -1,5 +1,6 @@
 #include "Payment.h"
 
+#include "Busy.h"
 #include "Db.h"
 #include "Globals.h"
 #include "SaleRecording.h"
@@ -20,6 +21,14 @@ double cents(double v)
 }
 
 } // namespace
+
+double Payment::Row::paid() const
+{
+    double sum = 0;
+    for (double amount : amounts)
+        sum += amount;
+    return sum;
+}
 
 double Payment::tendered() const
 {
@@ -127,14 +136,14 @@ double Payment::balance(int acc)
 int Payment::insert(int acc, int number, const QDateTime& when, bool showError) const
 {
     const bool held = number != -1;
+    const Row row = recorded(number, acc, when);
     QVariantList values;
     if (held)
         values << number;
     values << Db::dateTimeText(when) << acc;
-    for (double amount : {storedCash(), card, cheque, coupon, eft, badDebt})
-        values << Utility::roundCents(amount);
-    values << Db::storedText(payRef, true) << Utility::roundCents(tendered())
-           << Utility::roundCents(change) << Utility::roundCents(outstanding);
+    for (double amount : row.amounts)
+        values << amount;
+    values << row.payRef << row.tendered << row.change << row.balance;
     const QString sql =
         QStringLiteral("INSERT INTO Receipt (") +
         (held ? QStringLiteral("MyNumber, ") : QString()) +
@@ -170,6 +179,51 @@ int Payment::record(int acc, int* heldNumber, const QDateTime& when) const
         *heldNumber = -1;
     }
     return insert(acc, -1, when, true);
+}
+
+Payment::Row Payment::recorded(int number, int acc, const QDateTime& when) const
+{
+    Row row;
+    row.number = number;
+    // As the database keeps it: to the second.
+    row.when = when.addMSecs(-when.time().msec());
+    row.account = acc;
+    const double stored[6] = {storedCash(), card, cheque, coupon, eft, badDebt};
+    for (int i = 0; i < 6; ++i)
+        row.amounts[i] = Utility::roundCents(stored[i]);
+    row.payRef = Db::storedText(payRef, true);
+    row.tendered = Utility::roundCents(tendered());
+    row.change = Utility::roundCents(change);
+    row.balance = Utility::roundCents(outstanding);
+    return row;
+}
+
+bool Payment::read(int recNo, Row* row)
+{
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,CardAmount,"
+                                          "ChequeAmount,CouponAmount,EFTAmount,BadDebtAmount,"
+                                          "PayRef,Tendered,ChangeDue,Balance,Email"
+                                          " FROM Receipt WHERE MyNumber=?"),
+                           {recNo});
+    if (utils->showDBError(q))
+        return false;
+    if (!q.next()) {
+        qDebug("can't locate receipt # %d", recNo);
+        // As after an error shown, the caller's wait goes.
+        Busy::interrupt();
+        return false;
+    }
+    row->number = recNo;
+    row->when = Db::toDateTime(q.value(0));
+    row->account = q.value(1).toInt();
+    for (int i = 0; i < 6; ++i)
+        row->amounts[i] = q.value(2 + i).toDouble();
+    row->payRef = q.value(8).toString();
+    row->tendered = q.value(9).toDouble();
+    row->change = q.value(10).toDouble();
+    row->balance = q.value(11).toDouble();
+    row->email = q.value(12).toString();
+    return true;
 }
 
 bool Payment::markIssued(int recNo)

@@ -21,6 +21,24 @@ public:
         double amount = 0;
     };
 
+    // A receipt's row: what its document shows and its posting takes.
+    struct Row
+    {
+        int number = 0;
+        QDateTime when;
+        int account = 0;
+        // Cash (less the change), card, cheque, coupon, EFT and bad debt.
+        double amounts[6] = {};
+        QString payRef;
+        double tendered = 0;
+        double change = 0;
+        double balance = 0;
+        QString email;
+
+        // What the receipt takes off the account.
+        double paid() const;
+    };
+
     double cash = 0;
     double card = 0;
     double cheque = 0;
@@ -66,6 +84,12 @@ public:
     // the error is shown and the row goes in under a new number; a row the
     // database refused keeps the number held.
     int record(int acc, int* heldNumber, const QDateTime& when) const;
+    // The row record() wrote, as it stands: the till holds it, and need not
+    // read it back.
+    Row recorded(int number, int acc, const QDateTime& when) const;
+    // A stored receipt's row; false when there is none (noted on the
+    // diagnostic output) or after a database error (shown).
+    static bool read(int recNo, Row* row);
     // Marks a recorded receipt as going out (printed, or charged to the
     // Zeruza link): from then on it is booked, never recorded again. False
     // after a failure (shown).

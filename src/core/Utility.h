@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Payment.h"
 #include "SaleRecording.h"
 
 #include <QLocale>
@@ -84,6 +85,8 @@ public:
     void setDetails(int acc);
     int getAccountNumber() const { return accNo; }
     double getBalBF(int acc, bool incInterest);
+    // The statement getBalBF() runs, its one value the account.
+    static QString balanceStatement(bool incInterest);
     double getBalBF(int acc, int invNo);
     void setQuoteMode(bool tf);
     void setRefundMode(bool tf);
@@ -154,8 +157,11 @@ public:
     bool readInvoiceLines(int invNo, bool includeArchive, const QString& columns,
                           QList<QVariantList>* rows);
     // Name, PostalAddr, ShippingAddr, Phone, Cell, Email and VatNo of an
-    // account, empty without a row; false after a database error (shown).
-    bool readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details);
+    // account, empty without a row; with `balance` also its balance as
+    // getBalBF() with interest gives it, in the same statement. False after
+    // a database error (shown).
+    bool readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details,
+                           double* balance = nullptr);
     // The store lines aline1 to aline7, escaped.
     void writeStoreLines(DocMarkup& doc);
     // Issues an invoice, quote, refund or order (the sales mode set by the
@@ -182,15 +188,19 @@ public:
     // The receipt document; autoPrint false leaves out the automatic print.
     QString buildReceipt(int recNo, bool firstprint, double tender, double change,
                          bool autoPrint = true);
+    // The same from the receipt's row as the till holds it.
+    QString buildReceipt(const Payment::Row& row, bool firstprint, double tender, double change,
+                         bool autoPrint = true);
     // Issues a receipt. A new one (addToJournal) is marked before it goes
     // out, then booked: its posting and the settling of the documents
     // `settles` among those still open; 1 then. 2 when it went out and its
     // booking waits for the database (said to the user; bookIssued()
     // retries it). 0 when it was not issued: its row is deleted, so that its
     // number is free for the next receipt. silent: counted as issued without
-    // being shown or printed. Never call it inside a transaction.
+    // being shown or printed. `recorded`: the new receipt's row as the till
+    // recorded it, not read back. Never call it inside a transaction.
     int processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
-                       const QList<int>& settles = {});
+                       const QList<int>& settles = {}, const Payment::Row* recorded = nullptr);
 
     // Voids (UtilityVoids.cpp)
     // Each asks for a reason, then re-codes the posting and records the void.

@@ -46,13 +46,16 @@ void Utility::setDetails(int acc)
     accNo = acc;
 }
 
+QString Utility::balanceStatement(bool incInterest)
+{
+    return QStringLiteral("SELECT SUM(Amount-Rounding) FROM Journal WHERE AccountNumber=?") +
+           (incInterest ? QString() : QStringLiteral(" AND Description<>'IA'")) +
+           QStringLiteral(" AND Description NOT IN ('VR','VI','Q')");
+}
+
 double Utility::getBalBF(int acc, bool incInterest)
 {
-    const QString sql =
-        QStringLiteral("SELECT SUM(Amount-Rounding) FROM Journal WHERE AccountNumber=?") +
-        (incInterest ? QString() : QStringLiteral(" AND Description<>'IA'")) +
-        QStringLiteral(" AND Description NOT IN ('VR','VI','Q')");
-    QSqlQuery q = Db::exec(sql, {acc});
+    QSqlQuery q = Db::exec(balanceStatement(incInterest), {acc});
     if (showDBError(q))
         return 0;
     // In whole cents: SQLite sums its amounts as floating point, so postings

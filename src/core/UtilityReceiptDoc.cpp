@@ -1,54 +1,40 @@
 #include "Utility.h"
 
-#include "Busy.h"
 #include "Config.h"
-#include "Db.h"
 #include "DocMarkup.h"
 #include "Env.h"
-
-#include <QSqlQuery>
+#include "Payment.h"
 
 QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double change,
                               bool autoPrint)
 {
-    QSqlQuery rec = Db::exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,CardAmount,"
-                                            "ChequeAmount,CouponAmount,EFTAmount,"
-                                            "BadDebtAmount,PayRef,"
-                                            "Tendered,ChangeDue,Balance,Email"
-                                            " FROM Receipt WHERE MyNumber=?"),
-                             {recNo});
-    if (showDBError(rec))
+    Payment::Row row;
+    if (!Payment::read(recNo, &row))
         return {};
-    if (!rec.next()) {
-        qDebug("can't locate receipt # %d", recNo);
-        // Like every abandoned build, the caller's wait goes.
-        Busy::interrupt();
-        return {};
-    }
-    const QDateTime when = Db::toDateTime(rec.value(0));
-    const int acc = rec.value(1).toInt();
-    // Cash, card, cheque, coupon, EFT and bad debt.
-    double amounts[6];
-    double paid = 0;
-    for (int i = 0; i < 6; ++i)
-        paid += amounts[i] = rec.value(2 + i).toDouble();
-    const double cash = amounts[0];
-    const QString payRef = rec.value(8).toString();
-    const double storedTendered = rec.value(9).toDouble();
-    const double storedChange = rec.value(10).toDouble();
-    const double storedBalance = rec.value(11).toDouble();
-    const QString storedEmail = rec.value(12).toString();
-    rec.finish();
+    return buildReceipt(row, firstprint, tender, change, autoPrint);
+}
 
+QString Utility::buildReceipt(const Payment::Row& row, bool firstprint, double tender,
+                              double change, bool autoPrint)
+{
+    const int recNo = row.number;
+    const QDateTime when = row.when;
+    const int acc = row.account;
+    const double* amounts = row.amounts;
+    const double paid = row.paid();
+    const double cash = amounts[0];
+    const QString& payRef = row.payRef;
+
+    // A cash sale's receipt shows no balance: the cash account's history is
+    // not summed for it.
+    const bool cashAccount = acc == 1 || acc == getCashAccountNumber();
     QStringList client;
-    if (!readClientDetails(acc, false, &client))
+    double balance = 0;
+    if (!readClientDetails(acc, false, &client, firstprint && !cashAccount ? &balance : nullptr))
         return {};
     const QString name = client[0];
     const QString vatNo = client[6];
-
-    double outstanding = firstprint ? getBalBF(acc, true) - paid : storedBalance;
-    if (acc == 1 || acc == getCashAccountNumber())
-        outstanding = 0;
+    const double outstanding = cashAccount ? 0 : firstprint ? balance - paid : row.balance;
 
     auto esc = [this](const QString& s) { return escapeXML(s, false); };
     auto money = [this](double v) { return numStr(v, 2, true); };
@@ -75,7 +61,7 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
     doc.attr("shipping", esc(client[2]));
     doc.attr("phone", esc(client[3]));
     doc.attr("cell", esc(client[4]));
-    doc.attr("email", esc(firstprint ? client[5] : storedEmail));
+    doc.attr("email", esc(firstprint ? client[5] : row.email));
     writeStoreLines(doc);
     doc.attr("printtime", DocMarkup::time(printed.time()));
     doc.attr("printdate", DocMarkup::shortDate(printed.date()));
@@ -109,8 +95,8 @@ QString Utility::buildReceipt(int recNo, bool firstprint, double tender, double 
         item(tr("Ref: %1").arg(esc(payRef)), QString());
 
     doc.begin("tail");
-    doc.attr("tender", money(firstprint ? tender : storedTendered));
-    doc.attr("change", money(firstprint ? change : storedChange));
+    doc.attr("tender", money(firstprint ? tender : row.tendered));
+    doc.attr("change", money(firstprint ? change : row.change));
     doc.attr("outstanding", money(outstanding));
     doc.attr("firstprint", firstprint ? QStringLiteral("true") : QStringLiteral("false"));
     doc.attr("recfoot", esc(ReceiptFooter));

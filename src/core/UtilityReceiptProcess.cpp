@@ -25,6 +25,8 @@ struct Issued
     // The documents it settles, on the user's cash account only this till's.
     QList<int> settles;
     bool tillsOwn;
+    // Its row as the till recorded it; when unknown (number 0) read back.
+    Payment::Row row;
 };
 
 // Issued and not yet booked: retried until written.
@@ -54,23 +56,31 @@ bool book(const Issued& r, QString* error, int* unsettled)
         batch.finish(nullptr);
         return true;
     }
-    QSqlQuery rec = batch.exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,"
-                                              "CardAmount,ChequeAmount,CouponAmount,"
-                                              "EFTAmount,BadDebtAmount FROM Receipt"
-                                              " WHERE MyNumber=?"),
-                               {r.recNo});
     QVariant acc;
-    if (batch.ok() && rec.next()) {
-        double paid = 0;
-        for (int i = 2; i < 8; ++i)
-            paid += rec.value(i).toDouble();
-        const QString when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
-        acc = rec.value(1);
-        rec.finish();
+    QString when;
+    double paid = 0;
+    if (r.row.number == r.recNo) {
+        acc = r.row.account;
+        when = Db::dateTimeText(r.row.when);
+        paid = r.row.paid();
+    } else {
+        QSqlQuery rec = batch.exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,"
+                                                  "CardAmount,ChequeAmount,CouponAmount,"
+                                                  "EFTAmount,BadDebtAmount FROM Receipt"
+                                                  " WHERE MyNumber=?"),
+                                   {r.recNo});
+        if (batch.ok() && rec.next()) {
+            for (int i = 2; i < 8; ++i)
+                paid += rec.value(i).toDouble();
+            when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
+            acc = rec.value(1);
+            rec.finish();
+        }
+    }
+    if (batch.ok() && acc.isValid())
         batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
                                   "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
                    {acc, when, Utility::roundCents(-paid), r.recNo});
-    }
     if (batch.ok() && !r.settles.isEmpty()) {
         QVariantList values{r.recNo, acc};
         QStringList marks;
@@ -117,11 +127,12 @@ void discardReceipt(int recNo)
 } // namespace
 
 int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
-                            const QList<int>& settles)
+                            const QList<int>& settles, const Payment::Row* recorded)
 {
     Busy::Scope wait;
     // A silent receipt is neither shown nor printed: it carries no automatic print.
-    const QString doc = buildReceipt(recNo, addToJournal, tender, change, !silent);
+    const QString doc = recorded ? buildReceipt(*recorded, addToJournal, tender, change, !silent)
+                                 : buildReceipt(recNo, addToJournal, tender, change, !silent);
     if (doc.isEmpty()) {
         // The build has shown its failure and taken the wait cursor away.
         if (addToJournal)
@@ -147,8 +158,12 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     }
     SaleRecording::killPoint("receipt");
 
-    const Issued issued{recNo, true, docPrint->getEmail(), settles,
-                        accNo == getCashAccountNumber()};
+    const Issued issued{recNo,
+                        true,
+                        docPrint->getEmail(),
+                        settles,
+                        accNo == getCashAccountNumber(),
+                        recorded ? *recorded : Payment::Row()};
     QString error;
     int unsettled = 0;
     if (book(issued, &error, &unsettled) || book(issued, &error, &unsettled)) {
@@ -197,7 +212,7 @@ QStringList Utility::takeOverReceipts(const QList<int>& receipts)
 {
     QStringList told;
     for (int recNo : receipts) {
-        const Issued issued{recNo, false, QString(), {}, false};
+        const Issued issued{recNo, false, QString(), {}, false, {}};
         QString error;
         int unsettled = 0;
         if (book(issued, &error, &unsettled)) {

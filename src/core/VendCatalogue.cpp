@@ -1,6 +1,7 @@
 #include "VendCatalogue.h"
 
 #include "Db.h"
+#include "DbForward.h"
 #include "Globals.h"
 #include "Utility.h"
 
@@ -37,14 +38,7 @@ QSqlQuery list(const QString& table, const std::optional<QString>& department, b
     sql += byRank ? QStringLiteral(" ORDER BY i.Rank") : QStringLiteral(" ORDER BY i.Description");
 
     // Forward only: a long catalogue is read once and not kept by the driver.
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return q;
-    if (department)
-        q.addBindValue(*department);
-    q.exec();
-    return q;
+    return Db::execForward(sql, department ? QVariantList{*department} : QVariantList{});
 }
 
 QSqlQuery listRow(const QString& table, const QString& code)

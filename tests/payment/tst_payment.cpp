@@ -62,6 +62,8 @@ private slots:
     void cashAccountSharedByTills();
     void balancedToTheCent();
     void settledMeanwhile();
+    void paymentStatementsFixed_data();
+    void paymentStatementsFixed();
 
 private:
     std::unique_ptr<Till> openTill(int acc);
@@ -758,6 +760,78 @@ void PaymentTest::settledMeanwhile()
     QCOMPARE(receipts(), QStringList{"300 100.00 0.00 100.00 0.00 0.00 | -100.00"});
     QVERIFY2(prompt->lastText().contains(QLatin1String("stays on the account")),
              qPrintable(prompt->lastText()));
+}
+
+void PaymentTest::paymentStatementsFixed_data()
+{
+    QTest::addColumn<int>("acc");
+    // The insert, its number, the client (and its balance) shown, the mark,
+    // the booking (the gate, the posting and the settling) and the log of
+    // the sale cleared for the next customer.
+    QTest::addColumn<int>("statements");
+    QTest::newRow("client") << 300 << 8;
+    QTest::newRow("cash account") << 5 << 8;
+}
+
+// A payment that settles what the page lists runs a fixed few statements:
+// the receipt it stored is not read back, nor what the till shows and
+// holds already, and the cash account's history is not summed for a
+// receipt that shows no balance.
+void PaymentTest::paymentStatementsFixed()
+{
+    QFETCH(int, acc);
+    QFETCH(int, statements);
+    auto till = openTill(acc);
+    int invNo = 0;
+    auto pay = [&] {
+        post(acc, {{"I", 100, ++invNo}});
+        utils->setDetails(acc);
+        till->refreshReceipt(acc);
+        till->TabWidget2->setCurrentIndex(1);
+        till->CashAmountEdit->setText(QStringLiteral("100"));
+        answerPreview(1);
+        QList<Db::Logged> log;
+        Db::setStatementLog(&log);
+        till->processReceipt();
+        Db::setStatementLog(nullptr);
+        QStringList ran;
+        for (const Db::Logged& s : std::as_const(log))
+            ran << s.sql.simplified();
+        return ran;
+    };
+
+    auto settled = [&] {
+        return value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND "
+                                    "Description='I' AND CrossRef<>0"),
+                     {invNo})
+            .toInt();
+    };
+    const QStringList fresh = pay();
+    QCOMPARE(settled(), 1);
+    QVERIFY2(fresh.size() == statements, qPrintable(fresh.join(QLatin1Char('\n'))));
+    for (const QString& s : fresh)
+        QVERIFY2(!s.startsWith(QLatin1String("SELECT")) ||
+                     !s.contains(QLatin1String("FROM Receipt")),
+                 qPrintable(s));
+
+    // Years of settled trade on the account.
+    QStringList rows;
+    for (int n = 1; n <= 3000; ++n) {
+        rows << QStringLiteral("(%1,'I','2025-01-01 10:00:00',10,%2,7)").arg(acc).arg(100000 + n);
+        if (n % 500 == 0) {
+            sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                               "MyNumber, CrossRef) VALUES ") +
+                rows.join(QLatin1Char(',')));
+            rows.clear();
+        }
+    }
+    const QStringList old = pay();
+    QCOMPARE(settled(), 1);
+    QCOMPARE(old.size(), fresh.size());
+    if (acc == 5) {
+        for (const QString& s : old)
+            QVERIFY2(!s.contains(QLatin1String("SUM(")), qPrintable(s));
+    }
 }
 
 QTEST_MAIN(PaymentTest)

@@ -28,7 +28,7 @@ struct Line
     const char* tax1 = "Y";
 };
 
-struct Payment
+struct StoredReceipt
 {
     double cash = 0, card = 0, cheque = 0, coupon = 0, eft = 0, badDebt = 0;
     const char* payRef = "";
@@ -122,7 +122,7 @@ private:
                const QString& vat = QString());
     int invoice(int acc, double rate, const QString& info = QString(), const char* status = "P");
     int line(int inv, const Line& l, const char* table = "InvoiceItem");
-    int receipt(int acc, const Payment& p, int number = -1);
+    int receipt(int acc, const StoredReceipt& p, int number = -1);
     void post(const char* table, int acc, const char* code, double amount, int number,
               int crossRef = 0);
     int count(const QString& sql, const QVariantList& values = {});
@@ -242,7 +242,7 @@ int ProcessingTest::line(int inv, const Line& l, const char* table)
 }
 
 // A receipt as the till stores it; with a number, under that number.
-int ProcessingTest::receipt(int acc, const Payment& p, int number)
+int ProcessingTest::receipt(int acc, const StoredReceipt& p, int number)
 {
     QString columns = QStringLiteral(
         "MyDate, AccountNumber, CashAmount, CardAmount, ChequeAmount, CouponAmount, EFTAmount, "

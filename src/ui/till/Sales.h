@@ -95,6 +95,9 @@ public:
     QString department;
     QString touchCode[22];
     int touchSkip = 0;
+    // The picture size of the departments' first page while the buttons
+    // show it; empty while they show anything else.
+    QSize departmentsShown;
 
     // The status-bar clock shows the current date and time.
     void showClock();
@@ -215,6 +218,12 @@ private:
     static bool isPattern(const QString& text);
     QString bandDiscount(const QString& allowedBands) const;
     void loadItem(const ItemLookup::Row& row, bool chosen);
+    // The item editor laid out for a category, with the store's tax names
+    // read afresh or as held.
+    void layOutEditor(int index, bool readTaxes);
+    bool taxNamesHeld = false;
+    QString heldTax1;
+    QString heldTax2;
     // Where a new line goes: after the current one, or first.
     int newLineIndex() const;
     // The index of the current row; -1 for none.
@@ -240,7 +249,12 @@ public:
     void colourPriceTier(int tier);
     // The entry of the band boxes for a band letter; "None" for none.
     int bandEntry(const QString& band) const;
+    // A sale without a client takes the cash account's tier and band, as
+    // read once a login.
     void showCashTerms();
+    int cashTermsAccount = -1; // whose terms are held; -1 none
+    int cashTier = 0;
+    QString cashBand;
     // Greets the client shown on the top label and the pole display.
     void welcomeClient();
 public slots:
@@ -291,6 +305,9 @@ private:
     void clearReceiptGui();
     void clearInvoiceGui();
     void clearClientGui();
+    // clearInvoice(); for the next customer (newSale false) the tax names
+    // the editor shows stay, and the pending check is left to the caller.
+    void clearSale(bool newSale);
 
     bool recording = false; // doInvoice is running: the kinds do nothing
 
@@ -460,6 +477,12 @@ public:
 
 private:
     QSize touchPictureSize() const;
+    // The state of the departments' page: no department open, the first
+    // page, the quantity back at 1.
+    void leaveForTopLevel();
+    // touchButton() with the departments' page, for the next customer; a
+    // first page of departments already shown is not listed again.
+    void touchTopLevel();
     void listDepartments();
     void listItems();
     void openKeypad();

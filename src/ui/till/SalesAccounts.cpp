@@ -112,8 +112,11 @@ void Sales::newAccount()
 
 void Sales::updateAccount()
 {
-    if (ClientAccounts(*utils).update(clientPage()))
+    if (ClientAccounts(*utils).update(clientPage())) {
+        // The cash account's terms, if they changed, show at the next customer.
+        cashTermsAccount = -1;
         clientDetails();
+    }
 }
 
 void Sales::purgeClient()

@@ -21,6 +21,11 @@
 // invoice of the account stays, and shows again.
 void Sales::clearInvoice()
 {
+    clearSale(true);
+}
+
+void Sales::clearSale(bool newSale)
+{
     utils->logAction(QStringLiteral("Clear Invoice"), QString(), QString(), '0');
     invoicedItemLabel->setText(productBanner());
     utils->poleDisplay(QString(), QString());
@@ -41,8 +46,9 @@ void Sales::clearInvoice()
     PriceEdit->clear();
     TotalEdit->clear();
 
-    categoryChanged(0);
-    checkPending(nullptr, nullptr);
+    layOutEditor(0, newSale);
+    if (newSale)
+        checkPending(nullptr, nullptr);
 
     const QString initials = settings->readEntry(QStringLiteral("/Volatile/Initials"));
     if (!initials.isEmpty())
@@ -79,7 +85,8 @@ void Sales::clear()
     clearClientGui();
     clearReceiptGui();
     clearInvoiceGui();
-    clearInvoice();
+    // The pending check runs below, for the account selected then.
+    clearSale(false);
 
     TabWidget2->setCurrentWidget(tab);
     utils->setDetails(-1);
@@ -113,7 +120,7 @@ void Sales::clear()
     TabWidget2->setTabEnabled(1, selling);
 
     checkPending(nullptr, nullptr);
-    touchButton(0);
+    touchTopLevel();
     ItemComboBox->setFocus();
 }
 

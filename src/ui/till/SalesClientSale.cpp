@@ -54,14 +54,21 @@ int Sales::bandEntry(const QString& band) const
 // of the last client's terms stays.
 void Sales::showCashTerms()
 {
-    ClientTerms terms;
-    ClientTerms::read(utils->getCashAccountNumber(), &terms);
-    selectTier(comboBox20, terms.tier);
-    if (!selectTier(PriceComboBox, terms.tier))
+    const int cash = utils->getCashAccountNumber();
+    if (cash != cashTermsAccount) {
+        ClientTerms terms;
+        // A failed read is tried again at the next customer.
+        if (ClientTerms::read(cash, &terms))
+            cashTermsAccount = cash;
+        cashTier = terms.tier;
+        cashBand = terms.band;
+    }
+    selectTier(comboBox20, cashTier);
+    if (!selectTier(PriceComboBox, cashTier))
         PriceComboBox->setCurrentIndex(0);
     colourPriceTier(priceTier());
-    discountComboBox->setCurrentIndex(bandEntry(terms.band));
-    Discount = terms.band;
+    discountComboBox->setCurrentIndex(bandEntry(cashBand));
+    Discount = cashBand;
 }
 
 // The cashier's choice of tier: the item in the editor is priced again.

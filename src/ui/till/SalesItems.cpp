@@ -276,6 +276,11 @@ void Sales::vendItemChanged(const QString& text)
 // The editor for a stock line (index 0) or a note line.
 void Sales::categoryChanged(int index)
 {
+    layOutEditor(index, true);
+}
+
+void Sales::layOutEditor(int index, bool readTaxes)
+{
     auto setShown = [](const QList<QWidget*>& widgets, bool shown) {
         for (QWidget* w : widgets)
             w->setVisible(shown);
@@ -293,10 +298,15 @@ void Sales::categoryChanged(int index)
                  true);
         // Read afresh: a tax named on another till shows at the next sale.
         // A failed read counts as two unused taxes.
-        const ItemLookup::TaxNames taxes = ItemLookup::taxNames();
-        if (taxes.tax1.isEmpty())
+        if (readTaxes || !taxNamesHeld) {
+            const ItemLookup::TaxNames taxes = ItemLookup::taxNames();
+            heldTax1 = taxes.tax1;
+            heldTax2 = taxes.tax2;
+            taxNamesHeld = true;
+        }
+        if (heldTax1.isEmpty())
             tax1_tb->hide();
-        if (taxes.tax2.isEmpty())
+        if (heldTax2.isEmpty())
             tax2_tb->hide();
         LessEdit->clear();
         return;

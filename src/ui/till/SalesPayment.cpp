@@ -75,7 +75,8 @@ void Sales::processReceipt()
             return;
     }
 
-    const int recNo = pay.record(acc, &closedReceiptNumber, Env::current()->now());
+    const QDateTime when = Env::current()->now();
+    const int recNo = pay.record(acc, &closedReceiptNumber, when);
     wait.release();
     if (recNo <= 0)
         return;
@@ -103,7 +104,9 @@ void Sales::processReceipt()
     }
     statBar->clearMessage();
     // 2: issued, its booking left to a retry; the payment is taken all the same.
-    const int result = utils->processReceipt(recNo, true, tendered, pay.change, zeruza, settled);
+    const Payment::Row recorded = pay.recorded(recNo, acc, when);
+    const int result =
+        utils->processReceipt(recNo, true, tendered, pay.change, zeruza, settled, &recorded);
     if (result != 1 && result != 2) {
         closedReceiptNumber = recNo;
         return;

@@ -22,7 +22,9 @@ int Sales::pendingInvoice(int account, bool showError)
 // invoice; a failed statement counts as none.
 double Sales::checkPending(double* t1, double* t2)
 {
-    const int invNo = qMax(pendingInvoice(utils->getAccountNumber(), false), 0);
+    // No account selected, no pending invoice to look for.
+    const int acc = utils->getAccountNumber();
+    const int invNo = acc == -1 ? 0 : qMax(pendingInvoice(acc, false), 0);
     setPending(invNo != 0);
 
     const PendingInvoice::Totals pending = PendingInvoice::totals(invNo);

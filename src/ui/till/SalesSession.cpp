@@ -85,6 +85,9 @@ void Sales::logout()
         QApplication::processEvents();
     }
     followHeader(true);
+    // What the till holds of the store is read again for each login.
+    cashTermsAccount = -1;
+    taxNamesHeld = false;
     clear();
     recoverUnfinished();
     tabWidget3->setCurrentIndex(settings->readBoolEntry(QStringLiteral("/Global/VendPage")) ? 1

@@ -99,20 +99,8 @@ void Sales::touchButton(int id)
         touchSkip = qMax(0, touchSkip - pageSize);
     else if (id == Next)
         touchSkip += pageSize;
-    if (id == TopLevel) {
-        QuantityEdit->setText(QStringLiteral("1"));
-        QtyLabel->clear();
-        toolButton21->setEnabled(false);
-        toolButton22->setEnabled(false);
-        // Also after a keypad that the clearing of the sale closed.
-        toolButton1->setEnabled(true);
-        touchSkip = 0;
-        department.clear();
-        tabWidget3->setTabText(1, tr("F11 Department Selection"));
-        for (QString& code : touchCode)
-            code.clear();
-        ItemComboBox->setFocus();
-    }
+    if (id == TopLevel)
+        leaveForTopLevel();
     if (id == Dep) {
         depositCheckBox->toggle();
         depositToggle();
@@ -152,6 +140,34 @@ void Sales::touchButton(int id)
         sellFromButton(id);
     else
         listItems();
+}
+
+void Sales::leaveForTopLevel()
+{
+    qtyMode = false;
+    QuantityEdit->setText(QStringLiteral("1"));
+    QtyLabel->clear();
+    toolButton21->setEnabled(false);
+    toolButton22->setEnabled(false);
+    // Also after a keypad that the clearing of the sale closed.
+    toolButton1->setEnabled(true);
+    touchSkip = 0;
+    department.clear();
+    tabWidget3->setTabText(1, tr("F11 Department Selection"));
+    for (QString& code : touchCode)
+        code.clear();
+    ItemComboBox->setFocus();
+}
+
+void Sales::touchTopLevel()
+{
+    // The departments' first page as it is shown stays: the till holds the
+    // list, and listing it again reads every department and its picture.
+    if (qtyMode || departmentsShown != touchPictureSize()) {
+        touchButton(TopLevel);
+        return;
+    }
+    leaveForTopLevel();
 }
 
 void Sales::touchRedraw()
@@ -200,12 +216,14 @@ void Sales::listDepartments()
     toolButton3->setEnabled(touchSkip != 0);
     hideContent(buttonGroup1, id);
     toolButton2->setEnabled(false);
+    departmentsShown = touchSkip == 0 ? box : QSize();
 }
 
 // The open department's items by rank, then its compositions, a page of
 // sixteen from touchSkip on.
 void Sales::listItems()
 {
+    departmentsShown = QSize();
     toolButton21->setEnabled(true);
     toolButton22->setEnabled(true);
     const QSize box = touchPictureSize();
@@ -243,6 +261,7 @@ void Sales::listItems()
 void Sales::openKeypad()
 {
     qtyMode = true;
+    departmentsShown = QSize();
     const QString pictures = installDir + QStringLiteral("/share/Corvane/");
     const QSize box = touchPictureSize();
     for (int id = firstContent; id <= Ok; ++id) {
