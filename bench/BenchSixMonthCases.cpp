@@ -56,7 +56,7 @@ QString compare(const Seen& report, const Seen& floor)
 // The archive read by its date index, as the reports read it.
 QString archiveByDate()
 {
-    return Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive"),
+    return Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive l"),
                                  QStringLiteral("InvoiceItemArchive_MyDate"));
 }
 
@@ -94,12 +94,18 @@ QList<BenchCase> sixMonthCases(BenchContext&)
             ++s.rows;
         QVariantList values = bounds().mid(0, 12);
         values << "Inventory" << bounds().mid(12) << "Inventory" << bounds().mid(12);
+        // Lines of posted sales only: the invoice's 'I' posting, live or archived.
+        const QString sold =
+            QStringLiteral("(EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber AND "
+                           "j.Description='I') OR EXISTS (SELECT 1 FROM JournalArchive a WHERE "
+                           "a.MyNumber=l.InvoiceNumber AND a.Description='I'))");
         QSqlQuery q = Db::exec(
-            QStringLiteral("SELECT Description,%1 FROM (SELECT Description,MyDate,Quantity FROM "
-                           "InvoiceItem WHERE Category=? AND MyDate>=? AND MyDate<? UNION ALL "
-                           "SELECT Description,MyDate,Quantity FROM %2 WHERE "
-                           "Category=? AND MyDate>=? AND MyDate<?) l GROUP BY Description")
-                .arg(SixMonths::monthSums(QStringLiteral("Quantity")), archiveByDate()),
+            QStringLiteral("SELECT Description,%1 FROM (SELECT l.Description,l.MyDate,l.Quantity "
+                           "FROM InvoiceItem l WHERE l.Category=? AND l.MyDate>=? AND l.MyDate<? "
+                           "AND %3 UNION ALL SELECT l.Description,l.MyDate,l.Quantity FROM %2 "
+                           "WHERE l.Category=? AND l.MyDate>=? AND l.MyDate<? AND %3) l "
+                           "GROUP BY Description")
+                .arg(SixMonths::monthSums(QStringLiteral("Quantity")), archiveByDate(), sold),
             values);
         while (q.next())
             for (int i = 1; i <= 6; ++i)

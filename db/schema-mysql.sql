@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 12);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 13);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -454,6 +454,7 @@ CREATE TABLE StockTraceItem (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX StockTraceItem_TraceNumber ON StockTraceItem (TraceNumber);
 CREATE INDEX StockTraceItem_Description ON StockTraceItem (Description);
+CREATE INDEX StockTraceItem_Code ON StockTraceItem (Code);
 
 -- Suppliers, referred to by Company from Inventory.Supplier.
 CREATE TABLE Supply (

@@ -11,7 +11,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 );
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 12);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 13);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -477,6 +477,7 @@ CREATE TABLE StockTraceItem (
 ALTER SEQUENCE stocktraceitem_id_seq OWNED BY StockTraceItem.id;
 CREATE INDEX StockTraceItem_TraceNumber ON StockTraceItem (TraceNumber);
 CREATE INDEX StockTraceItem_Description ON StockTraceItem (Description);
+CREATE INDEX StockTraceItem_Code ON StockTraceItem (Code);
 
 -- Suppliers, referred to by Company from Inventory.Supplier.
 CREATE TABLE Supply (

@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "DbWrittenDate.h"
 #include "DocMarkup.h"
+#include "QuantityText.h"
 #include "Utility.h"
 
 #include <QSqlQuery>
@@ -167,7 +168,7 @@ std::optional<QString> AccountDocs::audit(int* lines)
         doc.begin("item");
         doc.attr("date", esc(date));
         doc.attr("description", esc(q.value(1).toString()));
-        doc.attr("quantity", u.numStr(q.value(2).toDouble(), 2, true));
+        doc.attr("quantity", quantityText(u, q.value(2).toDouble(), 2, true));
         // A cent or less, credits included, shows as nothing charged.
         doc.attr("amount", u.numStr(qRound64(price * 100) <= 1 ? 0.0 : price, 2, true));
         doc.attr("bgcolor", colours.next(date));

@@ -372,7 +372,7 @@ std::optional<QString> CashUpDocs::productSales()
         doc.attr("code", esc(q.value(0).toString()));
         doc.attr("description", esc(q.value(1).toString()));
         doc.attr("quantity", thousandths % 1000 == 0 ? QString::number(thousandths / 1000)
-                                                     : u.numStr(quantity, 3, true));
+                                                     : u.numStr(quantity, 3, false));
         doc.attr("cost", money(itemCost));
         doc.attr("sales", money(itemSales));
         doc.end();

@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "Dialect.h"
 #include "DocMarkup.h"
+#include "QuantityText.h"
 #include "Utility.h"
 #include "WriteBatch.h"
 
@@ -72,7 +73,7 @@ QString OrderForms::markup(Utility& u, const Supplier& s, const QDate& day, cons
         doc.attr("description", esc(item.description));
         doc.attr("uom", esc(item.uom));
         // A quantity, not money: the cash rounding does not apply.
-        doc.attr("quantity", u.numStr(item.quantity, 2, false));
+        doc.attr("quantity", quantityText(u, item.quantity, 2, false));
         doc.attr("mfcode", esc(item.mfcode));
         doc.end();
     }

@@ -3,6 +3,7 @@
 #include "AccountDocs.h"
 #include "Db.h"
 #include "DocMarkup.h"
+#include "QuantityText.h"
 #include "Utility.h"
 
 #include <QSqlQuery>
@@ -202,7 +203,7 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
             description += QStringLiteral("\\nSerial No: ") + esc(l[7].toString());
 
         doc.begin("item");
-        doc.attr("quantity", counted ? u.numStr(quantity, 3, true) : QString());
+        doc.attr("quantity", counted ? quantityText(u, quantity, 3, true) : QString());
         doc.attr("iquantity", counted ? DocMarkup::wholePart(quantity) : QString());
         doc.attr("uom", remarks ? QString() : esc(l[9].toString()));
         doc.attr("department", priced ? esc(l[10].toString()) : QString());

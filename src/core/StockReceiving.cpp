@@ -134,11 +134,19 @@ bool process(const QString& notes, const QList<Line>& lines, bool adjustPrices, 
             const double markup = scaled(line.markup, 4);
             const double cost = scaled(line.cost, 2);
             const QString code = stored(line.code);
-            // The item's own quantity on order floored here, the others' below.
-            batch.execPrepared(QStringLiteral("UPDATE Inventory SET Quantity=Quantity+?,OnOrder="
-                                              "CASE WHEN OnOrder-?<0 THEN 0 ELSE OnOrder-? END "
-                                              "WHERE Code=?"),
-                               {q, q, q, code});
+            // An adjustment corrects the stock on hand alone: nothing was
+            // ordered or received. A received line's own quantity on order
+            // is floored here, the others' below.
+            if (line.adjustment)
+                batch.execPrepared(
+                    QStringLiteral("UPDATE Inventory SET Quantity=Quantity+? WHERE Code=?"),
+                    {q, code});
+            else
+                batch.execPrepared(
+                    QStringLiteral("UPDATE Inventory SET Quantity=Quantity+?,OnOrder="
+                                   "CASE WHEN OnOrder-?<0 THEN 0 ELSE OnOrder-? END "
+                                   "WHERE Code=?"),
+                    {q, q, q, code});
             batch.execPrepared(
                 QStringLiteral("INSERT INTO StockTraceItem (TraceNumber, Quantity, UnitOfMeasure, "
                                "Description, Supplier, Adjustment, Price, MarkUp, Cost, Code) "

@@ -65,10 +65,10 @@ struct Line
 bool differs(const Line& line, double price, double markup, double cost);
 
 // Writes one trace dated today for the logged-in user with the notes, and
-// applies the lines in order: each raises its item's stock and lowers its
-// quantity on order (none left below 0), adds its trace line and, with
-// adjustPrices, sets the item's price, markup and cost where the line
-// differs, logged "Stock Price Adjustment". All in one transaction: after
+// applies the lines in order: each raises its item's stock and, unless it
+// is an adjustment, lowers its quantity on order (none left below 0), adds
+// its trace line and, with adjustPrices, sets the item's price, markup and
+// cost where the line differs, logged "Stock Price Adjustment". All in one transaction: after
 // a failure nothing stays, the error has been shown and false is returned.
 // trace receives the new trace's number.
 bool process(const QString& notes, const QList<Line>& lines, bool adjustPrices,

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "DocMarkup.h"
+#include "QuantityText.h"
 #include "Utility.h"
 
 #include <QCoreApplication>
@@ -69,7 +70,7 @@ QString StockTraceDoc::markup(Utility& u, const Trace& trace, const QDateTime& n
             supplier = line.supplier;
         }
         // The escaping trims the prefix: it runs into the description.
-        item(u.numStr(line.quantity, 2, false), esc(line.uom),
+        item(quantityText(u, line.quantity, 2, false), esc(line.uom),
              (line.adjustment ? esc(adjusted) : QString()) + esc(line.description), band);
     }
     return doc.finish();

@@ -49,40 +49,54 @@ std::optional<QString> TaxTotalsDoc::build(PeriodDoc& period, double interest)
     Utility& u = period.u;
     const QString j = u.tempJTable;
 
-    // The lines of every sales invoice posted in the range, summed by its
-    // stored rates (none without an Invoice row) and the lines' flags: the
-    // taxes are linear in the prices, summed unrounded.
+    // The lines of every sales invoice posted in the range, summed by
+    // invoice, its stored rates (none without an Invoice row) and the lines'
+    // flags. An invoice's taxes are linear in its prices, summed unrounded
+    // as the invoice sums them; the range adds each invoice's tax as it was
+    // issued, in whole cents, so it agrees with the invoices.
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT i.Tax1, i.Tax2, t.Tax1, t.Tax2, SUM(t.Price) FROM %1 j "
+        QStringLiteral("SELECT j.MyNumber, i.Tax1, i.Tax2, t.Tax1, t.Tax2, SUM(t.Price) FROM %1 j "
                        "JOIN %2 t ON t.InvoiceNumber=j.MyNumber "
                        "LEFT JOIN Invoice i ON i.MyNumber=j.MyNumber WHERE j.Description='I' "
-                       "GROUP BY i.Tax1, i.Tax2, t.Tax1, t.Tax2")
+                       "GROUP BY j.MyNumber, i.Tax1, i.Tax2, t.Tax1, t.Tax2 ORDER BY j.MyNumber")
             .arg(j, u.tempTable));
     if (u.showDBError(q))
         return std::nullopt;
     const bool inclusive = u.getTaxMode() == Utility::Inclusive;
     TaxSplit split;
+    QVariant invoice;
+    double invoiceTax1 = 0, invoiceTax2 = 0;
+    auto issue = [&] {
+        split.tax1 += Utility::roundCents(invoiceTax1);
+        split.tax2 += Utility::roundCents(invoiceTax2);
+        invoiceTax1 = invoiceTax2 = 0;
+    };
     while (q.next()) {
-        const double rate1 = q.value(0).toDouble();
-        const double rate2 = q.value(1).toDouble();
-        const bool has1 = isSet(q.value(2));
-        const bool has2 = isSet(q.value(3));
-        const double prices = q.value(4).toDouble();
+        if (q.value(0) != invoice) {
+            issue();
+            invoice = q.value(0);
+        }
+        const double rate1 = q.value(1).toDouble();
+        const double rate2 = q.value(2).toDouble();
+        const bool has1 = isSet(q.value(3));
+        const bool has2 = isSet(q.value(4));
+        const double prices = q.value(5).toDouble();
         // Inclusive prices hold their taxes: the net is taxed at each rate.
         const double net =
             inclusive ? prices / (1 + (has1 ? rate1 : 0) + (has2 ? rate2 : 0)) : prices;
         split.total += prices;
         if (has1) {
             split.taxed1 += prices;
-            split.tax1 += net * rate1;
+            invoiceTax1 += net * rate1;
         }
         if (has2) {
             split.taxed2 += prices;
-            split.tax2 += net * rate2;
+            invoiceTax2 += net * rate2;
         }
         if (!has1 && !has2)
             split.exempt += prices;
     }
+    issue();
     if (!inclusive)
         split.total += split.tax1 + split.tax2;
 

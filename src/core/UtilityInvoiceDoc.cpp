@@ -317,8 +317,9 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     doc.attr("tax1name", esc(Tax1Name));
     doc.attr("tax2", money(rate2 * 100));
     doc.attr("tax2name", esc(Tax2Name));
-    doc.attr("tax1total", money(tax1Total));
-    doc.attr("tax2total", money(tax2Total));
+    // The tax as issued, in whole cents: the month's tax totals add these.
+    doc.attr("tax1total", money(roundCents(tax1Total)));
+    doc.attr("tax2total", money(roundCents(tax2Total)));
     doc.attr("rounding", money(0 - rounding));
     doc.attr("subtotal", money(subtotal));
     doc.attr("total", money(total));

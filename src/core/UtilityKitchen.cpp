@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "DocMarkup.h"
 #include "Env.h"
+#include "QuantityText.h"
 
 #include <QSqlQuery>
 
@@ -76,7 +77,7 @@ QString Utility::buildKitchen(int invNo, QList<int>* lines)
             continue;
         const bool remarks = l.category == QLatin1String("Remarks");
         doc.begin("item");
-        doc.attr("quantity", remarks ? QString() : numStr(l.quantity, 2, false));
+        doc.attr("quantity", remarks ? QString() : quantityText(*this, l.quantity, 2, false));
         doc.attr("iquantity", remarks ? QString() : DocMarkup::wholePart(l.quantity));
         doc.attr("uom", remarks ? QString() : esc(l.uom));
         doc.attr("description", esc(l.description));

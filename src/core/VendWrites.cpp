@@ -141,11 +141,12 @@ Result insert(Utility& u, const QString& table, const Item& item, double stock,
                 noTrace = true;
                 batch.abandon();
             }
+            // With its code: the recount adds up an item's lines by code.
             batch.exec(QStringLiteral("INSERT INTO StockTraceItem (TraceNumber, Quantity, "
-                                      "UnitOfMeasure, Description, Supplier, Adjustment) "
-                                      "VALUES (?,?,?,?,?,?)"),
+                                      "UnitOfMeasure, Description, Supplier, Adjustment, Code) "
+                                      "VALUES (?,?,?,?,?,?,?)"),
                        {trace, quantity(stock), stored(item.uom), stored(item.description),
-                        stored(item.supplier), QStringLiteral("Y")});
+                        stored(item.supplier), QStringLiteral("Y"), stored(item.code)});
         }
         if (!batch.finish(&u)) {
             if (noTrace)
@@ -239,13 +240,17 @@ bool recount(Utility& u, const QString& table, const QString& code, const QStrin
                        "WHERE j.MyNumber=l.InvoiceNumber AND j.Description IN ('Q','VI')) "
                        "AND NOT EXISTS (SELECT 1 FROM JournalArchive a "
                        "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN ('Q','VI'))),0)");
+    // The item's own trace lines, as receiving books them; an opening-stock
+    // line written without a code counts by its description.
+    const QString received = QStringLiteral(
+        "COALESCE((SELECT SUM(t.Quantity) FROM StockTraceItem t WHERE t.Code=?),0)+"
+        "COALESCE((SELECT SUM(t.Quantity) FROM StockTraceItem t WHERE t.Description=? "
+        "AND (t.Code='' OR t.Code IS NULL)),0)");
     const QString name = tableName(table);
-    const QString sql =
-        QStringLiteral("UPDATE %1 SET Quantity=ROUND(COALESCE((SELECT SUM(t.Quantity) FROM "
-                       "StockTraceItem t WHERE t.Description=?),0)-%2-%3,3) "
-                       "WHERE Description=? AND Code=?")
-            .arg(name, sold.arg(QStringLiteral("InvoiceItem")),
-                 sold.arg(QStringLiteral("InvoiceItemArchive")));
+    const QString sql = QStringLiteral("UPDATE %1 SET Quantity=ROUND(%2-%3-%4,3) "
+                                       "WHERE Description=? AND Code=?")
+                            .arg(name, received, sold.arg(QStringLiteral("InvoiceItem")),
+                                 sold.arg(QStringLiteral("InvoiceItemArchive")));
     const QString desc = stored(description);
     const QString key = stored(code);
 
@@ -254,7 +259,7 @@ bool recount(Utility& u, const QString& table, const QString& code, const QStrin
     const bool lock = !Db::dialect().tableLockBarsOtherTables();
     if (lock)
         u.lockTable(name);
-    QSqlQuery q = Db::exec(sql, {desc, table, desc, key, table, desc, key, desc, key});
+    QSqlQuery q = Db::exec(sql, {key, desc, table, desc, key, table, desc, key, desc, key});
     QSqlQuery failed = q;
     const bool ok = q.isActive();
     q = QSqlQuery();

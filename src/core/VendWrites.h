@@ -68,9 +68,10 @@ Result remove(Utility& u, const QString& table, const QString& code, const QStri
 Result swapRanks(Utility& u, const QString& codeA, int rankA, const QString& codeB, int rankB,
                  const QString& logInfo);
 
-// Sets an item's stock from the quantities received under its description
-// less those sold of it on documents that are neither quotes nor voided
-// invoices, in one statement. stored receives the level now stored; false
+// Sets an item's stock from the quantities received under its code (an
+// opening-stock line without a code: under its description) less those
+// sold of it on documents that are neither quotes nor voided invoices, in
+// one statement. stored receives the level now stored; false
 // after a failure (shown) or when no item matches.
 bool recount(Utility& u, const QString& table, const QString& code, const QString& description,
              double* stored);

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Dialect.h"
+#include "PostedLines.h"
 #include "ReportMarkup.h"
 
 #include <QHash>
@@ -24,17 +25,21 @@ QSqlQuery InventoryPerformanceReport::read(QList<Items>* rows, const QString& ca
         rows->append(Items(key));
     }
 
-    // Both line tables over the window on their date index, summed by month.
-    const QString lines = QStringLiteral(
-        "SELECT Description, MyDate, Quantity FROM %1 WHERE Category=? AND MyDate>=? AND MyDate<?");
+    // Both line tables over the window on their date index, summed by month;
+    // a line counts when its document is a sale posted and not voided
+    // (quotes, pending orders, refunds and voided invoices stay out).
+    const QString lines =
+        QStringLiteral("SELECT l.Description, l.MyDate, l.Quantity FROM %1 WHERE l.Category=? "
+                       "AND l.MyDate>=? AND l.MyDate<? AND ") +
+        PostedLines::posted("'I'");
     QVariantList values = window.bounds().mid(0, 12);
     const QVariantList whole = window.bounds().mid(12);
     values << category << whole << category << whole;
     q = Db::exec(
         QStringLiteral("SELECT Description,%1 FROM (%2 UNION ALL %3) l GROUP BY Description")
             .arg(SixMonths::monthSums(sum ? QStringLiteral("Quantity") : QStringLiteral("1")),
-                 lines.arg(QLatin1String("InvoiceItem")),
-                 lines.arg(Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive"),
+                 lines.arg(QLatin1String("InvoiceItem l")),
+                 lines.arg(Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive l"),
                                                  QStringLiteral("InvoiceItemArchive_MyDate")))),
         values);
     while (q.next()) {

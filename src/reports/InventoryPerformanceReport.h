@@ -10,7 +10,8 @@
 
 // Six months of one category's sales: a row per catalogue description
 // (upper-cased, in description order), its month sums of live and archived
-// lines of that category. A description listed twice fills its first row.
+// lines of that category sold on posted, not voided, invoices. A
+// description listed twice fills its first row.
 class InventoryPerformanceReport
 {
     Q_DECLARE_TR_FUNCTIONS(InventoryPerformanceReport)

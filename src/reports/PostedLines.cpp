@@ -2,25 +2,29 @@
 
 namespace PostedLines {
 
+QString posted(const char* codes, Lookup lookup)
+{
+    // Each journal looked up by MyNumber on its own index.
+    return QLatin1String(lookup == PerLine
+                             ? "EXISTS (SELECT 1 FROM Journal j WHERE "
+                               "j.MyNumber=l.InvoiceNumber AND j.Description IN (%1) "
+                               "UNION ALL SELECT 1 FROM JournalArchive a WHERE "
+                               "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))"
+                             : "(EXISTS (SELECT 1 FROM Journal j WHERE "
+                               "j.MyNumber=l.InvoiceNumber AND j.Description IN (%1)) "
+                               "OR EXISTS (SELECT 1 FROM JournalArchive a WHERE "
+                               "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
+        .arg(QLatin1String(codes));
+}
+
 QString select(const char* lines, const QString& columns, const QString& condition,
                const char* codes, Lookup lookup)
 {
-    // Each journal looked up by MyNumber on its own index.
-    const QString posted =
-        QLatin1String(lookup == PerLine ? "EXISTS (SELECT 1 FROM Journal j WHERE "
-                                          "j.MyNumber=l.InvoiceNumber AND j.Description IN (%1) "
-                                          "UNION ALL SELECT 1 FROM JournalArchive a WHERE "
-                                          "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))"
-                                        : "(EXISTS (SELECT 1 FROM Journal j WHERE "
-                                          "j.MyNumber=l.InvoiceNumber AND j.Description IN (%1)) "
-                                          "OR EXISTS (SELECT 1 FROM JournalArchive a WHERE "
-                                          "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
-            .arg(QLatin1String(codes));
     QString sql = QStringLiteral("SELECT %1 FROM %2 l WHERE l.MyDate >= ? AND l.MyDate < ? ")
                       .arg(columns, QLatin1String(lines));
     if (!condition.isEmpty())
         sql += QStringLiteral("AND ") + condition + QLatin1Char(' ');
-    return sql + QStringLiteral("AND ") + posted;
+    return sql + QStringLiteral("AND ") + posted(codes, lookup);
 }
 
 QString both(const QString& columns, const QString& condition, const char* codes, Lookup lookup)

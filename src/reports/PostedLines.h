@@ -18,6 +18,8 @@ namespace PostedLines {
 // MyNumber indexes, the cheapest for a day's few lines.
 enum Lookup { Set, PerLine };
 
+// <posted>: the line l's document is posted under one of the codes.
+QString posted(const char* codes, Lookup lookup = Set);
 // "SELECT <columns> FROM <lines> l WHERE l.MyDate >= ? AND l.MyDate < ?
 // AND <condition> AND <posted>", its two values the range's ends.
 QString select(const char* lines, const QString& columns, const QString& condition,

@@ -155,5 +155,5 @@ QString ReportMarkup::quantity(double quantity)
     const double whole = std::trunc(q);
     if (q == whole && whole >= INT_MIN && whole <= INT_MAX)
         return QString::number(qint64(whole));
-    return utils->numStr(q, 2, false);
+    return utils->numStr(q, 3, false);
 }

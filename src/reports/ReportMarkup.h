@@ -58,7 +58,7 @@ public:
     };
     // An amount with two decimals in the till's form of money.
     static QString money(double amount);
-    // A quantity: a whole number in plain digits, else two decimals.
+    // A quantity: a whole number in plain digits, else three decimals.
     static QString quantity(double quantity);
 
 private:

@@ -2,8 +2,11 @@
 
 #include "Db.h"
 #include "ReportMarkup.h"
+#include "Utility.h"
 
 #include <QVariant>
+
+#include <cmath>
 
 QSqlQuery ReturnablesReport::read(QList<Row>* rows)
 {
@@ -57,9 +60,11 @@ QString ReturnablesReport::markup(const QList<Row>& rows)
         QStringList cells = {ReportMarkup::cell(r.date), ReportMarkup::cell(r.name),
                              QString::number(r.account), ReportMarkup::cell(r.phone),
                              ReportMarkup::cell(r.cell), QString::number(r.invoice)};
+        // Three decimals where they are needed; whole ones keep two.
+        const double quantity = Utility::roundQuantity(r.quantity) + 0.0;
         if (r.line)
-            cells << QString::number(r.quantity, 'f', 2) + QLatin1Char(' ') +
-                         ReportMarkup::cell(r.description);
+            cells << QString::number(quantity, 'f', quantity == std::trunc(quantity) ? 2 : 3) +
+                         QLatin1Char(' ') + ReportMarkup::cell(r.description);
         text.row(cells, shaded ? 0 : 1);
     }
     return text.finish();

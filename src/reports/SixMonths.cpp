@@ -1,10 +1,9 @@
 #include "SixMonths.h"
 
 #include "Globals.h"
+#include "QuantityText.h"
 #include "ReportMarkup.h"
 #include "Utility.h"
-
-#include <cmath>
 
 SixMonths::SixMonths(const QDate& chosen)
 {
@@ -54,8 +53,5 @@ QString SixMonths::quantity(const QVariant& sum, bool wholeWhenWhole)
 {
     if (sum.isNull())
         return QString();
-    const double v = sum.toDouble();
-    if (wholeWhenWhole && v == std::trunc(v))
-        return utils->numStr(v, 0, false);
-    return utils->numStr(v, 2, false);
+    return quantityText(*utils, sum.toDouble(), wholeWhenWhole ? 0 : 2, false);
 }

@@ -35,8 +35,9 @@ public:
     // The twelve bounds of monthSums in order, then the window's own two.
     QVariantList bounds() const;
 
-    // A summed quantity as a cell: a whole number when whole, else two
-    // decimals; empty for a month without lines.
+    // A summed quantity as a cell: three decimals; a whole one without
+    // decimals when wholeWhenWhole, else with two; empty for a month
+    // without lines.
     static QString quantity(const QVariant& sum, bool wholeWhenWhole);
 
 private:

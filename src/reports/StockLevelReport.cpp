@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Globals.h"
+#include "QuantityText.h"
 #include "ReportMarkup.h"
 #include "Utility.h"
 
@@ -43,7 +44,7 @@ QString StockLevelReport::markup(const QList<Row>& rows, bool detailed)
         text.head(QStringLiteral("col%1align").arg(c).toLatin1().constData(),
                   QStringLiteral("right"));
     // Quantities with two decimals, never cut to whole units as money may be.
-    const auto quantity = [](double q) { return utils->numStr(q, 2, false); };
+    const auto quantity = [](double q) { return quantityText(*utils, q, 2, false); };
     for (const Row& r : rows) {
         QStringList cells{ReportMarkup::cell(r.code),
                           ReportMarkup::cell(r.department),

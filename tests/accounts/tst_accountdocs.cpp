@@ -379,7 +379,7 @@ void AccountDocsTest::journalTrail()
 }
 
 // Every line of every invoice, archived or live, once; a cent or less
-// shows as nothing.
+// shows as nothing; a weighed quantity keeps its three decimals.
 void AccountDocsTest::auditTrail()
 {
     store(0, 90);
@@ -387,7 +387,8 @@ void AccountDocsTest::auditTrail()
     const QDateTime second = at(2026, 10, 5, 9);
     for (int inv : {701, 702}) {
         post(60, "I", second, 1, inv, "JournalArchive", 0, "P");
-        line(inv * 10, inv, second, {"archived", 1, inv == 701 ? -5.0 : 0.01},
+        line(inv * 10, inv, second,
+             {"archived", inv == 701 ? 1.0 : 0.125, inv == 701 ? -5.0 : 0.01},
              "InvoiceItemArchive");
     }
     post(60, "I", at(2026, 11, 5), 1, 703);
@@ -401,7 +402,8 @@ void AccountDocsTest::auditTrail()
     QCOMPARE(doc.head.attribute(QStringLiteral("type")), QStringLiteral("audit"));
     QCOMPARE(doc.column("description"), (QStringList{"archived", "archived", "live"}));
     QCOMPARE(doc.column("amount"), (QStringList{"0.00", "0.00", "0.02"}));
-    QCOMPARE(doc.column("quantity"), (QStringList{"1.00", "1.00", "2.00"}));
+    // Weighed to the gram: the three decimals stored; whole ones as before.
+    QCOMPARE(doc.column("quantity"), (QStringList{"1.00", "0.125", "2.00"}));
     QCOMPARE(doc.column("date"),
              (QStringList{"2026-10-05T00:00:00", "2026-10-05T00:00:00", "2026-11-05T00:00:00"}));
     QCOMPARE(doc.column("bgcolor"), (QStringList{"#e0e8f8", "#e0e8f8", "#98bff0"}));

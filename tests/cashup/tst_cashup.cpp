@@ -339,13 +339,13 @@ void CashUpTest::zeroPostingAndFractionalQuantity_data()
     QTest::addColumn<QString>("sales");
     QTest::newRow("cents") << 0 << "2.500"
                            << "25.75";
-    QTest::newRow("unit 100") << 100 << "2"
+    QTest::newRow("unit 100") << 100 << "2.500"
                               << "25";
 }
 
 // A posting of 0 is in neither document 2 nor 3; a quantity of 2.5 is
-// written with its decimals, or cut to a whole number with a cash rounding
-// unit of 100.
+// written with its three decimals, with a cash rounding unit of 100 too
+// (a quantity is no money).
 void CashUpTest::zeroPostingAndFractionalQuantity()
 {
     QFETCH(int, unit);

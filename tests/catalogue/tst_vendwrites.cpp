@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <tuple>
+
 namespace {
 
 // The editor with the button slots callable.
@@ -56,6 +58,8 @@ private slots:
     void rank();
     void rankRefused();
     void recount();
+    void recountByCode_data();
+    void recountByCode();
     void recountFailed();
 
 private:
@@ -299,14 +303,15 @@ void VendWritesTest::newStored()
 
     // The opening trace: its line under its own header's number.
     QSqlQuery t = Db::exec(QStringLiteral(
-        "SELECT h.MyNumber, h.Notes, l.TraceNumber, l.Quantity, l.Description, l.Adjustment "
-        "FROM StockTrace h JOIN StockTraceItem l ON l.TraceNumber=h.MyNumber"));
+        "SELECT h.MyNumber, h.Notes, l.TraceNumber, l.Quantity, l.Description, l.Adjustment, "
+        "l.Code FROM StockTrace h JOIN StockTraceItem l ON l.TraceNumber=h.MyNumber"));
     QVERIFY(t.next());
     QCOMPARE(t.value(0).toInt(), 4);
     QCOMPARE(t.value(1).toString(), QStringLiteral("INITIAL STOCK QUANITY ON HAND"));
     QCOMPARE(t.value(3).toDouble(), 7.0);
     QCOMPARE(t.value(4).toString(), QStringLiteral("SOUP"));
     QCOMPARE(t.value(5).toString(), QStringLiteral("Y"));
+    QCOMPARE(t.value(6).toString(), QStringLiteral("S1"));
     QVERIFY(!t.next());
 
     // The fields that differ per item are emptied; the list shows the item.
@@ -682,6 +687,42 @@ void VendWritesTest::recount()
     QTRY_COMPARE(web->requests().size(), 1);
 }
 
+void VendWritesTest::recountByCode_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("level");
+    QTest::newRow("first of a shared description") << "10" << 6.0;
+    QTest::newRow("second of a shared description") << "12" << 4.0;
+    QTest::newRow("an opening line without a code") << "13" << 4.0;
+}
+
+// Receiving books stock by code: two items sharing a description each
+// count their own lines; an opening-stock line written without a code
+// counts by its description.
+void VendWritesTest::recountByCode()
+{
+    QFETCH(QString, code);
+    QFETCH(double, level);
+    addItem(QStringLiteral("10"), QStringLiteral("BREAD"), 1);
+    addItem(QStringLiteral("12"), QStringLiteral("BREAD"), 2);
+    addItem(QStringLiteral("13"), QStringLiteral("CAKE"), 3);
+    const std::tuple<const char*, int, const char*> traces[] = {
+        {"10", 6, "BREAD"}, {"12", 4, "BREAD"}, {"", 3, "CAKE"}, {"13", 1, "CAKE"}};
+    for (const auto& [traced, qty, description] : traces)
+        sql(QStringLiteral("INSERT INTO StockTraceItem (TraceNumber, Code, Quantity, Description) "
+                           "VALUES (1, ?, ?, ?)"),
+            {QString::fromLatin1(traced), qty, QString::fromLatin1(description)});
+
+    Editor ed;
+    open(ed);
+    select(ed, code);
+    prompt->answerMessage(0);
+    ed.stockLevelFix();
+    QCOMPARE(
+        value(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {code}).toDouble(),
+        level);
+}
+
 void VendWritesTest::recountFailed()
 {
     addItem(QStringLiteral("10"), QStringLiteral("BREAD"), 1);
@@ -710,7 +751,7 @@ void VendWritesTest::recountFailed()
     // An item that matches nothing changes nothing and shows nothing new.
     ed.DescriptionEdit->setText(QStringLiteral("NOBODY"));
     sql(QStringLiteral("CREATE TABLE StockTraceItem (TraceNumber INTEGER, Quantity DECIMAL(12,3), "
-                       "Description VARCHAR(255))"));
+                       "Description VARCHAR(255), Code VARCHAR(13))"));
     prompt->answerMessage(0);
     ed.stockLevelFix();
     QCOMPARE(ed.StockLevelEdit->text(), QStringLiteral("2.000"));

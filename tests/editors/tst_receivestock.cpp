@@ -27,12 +27,15 @@ private slots:
     void cleanup() { f.tearDown(); }
 
     void processWritesOneTrace();
+    void stockAndOnOrder_data();
+    void stockAndOnOrder();
     void itemSearch();
     void addRefusals_data();
     void addRefusals();
     void totalsAndTakingBack();
     void rights_data();
     void rights();
+    void unreadableSuppliersOfferNoAdjustment();
     void cancel();
     void failureWritesNothing();
     void twoTillsAtOnce();
@@ -145,8 +148,8 @@ void ReceiveStockTest::receive(Stock& dlg, const QString& code, const QString& q
 // 5 received of an item with 3 on order and a new price, a level
 // adjustment of -2 of another: one trace, its lines in list order, the
 // stock by code (the item sharing the first one's description untouched),
-// quantities on order floored across the catalogue, and one price
-// adjustment, written at full precision.
+// quantities on order floored across the catalogue (the adjusted item's
+// left as it was), and one price adjustment, written at full precision.
 void ReceiveStockTest::processWritesOneTrace()
 {
     Stock dlg(true, true);
@@ -198,7 +201,7 @@ void ReceiveStockTest::processWritesOneTrace()
     QCOMPARE(other.price, 100.0);
     const Stocked brown = stocked(QStringLiteral("2002"));
     QCOMPARE(brown.quantity, 8.0);
-    QCOMPARE(brown.onOrder, 2.0);
+    QCOMPARE(brown.onOrder, 0.0);
     QCOMPARE(brown.price, 20.0);
     QCOMPARE(stocked(QStringLiteral("3003")).onOrder, 0.0);
 
@@ -209,6 +212,50 @@ void ReceiveStockTest::processWritesOneTrace()
     QVERIFY2(adjusted.first().startsWith(QStringLiteral("WHITE BREAD - CODE 1001, PRICE 100")),
              qPrintable(adjusted.first()));
     QVERIFY(adjusted.first().endsWith(QStringLiteral("-> 8230.45|2")));
+}
+
+void ReceiveStockTest::stockAndOnOrder_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<bool>("adjust");
+    QTest::addColumn<double>("onOrder"); // before
+    QTest::addColumn<double>("stock");   // after, from 5
+    QTest::addColumn<double>("left");    // on order after
+
+    QTest::newRow("received, part of the order") << "2" << false << 3.0 << 7.0 << 1.0;
+    QTest::newRow("received, more than ordered") << "4.5" << false << 3.0 << 9.5 << 0.0;
+    QTest::newRow("written off, nothing on order") << "-4.5" << true << 0.0 << 0.5 << 0.0;
+    QTest::newRow("written off, some on order") << "-2" << true << 3.0 << 3.0 << 3.0;
+    QTest::newRow("counted up, some on order") << "1.25" << true << 3.0 << 6.25 << 3.0;
+}
+
+// A received line moves its quantity from the order into the stock; a
+// level adjustment changes the stock on hand alone, so an item written off
+// below its re-order level is ordered again.
+void ReceiveStockTest::stockAndOnOrder()
+{
+    QFETCH(QString, quantity);
+    QFETCH(bool, adjust);
+    QFETCH(double, onOrder);
+    QFETCH(double, stock);
+    QFETCH(double, left);
+    EditorFixture::sql(
+        QStringLiteral("INSERT INTO Inventory (Code, Description, UnitOfMeasure, Quantity, "
+                       "OnOrder, ReOrder, ToQuantity, Supplier) "
+                       "VALUES ('5005', 'POTATO SALAD', 'KG', 5, ?, 1, 6, 'ACME')"),
+        {onOrder});
+    Stock dlg(true, true);
+    receive(dlg, QStringLiteral("5005"), quantity, adjust);
+    dlg.pushButton1->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    const Stocked salad = stocked(QStringLiteral("5005"));
+    QCOMPARE(salad.quantity, stock);
+    QCOMPARE(salad.onOrder, left);
+    // Due on the next order run exactly when stock and order reach the level.
+    QCOMPARE(EditorFixture::value(QStringLiteral("SELECT COUNT(*) FROM Inventory WHERE "
+                                                 "Code='5005' AND Quantity+OnOrder <= ReOrder"))
+                 .toInt(),
+             stock + left <= 1 ? 1 : 0);
 }
 
 // Exact code or description, else part of a description; an entry chosen
@@ -400,6 +447,19 @@ void ReceiveStockTest::rights()
     dlg.pushButton1->click();
     QCOMPARE(traceLines(), QStringList{"ADMIN||1|EACH|BROWN BREAD|BOLTS|N|20|2|10|2002"});
     QCOMPARE(stocked(QStringLiteral("2002")).quantity, 11.0);
+}
+
+// Suppliers that cannot be read end the set-up: the price adjustment is
+// not offered ticked, whatever the user's rights.
+void ReceiveStockTest::unreadableSuppliersOfferNoAdjustment()
+{
+    EditorFixture::sql(QStringLiteral("ALTER TABLE Supply RENAME TO SupplyKept"));
+    f.prompt->answerMessage(0); // the database's complaint
+    Stock dlg(true, true);
+    QCOMPARE(f.prompt->shown().size(), 1);
+    QVERIFY(!dlg.checkBox2->isChecked());
+    QCOMPARE(dlg.SupplierComboBox->count(), 0);
+    EditorFixture::sql(QStringLiteral("ALTER TABLE SupplyKept RENAME TO Supply"));
 }
 
 void ReceiveStockTest::cancel()

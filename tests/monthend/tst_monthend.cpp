@@ -105,6 +105,8 @@ private slots:
     void departmentsWithoutInvoices();
     void taxSplit_data();
     void taxSplit();
+    void taxAsIssued_data();
+    void taxAsIssued();
     void payments_data();
     void payments();
 
@@ -617,6 +619,69 @@ void MonthEndTest::taxSplit()
     const QString doc = *TaxTotalsDoc::build(period, 0);
     QCOMPARE(values(doc, "head", "invtax1total invtax2total invexmtotal tax1total tax2total total"),
              QStringList{expected});
+}
+
+void MonthEndTest::taxAsIssued_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("invoices"); // each "price flags[,price flags]", by ";"
+    QTest::addColumn<QString>("expected"); // tax1 tax2 total
+
+    QTest::newRow("inclusive, a cent each") << "I"
+                                            << "0.10 YN;0.10 YN;0.10 YN"
+                                            << "0.03|0.00|0.30";
+    QTest::newRow("inclusive, lines of one invoice unrounded") << "I"
+                                                               << "0.10 YN,0.10 YN;0.10 YN"
+                                                               << "0.04|0.00|0.30";
+    QTest::newRow("exclusive, half cents up") << "E"
+                                              << "0.10 YN;0.10 YN;0.10 YN"
+                                              << "0.06|0.00|0.36";
+    QTest::newRow("exclusive, both taxes") << "E"
+                                           << "0.10 YY;0.10 YY"
+                                           << "0.04|0.02|0.26";
+}
+
+// The month's taxes are the sum of each invoice's tax as it was printed,
+// whole cents, so the return matches the invoices.
+void MonthEndTest::taxAsIssued()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, invoices);
+    QFETCH(QString, expected);
+    shop(qPrintable(mode), 0.15, 0.05);
+    int number = 0;
+    for (const QString& lines : invoices.split(QLatin1Char(';'))) {
+        ++number;
+        invoice(number, at(10, 9 + number), 0.15, 0.05, 1);
+        for (const QString& l : lines.split(QLatin1Char(','))) {
+            const QStringList f = l.split(QLatin1Char(' '));
+            line(number, at(10, 9 + number), QStringLiteral("D"), f[0].toDouble(), 0,
+                 qPrintable(f[1]));
+        }
+    }
+
+    // What the invoices print, added up (read as text: an invoice's tail
+    // carries bare attributes).
+    double printed1 = 0, printed2 = 0;
+    for (int n = 1; n <= number; ++n) {
+        const QString doc = u->buildInvoice(n, true, 0, nullptr, nullptr, nullptr, nullptr);
+        const QString tail = doc.mid(doc.indexOf(QLatin1String("<tail")));
+        const QRegularExpressionMatch m1 =
+            QRegularExpression(QStringLiteral("tax1total=\"([^\"]*)\"")).match(tail);
+        const QRegularExpressionMatch m2 =
+            QRegularExpression(QStringLiteral("tax2total=\"([^\"]*)\"")).match(tail);
+        QVERIFY2(m1.hasMatch() && m2.hasMatch(), qPrintable(doc));
+        printed1 += m1.captured(1).toDouble();
+        printed2 += m2.captured(1).toDouble();
+    }
+
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    const QString doc = *TaxTotalsDoc::build(period, 0);
+    QCOMPARE(values(doc, "head", "tax1total tax2total total"), QStringList{expected});
+    const QStringList month = expected.split(QLatin1Char('|'));
+    QCOMPARE(period.money(printed1), month[0]);
+    QCOMPARE(period.money(printed2), month[1]);
 }
 
 void MonthEndTest::payments_data()

@@ -171,7 +171,7 @@ void SalesReportsTest::fillShop()
         {false, 112, "JO", -1, "Inventory", "BAKERY", "B1", -10, -6, "BREAD", "N", "N"},
         {true, 113, "SM", 1, "Inventory", "DELI", "C1", 40, 28, "CHEESE", "N", "N"},
         {false, 114, "SM", -1, "Inventory", "DELI", "C1", -40, -28, "CHEESE", "N", "N"},
-        {true, 115, "JO", 1.5, "Inventory", "DAIRY", "D1", 15, 9, "MILK", "N", "N"},
+        {true, 115, "JO", 1.005, "Inventory", "DAIRY", "D1", 15, 9, "MILK", "N", "N"},
         {false, 116, "XX", 1, "Inventory", "DAIRY", "D1", 10, 6, "MILK", "N", "N"},
     };
     int lineNo = 1000;
@@ -253,7 +253,7 @@ void SalesReportsTest::fillShop()
         "OnOrder, Price, Cost) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     sql(item, {"D1", "DAIRY", "MILK", "L", 6, 5, 0, 10, 6});
     sql(item, {"B1", "BAKERY", "BREAD", "EACH", 5, 5, 1, 10, 6});
-    sql(item, {"D2", "DAIRY", "CREAM & <FRESH>", "L", 2.5, 0, 0, 4, 2});
+    sql(item, {"D2", "DAIRY", "CREAM & <FRESH>", "L", 7.495, 0, 0, 4, 2});
     sql(item, {"A1", "BAKERY", "BAGEL", "EACH", 0, 0, 0, 5, 3});
 }
 
@@ -305,7 +305,7 @@ void SalesReportsTest::purchases()
     QCOMPARE(p.head.value(QStringLiteral("col3align")), QStringLiteral("right"));
     QCOMPARE(p.rows, (QStringList{"ACME & <SONS>|2|BREAD|4#0", "CASH|1|CANDLE|1#0",
                                   "BETA|3|CHEESE|0#0", "CASH|1|CHEESE|1#0", "GAMMA|4|CIGARS|1#0",
-                                  "CASH|1|MILK|1.50#0", "ACME & <SONS>|2|MILK|3#0",
+                                  "CASH|1|MILK|1.005#0", "ACME & <SONS>|2|MILK|3#0",
                                   "GAMMA|4|MILK|3#0", "CASH|1|SOAP|1#0", "GAMMA|4|WINE|1#0"}));
 }
 
@@ -441,7 +441,7 @@ void SalesReportsTest::dailySales_data()
     // the note priced 0 left out.
     QTest::newRow("last day") << last
                               << QStringList{"B1|BAKERY|BREAD|3|18.00|30.00#0",
-                                             "D1|DAIRY|MILK|2.50|15.00|25.00#0",
+                                             "D1|DAIRY|MILK|2.005|15.00|25.00#0",
                                              "S2|SUNDRY|CANDLE|1|12.00|20.00#0",
                                              "||Totals||45.00|75.00#4"};
     QTest::newRow("archived, posting live")
@@ -498,17 +498,18 @@ void SalesReportsTest::stockLevels_data()
     QTest::addColumn<QString>("logged");
     QTest::addColumn<QStringList>("rows");
     // Quantity, reorder level, on order: 0/0/0 red, 5/5/1 mid, 6/5/0 and
-    // 2.5/0/0 plain. The viewer sorts by code.
+    // 7.495/0/0 plain; quantities to the three decimals stored. The viewer
+    // sorts by code.
     QTest::newRow("detailed") << 0 << "DETAILED STOCK LEVELS"
                               << QStringList{
                                      "A1|BAKERY|BAGEL|EACH|0.00|0.00|5.00|3.00|0.00#2",
                                      "B1|BAKERY|BREAD|EACH|5.00|1.00|10.00|6.00|30.00#1",
                                      "D1|DAIRY|MILK|L|6.00|0.00|10.00|6.00|36.00#0",
-                                     "D2|DAIRY|CREAM & <FRESH>|L|2.50|0.00|4.00|2.00|5.00#0"};
+                                     "D2|DAIRY|CREAM & <FRESH>|L|7.495|0.00|4.00|2.00|14.99#0"};
     QTest::newRow("closed: simple")
         << 1 << "SIMPLE STOCK LEVELS"
         << QStringList{"A1|BAKERY|BAGEL|EACH|0.00|0.00|#2", "B1|BAKERY|BREAD|EACH|5.00|1.00|#1",
-                       "D1|DAIRY|MILK|L|6.00|0.00|#0", "D2|DAIRY|CREAM & <FRESH>|L|2.50|0.00|#0"};
+                       "D1|DAIRY|MILK|L|6.00|0.00|#0", "D2|DAIRY|CREAM & <FRESH>|L|7.495|0.00|#0"};
 }
 
 // Through the till: the question, then the viewer.

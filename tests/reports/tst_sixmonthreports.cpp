@@ -37,6 +37,8 @@ private slots:
     void window_data();
     void window();
     void inventoryPerformance();
+    void inventoryCountsPostedSales_data();
+    void inventoryCountsPostedSales();
     void inventoryInTheTill();
     void newClients();
     void spPerformance();
@@ -47,7 +49,9 @@ private:
     // A line of the live table (archived = false) or of the archive.
     void line(bool archived, const QString& when, const QString& description, double quantity,
               const QString& sp = QStringLiteral("JB"),
-              const QString& category = QStringLiteral("Inventory"));
+              const QString& category = QStringLiteral("Inventory"), int invoice = 1);
+    // The invoice's posting, live or archived.
+    static void post(int invoice, const QString& code = QStringLiteral("I"), bool archived = false);
     std::unique_ptr<Sales> openTill();
     // Runs a report entry: the picker is left at `until`, the viewer's
     // title and rows ("cell|cell #visual") are kept.
@@ -79,16 +83,24 @@ void SixMonthReportsTest::exec(const QString& sql, const QVariantList& values)
 }
 
 void SixMonthReportsTest::line(bool archived, const QString& when, const QString& description,
-                               double quantity, const QString& sp, const QString& category)
+                               double quantity, const QString& sp, const QString& category,
+                               int invoice)
 {
     if (archived)
         exec(QStringLiteral("INSERT INTO InvoiceItemArchive (MyNumber, InvoiceNumber, MyDate, SP, "
-                            "Quantity, Category, Description) VALUES (?, 1, ?, ?, ?, ?, ?)"),
-             {archiveNumber++, when, sp, quantity, category, description});
+                            "Quantity, Category, Description) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {archiveNumber++, invoice, when, sp, quantity, category, description});
     else
         exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, SP, Quantity, "
-                            "Category, Description) VALUES (1, ?, ?, ?, ?, ?)"),
-             {when, sp, quantity, category, description});
+                            "Category, Description) VALUES (?, ?, ?, ?, ?, ?)"),
+             {invoice, when, sp, quantity, category, description});
+}
+
+void SixMonthReportsTest::post(int invoice, const QString& code, bool archived)
+{
+    exec(QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyNumber) VALUES (1, ?, ?)")
+             .arg(archived ? QLatin1String("JournalArchive") : QLatin1String("Journal")),
+         {code, invoice});
 }
 
 QStringList SixMonthReportsTest::cells(const QList<Items>& rows)
@@ -173,6 +185,7 @@ void SixMonthReportsTest::inventoryPerformance()
     exec(item, {"2", "CHIPS"});
     exec(item, {"3", "CHIPS"});
     exec(item, {"4", "Tea"});
+    post(1);
     line(false, "2024-03-31 23:59:59", "COLA", 2);
     line(true, "2024-03-05 10:00:00", "COLA", 1.5);
     line(false, "2024-04-01 00:00:00", "COLA", 100);
@@ -191,7 +204,7 @@ void SixMonthReportsTest::inventoryPerformance()
     QSqlQuery q = InventoryPerformanceReport::read(&rows, QStringLiteral("Inventory"), true, w);
     QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
     QCOMPARE(cells(rows),
-             (QStringList{"CHIPS|||3|||", "CHIPS||||||", "COLA|0.30|||||3.50", "TEA|||||6|"}));
+             (QStringList{"CHIPS|||3|||", "CHIPS||||||", "COLA|0.300|||||3.500", "TEA|||||6|"}));
 
     const QString text = InventoryPerformanceReport::markup(rows, QStringLiteral("Inventory"), w);
     QVERIFY(text.contains(QLatin1String("title=\"Inventory Report\"")));
@@ -206,11 +219,49 @@ void SixMonthReportsTest::inventoryPerformance()
     QCOMPARE(cells(rows).at(2), QStringLiteral("COLA|2|||||2"));
 }
 
+void SixMonthReportsTest::inventoryCountsPostedSales_data()
+{
+    QTest::addColumn<QString>("code"); // the invoice's posting; empty for none
+    QTest::addColumn<bool>("archived");
+    QTest::addColumn<QString>("shown"); // March
+    QTest::newRow("sale") << "I" << false << "2.125";
+    QTest::newRow("archived sale") << "I" << true << "2.125";
+    QTest::newRow("quote") << "Q" << false << "";
+    QTest::newRow("voided invoice") << "VI" << false << "";
+    QTest::newRow("voided, archived") << "VI" << true << "";
+    QTest::newRow("refund") << "RF" << false << "";
+    QTest::newRow("not issued") << "" << false << "";
+}
+
+// A line counts as sold when its invoice is posted as a sale and was not
+// voided, its line and its posting live or archived.
+void SixMonthReportsTest::inventoryCountsPostedSales()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, archived);
+    QFETCH(QString, shown);
+    exec(QStringLiteral("INSERT INTO Inventory (Code, Description) VALUES ('1', 'CAKE')"));
+    if (!code.isEmpty())
+        post(5, code, archived);
+    line(archived, "2024-03-10 10:00:00", "CAKE", 2.125, QStringLiteral("JB"),
+         QStringLiteral("Inventory"), 5);
+    // A receipt sharing the number posts no sale.
+    post(6, QStringLiteral("R"));
+    line(false, "2024-03-11 10:00:00", "CAKE", 1, QStringLiteral("JB"), QStringLiteral("Inventory"),
+         6);
+    QList<Items> rows;
+    QSqlQuery q = InventoryPerformanceReport::read(&rows, QStringLiteral("Inventory"), true,
+                                                   SixMonths(QDate(2024, 3, 1)));
+    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    QCOMPARE(cells(rows), QStringList{QStringLiteral("CAKE||||||") + shown});
+}
+
 // From the menu, as Admin: logged, the seven columns in the viewer; a
 // failing statement shows its error and no viewer.
 void SixMonthReportsTest::inventoryInTheTill()
 {
     exec(QStringLiteral("INSERT INTO Inventory (Code, Description) VALUES ('1', 'COLA')"));
+    post(1, QStringLiteral("I"), true);
     line(true, "2023-11-05 10:00:00", "COLA", 12);
     setActionLog(true);
     auto till = openTill();
@@ -279,7 +330,7 @@ void SixMonthReportsTest::spPerformance()
                         "Description [S/P]|2023-10|2023-11|2023-12|2024-01|2024-02|2024-03",
                         "CHIPS [AB]|||4.00||| #0",
                         "COLA [AB]|||||1.00| #1",
-                        "COLA [JB]|1.00|||2.50|| #1",
+                        "COLA [JB]|1.00|||2.500|| #1",
                         "COLA [ZZ]||||3.00|| #1",
                         "WATER [JB]||||||6.00 #0",
                     }));
@@ -298,7 +349,7 @@ void SixMonthReportsTest::spPerformanceRounding()
     QCOMPARE(utils->numStr(2.5, 2, true), QStringLiteral("2"));
     QList<Items> rows;
     SpPerformanceReport::read(&rows, SixMonths(QDate(2024, 3, 1)));
-    QCOMPARE(cells(rows), QStringList{QStringLiteral("COLA [JB]||||||2.50")});
+    QCOMPARE(cells(rows), QStringList{QStringLiteral("COLA [JB]||||||2.500")});
 }
 
 QTEST_MAIN(SixMonthReportsTest)

@@ -5,6 +5,7 @@
 #include "HkListView.h"
 #include "Palettes.h"
 #include "Prompt.h"
+#include "QuantityText.h"
 #include "StockReceiving.h"
 #include "Suppliers.h"
 #include "Utility.h"
@@ -35,8 +36,11 @@ Stock::Stock(bool adj, bool view, QWidget* parent, const char* name)
     connect(ItemComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] { validated = false; });
 
     QStringList companies;
-    if (!Suppliers::companies(&companies))
+    if (!Suppliers::companies(&companies)) {
+        // The set-up ends here: the price adjustment is not offered ticked.
+        checkBox2->setChecked(false);
         return;
+    }
     SupplierComboBox->addItems(companies);
 
     validated = false;
@@ -148,7 +152,7 @@ void Stock::itemSelected(const QString& item)
     priceEdit->setText(utils->numStr(found.price, R::moneyDecimals, true));
     markUpEdit->setText(utils->numStr(found.markup, R::markupDecimals, false));
     costEdit->setText(utils->numStr(found.cost, R::moneyDecimals, true));
-    onHandLabel->setText(utils->numStr(found.quantity, 2, false));
+    onHandLabel->setText(quantityText(*utils, found.quantity, 2, false));
     codeLabel->setText(code);
     selectSupplier(found.supplier);
     validated = true;
@@ -260,7 +264,7 @@ void Stock::showTotals()
         cost += utils->strNum(row->text(Cost), true);
         price += utils->strNum(row->text(Price), true);
     }
-    const QString count = utils->numStr(items, 2, false);
+    const QString count = quantityText(*utils, items, 2, false);
     infoLabel->setText(
         pricesShown ? tr("%1 Items : Total cost %2 : price %3")
                           .arg(count, utils->numStr(cost, 2, true), utils->numStr(price, 2, true))

@@ -6,6 +6,7 @@
 #include "ItemLookup.h"
 #include "Payment.h"
 #include "Prompt.h"
+#include "QuantityText.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -94,7 +95,7 @@ void Sales::loadItem(const ItemLookup::Row& row, bool chosen)
     tax2_tb->setChecked(row.tax2);
 
     const double stock = row.quantity;
-    stockLevelLabel->setText(utils->numStr(qMax(stock, 0.0), 2, false));
+    stockLevelLabel->setText(quantityText(*utils, qMax(stock, 0.0), 2, false));
     const bool controlled = row.toQuantity > 0;
     stockLevelLabel->setVisible(controlled);
     StockLabel->setVisible(controlled);
