@@ -247,6 +247,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     if (order)
         return 0;
 
+    SaleRecording::killPoint("mark");
     docPrint->parseXml(doc);
     SaleRecording::killPoint("print");
     if (!markIssued(this, invNo, salesMode, docTotal))
