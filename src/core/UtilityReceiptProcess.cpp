@@ -128,6 +128,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
             discardReceipt(recNo);
         return 0;
     }
+    SaleRecording::killPoint("receipt mark");
     docPrint->parseXml(doc);
     wait.release();
     if (!addToJournal) {

@@ -33,6 +33,7 @@ private slots:
     void killedMidSale_data();
     void killedMidSale();
     void markMeetsLock();
+    void receiptMarkMeetsLock();
 
 private:
     // A slip that went out: the invoice number it shows and its bytes.
@@ -47,6 +48,15 @@ private:
     static QList<Slip> slipsBooked(TestCups& cups);
     // Until the child has shown a message.
     static bool waitForPrompt(QProcess& child, int timeoutMs);
+    // Starts Jo's till, to hold at `point` with a lock timeout of a second
+    // (SQLite's busy timeout: 5 s).
+    static void startHeld(QProcess& child, const QString& folder, const char* point,
+                          const QString& hold);
+    // Once the till holds: another connection takes the row of `table`
+    // numbered `number`, lets the till go on and keeps the row until the
+    // till has told the cashier. False when it was not told.
+    static bool lockUntilTold(TestDb& db, QProcess& child, const QString& table, int number,
+                              const QString& hold);
     static bool openDemoShop();
     // Cashiers Till1 ... TillN, login codes 3001 ..., on cash account 1.
     static bool addTills(int n);
@@ -497,42 +507,15 @@ void TillSaleTest::markMeetsLock()
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
 
-    // SQLite waits out its busy timeout.
-    const Db::Engine engine = TestDb::engineUnderTest();
-    qputenv("CORVANE_CHILD_SESSION", engine == Db::Engine::MySql
-                                         ? "SET SESSION innodb_lock_wait_timeout=1"
-                                     : engine == Db::Engine::Postgres ? "SET lock_timeout='1s'"
-                                                                      : "");
     qputenv("CORVANE_CHILD_SCAN", "6001234500018");
-    qputenv("CORVANE_TEST_HOLD_AT", "mark");
-    qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
     QProcess child;
-    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
-    qunsetenv("CORVANE_CHILD_SESSION");
+    startHeld(child, s.folder(), "mark", hold);
     qunsetenv("CORVANE_CHILD_SCAN");
-    qunsetenv("CORVANE_TEST_HOLD_AT");
-    qunsetenv("CORVANE_TEST_HOLD_FILE");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
-
     const int invNo =
         Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE Status='P'")).toInt();
     QVERIFY(invNo > 0);
-    {
-        QSqlDatabase other = db.openSecond(QStringLiteral("locker"));
-        QVERIFY(other.transaction());
-        QSqlQuery lock = Db::exec(QStringLiteral("UPDATE Invoice SET Info=Info WHERE MyNumber=?"),
-                                  {invNo}, other);
-        QVERIFY2(lock.isActive(), qPrintable(Db::errorText(lock)));
-        lock.finish();
-        QFile go(hold);
-        QVERIFY(go.open(QIODevice::WriteOnly));
-        go.close();
-        // Held until the till has told the cashier.
-        const bool told = waitForPrompt(child, 60000);
-        QVERIFY(other.rollback());
-        QVERIFY(told);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    QVERIFY(lockUntilTold(db, child, QStringLiteral("Invoice"), invNo, hold));
     const TillChild::Run first = TillChild::finish(child);
     QCOMPARE(first.exitCode, 0);
     QVERIFY(first.sold);
@@ -567,6 +550,97 @@ void TillSaleTest::markMeetsLock()
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
 }
 
+// The same sale paid with F10 and Return while another connection holds the
+// receipt's row past the till's lock timeout: the receipt neither prints nor
+// is booked, the cashier is told in words, and the invoice stays unpaid.
+void TillSaleTest::receiptMarkMeetsLock()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    settings->sync();
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+
+    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+    qputenv("CORVANE_CHILD_PAY", "1");
+    QProcess child;
+    startHeld(child, s.folder(), "receipt mark", hold);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_PAY");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    const int recNo = Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+    QVERIFY(recNo > 0);
+    QVERIFY(lockUntilTold(db, child, QStringLiteral("Receipt"), recNo, hold));
+    const TillChild::Run run = TillChild::finish(child);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.prompts.size(), 1);
+    for (const char* statement : {"UPDATE", "DELETE", "IssuedBy", "Receipt SET"})
+        QVERIFY2(!run.prompts.at(0).contains(QLatin1String(statement)),
+                 qPrintable(run.prompts.at(0)));
+    QVERIFY(TestDb::othersGone());
+
+    // The invoice's slip alone, booked and still open.
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 1);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
+        0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef<>0")).toInt(),
+             0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE IssuedBy IS NOT NULL"))
+                 .toInt(),
+             0);
+}
+
+void TillSaleTest::startHeld(QProcess& child, const QString& folder, const char* point,
+                             const QString& hold)
+{
+    // SQLite waits out its busy timeout.
+    const Db::Engine engine = TestDb::engineUnderTest();
+    qputenv("CORVANE_CHILD_SESSION", engine == Db::Engine::MySql
+                                         ? "SET SESSION innodb_lock_wait_timeout=1"
+                                     : engine == Db::Engine::Postgres ? "SET lock_timeout='1s'"
+                                                                      : "");
+    qputenv("CORVANE_TEST_HOLD_AT", point);
+    qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
+    TillChild::start(child, folder, QStringLiteral("1111"), 60000);
+    qunsetenv("CORVANE_CHILD_SESSION");
+    qunsetenv("CORVANE_TEST_HOLD_AT");
+    qunsetenv("CORVANE_TEST_HOLD_FILE");
+}
+
+bool TillSaleTest::lockUntilTold(TestDb& db, QProcess& child, const QString& table, int number,
+                                 const QString& hold)
+{
+    bool told = false;
+    {
+        QSqlDatabase other = db.openSecond(QStringLiteral("locker"));
+        if (!other.transaction())
+            return false;
+        QSqlQuery lock =
+            Db::exec(QStringLiteral("UPDATE %1 SET Email=Email WHERE MyNumber=?").arg(table),
+                     {number}, other);
+        if (!lock.isActive())
+            qWarning("%s", qPrintable(Db::errorText(lock)));
+        lock.finish();
+        QFile go(hold);
+        if (lock.isActive() && go.open(QIODevice::WriteOnly)) {
+            go.close();
+            told = waitForPrompt(child, 60000);
+        }
+        other.rollback();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    return told;
+}
+
 bool TillSaleTest::waitForPrompt(QProcess& child, int timeoutMs)
 {
     // Peeked, not read: finish() reads the whole report.
@@ -589,7 +663,8 @@ QList<TillSaleTest::Slip> TillSaleTest::slipsBooked(TestCups& cups)
         return slips;
     }
     static const QRegularExpression number(QStringLiteral("Invoice No\\.\\s+(\\d+)"));
-    static const QRegularExpression total(QStringLiteral("Total[^\\n]*?(-?[0-9,]*[0-9]\\.[0-9]{2})"));
+    static const QRegularExpression total(
+        QStringLiteral("Total[^\\n]*?(-?[0-9,]*[0-9]\\.[0-9]{2})"));
     QSet<int> seen;
     for (const QByteArray& job : cups.jobs()) {
         const QString text = QString::fromLatin1(job);
