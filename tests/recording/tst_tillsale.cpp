@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -622,18 +623,23 @@ bool TillSaleTest::lockUntilTold(TestDb& db, QProcess& child, const QString& tab
     bool told = false;
     {
         QSqlDatabase other = db.openSecond(QStringLiteral("locker"));
-        if (!other.transaction())
+        if (!other.transaction()) {
+            qWarning("no transaction: %s", qPrintable(other.lastError().text()));
             return false;
+        }
         QSqlQuery lock =
             Db::exec(QStringLiteral("UPDATE %1 SET Email=Email WHERE MyNumber=?").arg(table),
                      {number}, other);
-        if (!lock.isActive())
+        const bool locked = lock.isActive();
+        if (!locked)
             qWarning("%s", qPrintable(Db::errorText(lock)));
         lock.finish();
         QFile go(hold);
-        if (lock.isActive() && go.open(QIODevice::WriteOnly)) {
+        if (locked && go.open(QIODevice::WriteOnly)) {
             go.close();
             told = waitForPrompt(child, 60000);
+            if (!told)
+                qWarning("not told: %s", child.peek(1 << 20).constData());
         }
         other.rollback();
     }
@@ -663,8 +669,10 @@ QList<TillSaleTest::Slip> TillSaleTest::slipsBooked(TestCups& cups)
         return slips;
     }
     static const QRegularExpression number(QStringLiteral("Invoice No\\.\\s+(\\d+)"));
+    // The line "Total", not "Total excl. VAT": the amount at its end.
     static const QRegularExpression total(
-        QStringLiteral("Total[^\\n]*?(-?[0-9,]*[0-9]\\.[0-9]{2})"));
+        QStringLiteral("Total[^a-z\\n]*?(-?[0-9,]*[0-9]\\.[0-9]{2})[^0-9\\n]*$"),
+        QRegularExpression::MultilineOption);
     QSet<int> seen;
     for (const QByteArray& job : cups.jobs()) {
         const QString text = QString::fromLatin1(job);
