@@ -175,8 +175,6 @@ int Payment::record(int acc, int* heldNumber, const QDateTime& when) const
     return insert(acc, -1, when, true);
 }
 
-// Committed before any of the receipt goes out. A refusal is told to the
-// cashier in words: nothing went out.
 bool Payment::markIssued(int recNo)
 {
     const QSqlQuery q = Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"),

@@ -220,9 +220,6 @@ QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)
     return told + takeOverReceipts(left.receipts);
 }
 
-// The issued mark is committed before any of the document is printed,
-// e-mailed or shown for printing; -1 when it was not written: nothing went
-// out, the cashier was told and the invoice stays as recorded.
 int Utility::processInvoice(int invNo, bool includeArchive, double* total, double* tax1,
                             double* tax2, bool silent)
 {
