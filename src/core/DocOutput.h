@@ -13,7 +13,8 @@ public:
     virtual ~DocOutput() = default;
 
     // Reads one document and renders it; prints or e-mails it at once when
-    // its head asks for that.
+    // its head asks for that. An invoice or receipt is marked as issued, and
+    // the mark committed, before it is read.
     virtual void parseXml(const QString& xml) = 0;
     // Shows the document, for viewing only when limit is set. Returns 1 when
     // it was issued (printed, processed or e-mailed), else 0.

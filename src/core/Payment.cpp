@@ -3,10 +3,12 @@
 #include "Busy.h"
 #include "Db.h"
 #include "Globals.h"
+#include "Prompt.h"
 #include "SaleRecording.h"
 #include "Utility.h"
 #include "WriteBatch.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -228,9 +230,21 @@ bool Payment::read(int recNo, Row* row)
 
 bool Payment::markIssued(int recNo)
 {
-    return !utils->showDBError(
-        Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"),
-                 {SaleRecording::token(), recNo}));
+    const QSqlQuery q = Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"),
+                                 {SaleRecording::token(), recNo});
+    if (q.isActive())
+        return true;
+    qWarning("Receipt %d not marked as issued: %s", recNo, qPrintable(Db::errorText(q)));
+    Busy::interrupt();
+    Prompt::warning(
+        nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
+        QCoreApplication::translate(
+            "Utility",
+            "Receipt %1 was not issued: the database did not take it in time (another till or "
+            "user may be working on it, or the server is out of reach).\n\nNothing was "
+            "printed or charged and the payment is not taken: take it again.")
+            .arg(recNo));
+    return false;
 }
 
 bool Payment::discard(int recNo)

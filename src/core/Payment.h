@@ -91,8 +91,9 @@ public:
     // diagnostic output) or after a database error (shown).
     static bool read(int recNo, Row* row);
     // Marks a recorded receipt as going out (printed, or charged to the
-    // Zeruza link): from then on it is booked, never recorded again. False
-    // after a failure (shown).
+    // Zeruza link), committed before any of it goes out: from then on it is
+    // booked, never recorded again. False when the database did not take it
+    // (the cashier is told that nothing went out).
     static bool markIssued(int recNo);
     // Removes a recorded row that never became a receipt; false after a
     // failure (shown).

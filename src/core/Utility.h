@@ -167,9 +167,11 @@ public:
     // Issues an invoice, quote, refund or order (the sales mode set by the
     // caller) and posts it on its first completion; 1 when it was issued and
     // completed, 2 when it was issued but its completion waits for the
-    // database (said to the user; bookIssued() retries it). The completion
-    // takes the stock of every stock line of a sale or refund. A kitchen
-    // docket goes first for orders and take-aways. With
+    // database (said to the user; bookIssued() retries it); -1 when its
+    // issued mark was not written (nothing went out, the cashier was told,
+    // the invoice stays as recorded); 0 when it was not issued otherwise.
+    // The completion takes the stock of every stock line of a sale or
+    // refund. A kitchen docket goes first for orders and take-aways. With
     // silent set it only fills the totals: pass includeArchive true for an
     // issued invoice, so that nothing is stamped or asked. Never call it
     // inside a transaction.

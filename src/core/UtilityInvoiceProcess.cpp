@@ -1,5 +1,6 @@
 #include "Utility.h"
 
+#include "Busy.h"
 #include "Config.h"
 #include "Db.h"
 #include "DocOutput.h"
@@ -44,15 +45,30 @@ int salesModeOf(const QString& postingCode)
     return postingCode == QLatin1String("Q") ? 1 : postingCode == QLatin1String("RF") ? 2 : 0;
 }
 
-// Before the document goes out: from here on the invoice is booked as it
-// shows, whatever becomes of this till. Nothing for a document already
-// completed (a reprint). False after a failure (shown).
-bool markIssued(Utility* u, int invNo, int salesMode, double total)
+// Committed before any byte of the document goes out (a slip prints as
+// soon as it is read): from here on the invoice is booked as it shows,
+// whatever becomes of this till. Nothing for a document already completed
+// (a reprint). False when the database did not take it: the cashier is told
+// that nothing went out and the sale stays with this till.
+bool markIssued(int invNo, int salesMode, double total)
 {
-    return !u->showDBError(
+    const QSqlQuery q =
         Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=?, IssuedTotal=? WHERE MyNumber=? "
                                 "AND Status='P'"),
-                 {QString::fromLatin1(postingCode(salesMode)), Utility::roundCents(total), invNo}));
+                 {QString::fromLatin1(postingCode(salesMode)), Utility::roundCents(total), invNo});
+    if (q.isActive())
+        return true;
+    qWarning("Invoice %d not marked as issued: %s", invNo, qPrintable(Db::errorText(q)));
+    Busy::interrupt();
+    Prompt::warning(
+        nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
+        QCoreApplication::translate(
+            "Utility",
+            "Invoice %1 was not issued: the database did not take it in time (another till or "
+            "user may be working on it, or the server is out of reach).\n\nNothing was "
+            "printed or sent. The sale stays on this till: press F8 to issue it again.")
+            .arg(invNo));
+    return false;
 }
 
 bool unmarkIssued(int invNo)
@@ -247,10 +263,12 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     if (order)
         return 0;
 
+    SaleRecording::killPoint("mark");
+    if (!markIssued(invNo, salesMode, docTotal))
+        return -1;
+    // Read (and, when its head asks for it, printed or e-mailed) only now.
     docPrint->parseXml(doc);
     SaleRecording::killPoint("print");
-    if (!markIssued(this, invNo, salesMode, docTotal))
-        return 0;
     if (docPrint->exec(false) != 1) {
         if (!unmarkIssued(invNo))
             unmarking << invNo;

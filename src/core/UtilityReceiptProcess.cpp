@@ -124,6 +124,11 @@ void discardReceipt(int recNo)
         discarding << recNo;
 }
 
+bool dropReceipt(int recNo)
+{
+    return Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo}).isActive();
+}
+
 } // namespace
 
 int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
@@ -139,17 +144,20 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
             discardReceipt(recNo);
         return 0;
     }
+    // From the mark on, the receipt is booked as it goes out, whatever
+    // becomes of this till; its number is never given again. Committed
+    // before the document is read, which prints a slip at once.
+    SaleRecording::killPoint("receipt mark");
+    if (addToJournal && !Payment::markIssued(recNo)) {
+        // The cashier has been told; the row goes without a second message.
+        if (!dropReceipt(recNo))
+            discarding << recNo;
+        return 0;
+    }
     docPrint->parseXml(doc);
     wait.release();
     if (!addToJournal) {
         (void)docPrint->exec(false);
-        return 0;
-    }
-
-    // From the mark on, the receipt is booked as it goes out, whatever
-    // becomes of this till; its number is never given again.
-    if (!Payment::markIssued(recNo)) {
-        discardReceipt(recNo);
         return 0;
     }
     if (!silent && docPrint->exec(false) != 1) {
@@ -194,8 +202,7 @@ QStringList Utility::bookReceipts()
             ++i;
     }
     for (qsizetype i = 0; i < discarding.size();) {
-        if (Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {discarding.at(i)})
-                .isActive())
+        if (dropReceipt(discarding.at(i)))
             discarding.removeAt(i);
         else
             ++i;

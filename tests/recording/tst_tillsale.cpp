@@ -8,8 +8,12 @@
 #include "TillChild.h"
 
 #include <QApplication>
-#include <QProcess>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,8 +33,31 @@ private slots:
     void unissuedSaleStaysWithItsTill();
     void killedMidSale_data();
     void killedMidSale();
+    void markMeetsLock();
+    void receiptMarkMeetsLock();
 
 private:
+    // A slip that went out: the invoice number it shows and its bytes.
+    struct Slip
+    {
+        int invNo;
+        QByteArray text;
+    };
+    // Every slip the queue took, in order, once each has arrived; empty
+    // (with the reason) unless each shows a number of its own whose one
+    // posting is the total the slip shows.
+    static QList<Slip> slipsBooked(TestCups& cups);
+    // Until the child has shown a message.
+    static bool waitForPrompt(QProcess& child, int timeoutMs);
+    // Starts Jo's till, to hold at `point` with a lock timeout of a second
+    // (SQLite's busy timeout: 5 s).
+    static void startHeld(QProcess& child, const QString& folder, const char* point,
+                          const QString& hold);
+    // Once the till holds: another connection takes the row of `table`
+    // numbered `number`, lets the till go on and keeps the row until the
+    // till has told the cashier. False when it was not told.
+    static bool lockUntilTold(TestDb& db, QProcess& child, const QString& table, int number,
+                              const QString& hold);
     static bool openDemoShop();
     // Cashiers Till1 ... TillN, login codes 3001 ..., on cash account 1.
     static bool addTills(int n);
@@ -387,17 +414,19 @@ void TillSaleTest::killedMidSale_data()
 {
     QTest::addColumn<QByteArray>("point");
     QTest::addColumn<int>("printed");
-    QTest::newRow("before printing") << QByteArray("print") << 0;
+    QTest::newRow("before the invoice is marked") << QByteArray("mark") << 0;
+    QTest::newRow("as the slip went out") << QByteArray("print") << 1;
     QTest::newRow("after printing") << QByteArray("printed") << 1;
     QTest::newRow("during the stock update") << QByteArray("stock") << 1;
 }
 
 // A till killed at a point of a sale: nothing is booked and no stock taken.
-// At the next login on that till a sale that was never printed comes back
-// into the list, told to the cashier, and F8 issues it under its own number;
-// a printed one is booked as printed, told to the cashier, and nothing comes
-// back to edit. Either way the books then agree with the last slip and the
-// stock with what was sold.
+// At the next login on that till the cashier scans a loaf and presses F8. A
+// sale that never printed came back into the list, told to the cashier, and
+// is issued with the loaf under its own number; a printed one is booked as
+// printed, told to the cashier, and the loaf is a sale of its own. Either way
+// every slip's number is booked once, at the total that slip shows, and the
+// stock agrees with what was sold.
 void TillSaleTest::killedMidSale()
 {
     QFETCH(QByteArray, point);
@@ -422,12 +451,11 @@ void TillSaleTest::killedMidSale()
     TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
     qunsetenv("CORVANE_CHILD_SCAN");
     qunsetenv("CORVANE_TEST_KILL_AT");
-    if (printed)
-        QVERIFY(cups.waitForJobs(printed, 30000));
     const TillChild::Run killed = TillChild::finish(child);
     QCOMPARE(killed.exitCode, -998);
     QVERIFY(TestDb::othersGone());
-    QCOMPARE(cups.jobs().size(), printed);
+    // Every job the scheduler took before the till died.
+    QCOMPARE(TestCups::jobTitles(cups.queue()).size(), printed);
     const int invNo =
         Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE Status='P'")).toInt();
     QVERIFY(invNo > 0);
@@ -436,36 +464,236 @@ void TillSaleTest::killedMidSale()
     // Jo's session unlocked, as the administrator does after a crash.
     Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
 
-    // A printed sale needs no F8: the login books it.
-    if (!printed)
-        qputenv("CORVANE_CHILD_PROCESS", "1");
-    TillChild::start(child, s.folder(), QStringLiteral("1111"), printed ? 5000 : 60000);
-    qunsetenv("CORVANE_CHILD_PROCESS");
-    const bool issued = printed || cups.waitForJobs(1, 30000);
-    const TillChild::Run next = TillChild::finish(child);
+    qputenv("CORVANE_CHILD_SCAN", "1001");
+    const TillChild::Run next = TillChild::run(s.folder(), QStringLiteral("1111"), 60000);
+    qunsetenv("CORVANE_CHILD_SCAN");
     QCOMPARE(next.exitCode, 0);
-    QVERIFY(issued);
-    QCOMPARE(cups.jobs().size(), 1);
+    QVERIFY(next.sold);
     QCOMPARE(next.prompts.size(), 1);
     QVERIFY2(next.prompts.at(0).contains(printed ? QStringLiteral("Invoice %1").arg(invNo)
                                                  : QStringLiteral("invoice %1").arg(invNo)),
              qPrintable(next.prompts.at(0)));
     QCOMPARE(next.prompts.at(0).contains(QLatin1String("booked")), bool(printed));
 
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT v.MyNumber, v.Status, j.Amount FROM Invoice v "
-                                          "JOIN Journal j ON j.MyNumber=v.MyNumber"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toInt(), invNo);
-    QCOMPARE(q.value(1).toString(), QStringLiteral("C"));
-    const QByteArray amount = QByteArray::number(q.value(2).toDouble(), 'f', 2);
-    QVERIFY(!q.next());
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 1);
-    QVERIFY(cups.jobs().last().contains("COLA 330ML CAN"));
-    QVERIFY(cups.jobs().last().contains(amount));
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), printed + 1);
+    QCOMPARE(slips.first().invNo, invNo);
+    QVERIFY(slips.first().text.contains("COLA 330ML CAN"));
+    QCOMPARE(slips.first().text.contains("WHITE BREAD 700G"), !printed);
+    QVERIFY(slips.last().text.contains("WHITE BREAD 700G"));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")).toInt(),
+             printed + 1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), printed + 1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?"),
+                        {invNo})
+                 .toInt(),
+             printed ? 1 : 2);
     QCOMPARE(stock(), before - 1);
 }
 
+// Another connection holds the sale's invoice row past the till's lock
+// timeout while the till marks it as issued: nothing prints, the cashier is
+// told in words (no statement), and the sale stays with the till, unissued.
+// At the next login it comes back into the list and is issued once, with the
+// loaf scanned then, under its number and at the total its one slip shows.
+void TillSaleTest::markMeetsLock()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+
+    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+    QProcess child;
+    startHeld(child, s.folder(), "mark", hold);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    const int invNo =
+        Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE Status='P'")).toInt();
+    QVERIFY(invNo > 0);
+    QVERIFY(lockUntilTold(db, child, QStringLiteral("Invoice"), invNo, hold));
+    const TillChild::Run first = TillChild::finish(child);
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(first.sold);
+    QCOMPARE(first.prompts.size(), 1);
+    for (const char* statement : {"UPDATE", "DELETE", "IssuedAs", "Invoice SET"})
+        QVERIFY2(!first.prompts.at(0).contains(QLatin1String(statement)),
+                 qPrintable(first.prompts.at(0)));
+    QVERIFY(TestDb::othersGone());
+    QCOMPARE(TestCups::jobTitles(cups.queue()).size(), 0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=? AND "
+                                       "Status='P' AND IssuedAs IS NULL"),
+                        {invNo})
+                 .toInt(),
+             1);
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
+
+    qputenv("CORVANE_CHILD_SCAN", "1001");
+    const TillChild::Run next = TillChild::run(s.folder(), QStringLiteral("1111"), 60000);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY(next.sold);
+    QCOMPARE(next.prompts.size(), 1);
+    QVERIFY2(next.prompts.at(0).contains(QStringLiteral("invoice %1").arg(invNo)),
+             qPrintable(next.prompts.at(0)));
+
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 1);
+    QCOMPARE(slips.first().invNo, invNo);
+    QVERIFY(slips.first().text.contains("COLA 330ML CAN"));
+    QVERIFY(slips.first().text.contains("WHITE BREAD 700G"));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
+}
+
+// The same sale paid with F10 and Return while another connection holds the
+// receipt's row past the till's lock timeout: the receipt neither prints nor
+// is booked, the cashier is told in words, and the invoice stays unpaid.
+void TillSaleTest::receiptMarkMeetsLock()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    settings->sync();
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+
+    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+    qputenv("CORVANE_CHILD_PAY", "1");
+    QProcess child;
+    startHeld(child, s.folder(), "receipt mark", hold);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_PAY");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    const int recNo = Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+    QVERIFY(recNo > 0);
+    QVERIFY(lockUntilTold(db, child, QStringLiteral("Receipt"), recNo, hold));
+    const TillChild::Run run = TillChild::finish(child);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.prompts.size(), 1);
+    for (const char* statement : {"UPDATE", "DELETE", "IssuedBy", "Receipt SET"})
+        QVERIFY2(!run.prompts.at(0).contains(QLatin1String(statement)),
+                 qPrintable(run.prompts.at(0)));
+    QVERIFY(TestDb::othersGone());
+
+    // The invoice's slip alone, booked and still open.
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 1);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
+        0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef<>0")).toInt(),
+             0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE IssuedBy IS NOT NULL"))
+                 .toInt(),
+             0);
+}
+
+void TillSaleTest::startHeld(QProcess& child, const QString& folder, const char* point,
+                             const QString& hold)
+{
+    // SQLite waits out its busy timeout.
+    const Db::Engine engine = TestDb::engineUnderTest();
+    qputenv("CORVANE_CHILD_SESSION", engine == Db::Engine::MySql
+                                         ? "SET SESSION innodb_lock_wait_timeout=1"
+                                     : engine == Db::Engine::Postgres ? "SET lock_timeout='1s'"
+                                                                      : "");
+    qputenv("CORVANE_TEST_HOLD_AT", point);
+    qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
+    TillChild::start(child, folder, QStringLiteral("1111"), 60000);
+    qunsetenv("CORVANE_CHILD_SESSION");
+    qunsetenv("CORVANE_TEST_HOLD_AT");
+    qunsetenv("CORVANE_TEST_HOLD_FILE");
+}
+
+bool TillSaleTest::lockUntilTold(TestDb& db, QProcess& child, const QString& table, int number,
+                                 const QString& hold)
+{
+    bool told = false;
+    {
+        QSqlDatabase other = db.openSecond(QStringLiteral("locker"));
+        if (!other.transaction()) {
+            qWarning("no transaction: %s", qPrintable(other.lastError().text()));
+            return false;
+        }
+        QSqlQuery lock =
+            Db::exec(QStringLiteral("UPDATE %1 SET Email=Email WHERE MyNumber=?").arg(table),
+                     {number}, other);
+        const bool locked = lock.isActive();
+        if (!locked)
+            qWarning("%s", qPrintable(Db::errorText(lock)));
+        lock.finish();
+        QFile go(hold);
+        if (locked && go.open(QIODevice::WriteOnly)) {
+            go.close();
+            told = waitForPrompt(child, 60000);
+            if (!told)
+                qWarning("not told: %s", child.peek(1 << 20).constData());
+        }
+        other.rollback();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    return told;
+}
+
+bool TillSaleTest::waitForPrompt(QProcess& child, int timeoutMs)
+{
+    // Peeked, not read: finish() reads the whole report.
+    child.setReadChannel(QProcess::StandardError);
+    QDeadlineTimer limit(timeoutMs);
+    while (!child.peek(1 << 20).contains("PROMPT|")) {
+        if (limit.hasExpired() || child.state() == QProcess::NotRunning)
+            return false;
+        child.waitForReadyRead(100);
+    }
+    return true;
+}
+
+QList<TillSaleTest::Slip> TillSaleTest::slipsBooked(TestCups& cups)
+{
+    QList<Slip> slips;
+    const int taken = int(TestCups::jobTitles(cups.queue()).size());
+    if (!cups.waitForJobs(taken, 30000)) {
+        qWarning("%d jobs taken, %d received", taken, int(cups.jobs().size()));
+        return slips;
+    }
+    static const QRegularExpression number(QStringLiteral("Invoice No\\.\\s+(\\d+)"));
+    // The line "Total", not "Total excl. VAT": the amount at its end.
+    static const QRegularExpression total(
+        QStringLiteral("Total[^a-z\\n]*?(-?[0-9,]*[0-9]\\.[0-9]{2})[^0-9\\n]*$"),
+        QRegularExpression::MultilineOption);
+    QSet<int> seen;
+    for (const QByteArray& job : cups.jobs()) {
+        const QString text = QString::fromLatin1(job);
+        const int invNo = number.match(text).captured(1).toInt();
+        const QString shown = total.match(text).captured(1).remove(QLatin1Char(','));
+        // One slip a number, its total booked once as that number's posting.
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*), MIN(Amount) FROM Journal "
+                                              "WHERE MyNumber=? AND Description='I'"),
+                               {invNo});
+        const bool booked = q.next() && q.value(0).toInt() == 1 &&
+                            QString::number(q.value(1).toDouble(), 'f', 2) == shown;
+        if (invNo <= 0 || seen.contains(invNo) || !booked) {
+            qWarning("slip of invoice %d (total %s) is not booked once as shown:\n%s", invNo,
+                     qPrintable(shown), job.constData());
+            return {};
+        }
+        seen.insert(invNo);
+        slips.append({invNo, job});
+    }
+    return slips;
+}
 int main(int argc, char** argv)
 {
     if (TillChild::isChild(argc, argv))

@@ -115,6 +115,20 @@ private:
 
 void trigger(const QString& name);
 
+// The statements of CORVANE_CHILD_SESSION (separated by ";") on the till's
+// connection before it sells: its session's lock timeout, say.
+void setUpSession()
+{
+    const QStringList statements =
+        qEnvironmentVariable("CORVANE_CHILD_SESSION").split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& statement : statements) {
+        if (!Db::exec(statement).isActive())
+            std::fprintf(stderr, "CHILD|SESSION FAILED %s\n", qPrintable(statement));
+    }
+    if (!statements.isEmpty())
+        Db::alignLockWaits();
+}
+
 // The till in front and, when CORVANE_CHILD_CLIENT names one in part, that
 // client selected: F1, the name, Enter.
 void selectClient()
@@ -234,6 +248,7 @@ int runChild(int argc, char** argv)
             if (QThread::currentThread()->loopLevel() > 0 && shop &&
                 utils->getLogin() != QLatin1String("noone")) {
                 cashier.stop();
+                setUpSession();
                 if (!scanned.isEmpty() || process) {
                     sell(scanned);
                 } else {

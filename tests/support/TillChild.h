@@ -38,6 +38,8 @@
 // CORVANE_CHILD_DEBUG set in the test's environment copies the child's
 // whole report to stderr. CORVANE_TEST_KILL_AT and CORVANE_TEST_HOLD_AT
 // (SaleRecording::killPoint) end or hold the child at a point of a sale.
+// CORVANE_CHILD_SESSION holds statements (separated by ";") the till's
+// connection runs once the till is open, before the sale or action.
 // CORVANE_CHILD_STEPS names a folder of schema upgrade steps the child's
 // start-up takes in place of the program's own.
 namespace TillChild {

@@ -171,6 +171,10 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     const Sale issuing = sale;
     const int result = SaleRecording::issue(issuing, invNo);
     const bool issued = result == 1 || result == 2;
+    // Its mark refused, nothing went out: the invoice stays stored as it is,
+    // pending with this till, for F8 to issue again. Taking it back into the
+    // list would meet the same refusal.
+    const bool unmarked = result == -1;
 
     if (issued && doStock)
         SaleRecording::postOnline(issuing, tr("RET:"));
@@ -188,7 +192,7 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
             amount->clear();
         refreshReceipt();
         TabWidget2->setCurrentIndex(1);
-    } else if (cashSale) {
+    } else if (cashSale && !unmarked) {
         // Never left pending: back into the sale with its number held. By
         // its own number: the cash account's highest pending invoice may be
         // another till's.
