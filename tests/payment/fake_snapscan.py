@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """The SnapScan verify endpoint as the payment tests need it: an HTTPS server
 on 127.0.0.1 that answers every GET with the status and body in FOLDER/answer
 (first line the status, the rest the body; "STATUS N" on the first line
@@ -31,7 +31,7 @@ class Server(http.server.HTTPServer):
     def get_request(self):
         sock, address = self.socket.accept()
         self.note("CONNECT")
-try:
+        try:
             return self.context.wrap_socket(sock, server_side=True), address
         except (ssl.SSLError, OSError):
             self.note("HANDSHAKE FAILED")
@@ -54,22 +54,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(before) + fill + len(after)))
         self.send_header("Connection", "close")
         self.end_headers()
-            try : self
-.wfile.write(before) chunk = b "A" * 65536 while fill > 0 : self.wfile.write(chunk[:fill]) fill -=
-    len(chunk) self.wfile.write(after) except(ssl.SSLError, OSError)
-    : pass #the client hung up
+        try:
+            self.wfile.write(before)
+            chunk = b"A" * 65536
+            while fill > 0:
+                self.wfile.write(chunk[:fill])
+                fill -= len(chunk)
+            self.wfile.write(after)
+        except (ssl.SSLError, OSError):
+            pass  # the client hung up
 
-      def log_message(self, *args)
-    : pass
+    def log_message(self, *args):
+        pass
 
-      def main()
-    : cert,
-                     key, folder = sys.argv [1:4] context =
-                              ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER) context.load_cert_chain(
-                                  cert, key) server =
-                                  Server(context, folder)
-                                      print("PORT %d" % server.server_address[1],
-                                            flush = True) server.serve_forever()
 
-                                          if __name__
-                                  == "__main__" : main()
+def main():
+    cert, key, folder = sys.argv[1:4]
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server = Server(context, folder)
+    print("PORT %d" % server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
