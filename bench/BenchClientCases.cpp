@@ -44,7 +44,7 @@ QList<BenchCase> clientCases(BenchContext& ctx)
     search.floor = [s, fragment] {
         QSqlQuery q = Db::exec(
             QStringLiteral("SELECT UPPER(Name),Phone,AccountNumber,BadDebt,Discount,PriceTier,"
-                           "Status FROM Clients WHERE UPPER(Name) LIKE ? ORDER BY Name"),
+                           "Status FROM Clients WHERE UPPER(Name) LIKE ? ESCAPE '!' ORDER BY Name"),
             {QStringLiteral("%") + fragment + QStringLiteral("%")});
         s->floorRows = 0;
         while (q.next()) {

@@ -66,7 +66,8 @@ QList<BenchCase> stockCases(BenchContext&)
     };
     partial.floor = [part, found] {
         QSqlQuery q = Db::exec(
-            QStringLiteral("SELECT Description,Code FROM Inventory WHERE Description LIKE ?"),
+            QStringLiteral(
+                "SELECT Description,Code FROM Inventory WHERE Description LIKE ? ESCAPE '!'"),
             {QLatin1Char('%') + part.toUpper() + QLatin1Char('%')});
         found->second = rowsOf(q);
         return ran(q);

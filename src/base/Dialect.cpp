@@ -28,6 +28,26 @@ QString Dialect::shownText(const QString& stored) const
     return storesLineFeedsEscaped() ? PlainText::withLineFeeds(stored) : stored;
 }
 
+namespace {
+
+// Named in every LIKE: without it MariaDB and PostgreSQL take a backslash
+// as the escape and SQLite takes none. What the shop types of it is
+// doubled.
+const QLatin1Char likeEscape('!');
+
+} // namespace
+
+QString Dialect::like(const QString& expression)
+{
+    return expression + QStringLiteral(" LIKE ? ESCAPE '") + likeEscape + QLatin1Char('\'');
+}
+
+QString Dialect::likeText(const QString& pattern)
+{
+    QString text = pattern;
+    return text.replace(likeEscape, QString(2, likeEscape));
+}
+
 bool Dialect::ownTable(const QString&) const
 {
     return false;

@@ -48,6 +48,13 @@ public:
     QString storedText(const QString& text, bool upper) const;
     QString shownText(const QString& stored) const;
 
+    // A search for what the shop typed, on every engine alike: "%" and "_"
+    // stay the wildcards it types, and any other character, a backslash
+    // too, matches itself. like() is the condition on an expression, to be
+    // bound to likeText() of the pattern.
+    static QString like(const QString& expression);
+    static QString likeText(const QString& pattern);
+
     // The backup file: tables of the engine's own that it leaves out, the
     // lines it starts with, a text value as a literal (its quotes already
     // doubled), the bytes of the file's text, and whether a row is written

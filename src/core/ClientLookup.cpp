@@ -1,6 +1,7 @@
 #include "ClientLookup.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "Globals.h"
 #include "Utility.h"
 
@@ -43,14 +44,16 @@ bool condition(const Criterion& c, QString* sql, QVariantList* values)
         *values = {c.value.toInt()};
         return true;
     case Criterion::Kind::Name:
-        *sql = QStringLiteral("UPPER(Name) LIKE ? ORDER BY Name");
-        *values = {QStringLiteral("%") + stored(c.value) + QStringLiteral("%")};
+        *sql = Db::Dialect::like(QStringLiteral("UPPER(Name)")) + QStringLiteral(" ORDER BY Name");
+        *values = {QStringLiteral("%") + Db::Dialect::likeText(stored(c.value)) +
+                   QStringLiteral("%")};
         return true;
     case Criterion::Kind::Column:
         if (!searchable(c.column))
             return false;
-        *sql = QStringLiteral("UPPER(%1) LIKE ? ORDER BY Name").arg(c.column);
-        *values = {stored(c.value) + QStringLiteral("%")};
+        *sql = Db::Dialect::like(QStringLiteral("UPPER(%1)").arg(c.column)) +
+               QStringLiteral(" ORDER BY Name");
+        *values = {Db::Dialect::likeText(stored(c.value)) + QStringLiteral("%")};
         return true;
     case Criterion::Kind::Band:
         *sql = QStringLiteral("UPPER(Discount) = ? ORDER BY Name");

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "DbPrepared.h"
+#include "Dialect.h"
 #include "Globals.h"
 #include "Utility.h"
 
@@ -164,13 +165,16 @@ bool search(const QString& typed, int tier, bool depositOnly, Search* out)
     }
 
     if (!out->found) {
-        if (!like(QStringLiteral("(Description LIKE ? OR Description LIKE ?)"),
-                  {typed + QLatin1Char('%'), QStringLiteral("% ") + typed + QLatin1Char('%')},
+        const QString description = Db::Dialect::like(QStringLiteral("Description"));
+        const QString pattern = Db::Dialect::likeText(typed);
+        if (!like(QLatin1Char('(') + description + QStringLiteral(" OR ") + description +
+                      QLatin1Char(')'),
+                  {pattern + QLatin1Char('%'), QStringLiteral("% ") + pattern + QLatin1Char('%')},
                   depositOnly, &out->hits))
             return false;
         if (out->hits.isEmpty() &&
-            !like(QStringLiteral("Description LIKE ?"),
-                  {QLatin1Char('%') + typed + QLatin1Char('%')}, depositOnly, &out->hits))
+            !like(description, {QLatin1Char('%') + pattern + QLatin1Char('%')}, depositOnly,
+                  &out->hits))
             return false;
     }
     return true;
@@ -277,12 +281,13 @@ bool contents(int code, QList<Content>* out)
 bool compositionsLike(const QString& text, QStringList* out)
 {
     out->clear();
-    const QString stored = Db::storedText(text, true);
+    const QString stored = Db::Dialect::likeText(Db::storedText(text, true));
     const QString patterns[] = {stored + QLatin1Char('%'), QLatin1Char('%') + stored,
                                 QLatin1Char('%') + stored + QLatin1Char('%')};
     for (const QString& pattern : patterns) {
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT Description FROM Compositions "
-                                              "WHERE Description LIKE ? ORDER BY Description"),
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT Description FROM Compositions WHERE ") +
+                                   Db::Dialect::like(QStringLiteral("Description")) +
+                                   QStringLiteral(" ORDER BY Description"),
                                {pattern});
         if (utils->showDBError(q))
             return false;

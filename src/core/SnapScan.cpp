@@ -15,11 +15,24 @@
 
 namespace {
 
-// libcurl's write callback: every body byte goes into the reply buffer.
+struct Reply
+{
+    QByteArray body;
+    bool tooLong = false;
+};
+
+// libcurl's write callback: the body goes into the reply up to its limit;
+// past it the transfer ends (a short count makes libcurl stop).
 size_t curlData(char* ptr, size_t size, size_t nmemb, void* stream)
 {
-    static_cast<QByteArray*>(stream)->append(ptr, qsizetype(size * nmemb));
-    return size * nmemb;
+    Reply* reply = static_cast<Reply*>(stream);
+    const size_t bytes = size * nmemb;
+    if (bytes > size_t(SnapScan::maxReply - reply->body.size())) {
+        reply->tooLong = true;
+        return 0;
+    }
+    reply->body.append(ptr, qsizetype(bytes));
+    return bytes;
 }
 
 QString setting(const char* key)
@@ -56,7 +69,7 @@ SnapScan::Answer SnapScan::verify(int invoice)
         return answer;
     const QByteArray url = address(invoice);
     const QByteArray caFile = QFile::encodeName(setting("/Global/SnapScan/CAFile"));
-    QByteArray reply;
+    Reply reply;
 
     curl_slist* headers = curl_slist_append(nullptr, "Accept: */*");
     headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
@@ -84,11 +97,15 @@ SnapScan::Answer SnapScan::verify(int invoice)
     curl = nullptr;
     curl_slist_free_all(headers);
 
+    if (reply.tooLong) {
+        answer.outcome = Outcome::TooLong;
+        return answer;
+    }
     if (result != CURLE_OK) {
         answer.curlResult = int(result);
         return answer;
     }
-    return read(status, reply);
+    return read(status, reply.body);
 }
 
 SnapScan::Answer SnapScan::read(long httpStatus, const QByteArray& body)

@@ -17,6 +17,7 @@ public:
         MerchantRejected, // HTTP 400
         NotPaid,          // HTTP 404
         Unreadable,       // no JSON object with the three members
+        TooLong,          // more than maxReply bytes: the transfer was ended
         TransferFailed    // libcurl's result in curlResult
     };
 
@@ -52,6 +53,9 @@ public:
 
     // The longest the request may take, in seconds.
     static constexpr long timeoutSeconds = 30;
+    // The most a reply's body may hold: a real one is a JSON object of a
+    // few hundred bytes.
+    static constexpr qsizetype maxReply = 64 * 1024;
 
 private:
     void* curl = nullptr;

@@ -1,6 +1,7 @@
 #include "StockReceiving.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
@@ -54,9 +55,11 @@ bool exact(const QString& text, QList<Hit>* out)
 
 bool partial(const QString& text, QList<Hit>* out)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT Description,Code FROM Inventory "
-                                          "WHERE Description LIKE ? ORDER BY Description"),
-                           {QLatin1Char('%') + text.toUpper() + QLatin1Char('%')});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Description,Code FROM Inventory WHERE ") +
+                     Db::Dialect::like(QStringLiteral("Description")) +
+                     QStringLiteral(" ORDER BY Description"),
+                 {QLatin1Char('%') + Db::Dialect::likeText(text.toUpper()) + QLatin1Char('%')});
     return hits(q, out);
 }
 

@@ -11,11 +11,9 @@
 
 namespace {
 
-// A symbol character: its key byte in code set B and its six element widths
-// in modules, bar first.
+// The six element widths of a symbol character, in modules, bar first.
 struct Symbol
 {
-    unsigned char key;
     qint32 widths[6];
 };
 
@@ -34,16 +32,9 @@ constexpr const char* patterns[106] = {
     "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
     "113141", "114131", "311141", "411131", "211412", "211214", "211232"};
 
-// Keys of the values 95 to 105: DEL, FNC 3, FNC 2, SHIFT (0, ending every
-// key search), CODE C, FNC 4, CODE A, FNC 1, START A, START B, START C.
-constexpr unsigned char upperKeys[11] = {0x7F, 0x84, 0x83, 0x00, 0x89, 0x85,
-                                         0x87, 0x82, 0x8A, 0x8B, 0x8C};
-
-// The 107 records in symbol-value order; the last is the end record.
-constexpr std::array<Symbol, 107> code128B = [] {
-    std::array<Symbol, 107> t{};
+constexpr std::array<Symbol, 106> code128B = [] {
+    std::array<Symbol, 106> t{};
     for (int v = 0; v < 106; ++v) {
-        t[v].key = v < 95 ? static_cast<unsigned char>(v + 32) : upperKeys[v - 95];
         for (int e = 0; e < 6; ++e)
             t[v].widths[e] = patterns[v][e] - '0';
     }
@@ -84,10 +75,15 @@ QFont labelFont(bool bold, int pixelSize)
 
 int BarCode::getIndex(QChar c)
 {
-    const unsigned char byte = c.unicode() > 0xFF ? 0 : static_cast<unsigned char>(c.unicode());
-    for (int v = 0; code128B[v].key != 0; ++v) {
-        if (code128B[v].key == byte)
-            return v;
+    const char16_t u = c.unicode();
+    return u >= 0x20 && u <= 0x7F ? u - 0x20 : -1;
+}
+
+qsizetype BarCode::uncarried(const QString& code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (getIndex(code.at(i)) < 0)
+            return i;
     }
     return -1;
 }
@@ -120,27 +116,26 @@ void BarCode::draw(QPainter* painter, const QRect& rect, const QString& code, co
     barArea.setBottom(priceArea.top());
     priceArea.setTop(priceArea.top() - priceArea.height() / 3);
 
-    QList<int> values{startB};
-    for (const QChar c : code) {
-        const int v = getIndex(c);
-        if (v >= 0)
-            values.append(v);
-    }
-    int check = startB;
-    for (int i = 1; i < values.size(); ++i)
-        check += i * values.at(i);
-    values.append(check % 103);
-
-    const int dataCount = int(values.size()) - 2;
-    const int usable = barArea.width() - 10;
-    const int barHeight = barArea.height() - 10;
-    const int symbolWidth = (11 * dataCount + 35) * module;
-    int x = barArea.left() + std::max(minMargin, (usable - symbolWidth) / 2);
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
     painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
-    for (const int v : std::as_const(values))
-        x = drawElements(painter, x, barArea.top(), barHeight, code128B[v].widths, 6);
-    drawElements(painter, x, barArea.top(), barHeight, stopPattern, 7);
+    if (uncarried(code) < 0) {
+        QList<int> values{startB};
+        for (const QChar c : code)
+            values.append(getIndex(c));
+        int check = startB;
+        for (int i = 1; i < values.size(); ++i)
+            check += i * values.at(i);
+        values.append(check % 103);
+
+        const int dataCount = int(values.size()) - 2;
+        const int usable = barArea.width() - 10;
+        const int barHeight = barArea.height() - 10;
+        const int symbolWidth = (11 * dataCount + 35) * module;
+        int x = barArea.left() + std::max(minMargin, (usable - symbolWidth) / 2);
+        for (const int v : std::as_const(values))
+            x = drawElements(painter, x, barArea.top(), barHeight, code128B[v].widths, 6);
+        drawElements(painter, x, barArea.top(), barHeight, stopPattern, 7);
+    }
 
     // The code on a white strip an asterisk wider than it on each side.
     painter->setFont(labelFont(false, h / 8));

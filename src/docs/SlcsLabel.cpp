@@ -1,5 +1,7 @@
 #include "SlcsLabel.h"
 
+#include "BarCode.h"
+
 #include <QList>
 
 namespace SlcsLabel {
@@ -26,8 +28,21 @@ QByteArray argument(const QString& value)
     return bytes;
 }
 
+qsizetype uncarried(const QString& code)
+{
+    const qsizetype set = BarCode::uncarried(code);
+    const qsizetype size = set < 0 ? code.size() : set;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (code.at(i) == QLatin1Char('\'') || code.at(i) == QChar(0x7F))
+            return i;
+    }
+    return set;
+}
+
 QByteArray commandText(const QString& code, const QString& description, const QString& price)
 {
+    if (uncarried(code) >= 0)
+        return {};
     const QByteArray n = QByteArray::number(charSize(description));
     return QByteArrayLiteral("SM6,6\n"
                              "SS3\n"

@@ -17,7 +17,13 @@ int charSize(const QString& description);
 // no value can end its argument or start a command of its own.
 QByteArray argument(const QString& value);
 
-// The whole text of one label.
+// The place of the first character of a code that the barcode command
+// cannot carry as it is, -1 when it carries them all: one Code 128's code
+// set B lacks, a quote or DEL (which argument() would change).
+qsizetype uncarried(const QString& code);
+
+// The whole text of one label; empty for a code with a character it cannot
+// carry, whose bars would stand for another code.
 QByteArray commandText(const QString& code, const QString& description, const QString& price);
 
 } // namespace SlcsLabel

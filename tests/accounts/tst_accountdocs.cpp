@@ -33,8 +33,8 @@ private slots:
 
 private:
     QStringList interestRow(int acc);
-    // The spec's account on 2026-12-15: invoices, a receipt, two invoices
-    // with lines in the listed months.
+    // An account as on 2026-12-15: invoices, a receipt, two invoices with
+    // lines in the months listed.
     void fixtureStatement(int acc);
 };
 
@@ -232,11 +232,15 @@ void AccountDocsTest::statement()
     QCOMPARE(doc.items.at(2).attribute(QStringLiteral("itaxflags")), QStringLiteral("*"));
     QCOMPARE(doc.items.at(1).attribute(QStringLiteral("bgcolor")), QStringLiteral("#98bff0"));
     QCOMPARE(doc.items.at(3).attribute(QStringLiteral("bgcolor")), QStringLiteral("#f8bfbf"));
-    // The preview flags nothing and leaves no work table.
+    // The preview flags nothing, and the next lists the same lines again.
     QCOMPARE(value(QStringLiteral("SELECT BadDebt FROM Clients WHERE AccountNumber=12")).toString(),
              QStringLiteral(" "));
-    QVERIFY(
-        Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + utils->tempTable).lastError().isValid());
+    utils->processStatement(0);
+    QCOMPARE(RecordingEngine::documents.size(), 2);
+    const Markup again(RecordingEngine::documents.at(1));
+    QCOMPARE(again.column("description"), doc.column("description"));
+    QCOMPARE(again.column("amount"), doc.column("amount"));
+    QCOMPARE(again.tail.attribute(QStringLiteral("total")), QStringLiteral("280.00"));
 }
 
 // Prices without tax: the invoice's own rate gives the tax line and the
@@ -407,8 +411,12 @@ void AccountDocsTest::auditTrail()
     QCOMPARE(doc.column("date"),
              (QStringList{"2026-10-05T00:00:00", "2026-10-05T00:00:00", "2026-11-05T00:00:00"}));
     QCOMPARE(doc.column("bgcolor"), (QStringList{"#e0e8f8", "#e0e8f8", "#98bff0"}));
-    QVERIFY(
-        Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + utils->tempTable).lastError().isValid());
+
+    // A second trail lists the same lines again.
+    utils->processAuditTrail();
+    const Markup again(RecordingEngine::documents.value(1));
+    QCOMPARE(again.column("description"), doc.column("description"));
+    QCOMPARE(again.column("amount"), doc.column("amount"));
 }
 
 void AccountDocsTest::auditWithoutInvoices()
@@ -422,8 +430,6 @@ void AccountDocsTest::auditWithoutInvoices()
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Audit Trail"));
     QCOMPARE(prompt->lastText(), QStringLiteral("No transactions found for this account"));
     QVERIFY(RecordingEngine::documents.isEmpty());
-    QVERIFY(
-        Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + utils->tempTable).lastError().isValid());
 }
 
 // Due today to 20 days on, one notice each; printing marks the notices

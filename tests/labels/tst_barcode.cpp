@@ -20,6 +20,8 @@ private slots:
     void elements();
     void scans_data();
     void scans();
+    void uncarriedCodes_data();
+    void uncarriedCodes();
     void layout();
     void longDescriptions();
     void slcsText_data();
@@ -105,13 +107,12 @@ void BarCodeTest::symbolValues_data()
     QTest::newRow("A") << QChar(u'A') << 33;
     QTest::newRow("tilde") << QChar(u'~') << 94;
     QTest::newRow("DEL") << QChar(0x7F) << 95;
-    QTest::newRow("FNC 3 key") << QChar(0x84) << 96;
-    QTest::newRow("FNC 2 key") << QChar(0x83) << 97;
     QTest::newRow("line feed") << QChar(u'\n') << -1;
     QTest::newRow("NUL") << QChar(0) << -1;
     QTest::newRow("e acute") << QChar(0xE9) << -1;
-    // Keys past the search's end, and characters beyond Latin-1.
-    for (const int key : {0x82, 0x85, 0x87, 0x89, 0x8A, 0x8B, 0x8C})
+    // The bytes that stand for the function, shift, code and start keys
+    // are no characters of the set.
+    for (const int key : {0x82, 0x83, 0x84, 0x85, 0x87, 0x89, 0x8A, 0x8B, 0x8C})
         QTest::addRow("key %x", key) << QChar(key) << -1;
     QTest::newRow("U+0100") << QChar(0x100) << -1;
     QTest::newRow("U+0131 (Latin-1 byte 0x31 when cut)") << QChar(0x131) << -1;
@@ -137,11 +138,6 @@ void BarCodeTest::elements_data()
     QTest::newRow("12") << QStringLiteral("12") << 291 << 399
                         << start + QStringLiteral("123221") + QStringLiteral("223211") +
                                QStringLiteral("311123") + stop;
-    // Characters without a value are left out, also of the check.
-    QTest::newRow("U+0100 skipped") << QStringLiteral("1\u01002") << 291 << 399
-                                    << start + QStringLiteral("123221223211311123") + stop;
-    QTest::newRow("0x82 skipped") << QStringLiteral("1\u00822") << 291 << 399
-                                  << start + QStringLiteral("123221223211311123") + stop;
     // Start B and check 1 only.
     QTest::newRow("empty") << QString() << 368 << 245 << start + QStringLiteral("222122") + stop;
     // 33 34 35 13 17 18 19, check 70
@@ -218,6 +214,34 @@ void BarCodeTest::scans()
     const QSize label(int(widthMm * 600 / 25.4), defaultLabel.height());
     const QImage image = drawn(code, label, label);
     QCOMPARE(BarcodeReader::scan(image), QStringList{code});
+}
+
+void BarCodeTest::uncarriedCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("barred"); // on a page; the label printer carries none
+
+    QTest::newRow("e acute") << QStringLiteral("ABC\u00e9D") << false;
+    QTest::newRow("FNC 2 key") << QStringLiteral("AB\u0083") << false;
+    QTest::newRow("FNC 3 key") << QStringLiteral("AB\u0084") << false;
+    QTest::newRow("U+0131 (Latin-1 byte 0x31 when cut)") << QStringLiteral("1\u01312") << false;
+    QTest::newRow("line feed") << QStringLiteral("12\n3") << false;
+    QTest::newRow("outside the basic plane") << QStringLiteral("1\U0001F600") << false;
+    // Characters of the set the command's argument would change.
+    QTest::newRow("quote") << QStringLiteral("AB'C") << true;
+    QTest::newRow("DEL") << QStringLiteral("AB\u007f") << true;
+}
+
+// A code with a character the bars cannot carry gets none, on a page and
+// on the label printer: they would scan as another code than the text.
+void BarCodeTest::uncarriedCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, barred);
+    const QImage image = drawn(code, defaultLabel, QSize(1400, defaultLabel.height()));
+    QCOMPARE(!bars(image, barRow(defaultLabel)).isEmpty(), barred);
+    QCOMPARE(SlcsLabel::commandText(code, QStringLiteral("ITEM"), QStringLiteral("1.00")),
+             QByteArray());
 }
 
 // The bars fill what the description and price leave; page mode moves the
@@ -331,9 +355,9 @@ void BarCodeTest::slcsText_data()
                    "V415,20,U,30,30,0,B,N,N,0,C,0,''\nV415,200,U,35,30,0,B,N,N,0,C,0,''\nP1\n";
     // A quote would end the argument and a line feed start a command.
     QTest::newRow("quotes and controls")
-        << QStringLiteral("AB'C") << QStringLiteral("JOE'S\nP9\r\t\u0085CAF\u00c9 \u20ac5")
+        << QStringLiteral("ABC") << QStringLiteral("JOE'S\nP9\r\t\u0085CAF\u00c9 \u20ac5")
         << QStringLiteral("1'0")
-        << setUp + "B1350,70,1,2,7,100,0,1,'AB C'\n"
+        << setUp + "B1350,70,1,2,7,100,0,1,'ABC'\n"
                    "V415,20,U,30,30,0,B,N,N,0,C,0,'JOE S P9   CAF\xc9 ?5'\n"
                    "V415,200,U,35,30,0,B,N,N,0,C,0,'1 0'\nP1\n";
     QTest::newRow("outside the basic plane is one character")

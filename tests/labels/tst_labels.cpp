@@ -43,6 +43,8 @@ private slots:
     void labelPrinter();
     void labelPrinterFailures_data();
     void labelPrinterFailures();
+    void uncarriedCodes_data();
+    void uncarriedCodes();
     void fromTheMenu();
 
 private:
@@ -460,6 +462,52 @@ void LabelsTest::labelPrinterFailures()
     QTest::qWait(300);
     QCOMPARE(cups->jobs().size(), 0);
     QCOMPARE(TestCups::jobTitles(queue).size(), 0);
+}
+
+void LabelsTest::uncarriedCodes_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("A4, e acute") << int(BarCodeGui::A4) << QStringLiteral("ABC\u00e9D")
+                                 << QStringLiteral("\"\u00e9\" (U+00E9)");
+    QTest::newRow("label printer, e acute") << int(BarCodeGui::SLCS) << QStringLiteral("ABC\u00e9D")
+                                            << QStringLiteral("\"\u00e9\" (U+00E9)");
+    QTest::newRow("Letter, FNC 3 key")
+        << int(BarCodeGui::Letter) << QStringLiteral("AB\u0084") << QStringLiteral("U+0084");
+    QTest::newRow("label printer, quote")
+        << int(BarCodeGui::SLCS) << QStringLiteral("AB'C") << QStringLiteral("\"'\" (U+0027)");
+    QTest::newRow("label printer, beyond the basic plane")
+        << int(BarCodeGui::SLCS) << QStringLiteral("1\U0001F600")
+        << QStringLiteral("\"\U0001F600\" (U+1F600)");
+}
+
+// A code whose bars would leave out a character, and so stand for another
+// item, is refused with the character named; nothing is printed.
+void LabelsTest::uncarriedCodes()
+{
+    QFETCH(int, page);
+    QFETCH(QString, code);
+    QFETCH(QString, named);
+    CORVANE_START_CUPS(*cups);
+    sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                       "Price) VALUES (?, 'DRINKS', 'ODD CODE', 'EACH', 5)"),
+        {code});
+    auto d = opened();
+    choosePage(*d, page);
+    chooseItem(*d, QStringLiteral("ODD CODE"));
+    QCOMPARE(d->texts().first(), code);
+    prompt->answerMessage(0);
+    d->printLabels();
+
+    QCOMPARE(prompt->shown().size(), 1);
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane Error"));
+    QCOMPARE(prompt->lastText(), QStringLiteral("The code %1 holds the character %2, which its "
+                                                "barcode cannot carry; the label was not printed.")
+                                     .arg(code, named));
+    QTest::qWait(300);
+    QCOMPARE(cups->jobs().size(), 0);
 }
 
 // Edit > Manage > Labels: logged, and the dialog comes back after each print

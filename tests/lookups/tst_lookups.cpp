@@ -4,6 +4,7 @@
 #include "ItemLookup.h"
 #include "PendingInvoice.h"
 #include "SaleRecording.h"
+#include "StockReceiving.h"
 #include "TillFixture.h"
 #include "TillSession.h"
 
@@ -32,6 +33,8 @@ private slots:
     void clients_data();
     void clients();
     void clientRecordAndTiers();
+    void typedPatterns_data();
+    void typedPatterns();
     void documentsByNumber();
     void postings();
     void pendingInvoice();
@@ -394,6 +397,78 @@ void LookupsTest::clientRecordAndTiers()
     QVERIFY(tiers.base.isEmpty());
     QCOMPARE(tiers.tier1, QStringLiteral("Trade"));
     QVERIFY(tiers.tier2.isEmpty());
+}
+
+void LookupsTest::typedPatterns_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("beginning"); // texts beginning with it
+    QTest::addColumn<QStringList>("anywhere");  // texts holding it
+
+    const QString tool = QStringLiteral("BACK\\SLASH TOOL");
+    const QString root = QStringLiteral("\\ROOT");
+    QTest::newRow("backslash") << "BACK\\SLASH" << QStringList{tool} << QStringList{tool};
+    QTest::newRow("backslash, percent") << "\\%" << QStringList{root} << QStringList{tool, root};
+    QTest::newRow("percent") << "50%" << QStringList{"50% OFF"} << QStringList{"50% OFF"};
+    QTest::newRow("underscore") << "A_B" << QStringList{"A_B PLUG", "AXB PLUG"}
+                                << QStringList{"A_B PLUG", "AXB PLUG"};
+    QTest::newRow("exclamation mark") << "!" << QStringList() << QStringList{"GO!"};
+}
+
+// What the shop types finds the same rows on every engine: "%" and "_" are
+// its wildcards, and every other character, a backslash too, is itself.
+// The till's item search and the compositions look at the beginnings first,
+// then anywhere.
+void LookupsTest::typedPatterns()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, beginning);
+    QFETCH(QStringList, anywhere);
+    // The engines' collations order a backslash apart.
+    const auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    beginning = sorted(beginning);
+    anywhere = sorted(anywhere);
+    const QStringList texts{"BACK\\SLASH TOOL", "\\ROOT", "50% OFF", "A_B PLUG", "AXB PLUG", "GO!"};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        item(QStringLiteral("T%1").arg(i), texts.at(i), 1);
+        client(texts.at(i), texts.at(i));
+        sql(QStringLiteral("INSERT INTO Compositions (Description) VALUES (?)"), {texts.at(i)});
+    }
+    const auto clients = [&](const ClientLookup::Criterion& criterion) {
+        QList<ClientLookup::Client> found;
+        QStringList names;
+        if (ClientLookup::find(criterion, &found)) {
+            for (const ClientLookup::Client& c : std::as_const(found))
+                names << c.name;
+        }
+        return sorted(names);
+    };
+    const QStringList first = beginning.isEmpty() ? anywhere : beginning;
+
+    using K = ClientLookup::Criterion::Kind;
+    QCOMPARE(clients({K::Name, QString(), typed}), anywhere);
+    QCOMPARE(clients({K::Column, QStringLiteral("Phone"), typed}), beginning);
+
+    ItemLookup::Search search;
+    QVERIFY(ItemLookup::search(typed, 1, false, &search));
+    QStringList hits;
+    for (const ItemLookup::Hit& hit : std::as_const(search.hits))
+        hits << hit.description;
+    QCOMPARE(sorted(hits), first);
+
+    QList<StockReceiving::Hit> received;
+    QVERIFY(StockReceiving::partial(typed, &received));
+    hits.clear();
+    for (const StockReceiving::Hit& hit : std::as_const(received))
+        hits << hit.description;
+    QCOMPARE(sorted(hits), anywhere);
+
+    QStringList compositions;
+    QVERIFY(ItemLookup::compositionsLike(typed, &compositions));
+    QCOMPARE(sorted(compositions), first);
 }
 
 void LookupsTest::documentsByNumber()

@@ -124,11 +124,11 @@ QString FakeSnapScan::caFile() const
     return file("ca.pem");
 }
 
-void FakeSnapScan::answer(int status, const QByteArray& body)
+void FakeSnapScan::answer(int status, const QByteArray& body, qint64 fill)
 {
     QFile f(file("answer"));
     if (f.open(QIODevice::WriteOnly))
-        f.write(QByteArray::number(status) + '\n' + body);
+        f.write(QByteArray::number(status) + ' ' + QByteArray::number(fill) + '\n' + body);
 }
 
 QList<QByteArray> FakeSnapScan::logLines() const

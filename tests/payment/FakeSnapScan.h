@@ -30,8 +30,9 @@ public:
     QString host() const;
     // The test CA's certificate.
     QString caFile() const;
-    // The answer to every request from now on.
-    void answer(int status, const QByteArray& body);
+    // The answer to every request from now on; with fill, that many bytes
+    // of "A" stand in the body for "@FILL@", made as they are sent.
+    void answer(int status, const QByteArray& body, qint64 fill = 0);
 
     QList<Request> requests() const;
     // Connections accepted, a failed TLS handshake included.

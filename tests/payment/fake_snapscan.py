@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The SnapScan verify endpoint as the payment tests need it: an HTTPS server
 on 127.0.0.1 that answers every GET with the status and body in FOLDER/answer
-(first line the status, the rest the body) and appends what it received to
+(first line the status, the rest the body; "STATUS N" on the first line
+puts N bytes of "A" in the body where it holds "@FILL@", sent as they are
+made) and appends what it received to
 FOLDER/log: "CONNECT" for each connection, "HANDSHAKE FAILED" when TLS does
 not come up, then the request line and each header line, and "END".
 
@@ -42,14 +44,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.server.note(self.requestline,
                          *["%s: %s" % (k, v) for k, v in self.headers.items()], "END")
         with open(os.path.join(self.server.folder, "answer"), "rb") as f:
-            status, _, body = f.read().partition(b"\n")
+            first, _, body = f.read().partition(b"\n")
+        status, _, fill = first.partition(b" ")
+        fill = int(fill or 0)
+        before, _, after = body.partition(b"@FILL@") if fill else (body, b"", b"")
         self.send_response(int(status))
         kind = "text/html" if body.lstrip().startswith(b"<") else "application/json"
         self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Content-Length", str(len(before) + fill + len(after)))
         self.send_header("Connection", "close")
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(before)
+            chunk = b"A" * 65536
+            while fill > 0:
+                self.wfile.write(chunk[:fill])
+                fill -= len(chunk)
+            self.wfile.write(after)
+        except (ssl.SSLError, OSError):
+            pass  # the client hung up
 
     def log_message(self, *args):
         pass

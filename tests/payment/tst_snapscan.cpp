@@ -50,6 +50,8 @@ private slots:
     void request();
     void refusedAnswers_data();
     void refusedAnswers();
+    void longAnswers_data();
+    void longAnswers();
     void unverifiedServer_data();
     void unverifiedServer();
     void noRequest_data();
@@ -258,6 +260,54 @@ void SnapScanTest::refusedAnswers()
     QCOMPARE(till->EFTAmountEdit->text(), QString());
     QCOMPARE(till->PayRefEdit->text(), QString());
     QCOMPARE(till->OutBalEdit->text(), QStringLiteral("9.50"));
+    QCOMPARE(receipts(), QStringList{});
+}
+
+void SnapScanTest::longAnswers_data()
+{
+    QTest::addColumn<QByteArray>("body"); // "@FILL@" stands for fill bytes of "A"
+    QTest::addColumn<qint64>("fill");
+    QTest::addColumn<QString>("message"); // empty: the payment is taken
+
+    const QByteArray code = completed("950", "@FILL@");
+    // A reply may hold 64 KiB.
+    const qint64 room = 65536 - code.size() + 6;
+    const QString tooLong =
+        QStringLiteral("SnapScan Error|SnapScan sent more than 65536 bytes: the connection was "
+                       "dropped, payment not verified");
+    const QString codeTooLong =
+        QStringLiteral("Error|SnapScan authorisation code longer than 240 characters, payment "
+                       "not verified");
+    // The reference "SNAPSCAN AUTH: " and the code fill PayRef's 255.
+    QTest::newRow("code of 240") << code << qint64(240) << QString();
+    QTest::newRow("code of 241") << code << qint64(241) << codeTooLong;
+    QTest::newRow("reply as long as it may be") << code << room << codeTooLong;
+    QTest::newRow("reply a byte longer") << code << room + 1 << tooLong;
+    QTest::newRow("reply of 100 MB") << code << qint64(100'000'000) << tooLong;
+    QTest::newRow("page of 100 MB")
+        << QByteArray("<html>@FILL@</html>") << qint64(100'000'000) << tooLong;
+}
+
+// A reply is held up to a limit no real one reaches, and a code is taken
+// only when its reference is stored whole; else nothing is entered.
+void SnapScanTest::longAnswers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(qint64, fill);
+    QFETCH(QString, message);
+    server->answer(200, body, fill);
+    auto till = openTill({{"I", 9.5, 7}});
+    if (message.isEmpty()) {
+        answerPreview();
+        till->pushButton23_2->click();
+        QCOMPARE(shown(), QStringList{});
+        QCOMPARE(receipts(),
+                 QStringList{"9.50|SNAPSCAN AUTH: " + QString(fill, QLatin1Char('A')) + "|-9.50"});
+        return;
+    }
+    check(*till, message);
+    QCOMPARE(till->EFTAmountEdit->text(), QString());
+    QCOMPARE(till->PayRefEdit->text(), QString());
     QCOMPARE(receipts(), QStringList{});
 }
 

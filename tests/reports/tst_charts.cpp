@@ -94,28 +94,39 @@ void ChartsTest::scaleTop()
     QCOMPARE(g.labels.last(), QString::asprintf("%g", top));
 }
 
-// The plot area and the six points of a series: x = left + v * width / 5,
-// y = bottom - height / top * value.
+// The plot area below a title of 40 and beside a legend of 60 on 800 x 600,
+// and the six points of a series on a scale to 200: the columns a fifth of
+// the width apart, a value's height in proportion, both cut to whole
+// pixels.
 void ChartsTest::geometryOfPoints()
 {
     Plot plot;
     plot.setLegends({QStringLiteral("A")});
     plot.setValues({0, 50, 100, 150, 100, 0});
-    const Plot::Geometry g = plot.geometry(QSize(800, 600));
-    QVERIFY(g.top > 0);
+    const Plot::Geometry g = plot.geometry(QSize(800, 600), 40, 60);
     QCOMPARE(g.left, 100);
+    QCOMPARE(g.top, 40);
+    QCOMPARE(g.right, 730);
     QCOMPARE(g.bottom, 500);
-    QVERIFY(g.right < 790 && g.right > 600);
-    QCOMPARE(g.width, g.right - g.left + 1);
-    QCOMPARE(g.height, g.bottom - g.top + 1);
-    const double values[] = {0, 50, 100, 150, 100, 0};
-    for (int v = 0; v < 6; ++v) {
-        QCOMPARE(g.x(v), int(g.left + v * double(g.width) / 5));
-        QCOMPARE(g.y(values[v]), int(g.bottom - g.height / 200.0 * values[v]));
-    }
-    QCOMPARE(g.x(5), g.left + g.width);
+    QCOMPARE(g.width, 631);
+    QCOMPARE(g.height, 461);
+    const int xs[] = {100, 226, 352, 478, 604, 731};
+    for (int m = 0; m < 6; ++m)
+        QCOMPARE(g.x(m), xs[m]);
+    // 500 - 461 / 200 x value: 384.75, 269.5, 154.25.
+    const std::pair<double, int> ys[] = {{0, 500}, {50, 384}, {100, 269}, {150, 154}, {200, 39}};
+    for (const auto& [value, y] : ys)
+        QCOMPARE(g.y(value), y);
     QCOMPARE(g.labels.at(5), QStringLiteral("100"));
-    QCOMPARE(g.rowY(10), g.bottom - g.height);
+    QCOMPARE(g.rowY(5), 269);
+    QCOMPARE(g.rowY(10), 39);
+
+    // Its own title and legend: the area starts below the one and ends
+    // before the other.
+    const Plot::Geometry own = plot.geometry(QSize(800, 600));
+    QVERIFY(own.top > 0);
+    QVERIFY(own.right < 790 && own.right > 600);
+    QCOMPARE(own.bottom, 500);
 }
 
 namespace {

@@ -414,12 +414,10 @@ void SalesReportsTest::departmentPays()
                          "SUNDRY|10.02|0.00|0.00|0.00|20.00|0.00#0",
                          "TOBACCO|120.00|0.00" + none + "#0"};
     QCOMPARE(p.rows, expected + totals);
-    QVERIFY(
-        Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + utils->tempTable).lastError().isValid());
     setTaxMode("I", QStringLiteral("VAT"), QString());
 }
 
-// From after until: no departments, totals of zeros, the work tables gone.
+// From after until: no departments, totals of zeros.
 void SalesReportsTest::departmentPaysEmptyRange()
 {
     DepartmentPaysReport::Result result;
@@ -429,8 +427,6 @@ void SalesReportsTest::departmentPaysEmptyRange()
     QCOMPARE(parse(DepartmentPaysReport::markup(result, last, first)).rows,
              (QStringList{"Totals Excl." + zeros + "#4", "VAT" + zeros + "#4",
                           "Rounding" + zeros + "#2", "Totals" + zeros + "#4"}));
-    for (const QString& table : {utils->tempTable, utils->tempJTable})
-        QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + table).lastError().isValid());
 }
 
 void SalesReportsTest::dailySales_data()

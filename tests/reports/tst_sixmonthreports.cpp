@@ -157,21 +157,29 @@ void SixMonthReportsTest::window_data()
 {
     QTest::addColumn<QDate>("chosen");
     QTest::addColumn<QStringList>("headings");
+    QTest::addColumn<QDate>("end");
     QTest::newRow("march") << QDate(2024, 3, 31) << QStringList{"2023-10", "2023-11", "2023-12",
-                                                                "2024-01", "2024-02", "2024-03"};
+                                                                "2024-01", "2024-02", "2024-03"}
+                           << QDate(2024, 4, 1);
     QTest::newRow("june") << QDate(2024, 6, 1) << QStringList{"2024-01", "2024-02", "2024-03",
-                                                              "2024-04", "2024-05", "2024-06"};
+                                                              "2024-04", "2024-05", "2024-06"}
+                          << QDate(2024, 7, 1);
     QTest::newRow("january") << QDate(2024, 1, 15) << QStringList{"2023-08", "2023-09", "2023-10",
-                                                                  "2023-11", "2023-12", "2024-01"};
+                                                                  "2023-11", "2023-12", "2024-01"}
+                             << QDate(2024, 2, 1);
+    QTest::newRow("december") << QDate(2024, 12, 31) << QStringList{"2024-07", "2024-08", "2024-09",
+                                                                    "2024-10", "2024-11", "2024-12"}
+                              << QDate(2025, 1, 1);
 }
 
 void SixMonthReportsTest::window()
 {
     QFETCH(QDate, chosen);
     QFETCH(QStringList, headings);
+    QFETCH(QDate, end);
     const SixMonths w(chosen);
     QCOMPARE(w.headings(), headings);
-    QCOMPARE(w.end(), QDate(chosen.year(), chosen.month(), 1).addMonths(1));
+    QCOMPARE(w.end(), end);
 }
 
 // Live and archived lines of a month add up; the window's last second

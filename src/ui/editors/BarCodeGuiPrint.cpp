@@ -1,5 +1,6 @@
 #include "BarCodeGui.h"
 
+#include "BarCode.h"
 #include "Prompt.h"
 #include "RawSpooler.h"
 #include "SlcsLabel.h"
@@ -18,10 +19,32 @@ namespace {
 constexpr qreal labelUnitsPerInch = 600;
 constexpr qreal overrun = 0.05;
 
+// The character at i as a message names it: itself where it can be seen,
+// and its number.
+QString characterAt(const QString& text, qsizetype i)
+{
+    char32_t c = text.at(i).unicode();
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+    const QString number = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    if (!QChar::isPrint(c) || QChar::isSpace(c))
+        return number;
+    return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), number);
+}
+
 } // namespace
 
 void BarCodeGui::printLabels()
 {
+    // Bars that leave out a character stand for another item's code.
+    const qsizetype uncarried = comboBox2->currentIndex() == SLCS ? SlcsLabel::uncarried(slcode)
+                                                                  : BarCode::uncarried(slcode);
+    if (uncarried >= 0) {
+        failed(tr("The code %1 holds the character %2, which its barcode cannot carry; the "
+                  "label was not printed.")
+                   .arg(slcode, characterAt(slcode, uncarried)));
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Helmark Labels"));
     printer.setColorMode(QPrinter::Color);

@@ -141,7 +141,8 @@ int Plot::Geometry::x(int m) const
 
 int Plot::Geometry::y(double value) const
 {
-    return int(bottom - (height / maxVal) * value);
+    // Multiplied first: the top of the scale lands on the top grid line.
+    return int(bottom - height * value / maxVal);
 }
 
 int Plot::Geometry::rowY(int m) const

@@ -1,5 +1,6 @@
 #include "Sales.h"
 
+#include "Db.h"
 #include "Globals.h"
 #include "Prompt.h"
 #include "SnapScan.h"
@@ -38,6 +39,12 @@ void Sales::snapScanPayment()
     const SnapScan::Answer answer = check.verify(invoice);
 
     switch (answer.outcome) {
+    case SnapScan::Outcome::TooLong:
+        Prompt::warning(this, tr("SnapScan Error"),
+                        tr("SnapScan sent more than %1 bytes: the connection was dropped, "
+                           "payment not verified")
+                            .arg(SnapScan::maxReply));
+        return;
     case SnapScan::Outcome::TransferFailed:
         Prompt::warning(this, tr("SnapScan Error"),
                         tr("Could not perform request, Curl Error %1").arg(answer.curlResult));
@@ -65,8 +72,18 @@ void Sales::snapScanPayment()
         break;
     }
 
-    // One payment settles once.
+    // The reference is stored whole or the payment is not taken: a code cut
+    // to fit would be another payment's.
     const QString reference = tr("SnapScan Auth: %1").arg(answer.authCode);
+    const int room = PayRefEdit->maxLength();
+    if (Db::storedText(reference, true).size() > room) {
+        Prompt::warning(this, error,
+                        tr("SnapScan authorisation code longer than %1 characters, payment not "
+                           "verified")
+                            .arg(room - (reference.size() - answer.authCode.size())));
+        return;
+    }
+    // One payment settles once.
     const int earlier = SnapScan::receiptWithReference(reference);
     if (earlier != 0) {
         if (earlier > 0)
