@@ -9,6 +9,7 @@
 #include "Palettes.h"
 #include "Reporter.h"
 #include "TextLimit.h"
+#include "TillSession.h"
 #include "Utility.h"
 #include "VendTable.h"
 
@@ -131,6 +132,9 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     statBar = statusBar();
     form::dropControlInput(this);
+    // Whatever statement finds the database gone, the cashier is told here
+    // and the session check reconnects.
+    TillSession::watchConnection([this](const QString& error) { databaseOutOfReach(error); });
 
     // Relies only on the members above and the status bar.
     clear();
@@ -206,6 +210,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
 Sales::~Sales()
 {
+    TillSession::watchConnection({});
     closeConnection();
 }
 
