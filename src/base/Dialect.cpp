@@ -151,8 +151,14 @@ public:
     bool connectionGone(const QSqlError& error) const override
     {
         const QString state = error.nativeErrorCode();
-        if (state.isEmpty())
-            return !error.databaseText().trimmed().isEmpty();
+        if (state.isEmpty()) {
+            // The driver writes the (empty) SQLSTATE of a result in
+            // brackets after the text.
+            QString text = error.databaseText().trimmed();
+            if (text.endsWith(QLatin1String("()")))
+                text.chop(2);
+            return !text.trimmed().isEmpty();
+        }
         return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
                state == QLatin1String("57P02") || state == QLatin1String("57P03");
     }
