@@ -1,6 +1,7 @@
 #include "Db.h"
 
 #include "DbForward.h"
+#include "DbLink.h"
 #include "Dialect.h"
 #include "DbPrepared.h"
 #include "DbSqlite.h"
@@ -99,17 +100,18 @@ QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase
     ++statements;
     if (statementLog)
         statementLog->append({sql, values});
+    if (connectionLost(db))
+        return lostStatement(sql, db);
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly);
     if (values.isEmpty()) {
         q.exec(sql);
-        return q;
+    } else if (q.prepare(sql)) {
+        for (const QVariant& v : values)
+            q.addBindValue(bindable(v));
+        q.exec();
     }
-    if (!q.prepare(sql))
-        return q;
-    for (const QVariant& v : values)
-        q.addBindValue(bindable(v));
-    q.exec();
+    noteFailure(q.lastError(), db);
     return q;
 }
 
@@ -145,32 +147,74 @@ std::unordered_map<QString, Kept>& keptByConnection()
 
 } // namespace
 
+namespace {
+
+// Prepares a kept statement anew on the connection; false after a failure
+// (noted).
+bool prepareKept(std::unique_ptr<QSqlQuery>& q, const QString& sql, const QSqlDatabase& db)
+{
+    if (q)
+        *q = QSqlQuery(db);
+    else
+        q = std::make_unique<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (q->prepare(sql))
+        return true;
+    noteFailure(q->lastError(), db);
+    return false;
+}
+
+void runKept(QSqlQuery& q, const QVariantList& values)
+{
+    q.finish();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), bindable(values.at(i)));
+    q.exec();
+}
+
+} // namespace
+
 QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
 {
     ++statements;
     if (statementLog)
         statementLog->append({sql, values});
     Kept& kept = keptByConnection()[db.connectionName()];
+    if (connectionLost(db)) {
+        kept.failed = lostStatement(sql, db);
+        return kept.failed;
+    }
     if (kept.driver.isNull() || kept.driver != db.driver()) {
         kept.queries.clear();
         kept.driver = db.driver();
     }
     std::unique_ptr<QSqlQuery>& q = kept.queries[sql];
-    if (!q) {
-        q = std::make_unique<QSqlQuery>(db);
-        q->setForwardOnly(true);
-        if (!q->prepare(sql)) {
-            // Not kept: the next run prepares it again.
-            kept.failed = std::move(*q);
-            kept.queries.erase(sql);
-            return kept.failed;
-        }
+    // A statement that does not prepare is not kept: the next run prepares
+    // it again.
+    auto unkept = [&kept, &q, &sql]() -> QSqlQuery& {
+        kept.failed = std::move(*q);
+        kept.queries.erase(sql);
+        return kept.failed;
+    };
+    const bool fresh = !q;
+    if (fresh && !prepareKept(q, sql, db))
+        return unkept();
+    runKept(*q, values);
+    // Prepared on a connection that was since opened anew (the driver
+    // opens a dropped PostgreSQL connection again by itself): prepared
+    // again, in place for those who hold it, and run once more.
+    if (!fresh && dialect(db).preparedStatementGone(q->lastError())) {
+        if (!prepareKept(q, sql, db))
+            return unkept();
+        runKept(*q, values);
     }
-    q->finish();
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q->bindValue(int(i), bindable(values.at(i)));
-    q->exec();
+    noteFailure(q->lastError(), db);
     return *q;
+}
+
+void forgetKept(const QSqlDatabase& db)
+{
+    keptByConnection().erase(db.connectionName());
 }
 
 bool open(QSqlDatabase db)
@@ -213,15 +257,6 @@ void alignLockWaits(const QSqlDatabase& db)
     if (engine(db) == Engine::MySql)
         exec(QStringLiteral("SET SESSION lock_wait_timeout=@@SESSION.innodb_lock_wait_timeout"), {},
              db);
-}
-
-bool reconnect(QSqlDatabase db)
-{
-    if (engine(db) == Engine::Sqlite)
-        return db.isOpen();
-    keptByConnection().erase(db.connectionName());
-    db.close();
-    return open(db);
 }
 
 QVariant scalar(const QString& sql, const QVariantList& values, const QSqlDatabase& db)

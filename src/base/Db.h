@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // Access to the shop database. Statements are written once for all three
 // engines; what differs between engines is asked of this namespace.
 namespace Db {
@@ -105,8 +107,27 @@ bool open(QSqlDatabase db);
 // open(); again after that timeout is changed).
 void alignLockWaits(const QSqlDatabase& db = QSqlDatabase::database());
 
-// Closes and opens a server connection again after it was lost (its kept
-// statements go with it); an SQLite file stays open. True when it is open.
+// A server connection that is gone takes one path, whatever statement finds
+// it so: a statement run through exec(), scalar() or execPrepared() that
+// fails with the engine's lost connection counts the connection lost and
+// tells the watch once, with the failure's text. Until reconnect() opens it
+// again every such statement fails at once with a connection error, without
+// going to the server.
+using ConnectionWatch = std::function<void(const QString& error)>;
+// An empty watch stops watching.
+void watchConnection(const ConnectionWatch& watch);
+bool connectionWatched();
+// The connection was found lost and is not open again.
+bool connectionLost(const QSqlDatabase& db = QSqlDatabase::database());
+// The statement or call failed because the connection is gone: its error is
+// the engine's lost connection, or it met the connection lost.
+bool failedForLostConnection(const QSqlQuery& q);
+bool failedForLostConnection(const QSqlError& error,
+                             const QSqlDatabase& db = QSqlDatabase::database());
+
+// Closes and opens a server connection again (its kept statements are
+// prepared anew on their next run); an SQLite file stays open. True when it
+// is open. Refused while a transaction is open on it.
 bool reconnect(QSqlDatabase db = QSqlDatabase::database());
 
 // The most characters a text column takes, read from the engine's catalogue

@@ -90,6 +90,23 @@ public:
         return QStringLiteral("LOCK TABLES ") + safeIdentifier(table) + QStringLiteral(" WRITE");
     }
     QString unlockTableStatement() const override { return QStringLiteral("UNLOCK TABLES"); }
+
+    // The client's codes: the server has gone away, the connection was
+    // lost during a statement or while reading its answer; the server's:
+    // the connection was killed, or closed for inactivity.
+    bool connectionGone(const QSqlError& error) const override
+    {
+        static const QStringList gone = {QStringLiteral("2006"), QStringLiteral("2013"),
+                                         QStringLiteral("2055"), QStringLiteral("1927"),
+                                         QStringLiteral("4031")};
+        return gone.contains(error.nativeErrorCode());
+    }
+    // Unknown prepared statement handler; the statement is not prepared.
+    bool preparedStatementGone(const QSqlError& error) const override
+    {
+        return error.nativeErrorCode() == QLatin1String("1243") ||
+               error.nativeErrorCode() == QLatin1String("2030");
+    }
     bool tableLockBarsOtherTables() const override { return true; }
 
     QString backupPreamble() const override
@@ -145,6 +162,31 @@ public:
                QStringLiteral(" IN ACCESS EXCLUSIVE MODE");
     }
     bool tableLockInTransaction() const override { return true; }
+
+    // The server names every error of a statement it received by its
+    // SQLSTATE; the client alone speaks of a connection that is gone
+    // ("server closed the connection unexpectedly", "no connection to the
+    // server") and gives none. Class 08 and the server's shut-downs say so
+    // too.
+    bool connectionGone(const QSqlError& error) const override
+    {
+        const QString state = error.nativeErrorCode();
+        if (state.isEmpty()) {
+            // The driver writes the (empty) SQLSTATE of a result in
+            // brackets after the text.
+            QString text = error.databaseText().trimmed();
+            if (text.endsWith(QLatin1String("()")))
+                text.chop(2);
+            return !text.trimmed().isEmpty();
+        }
+        return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+               state == QLatin1String("57P02") || state == QLatin1String("57P03");
+    }
+    // invalid_sql_statement_name
+    bool preparedStatementGone(const QSqlError& error) const override
+    {
+        return error.nativeErrorCode() == QLatin1String("26000");
+    }
 
     // The unquoted names of the schema are folded to lower case.
     bool ownTable(const QString& table) const override { return table == QLatin1String("login"); }

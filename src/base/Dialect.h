@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace Db {
@@ -42,6 +43,21 @@ public:
 
     // The database is a file on this host.
     virtual bool localFile() const { return false; }
+
+    // The error says the connection to the server is gone (a file has none
+    // to lose).
+    virtual bool connectionGone(const QSqlError& error) const
+    {
+        Q_UNUSED(error);
+        return false;
+    }
+    // The error says the server knows no statement of that name: one
+    // prepared on an earlier connection.
+    virtual bool preparedStatementGone(const QSqlError& error) const
+    {
+        Q_UNUSED(error);
+        return false;
+    }
 
     // The text as it is stored (upper-cased on request) and as it is shown
     // again from the stored form.

@@ -1,6 +1,7 @@
 #include "Transaction.h"
 
 #include "Db.h"
+#include "DbLink.h"
 #include "Dialect.h"
 
 #include <QSqlError>
@@ -23,6 +24,11 @@ State& state(const QSqlDatabase& db)
 }
 } // namespace
 
+bool transactionOpen(const QSqlDatabase& db)
+{
+    return state(db).depth > 0;
+}
+
 Transaction::Transaction(const QSqlDatabase& database) : db(database)
 {
     State& st = state(db);
@@ -30,7 +36,9 @@ Transaction::Transaction(const QSqlDatabase& database) : db(database)
         outermost = true;
         // A transaction that could not begin (the server is gone) commits
         // nothing: its writes ran, if at all, each on its own.
-        st.doomed = !db.transaction();
+        st.doomed = connectionLost(db) || !db.transaction();
+        if (st.doomed)
+            noteFailure(db.lastError(), db);
     }
     ++st.depth;
     open = true;
@@ -55,7 +63,10 @@ bool Transaction::commit()
         db.rollback();
         return false;
     }
-    return db.commit();
+    if (db.commit())
+        return true;
+    noteFailure(db.lastError(), db);
+    return false;
 }
 
 void Transaction::rollback()

@@ -30,6 +30,9 @@ private:
     bool open = false;
 };
 
+// A guard holds a transaction open on the connection.
+bool transactionOpen(const QSqlDatabase& db = QSqlDatabase::database());
+
 // A write lock on one table for this connection, as the engine takes it:
 // inside a transaction that this guard holds open (PostgreSQL), by
 // statements around it (MariaDB), or not at all (SQLite). Leaving the scope

@@ -65,4 +65,9 @@ bool reconnect()
     return Db::reconnect();
 }
 
+void watchConnection(const std::function<void(const QString& error)>& lost)
+{
+    Db::watchConnection(lost);
+}
+
 } // namespace TillSession

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The session rows of the till's user: the one-session check, the rights
 // read every few seconds, the row removed at log-out. These statements also
 // tell the till whether the database can be reached at all.
@@ -35,5 +37,8 @@ bool end(const QString& user);
 
 // Opens the connection again after it was lost. True when it is open.
 bool reconnect();
+// Told, with the failure's text, when a statement finds the connection
+// gone (Db::watchConnection); an empty one stops it.
+void watchConnection(const std::function<void(const QString& error)>& lost);
 
 } // namespace TillSession

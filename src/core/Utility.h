@@ -15,6 +15,7 @@ class OnlinePoster;
 class QDate;
 class QImage;
 class QSerialPort;
+class QSqlError;
 class QSqlQuery;
 class WriteBatch;
 
@@ -78,7 +79,12 @@ public:
     // escaped are line feeds again.
     static QString shownText(const QString& stored);
     QString escapeXML(QString str, bool ucase);
+    // Shows a failed statement's error and returns true; false when it did
+    // not fail. A statement that failed because the connection is gone
+    // shows nothing: the connection's watch tells the user (Db.h).
     bool showDBError(const QSqlQuery& sql);
+    // The same for an error of the connection itself (a commit, a lock).
+    bool showDBError(const QSqlError& error);
 
     // Current account, balances and sales modes (UtilityAccounts.cpp)
     int getCashAccountNumber();
@@ -94,7 +100,12 @@ public:
     int getSalesMode() const { return salesMode; }
 
     // Action log (UtilityLog.cpp)
+    // A row the database does not take because the connection is gone waits,
+    // with the rows logged after it, for writeWaitingActions().
     void logAction(QString Action, QString Info, QString Who, char Status);
+    // Writes the rows that wait, in order; false while the connection is
+    // still gone.
+    bool writeWaitingActions();
     // The same row as a statement of a batch, which its failure ends and
     // whose rollback takes it back; nothing while the log is off.
     void logAction(WriteBatch& batch, const QString& action, const QString& info, char status);

@@ -4,6 +4,7 @@
 #include "Env.h"
 #include "WriteBatch.h"
 
+#include <QList>
 #include <QSqlQuery>
 
 namespace {
@@ -20,6 +21,10 @@ QVariantList actionRow(const QString& action, const QString& info, const QString
             Db::storedText(who, true), Db::storedText(info, true), QString(QLatin1Char(status))};
 }
 
+// Rows written in the order logged; the head waits while the connection is
+// gone.
+QList<QVariantList> waiting;
+
 } // namespace
 
 void Utility::logAction(QString Action, QString Info, QString Who, char Status)
@@ -28,8 +33,21 @@ void Utility::logAction(QString Action, QString Info, QString Who, char Status)
         return;
     if (Who.isEmpty())
         Who = loginName;
-    QSqlQuery q = Db::exec(insertAction(), actionRow(Action, Info, Who, Status));
-    showDBError(q);
+    waiting.append(actionRow(Action, Info, Who, Status));
+    writeWaitingActions();
+}
+
+bool Utility::writeWaitingActions()
+{
+    while (!waiting.isEmpty()) {
+        QSqlQuery q = Db::exec(insertAction(), waiting.constFirst());
+        if (Db::failedForLostConnection(q.lastError()))
+            return false;
+        waiting.removeFirst();
+        // Refused for another reason: said, and not tried again.
+        showDBError(q);
+    }
+    return true;
 }
 
 void Utility::logAction(WriteBatch& batch, const QString& action, const QString& info, char status)

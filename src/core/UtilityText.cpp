@@ -35,8 +35,19 @@ bool Utility::showDBError(const QSqlQuery& sql)
     const QSqlError error = sql.lastError();
     if (error.type() == QSqlError::NoError)
         return false;
-    Prompt::warning(nullptr, error.driverText(),
-                    error.databaseText() + QLatin1Char('\n') + sql.lastQuery());
+    if (!Db::connectionWatched() || !Db::failedForLostConnection(sql))
+        Prompt::warning(nullptr, error.driverText(),
+                        error.databaseText() + QLatin1Char('\n') + sql.lastQuery());
+    Busy::interrupt();
+    return true;
+}
+
+bool Utility::showDBError(const QSqlError& error)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    if (!Db::connectionWatched() || !Db::failedForLostConnection(error))
+        Prompt::warning(nullptr, error.driverText(), error.databaseText());
     Busy::interrupt();
     return true;
 }

@@ -224,8 +224,5 @@ void Utility::unlockTable(const QString&)
         return;
     const QSqlError error = heldTableLock->release();
     heldTableLock.reset();
-    if (error.isValid()) {
-        Prompt::warning(nullptr, error.driverText(), error.databaseText());
-        Busy::interrupt();
-    }
+    showDBError(error);
 }

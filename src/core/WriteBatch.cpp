@@ -79,6 +79,6 @@ bool WriteBatch::finish(Utility* u)
     const QSqlError refused = QSqlDatabase::database().lastError();
     error = refused.databaseText();
     if (u)
-        Prompt::warning(nullptr, refused.driverText(), refused.databaseText());
+        u->showDBError(refused);
     return false;
 }

@@ -10,6 +10,7 @@
 #include "Reporter.h"
 #include "TextLimit.h"
 #include "TillKeys.h"
+#include "TillSession.h"
 #include "Utility.h"
 #include "VendTable.h"
 
@@ -133,6 +134,9 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     statBar = statusBar();
     form::dropControlInput(this);
     new TillKeys(this);
+    // Whatever statement finds the database gone, the cashier is told here
+    // and the session check reconnects.
+    TillSession::watchConnection([this](const QString& error) { databaseOutOfReach(error); });
 
     // Relies only on the members above and the status bar.
     clear();
@@ -208,6 +212,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
 Sales::~Sales()
 {
+    TillSession::watchConnection({});
     closeConnection();
 }
 

@@ -121,11 +121,12 @@ public slots:
 
 public:
     // Runs the client statement with a condition and shows its first row;
-    // newName loads the matches as a new name list. False when none.
-    // documents false leaves the documents page to the caller, which
-    // refills it after.
+    // newName loads the matches as a new name list. False when none, or
+    // when a statement failed (then *failed is set: no answer is no "no
+    // match"). documents false leaves the documents page to the caller,
+    // which refills it after.
     bool fillInDetails(const ClientLookup::Criterion& criterion, bool newName,
-                       bool documents = true);
+                       bool documents = true, bool* failed = nullptr);
 protected slots:
     void clientSearch() override;
     void find() override;
@@ -141,9 +142,9 @@ private:
     // a condition that matches nothing.
     bool searchCondition(bool sticky, ClientLookup::Criterion* criterion) const;
     bool focused(const QWidget* field) const;
-    // The client page from the account's row (read here unless given), then
-    // the receipt page, with the balance just read, and the documents page.
-    bool loadFullRecord(int acc, const ClientLookup::Record* known, double balance, bool documents);
+    // The client page from the account's row, then the receipt page, with
+    // the balance just read, and the documents page.
+    bool loadFullRecord(int acc, double balance, bool documents);
     // The pages the client's status allows: sales unless blocked or
     // frozen, the receipt page unless frozen.
     void applyStatus(const QString& status);
@@ -450,6 +451,7 @@ private:
 
     int tic = 5;               // ticks until the next rights read; each window counts afresh
     bool databaseDown = false; // the last check could not reach the database
+    bool stickyWaits = false;  // the sticky account's search met the database gone
     // The stored geometry and what it became on this screen: left as it is,
     // the window saves the stored one back.
     QRect storedGeometry;

@@ -116,6 +116,7 @@ bool Sales::searchCondition(bool sticky, ClientLookup::Criterion* criterion) con
 
 void Sales::stickyClientSearch(bool sticky)
 {
+    stickyWaits = false;
     statBar->showMessage(tr("Searching for client ..."));
     ClientLookup::Criterion criterion;
     if (!searchCondition(sticky, &criterion)) {
@@ -125,14 +126,22 @@ void Sales::stickyClientSearch(bool sticky)
     }
     // The documents page is refilled once, below; the load has checked the
     // account's pending invoice.
+    bool failed = false;
     if (criterion.kind != ClientLookup::Criterion::Kind::None &&
-        fillInDetails(criterion, true, false)) {
+        fillInDetails(criterion, true, false, &failed)) {
         haveDetails = true;
         utils->setDetails(getAccountNumber());
         statBar->clearMessage();
         welcomeClient();
         historyPeriod(comboBox5->currentIndex());
         applyStatus(clientStatus);
+        return;
+    }
+    if (failed) {
+        // No answer is no "no match": the fields stay for another try, and
+        // the status bar tells why. The sticky account is searched again
+        // once the database is back.
+        stickyWaits = sticky;
         return;
     }
     nameInvalid(QString());
@@ -158,21 +167,24 @@ void Sales::clientDetails(int pos)
                                 ? accSearch.value(pos)
                                 : QString();
     bool found = false;
+    bool failed = false;
     if (!account.isEmpty()) {
         // The name shown is a listed client's: choosing an entry sets its
         // text, which is no edit of the selection.
         haveDetails = true;
         found = fillInDetails({ClientLookup::Criterion::Kind::Account, QString(), account.toInt()},
-                              false);
+                              false, true, &failed);
     } else {
-        found = fillInDetails({ClientLookup::Criterion::Kind::Name, QString(), typed}, true);
+        found = fillInDetails({ClientLookup::Criterion::Kind::Name, QString(), typed}, true, true,
+                              &failed);
     }
     if (found) {
         clientTaken();
         return;
     }
     nameInvalid(QString());
-    stickyClientSearch(false);
+    if (!failed)
+        stickyClientSearch(false);
 }
 
 // The client shown is the current account, and is sold to as its status allows.
@@ -193,15 +205,16 @@ void Sales::applyStatus(const QString& status)
     TabWidget2->setTabEnabled(1, letter != QLatin1Char('F'));
 }
 
-bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName, bool documents)
+bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName, bool documents,
+                          bool* failed)
 {
     Busy::Scope wait;
     QList<ClientLookup::Client> rows;
-    // The search as a lost connection expects it: the client page reads
-    // the full row.
-    const ClientLookup::Record full;
-    if (!ClientLookup::find(criterion, &rows))
+    if (!ClientLookup::find(criterion, &rows)) {
+        if (failed)
+            *failed = true;
         return false;
+    }
 
     if (!rows.isEmpty()) {
         const ClientLookup::Client& shown = rows.first();
@@ -252,9 +265,11 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
         }
         applyStatus(shown.status);
 
-        if (fullLoad &&
-            !loadFullRecord(shown.account, full.found ? &full : nullptr, balance, documents))
+        if (fullLoad && !loadFullRecord(shown.account, balance, documents)) {
+            if (failed)
+                *failed = true;
             return false;
+        }
         lac = newName ? rows.last().account : shown.account;
         if (newName) {
             utils->setDetails(getAccountNumber());
@@ -269,13 +284,10 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
 }
 
 // The client page filled from the account's row.
-bool Sales::loadFullRecord(int acc, const ClientLookup::Record* known, double balance,
-                           bool documents)
+bool Sales::loadFullRecord(int acc, double balance, bool documents)
 {
     ClientLookup::Record r;
-    if (known)
-        r = *known;
-    else if (!ClientLookup::record(acc, &r))
+    if (!ClientLookup::record(acc, &r))
         return false;
     if (r.found) {
         using PlainText::withLineFeeds;

@@ -197,6 +197,10 @@ bool Sales::reachDatabase()
     }
     databaseDown = false;
     SaleRecording::tillLockLost();
+    // What waited for the database.
+    utils->writeWaitingActions();
+    if (stickyWaits && sale.isEmpty())
+        stickyClientSearch(true);
     statBar->showMessage(tr("The database is reachable again"), 10000);
     return true;
 }

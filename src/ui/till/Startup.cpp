@@ -8,6 +8,7 @@
 #include "Sales.h"
 #include "SchemaUpgrade.h"
 #include "ShopDatabase.h"
+#include "TillSession.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -116,6 +117,10 @@ int runCorvane(QApplication& app)
     app.exec();
 
     utils->logAction(tr("Shut Down"), QString(), tr("Host %1").arg(host), '3');
+    // The action log's rows that wait for a lost connection: one last try.
+    if (!utils->writeWaitingActions() &&
+        !(TillSession::reconnect() && utils->writeWaitingActions()))
+        qWarning("The action log's last rows were not written: the database cannot be reached");
     delete shop;
     shop = nullptr;
     setMainWidget(nullptr);

@@ -1,0 +1,149 @@
+#include "Db.h"
+#include "DbLink.h"
+
+#include "Dialect.h"
+#include "Transaction.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlResult>
+
+namespace Db {
+
+namespace {
+
+ConnectionWatch& watch()
+{
+    static ConnectionWatch w;
+    return w;
+}
+
+// The connections found lost and not open again, by name, with the
+// failure that found each so.
+QHash<QString, QString>& lostNames()
+{
+    static QHash<QString, QString> names;
+    return names;
+}
+
+void noteLost(const QSqlDatabase& db, const QString& why)
+{
+    if (lostNames().contains(db.connectionName()))
+        return;
+    lostNames().insert(db.connectionName(), why);
+    if (watch())
+        watch()(why);
+}
+
+QString describe(const QSqlError& error)
+{
+    return (error.driverText() + QLatin1Char(' ') + error.databaseText()).trimmed();
+}
+
+// What a statement gives back that never reached the server.
+class LostResult : public QSqlResult
+{
+public:
+    LostResult(const QSqlDatabase& db, const QString& sql, const QString& why)
+        : QSqlResult(db.driver())
+    {
+        setQuery(sql);
+        setLastError(QSqlError(QCoreApplication::translate("Db", "The database cannot be reached"),
+                               why, QSqlError::ConnectionError));
+    }
+
+protected:
+    QVariant data(int) override { return {}; }
+    bool isNull(int) override { return true; }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int) override { return false; }
+    bool fetchFirst() override { return false; }
+    bool fetchLast() override { return false; }
+    int size() override { return -1; }
+    int numRowsAffected() override { return -1; }
+};
+
+} // namespace
+
+void watchConnection(const ConnectionWatch& w)
+{
+    watch() = w;
+}
+
+bool connectionWatched()
+{
+    return bool(watch());
+}
+
+bool connectionLost(const QSqlDatabase& db)
+{
+    return lostNames().contains(db.connectionName());
+}
+
+bool failedForLostConnection(const QSqlError& error, const QSqlDatabase& db)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    return error.type() == QSqlError::ConnectionError || connectionLost(db) ||
+           dialect(db).connectionGone(error);
+}
+
+bool failedForLostConnection(const QSqlQuery& q)
+{
+    const QSqlError error = q.lastError();
+    if (error.type() == QSqlError::NoError)
+        return false;
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    const QSqlDriver* driver = q.driver();
+    if (!driver)
+        return false;
+    switch (driver->dbmsType()) {
+    case QSqlDriver::MySqlServer:
+        return dialectOf(Engine::MySql).connectionGone(error);
+    case QSqlDriver::PostgreSQL:
+        return dialectOf(Engine::Postgres).connectionGone(error);
+    default:
+        return false;
+    }
+}
+
+QSqlQuery lostStatement(const QString& sql, const QSqlDatabase& db)
+{
+    return QSqlQuery(new LostResult(db, sql, lostNames().value(db.connectionName())));
+}
+
+void noteFailure(const QSqlError& error, const QSqlDatabase& db)
+{
+    if (error.type() == QSqlError::NoError || connectionLost(db))
+        return;
+    if (error.type() == QSqlError::ConnectionError || dialect(db).connectionGone(error))
+        noteLost(db, describe(error));
+}
+
+bool reconnect(QSqlDatabase db)
+{
+    if (engine(db) == Engine::Sqlite)
+        return db.isOpen();
+    // The transaction's writes went with the old connection; its guard
+    // ends first.
+    if (transactionOpen(db))
+        return false;
+    forgetKept(db);
+    db.close();
+    const bool wasLost = connectionLost(db);
+    // open() runs statements of its own.
+    lostNames().remove(db.connectionName());
+    if (!open(db)) {
+        const QString why = describe(db.lastError());
+        if (wasLost)
+            lostNames().insert(db.connectionName(), why);
+        else
+            noteLost(db, why);
+        return false;
+    }
+    return !connectionLost(db);
+}
+
+} // namespace Db

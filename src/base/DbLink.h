@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+// The state of a server connection behind Db.h's ConnectionWatch, for the
+// statements Db runs.
+namespace Db {
+
+// A statement that does not go to the server because the connection is
+// lost: inactive, its error a connection error, its text the statement.
+QSqlQuery lostStatement(const QString& sql, const QSqlDatabase& db);
+// Counts the connection lost when the statement's error says it is gone.
+void noteFailure(const QSqlError& error, const QSqlDatabase& db);
+// Drops the statements kept prepared for the connection (Db.cpp).
+void forgetKept(const QSqlDatabase& db);
+
+} // namespace Db
