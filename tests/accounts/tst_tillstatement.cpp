@@ -36,7 +36,8 @@ void TillStatementTest::statementOfTheSelectedClient()
             QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='ACME PLUMBING CC'"))
             .toInt();
     QVERIFY(acme > 0);
-    const QDate today = QDate::currentDate();
+    // The till's clock, so that the statement's day is the posting's.
+    const QDate today(2026, 3, 14);
     QVERIFY(Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, "
                                     "Amount, MyNumber) VALUES (?, 'R', ?, -123.45, 9)"),
                      {acme, Db::dateTimeText(QDateTime(today, QTime(8, 0)))})
@@ -55,11 +56,13 @@ void TillStatementTest::statementOfTheSelectedClient()
     qputenv("CORVANE_CHILD_CLIENT", "plumb");
     qputenv("CORVANE_CHILD_ACTION", "viewStatementAction");
     qputenv("CORVANE_CHILD_PRINT", "1");
+    qputenv("CORVANE_CHILD_NOW", QDateTime(today, QTime(10, 30)).toString(Qt::ISODate).toLatin1());
     QProcess child;
     TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
     qunsetenv("CORVANE_CHILD_CLIENT");
     qunsetenv("CORVANE_CHILD_ACTION");
     qunsetenv("CORVANE_CHILD_PRINT");
+    qunsetenv("CORVANE_CHILD_NOW");
     const bool printed = mail.waitForJobs(1, 30000);
     const TillChild::Run run = TillChild::finish(child);
     QCOMPARE(run.exitCode, 0);

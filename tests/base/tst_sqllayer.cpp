@@ -557,7 +557,8 @@ void TstSqlLayer::sqliteWriterWaitsForWriter()
         QSKIP("SQLite's locks");
     QVERIFY(Db::exec(QStringLiteral("INSERT INTO Departments (Department) VALUES ('BEFORE')"))
                 .isActive());
-    std::atomic<int> stage{0}; // 1: the writer holds its lock, 2: committed
+    std::atomic<int> stage{0};        // 1: the writer holds its lock, 2: committed
+    std::atomic<bool> writing{false}; // the second write is about to start
     QString writerError;
     const QString path = QSqlDatabase::database().databaseName();
     std::thread writer([&] {
@@ -572,6 +573,10 @@ void TstSqlLayer::sqliteWriterWaitsForWriter()
                 stage = 2;
             } else {
                 stage = 1;
+                // The lock is held until the other has read and gone on to
+                // write, and a while longer, so that the write meets it.
+                while (!writing)
+                    QThread::msleep(5);
                 QThread::msleep(700);
                 stage = 2;
                 if (!q.exec(QStringLiteral("COMMIT")))
@@ -590,6 +595,7 @@ void TstSqlLayer::sqliteWriterWaitsForWriter()
                                   "('BEFORE','FIRST')"))
             .toInt();
     const bool readWhileHeld = stage == 1;
+    writing = true;
     QSqlQuery second =
         Db::exec(QStringLiteral("INSERT INTO Departments (Department) VALUES ('SECOND')"));
     const bool wroteAfterCommit = stage == 2;

@@ -35,6 +35,9 @@ private:
                            const char* action = "fileCashUpAction");
     int count(const QString& sql);
 
+    // The tills' clock: the day's documents and the month stay those of the
+    // sale whenever the test runs.
+    const QDateTime tillTime = QDateTime(QDate(2026, 3, 14), QTime(10, 30));
     TestDb db;
     TestCups* mail = nullptr;
     TestCups* slips = nullptr;
@@ -85,12 +88,14 @@ TillChild::Run TillCashUpTest::runTill(const char* code, const QString& scan, in
     qputenv("CORVANE_CHILD_ACTION", action);
     qputenv("CORVANE_CHILD_PRINT", "1");
     qputenv("CORVANE_CHILD_ENABLE", "1");
+    qputenv("CORVANE_CHILD_NOW", tillTime.toString(Qt::ISODate).toLatin1());
     QProcess child;
     TillChild::start(child, store->folder(), QString::fromLatin1(code), 60000);
     qunsetenv("CORVANE_CHILD_SCAN");
     qunsetenv("CORVANE_CHILD_ACTION");
     qunsetenv("CORVANE_CHILD_PRINT");
     qunsetenv("CORVANE_CHILD_ENABLE");
+    qunsetenv("CORVANE_CHILD_NOW");
     if (jobs > 0)
         mail->waitForJobs(jobs, 30000);
     return TillChild::finish(child);
@@ -159,7 +164,7 @@ void TillCashUpTest::monthEndAsAdmin()
     QVERIFY(Db::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"),
                      {LoginCode::hash(QStringLiteral("1234"))})
                 .isActive());
-    const QString now = Db::dateTimeText(QDateTime::currentDateTime());
+    const QString now = Db::dateTimeText(tillTime);
     QVERIFY(Db::exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, "
                                     "Category, Code, Price, Description) "
                                     "VALUES (900, ?, 1, 'Inventory', 'X', 12.34, 'X')"),
@@ -182,7 +187,7 @@ void TillCashUpTest::monthEndAsAdmin()
     QVERIFY(mail->jobs().at(0).contains("12.34"));
     QVERIFY(mail->jobs().at(1).contains("Income By Department"));
     QVERIFY(mail->jobs().at(2).contains("Taxes And Payments"));
-    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM-01"));
+    const QString month = tillTime.date().toString(QStringLiteral("yyyy-MM-01"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='MONTH END' "
                                   "AND Who='ADMIN' AND Info='FOR THE MONTH %1'")
                        .arg(month)),

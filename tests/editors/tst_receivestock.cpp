@@ -569,8 +569,8 @@ void ReceiveStockTest::twoTillsAtOnce()
     });
     other->start();
     // The other till is writing before this one starts (its connection takes
-    // a moment to open).
-    (void)QTest::qWaitFor([&theirs] { return theirs > 0; }, 20000);
+    // a moment to open, longer on a loaded machine).
+    (void)QTest::qWaitFor([&] { return theirs > 0 || other->isFinished(); }, 60000);
     for (int i = 0; i < 10; ++i) {
         Stock dlg(true, true);
         receive(dlg, QStringLiteral("2002"), QStringLiteral("1"));

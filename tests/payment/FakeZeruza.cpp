@@ -25,6 +25,8 @@ FakeZeruza::FakeZeruza() : server(new QTcpServer(this))
                     peer->write(accounts);
                 else
                     peer->write(postingReply);
+                if (answered)
+                    answered(*buffer);
                 buffer->clear();
                 peer->disconnectFromHost();
             });

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 class QTcpServer;
 
 // The Zeruza interface on a local port: each connection carries one request
@@ -24,6 +26,8 @@ public:
     QByteArray postingReply = "OK";
     bool silent = false;
     QByteArray silentTo; // the one request left unanswered
+    // Called with each request the peer has answered.
+    std::function<void(const QByteArray&)> answered;
 
     // Every request received, oldest first, as bytes.
     QList<QByteArray> requests;

@@ -425,7 +425,9 @@ void ZeruzaTest::oneListFails()
 {
     peer->silentTo = "<ACC><EOF>";
     auto till = openTill();
-    till->zeruzaTimeoutMs = 300;
+    // The guest list comes whatever the machine's load; the silent request
+    // after it is given up soon.
+    peer->answered = [&till](const QByteArray&) { till->zeruzaTimeoutMs = 300; };
     till->closedReceiptNumber = 57;
     till->EFTAmountEdit->setText(QStringLiteral("230"));
     prompt->answerMessage(0);

@@ -1142,6 +1142,9 @@ void RecordingTest::twoTillsAtOnce()
         QSqlDatabase::removeDatabase(QStringLiteral("other till"));
     });
     other->start();
+    // The other till is writing before this one starts (its connection takes
+    // a moment to open, longer on a loaded machine).
+    (void)QTest::qWaitFor([&] { return theirs > 0 || other->isFinished(); }, 60000);
 
     auto till = openTill();
     selectClient(*till, 300, QStringLiteral("ACME"));

@@ -82,6 +82,8 @@ void TillReportsTest::dailyStockSalesAfterASale()
     settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups.queue());
     settings->sync();
 
+    // One clock for both tills: the day picked is the sale's.
+    qputenv("CORVANE_CHILD_NOW", "2026-03-14T10:30:00");
     const QString can = QStringLiteral("6001234500018");
     qputenv("CORVANE_CHILD_SCAN", can.toLatin1());
     QProcess seller;
@@ -95,6 +97,7 @@ void TillReportsTest::dailyStockSalesAfterASale()
     qputenv("CORVANE_CHILD_ACTION", "ViewReportsGroupDaily_Stock_SalesAction");
     const TillChild::Run run = TillChild::run(s.folder(), QStringLiteral("9999"), 60000);
     qunsetenv("CORVANE_CHILD_ACTION");
+    qunsetenv("CORVANE_CHILD_NOW");
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.acted);
     QCOMPARE(run.dialogs,

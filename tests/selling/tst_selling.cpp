@@ -1354,8 +1354,7 @@ void SellingTest::takeBackItemNoLongerInCatalogue()
     till->ItemComboBox->setFocus();
     QTest::keyClick(till->ItemComboBox, Qt::Key_R, Qt::ControlModifier);
     // The button's key presses it after a short press animation.
-    QTest::qWait(300);
-    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QTRY_COMPARE(till->VendListView->topLevelItemCount(), 0);
     QVERIFY(!till->validated);
     QCOMPARE(till->tw->text(), QStringLiteral("WHITE BREAD"));
     QCOMPARE(till->PriceEdit->text(), QStringLiteral("10.00"));

@@ -7,9 +7,10 @@
 #include "TillChild.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The session check ending a running till (TillChild): the user's Login row
@@ -61,28 +62,31 @@ void SessionEndTest::sessionEnds_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("ends");
+    // The most checks a till that ends runs after the change: the one under
+    // way as it was made, and the four before the next reading of the rights.
     QTest::addColumn<int>("within");
     QTest::newRow("Login row deleted") << "1111"
                                        << "Jo"
-                                       << "DELETE FROM Login WHERE Name=?" << true << 2500;
+                                       << "DELETE FROM Login WHERE Name=?" << true << 1;
     QTest::newRow("Login row taken by another host")
         << "1111"
         << "Jo"
-        << "UPDATE Login SET Host='till9' WHERE Name=?" << true << 2500;
+        << "UPDATE Login SET Host='till9' WHERE Name=?" << true << 1;
     QTest::newRow("Personel row deleted") << "1111"
                                           << "Jo"
-                                          << "DELETE FROM Personel WHERE Name=?" << true << 6500;
+                                          << "DELETE FROM Personel WHERE Name=?" << true << 5;
     QTest::newRow("Admin has no session row") << "9999"
                                               << "Admin"
                                               << "DELETE FROM Login WHERE Name<>?" << false << 0;
     QTest::newRow("Admin's Personel row deleted")
         << "9999"
         << "Admin"
-        << "DELETE FROM Personel WHERE Name=?" << true << 6500;
+        << "DELETE FROM Personel WHERE Name=?" << true << 5;
 }
 
-// An ended session stops the program at once, with status 0 and none of
-// the shut-down; the administrator's till runs on until it is closed.
+// An ended session stops the program at its next check, with status 0 and
+// none of the shut-down; the administrator's till runs on until it is closed.
+// Checks are counted from a mark the test leaves once the change is in.
 void SessionEndTest::sessionEnds()
 {
     QFETCH(QString, code);
@@ -91,9 +95,12 @@ void SessionEndTest::sessionEnds()
     QFETCH(bool, ends);
     QFETCH(int, within);
 
+    QTemporaryDir marks;
+    const QString mark = marks.filePath(QStringLiteral("changed"));
+    qputenv("CORVANE_CHILD_MARK", mark.toLocal8Bit());
     QProcess child;
-    // A till that keeps running ends its event loop after a while.
-    TillChild::start(child, store->folder(), code, ends ? 60000 : 6000);
+    TillChild::start(child, store->folder(), code, 60000);
+    qunsetenv("CORVANE_CHILD_MARK");
     auto loggedIn = [] {
         return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN'"))
                    .toInt() > 0;
@@ -104,18 +111,19 @@ void SessionEndTest::sessionEnds()
     QSqlQuery q = Db::exec(change, {user});
     QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
     q.finish();
-    QElapsedTimer clock;
-    clock.start();
-    const TillChild::Run run = TillChild::finish(child, 20000);
+    QFile changed(mark);
+    QVERIFY(changed.open(QIODevice::WriteOnly));
+    changed.close();
+    const TillChild::Run run = TillChild::finish(child, 30000);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.done, !ends);
     const int shutDowns =
         Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='SHUT DOWN'")).toInt();
     QCOMPARE(shutDowns, ends ? 0 : 1);
     if (ends)
-        QVERIFY2(clock.elapsed() < within, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(run.checksAfterMark <= within, qPrintable(QString::number(run.checksAfterMark)));
     else
-        QVERIFY(clock.elapsed() > 2000);
+        QCOMPARE(run.checksAfterMark, 6);
 }
 
 // Two tills of one host for one user: the second recovers the session, and

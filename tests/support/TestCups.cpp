@@ -33,10 +33,12 @@ TestCups::TestCups() : listener(new QTcpServer(this))
     connect(listener, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* s = listener->nextPendingConnection()) {
             auto* data = new QByteArray;
+            ++open;
             connect(s, &QTcpSocket::readyRead, s, [s, data] { *data += s->readAll(); });
             connect(s, &QTcpSocket::disconnected, this, [this, s, data] {
                 *data += s->readAll();
                 received.append(*data);
+                --open;
                 delete data;
                 s->deleteLater();
             });
@@ -80,10 +82,29 @@ bool TestCups::start(QString* why)
 
 bool TestCups::waitForJobs(int n, int milliseconds)
 {
+    // The time runs out only once nothing of this queue's is on the way: a
+    // loaded machine delivers slowly, and what is sent arrives.
     QDeadlineTimer deadline(milliseconds);
-    while (received.size() < n && !deadline.hasExpired())
+    while (received.size() < n) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (deadline.hasExpired()) {
+            if (!sending())
+                break;
+            deadline.setRemainingTime(1000);
+        }
+    }
     return received.size() >= n;
+}
+
+bool TestCups::sending() const
+{
+    if (open > 0 || listener->hasPendingConnections())
+        return true;
+    cups_job_t* jobs = nullptr;
+    const int n =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, qPrintable(name), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(n, jobs);
+    return n > 0;
 }
 
 QString TestCups::pdfText(const QString& file)

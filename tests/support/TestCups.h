@@ -25,8 +25,11 @@ public:
     QString queue() const { return name; }
     // Jobs received so far, oldest first.
     const QList<QByteArray>& jobs() const { return received; }
-    // Processes events until n jobs have arrived or the time is up.
+    // Processes events until n jobs have arrived, or the time is up and the
+    // scheduler has none of the queue's jobs left to send.
     bool waitForJobs(int n, int milliseconds = 10000);
+    // Whether a job of the queue is still with the scheduler or on its way in.
+    bool sending() const;
     // Titles of the jobs a queue has had, finished ones included.
     static QStringList jobTitles(const QString& queue);
     // The text of a PDF file (pdftotext -layout), pages separated by form feeds.
@@ -41,6 +44,7 @@ private:
     QTcpServer* listener;
     QString name;
     QList<QByteArray> received;
+    int open = 0; // connections whose job has not all come
 };
 
 #define CORVANE_START_CUPS(cups)                                                                   \

@@ -1,6 +1,7 @@
 #include "TillChild.h"
 
 #include "Db.h"
+#include "Env.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "MainWidget.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,8 +29,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
+
+// The machine's clock set to another time, running on from there.
+class SetClock : public Env
+{
+public:
+    explicit SetClock(const QDateTime& start) : start(start) { running.start(); }
+    QDateTime now() const override { return start.addMSecs(running.elapsed()); }
+
+private:
+    QDateTime start;
+    QElapsedTimer running;
+};
 
 class ReportingPrompt : public Prompt
 {
@@ -167,10 +182,19 @@ void sell(const QString& scanned)
             while (!QFile::exists(hold) && !limit.hasExpired())
                 QTest::qWait(100);
         }
+        // The key presses the button after its press animation: the sale
+        // has run once the button's click has been handled (this slot comes
+        // after the till's own).
+        bool pressed = false;
+        QList<QMetaObject::Connection> presses;
+        for (QPushButton* button : {shop->PushButton5, shop->PushButton11})
+            presses << QObject::connect(button, &QPushButton::clicked,
+                                        [&pressed] { pressed = true; });
         QTest::keyClick(shop, Qt::Key_F8);
-        // The key presses the button after its press animation; the sale
-        // runs inside the wait.
-        QTest::qWait(500);
+        if (!QTest::qWaitFor([&pressed] { return pressed; }, 120000))
+            std::fprintf(stderr, "CHILD|F8 NOT PRESSED\n");
+        for (const QMetaObject::Connection& c : std::as_const(presses))
+            QObject::disconnect(c);
         for (int i = 0; i < shop->PayListView->topLevelItemCount(); ++i)
             std::fprintf(stderr, "PAYLIST|%s|%s\n",
                          qPrintable(shop->PayListView->topLevelItem(i)->text(0)),
@@ -228,6 +252,13 @@ bool isChild(int argc, char** argv)
 int runChild(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const QDateTime clockStart =
+        QDateTime::fromString(qEnvironmentVariable("CORVANE_CHILD_NOW"), Qt::ISODate);
+    std::optional<SetClock> clock;
+    if (clockStart.isValid()) {
+        clock.emplace(clockStart);
+        Env::install(&*clock);
+    }
     if (qEnvironmentVariableIsSet("CORVANE_CHILD_STEPS"))
         SchemaUpgrade::setStepFolder(qEnvironmentVariable("CORVANE_CHILD_STEPS"));
     ReportingPrompt prompt;
@@ -272,6 +303,27 @@ int runChild(int argc, char** argv)
         });
     });
     statusWatch.start(20);
+    // The till's once-a-second checks that ran after the test's mark file
+    // appeared; the sixth ends the event loop (a till whose session ended
+    // has gone by then).
+    const QString mark = qEnvironmentVariable("CORVANE_CHILD_MARK");
+    int checksAfter = 0;
+    QTimer checkWatch;
+    QObject::connect(&checkWatch, &QTimer::timeout, &app, [&checkWatch, &checksAfter, mark] {
+        if (!shop)
+            return;
+        checkWatch.stop();
+        // After the till's own slot: the check of this tick has run.
+        QObject::connect(shop->timer, &QTimer::timeout, [&checksAfter, mark] {
+            if (!QFile::exists(mark))
+                return;
+            std::fprintf(stderr, "CHECK|AFTER MARK\n");
+            if (++checksAfter == 6)
+                QCoreApplication::exit(0);
+        });
+    });
+    if (!mark.isEmpty())
+        checkWatch.start(20);
     const int code = runCorvane(app);
     std::fprintf(stderr, "CHILD|DONE\n");
     return code;
@@ -325,6 +377,8 @@ Run finish(QProcess& child, int timeoutMs)
             run.probes << l.mid(6);
         else if (l.startsWith(QLatin1String("STATUS|")))
             run.statuses << l.mid(7);
+        else if (l == QLatin1String("CHECK|AFTER MARK"))
+            ++run.checksAfterMark;
     }
     return run;
 }

@@ -40,6 +40,11 @@
 // (SaleRecording::killPoint) end or hold the child at a point of a sale.
 // CORVANE_CHILD_SESSION holds statements (separated by ";") the till's
 // connection runs once the till is open, before the sale or action.
+// With CORVANE_CHILD_MARK naming a file, the till's once-a-second checks
+// that run once that file is there are reported, and the sixth ends the
+// event loop.
+// CORVANE_CHILD_NOW (ISO 8601) sets the child's clock to that time, from
+// which it runs on: a test that compares dates with the till's sets it.
 // CORVANE_CHILD_STEPS names a folder of schema upgrade steps the child's
 // start-up takes in place of the program's own.
 namespace TillChild {
@@ -50,17 +55,18 @@ int runChild(int argc, char** argv);
 
 struct Run
 {
-    int exitCode = -999;  // -998: crashed, -999: did not end in time
-    QStringList prompts;  // "caption|text" of each message shown
-    bool done = false;    // ended through the normal shut-down
-    bool sold = false;    // the scripted sale ran (CORVANE_CHILD_SCAN)
-    bool acted = false;   // the action ran (CORVANE_CHILD_ACTION)
-    QStringList dialogs;  // "class|title" of each dialog run
-    QStringList rows;     // "cell|cell" of each row those dialogs listed
-    int paid = 0;         // sales paid (CORVANE_CHILD_PAY)
-    QStringList statuses; // texts shown in the status bar, in order
-    QStringList payList;  // "number|amount" of the receipt page's rows after each sale
-    QStringList probes;   // "statement|ran" or "statement|failed" (CORVANE_CHILD_PROBE)
+    int exitCode = -999;     // -998: crashed, -999: did not end in time
+    QStringList prompts;     // "caption|text" of each message shown
+    bool done = false;       // ended through the normal shut-down
+    bool sold = false;       // the scripted sale ran (CORVANE_CHILD_SCAN)
+    bool acted = false;      // the action ran (CORVANE_CHILD_ACTION)
+    QStringList dialogs;     // "class|title" of each dialog run
+    QStringList rows;        // "cell|cell" of each row those dialogs listed
+    int paid = 0;            // sales paid (CORVANE_CHILD_PAY)
+    QStringList statuses;    // texts shown in the status bar, in order
+    QStringList payList;     // "number|amount" of the receipt page's rows after each sale
+    QStringList probes;      // "statement|ran" or "statement|failed" (CORVANE_CHILD_PROBE)
+    int checksAfterMark = 0; // the till's checks run after the mark (CORVANE_CHILD_MARK)
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

@@ -1,6 +1,7 @@
 #include "Plot.h"
 
 #include "Busy.h"
+#include "Env.h"
 #include "FormHelpers.h"
 #include "HkCanvas.h"
 #include "Prompt.h"
@@ -87,7 +88,7 @@ void Plot::init()
 {
     plotType = QStringLiteral("line");
     title = QStringLiteral("Corvane");
-    date = QDate::currentDate();
+    date = Env::current()->now().date();
     maxVal = 5;
 }
 
