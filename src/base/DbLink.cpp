@@ -36,6 +36,15 @@ void noteLost(const QSqlDatabase& db, const QString& why)
         watch()(why);
 }
 
+// A server's connection gone. SQLite has none to lose, though its driver
+// gives a failed step (a constraint, a lock) the connection error's type.
+bool goneError(const QSqlError& error, const Dialect& d)
+{
+    if (error.type() == QSqlError::NoError || d.engine() == Engine::Sqlite)
+        return false;
+    return error.type() == QSqlError::ConnectionError || d.connectionGone(error);
+}
+
 QString describe(const QSqlError& error)
 {
     return (error.driverText() + QLatin1Char(' ') + error.databaseText()).trimmed();
@@ -85,25 +94,20 @@ bool failedForLostConnection(const QSqlError& error, const QSqlDatabase& db)
 {
     if (error.type() == QSqlError::NoError)
         return false;
-    return error.type() == QSqlError::ConnectionError || connectionLost(db) ||
-           dialect(db).connectionGone(error);
+    return connectionLost(db) || goneError(error, dialect(db));
 }
 
 bool failedForLostConnection(const QSqlQuery& q)
 {
     const QSqlError error = q.lastError();
-    if (error.type() == QSqlError::NoError)
-        return false;
-    if (error.type() == QSqlError::ConnectionError)
-        return true;
     const QSqlDriver* driver = q.driver();
-    if (!driver)
+    if (error.type() == QSqlError::NoError || !driver)
         return false;
     switch (driver->dbmsType()) {
     case QSqlDriver::MySqlServer:
-        return dialectOf(Engine::MySql).connectionGone(error);
+        return goneError(error, dialectOf(Engine::MySql));
     case QSqlDriver::PostgreSQL:
-        return dialectOf(Engine::Postgres).connectionGone(error);
+        return goneError(error, dialectOf(Engine::Postgres));
     default:
         return false;
     }
@@ -118,7 +122,7 @@ void noteFailure(const QSqlError& error, const QSqlDatabase& db)
 {
     if (error.type() == QSqlError::NoError || connectionLost(db))
         return;
-    if (error.type() == QSqlError::ConnectionError || dialect(db).connectionGone(error))
+    if (goneError(error, dialect(db)))
         noteLost(db, describe(error));
 }
 
