@@ -47,6 +47,11 @@ Engine engineOf(const QString& driver)
     return Engine::Postgres;
 }
 
+QSqlDatabase connection()
+{
+    return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+}
+
 Engine engine(const QSqlDatabase& db)
 {
     return engineOf(db.driverName());
@@ -200,9 +205,10 @@ QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QS
     if (fresh && !prepareKept(q, sql, db))
         return unkept();
     runKept(*q, values);
-    // Prepared on a connection that was since opened anew (the driver
-    // opens a dropped PostgreSQL connection again by itself): prepared
-    // again, in place for those who hold it, and run once more.
+    // The server knows the statement no longer though the connection stayed
+    // open (its session was replaced under the driver, as a client
+    // library's own reconnect does): prepared again, in place for those who
+    // hold it, and run once more.
     if (!fresh && dialect(db).preparedStatementGone(q->lastError())) {
         if (!prepareKept(q, sql, db))
             return unkept();
@@ -217,8 +223,46 @@ void forgetKept(const QSqlDatabase& db)
     keptByConnection().erase(db.connectionName());
 }
 
+namespace {
+
+// The connect options open() adds to a server connection, unless the
+// connection's own options already name them.
+void addConnectOptions(QSqlDatabase& db)
+{
+    QStringList options;
+    const QString seconds = QString::number(connectTimeoutSeconds);
+    switch (engine(db)) {
+    case Engine::MySql:
+        options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + seconds
+                // An UPDATE that sets the values a row already has still
+                // counts that row, as on the other engines.
+                << QStringLiteral("CLIENT_FOUND_ROWS");
+        break;
+    case Engine::Postgres:
+        options << QStringLiteral("connect_timeout=") + seconds;
+        break;
+    case Engine::Sqlite:
+        return;
+    }
+    // MariaDB's options are separated by ";", PostgreSQL's by ";" or spaces.
+    static const QRegularExpression separator(QStringLiteral("[;\\s]+"));
+    QStringList named;
+    const QString own = db.connectOptions();
+    for (const QString& option : own.split(separator, Qt::SkipEmptyParts))
+        named << option.section(QLatin1Char('='), 0, 0).trimmed();
+    QStringList kept = own.trimmed().isEmpty() ? QStringList() : QStringList{own.trimmed()};
+    for (const QString& option : std::as_const(options)) {
+        if (!named.contains(option.section(QLatin1Char('='), 0, 0), Qt::CaseInsensitive))
+            kept << option;
+    }
+    db.setConnectOptions(kept.join(QLatin1Char(';')));
+}
+
+} // namespace
+
 bool open(QSqlDatabase db)
 {
+    addConnectOptions(db);
     const QString path = db.databaseName();
     if (engine(db) == Engine::Sqlite && !path.isEmpty() && !path.startsWith(QLatin1Char(':')) &&
         !db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_URI")) && !QFile::exists(path)) {
@@ -229,6 +273,7 @@ bool open(QSqlDatabase db)
     }
     if (!db.open())
         return false;
+    noteOpened(db);
     if (engine(db) == Engine::Sqlite)
         useWriteAheadLog(db);
     alignLockWaits(db);

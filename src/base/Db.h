@@ -16,6 +16,10 @@ namespace Db {
 
 enum class Engine { MySql, Sqlite, Postgres };
 
+// The default connection as it stands. Asking for it never opens it: only
+// open() and reconnect() open a connection.
+QSqlDatabase connection();
+
 // Maps a documented driver setting ("QMYSQL3", "QPSQL7", "QSQLITE",
 // "QSQLITE3") to the Qt 6 driver that serves it. Unknown names pass as
 // they are, so that a missing driver is reported under its own name.
@@ -24,7 +28,7 @@ QString qtDriver(const QString& setting);
 // "QMYSQL3", SQLite for "QSQLITE"/"QSQLITE3", PostgreSQL for anything else.
 Engine engineOf(const QString& driver);
 // The engine of a connection (the default connection when none is named).
-Engine engine(const QSqlDatabase& db = QSqlDatabase::database());
+Engine engine(const QSqlDatabase& db = connection());
 QString engineName(Engine e);
 
 // Statements run through exec() since the program started: a plain count,
@@ -42,16 +46,15 @@ void setStatementLog(QList<Logged>* log);
 // Runs a statement with its values bound in order to the "?" markers.
 // The query is returned executed; hand it to the error display.
 QSqlQuery exec(const QString& sql, const QVariantList& values = {},
-               const QSqlDatabase& db = QSqlDatabase::database());
+               const QSqlDatabase& db = connection());
 // Runs a statement and returns the first column of its first row, or an
 // invalid value when there is no row or the statement failed.
 QVariant scalar(const QString& sql, const QVariantList& values = {},
-                const QSqlDatabase& db = QSqlDatabase::database());
+                const QSqlDatabase& db = connection());
 
 // The key the database gave to the row just inserted on this connection.
 // On PostgreSQL the sequence names the key.
-qlonglong lastInsertId(const QString& pgSequence,
-                       const QSqlDatabase& db = QSqlDatabase::database());
+qlonglong lastInsertId(const QString& pgSequence, const QSqlDatabase& db = connection());
 // The statement that reads it.
 QString lastInsertIdStatement(const QString& pgSequence, Engine e = engine());
 
@@ -94,18 +97,26 @@ QString replaceInto(const QString& table, const QStringList& columns, const QStr
 // the end of a line, "--" starts a comment line). Returns an empty text on
 // success, else the failing statement and the database's complaint.
 // "ALTER TABLE t ADD COLUMN IF NOT EXISTS c ..." runs on every engine.
-QString runScript(const QString& path, const QSqlDatabase& db = QSqlDatabase::database());
-QString runScriptText(const QString& text, const QSqlDatabase& db = QSqlDatabase::database());
+QString runScript(const QString& path, const QSqlDatabase& db = connection());
+QString runScriptText(const QString& text, const QSqlDatabase& db = connection());
 
 // The schema file of an engine below a folder of DDL files.
 QString schemaFile(const QString& folder, Engine e);
 
+// How long opening a server connection waits for the server before it
+// gives up: a stopped server or a host that drops packets holds nobody
+// longer.
+constexpr int connectTimeoutSeconds = 5;
+
 // Opens a connection. A new SQLite file is made readable by its owner only
-// (its log files follow the file's mode); DbSqlite.h says how it is used.
+// (its log files follow the file's mode); DbSqlite.h says how it is used. A
+// server connection is opened with connectTimeoutSeconds and, on MariaDB,
+// counts the rows an UPDATE finds, changed or not; connect options of the
+// connection's own that set either are kept.
 bool open(QSqlDatabase db);
 // A waiting lock of any kind ends at the session's row-lock timeout (run by
 // open(); again after that timeout is changed).
-void alignLockWaits(const QSqlDatabase& db = QSqlDatabase::database());
+void alignLockWaits(const QSqlDatabase& db = connection());
 
 // A server connection that is gone takes one path, whatever statement finds
 // it so: a statement run through exec(), scalar() or execPrepared() that
@@ -118,24 +129,22 @@ using ConnectionWatch = std::function<void(const QString& error)>;
 void watchConnection(const ConnectionWatch& watch);
 bool connectionWatched();
 // The connection was found lost and is not open again.
-bool connectionLost(const QSqlDatabase& db = QSqlDatabase::database());
+bool connectionLost(const QSqlDatabase& db = connection());
 // The statement or call failed because the connection is gone: its error is
 // the engine's lost connection, or it met the connection lost.
 bool failedForLostConnection(const QSqlQuery& q);
-bool failedForLostConnection(const QSqlError& error,
-                             const QSqlDatabase& db = QSqlDatabase::database());
+bool failedForLostConnection(const QSqlError& error, const QSqlDatabase& db = connection());
 
 // Closes and opens a server connection again (its kept statements are
 // prepared anew on their next run); an SQLite file stays open. True when it
 // is open. Refused while a transaction is open on it.
-bool reconnect(QSqlDatabase db = QSqlDatabase::database());
+bool reconnect(QSqlDatabase db = connection());
 
 // The most characters a text column takes, read from the engine's catalogue
 // once per table and connection: the declared length of a VARCHAR, and for a
 // TEXT column what one holds on every engine (textColumnLength). 0 for a
 // column that is no text or that the table lacks.
-int textLength(const QString& table, const QString& column,
-               const QSqlDatabase& db = QSqlDatabase::database());
+int textLength(const QString& table, const QString& column, const QSqlDatabase& db = connection());
 // A TEXT column keeps 65,535 bytes on MariaDB, up to four a character.
 constexpr int textColumnLength = 16383;
 

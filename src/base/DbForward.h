@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Db.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -11,6 +13,6 @@ namespace Db {
 // driver keeps no row behind the current one. Counted and logged as exec()
 // is; the query cannot go back or jump.
 QSqlQuery execForward(const QString& sql, const QVariantList& values = {},
-                      const QSqlDatabase& db = QSqlDatabase::database());
+                      const QSqlDatabase& db = connection());
 
 } // namespace Db

@@ -36,13 +36,24 @@ void noteLost(const QSqlDatabase& db, const QString& why)
         watch()(why);
 }
 
-// A server's connection gone. SQLite has none to lose, though its driver
-// gives a failed step (a constraint, a lock) the connection error's type.
-bool goneError(const QSqlError& error, const Dialect& d)
+// A server's connection gone: the failure says so, or the driver no longer
+// holds the connection open after it (the PostgreSQL driver tells a session
+// the server ended, whatever the server said on ending it). SQLite has none
+// to lose, though its driver gives a failed step (a constraint, a lock) the
+// connection error's type.
+bool goneError(const QSqlError& error, const Dialect& d, const QSqlDriver* driver)
 {
     if (error.type() == QSqlError::NoError || d.engine() == Engine::Sqlite)
         return false;
-    return error.type() == QSqlError::ConnectionError || d.connectionGone(error);
+    return error.type() == QSqlError::ConnectionError || d.connectionGone(error) ||
+           (driver && !driver->isOpen());
+}
+
+// How often each connection was opened, by name.
+QHash<QString, quint64>& openCounts()
+{
+    static QHash<QString, quint64> counts;
+    return counts;
 }
 
 QString describe(const QSqlError& error)
@@ -94,7 +105,7 @@ bool failedForLostConnection(const QSqlError& error, const QSqlDatabase& db)
 {
     if (error.type() == QSqlError::NoError)
         return false;
-    return connectionLost(db) || goneError(error, dialect(db));
+    return connectionLost(db) || goneError(error, dialect(db), db.driver());
 }
 
 bool failedForLostConnection(const QSqlQuery& q)
@@ -105,9 +116,9 @@ bool failedForLostConnection(const QSqlQuery& q)
         return false;
     switch (driver->dbmsType()) {
     case QSqlDriver::MySqlServer:
-        return goneError(error, dialectOf(Engine::MySql));
+        return goneError(error, dialectOf(Engine::MySql), driver);
     case QSqlDriver::PostgreSQL:
-        return goneError(error, dialectOf(Engine::Postgres));
+        return goneError(error, dialectOf(Engine::Postgres), driver);
     default:
         return false;
     }
@@ -122,8 +133,18 @@ void noteFailure(const QSqlError& error, const QSqlDatabase& db)
 {
     if (error.type() == QSqlError::NoError || connectionLost(db))
         return;
-    if (goneError(error, dialect(db)))
+    if (goneError(error, dialect(db), db.driver()))
         noteLost(db, describe(error));
+}
+
+quint64 openings(const QSqlDatabase& db)
+{
+    return openCounts().value(db.connectionName());
+}
+
+void noteOpened(const QSqlDatabase& db)
+{
+    ++openCounts()[db.connectionName()];
 }
 
 bool reconnect(QSqlDatabase db)

@@ -16,5 +16,9 @@ QSqlQuery lostStatement(const QString& sql, const QSqlDatabase& db);
 void noteFailure(const QSqlError& error, const QSqlDatabase& db);
 // Drops the statements kept prepared for the connection (Db.cpp).
 void forgetKept(const QSqlDatabase& db);
+// How many times open() opened the connection: a transaction that began
+// before the last opening went with an earlier one.
+quint64 openings(const QSqlDatabase& db);
+void noteOpened(const QSqlDatabase& db);
 
 } // namespace Db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Db.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -16,6 +18,6 @@ namespace Db {
 // finish() it before the same text runs again (an unfinished select keeps
 // SQLite's read lock). A connection opened anew starts with none kept.
 QSqlQuery& execPrepared(const QString& sql, const QVariantList& values = {},
-                        const QSqlDatabase& db = QSqlDatabase::database());
+                        const QSqlDatabase& db = connection());
 
 } // namespace Db

@@ -79,9 +79,9 @@ public:
     {
         return scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {tillLockName(token)}).toInt() == 1;
     }
-    bool tillAlive(const QString& token) const override
+    bool tillAlive(const QString& token, const QSqlDatabase& db) const override
     {
-        QSqlQuery q = exec(QStringLiteral("SELECT IS_USED_LOCK(?)"), {tillLockName(token)});
+        QSqlQuery q = exec(QStringLiteral("SELECT IS_USED_LOCK(?)"), {tillLockName(token)}, db);
         return !q.next() || !q.value(0).isNull();
     }
 
@@ -92,13 +92,13 @@ public:
     QString unlockTableStatement() const override { return QStringLiteral("UNLOCK TABLES"); }
 
     // The client's codes: the server has gone away, the connection was
-    // lost during a statement or while reading its answer; the server's:
-    // the connection was killed, or closed for inactivity.
+    // lost during a statement or while reading its answer (a session the
+    // server closed for inactivity meets one of these); the server's: the
+    // connection was killed.
     bool connectionGone(const QSqlError& error) const override
     {
         static const QStringList gone = {QStringLiteral("2006"), QStringLiteral("2013"),
-                                         QStringLiteral("2055"), QStringLiteral("1927"),
-                                         QStringLiteral("4031")};
+                                         QStringLiteral("2055"), QStringLiteral("1927")};
         return gone.contains(error.nativeErrorCode());
     }
     // Unknown prepared statement handler; the statement is not prepared.
@@ -146,13 +146,13 @@ public:
     {
         return scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {key(token)}).toBool();
     }
-    bool tillAlive(const QString& token) const override
+    bool tillAlive(const QString& token, const QSqlDatabase& db) const override
     {
         const qlonglong k = key(token);
         QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE "
                                           "locktype='advisory' AND granted AND objsubid=1 "
                                           "AND classid::bigint=? AND objid::bigint=?"),
-                           {k >> 32, k & 0xffffffffLL});
+                           {k >> 32, k & 0xffffffffLL}, db);
         return !q.next() || q.value(0).toInt() > 0;
     }
 
@@ -167,7 +167,8 @@ public:
     // SQLSTATE; the client alone speaks of a connection that is gone
     // ("server closed the connection unexpectedly", "no connection to the
     // server") and gives none. Class 08 and the server's shut-downs say so
-    // too.
+    // too. Whatever else ended the session (a timeout, a dropped database)
+    // leaves the driver's connection closed, which Db asks after a failure.
     bool connectionGone(const QSqlError& error) const override
     {
         const QString state = error.nativeErrorCode();
@@ -218,7 +219,7 @@ public:
         file->setStaleLockTime(0);
         return file->tryLock(0);
     }
-    bool tillAlive(const QString& token) const override
+    bool tillAlive(const QString& token, const QSqlDatabase&) const override
     {
         // Taken at once when its owner is gone (a stale lock is removed).
         QLockFile other(lockFilePath(token));

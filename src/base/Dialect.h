@@ -23,9 +23,9 @@ public:
     // The till lock, held while a till runs so that others can tell it is
     // alive. Taken without waiting; false when another holder has it.
     virtual bool holdTillLock(const QString& token) const = 0;
-    // Whether the till holding that token still runs. Unknown counts as
-    // alive: a claim is never taken on a guess.
-    virtual bool tillAlive(const QString& token) const = 0;
+    // Whether the till holding that token still runs, asked on that
+    // connection. Unknown counts as alive: a claim is never taken on a guess.
+    virtual bool tillAlive(const QString& token, const QSqlDatabase& db = connection()) const = 0;
     // Whether the till lock goes with the connection (and has to be taken
     // again after a reconnect).
     virtual bool tillLockOnConnection() const { return true; }
@@ -105,6 +105,6 @@ protected:
 // The dialect of an engine, of a connection (the default one when none is
 // named).
 const Dialect& dialectOf(Engine e);
-const Dialect& dialect(const QSqlDatabase& db = QSqlDatabase::database());
+const Dialect& dialect(const QSqlDatabase& db = connection());
 
 } // namespace Db

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Db.h"
 #include "SchemaSteps.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,7 @@ public:
     // How long a till waits for another one's upgrade.
     static constexpr int defaultWaitMs = 15 * 60 * 1000;
 
-    explicit SchemaUpgrade(const QSqlDatabase& db = QSqlDatabase::database());
+    explicit SchemaUpgrade(const QSqlDatabase& db = Db::connection());
 
     // The folder of step files: the program's own (":/db/upgrade") unless
     // a test sets another.

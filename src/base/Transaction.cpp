@@ -15,6 +15,7 @@ struct State
 {
     int depth = 0;
     bool doomed = false; // an inner guard rolled back
+    quint64 opening = 0; // the connection's opening it began on
 };
 // Open guards per connection name.
 State& state(const QSqlDatabase& db)
@@ -36,6 +37,7 @@ Transaction::Transaction(const QSqlDatabase& database) : db(database)
         outermost = true;
         // A transaction that could not begin (the server is gone) commits
         // nothing: its writes ran, if at all, each on its own.
+        st.opening = openings(db);
         st.doomed = connectionLost(db) || !db.transaction();
         if (st.doomed)
             noteFailure(db.lastError(), db);
@@ -59,8 +61,10 @@ bool Transaction::commit()
     --st.depth;
     if (!outermost)
         return !st.doomed;
-    if (st.doomed) {
-        db.rollback();
+    // The connection lost on the way took the transaction's writes with it:
+    // a COMMIT now would keep only what ran since, if anything.
+    if (st.doomed || lostOnTheWay()) {
+        end();
         return false;
     }
     if (db.commit())
@@ -77,9 +81,21 @@ void Transaction::rollback()
     State& st = state(db);
     --st.depth;
     if (outermost)
-        db.rollback();
+        end();
     else
         st.doomed = true;
+}
+
+bool Transaction::lostOnTheWay() const
+{
+    return connectionLost(db) || openings(db) != state(db).opening;
+}
+
+void Transaction::end()
+{
+    // A lost connection has no transaction left to roll back.
+    if (!lostOnTheWay())
+        db.rollback();
 }
 
 TableLock::TableLock(const QString& table, const QSqlDatabase& database) : db(database)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Db.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,7 +17,7 @@ namespace Db {
 class Transaction
 {
 public:
-    explicit Transaction(const QSqlDatabase& db = QSqlDatabase::database());
+    explicit Transaction(const QSqlDatabase& db = connection());
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -25,13 +27,18 @@ public:
     bool isOpen() const { return open; }
 
 private:
+    // The connection was lost, or opened anew, since the transaction began.
+    bool lostOnTheWay() const;
+    // Rolls the outermost transaction back on the server.
+    void end();
+
     QSqlDatabase db;
     bool outermost = false;
     bool open = false;
 };
 
 // A guard holds a transaction open on the connection.
-bool transactionOpen(const QSqlDatabase& db = QSqlDatabase::database());
+bool transactionOpen(const QSqlDatabase& db = connection());
 
 // A write lock on one table for this connection, as the engine takes it:
 // inside a transaction that this guard holds open (PostgreSQL), by
@@ -40,7 +47,7 @@ bool transactionOpen(const QSqlDatabase& db = QSqlDatabase::database());
 class TableLock
 {
 public:
-    explicit TableLock(const QString& table, const QSqlDatabase& db = QSqlDatabase::database());
+    explicit TableLock(const QString& table, const QSqlDatabase& db = connection());
     ~TableLock();
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Db.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -27,7 +29,7 @@ public:
     // status shows the progress and outcome texts (the till's status bar);
     // nl is the pattern of an escaped line feed in stored text.
     Backup(QWidget* parent, std::function<void(const QString&)> status,
-           const QRegularExpression& nl, const QSqlDatabase& db = QSqlDatabase::database());
+           const QRegularExpression& nl, const QSqlDatabase& db = Db::connection());
 
     // The whole backup as the menu runs it: file choice, file, media.
     void run();

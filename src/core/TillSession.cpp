@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "DbPrepared.h"
 #include "Globals.h"
+#include "SaleRecording.h"
 #include "Utility.h"
 
 #include <QSqlQuery>
@@ -62,7 +63,11 @@ bool end(const QString& user)
 
 bool reconnect()
 {
-    return Db::reconnect();
+    if (!Db::reconnect())
+        return false;
+    // The till's lock went with the old connection.
+    SaleRecording::tillLockLost();
+    return !Db::connectionLost();
 }
 
 void watchConnection(const std::function<void(const QString& error)>& lost)

@@ -35,7 +35,8 @@ Held held(const QString& user, const QString& host, const QString& token);
 // Removes the user's session row; a failure is shown. False then.
 bool end(const QString& user);
 
-// Opens the connection again after it was lost. True when it is open.
+// Opens the connection again after it was lost and takes the till's lock
+// again on it (SaleRecording::tillLockLost). True when it is open.
 bool reconnect();
 // Told, with the failure's text, when a statement finds the connection
 // gone (Db::watchConnection); an empty one stops it.

@@ -76,7 +76,7 @@ bool WriteBatch::finish(Utility* u)
     ran.clear();
     if (committed)
         return true;
-    const QSqlError refused = QSqlDatabase::database().lastError();
+    const QSqlError refused = Db::connection().lastError();
     error = refused.databaseText();
     if (u)
         u->showDBError(refused);

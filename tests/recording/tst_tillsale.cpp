@@ -34,6 +34,7 @@ private slots:
     void killedMidSale_data();
     void killedMidSale();
     void markMeetsLock();
+    void markRefusedThenIssued();
     void receiptMarkMeetsLock();
 
 private:
@@ -549,6 +550,62 @@ void TillSaleTest::markMeetsLock()
     QVERIFY(slips.first().text.contains("COLA 330ML CAN"));
     QVERIFY(slips.first().text.contains("WHITE BREAD 700G"));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
+}
+
+// The mark refused as above, the cashier scans again on the same till and
+// presses F8: the sale's invoice, still pending with this till, takes the
+// new line and is issued, one invoice under its number at the total its one
+// slip shows.
+void TillSaleTest::markRefusedThenIssued()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+    // Each sale waits after its scan for this file.
+    const QString scanned = marks.filePath(QStringLiteral("scan"));
+    auto make = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    };
+
+    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+    qputenv("CORVANE_CHILD_SALES", "2");
+    qputenv("CORVANE_CHILD_HOLD", scanned.toLocal8Bit());
+    QProcess child;
+    startHeld(child, s.folder(), "mark", hold);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_SALES");
+    qunsetenv("CORVANE_CHILD_HOLD");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scanned + QStringLiteral(".scanned")), 60000);
+    QVERIFY(make(scanned));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    // The second sale waits until the lock is gone.
+    QVERIFY(QFile::remove(scanned));
+    const int invNo =
+        Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE Status='P'")).toInt();
+    QVERIFY(invNo > 0);
+    QVERIFY(lockUntilTold(db, child, QStringLiteral("Invoice"), invNo, hold));
+    QVERIFY(make(scanned));
+    const TillChild::Run run = TillChild::finish(child);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.sold);
+    // The refusal alone.
+    QCOMPARE(run.prompts.size(), 1);
+
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 1);
+    QCOMPARE(slips.first().invNo, invNo);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?"),
+                        {invNo})
+                 .toInt(),
+             2);
 }
 
 // The same sale paid with F10 and Return while another connection holds the

@@ -1,11 +1,21 @@
 #include "../clients/ClientTill.h"
 
+#include "DbPrepared.h"
+#include "Dialect.h"
+#include "SaleRecording.h"
 #include "TcpRelay.h"
+#include "Transaction.h"
 #include "WriteBatch.h"
 
+#include <QElapsedTimer>
 #include <QStatusBar>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // The till's connection lost at a chosen statement: the till reaches the
 // server through a relay that the test cuts (a stopped server) and opens
@@ -25,6 +35,10 @@ private slots:
     void actionLogWaits_data();
     void actionLogWaits();
     void writeInTransaction();
+    void hungServer();
+    void serverEndsSession_data();
+    void serverEndsSession();
+    void otherErrorKeepsTheConnection();
 
 private:
     // The once-a-second check, as the till's timer runs it.
@@ -42,6 +56,41 @@ namespace {
 const QString unreachable =
     QStringLiteral("The database cannot be reached: the sale is kept, trying again ...");
 const QString reachable = QStringLiteral("The database is reachable again");
+
+// Lets the relay pass on again once the time is up: a till held by the hung
+// server fails the test instead of holding it for good.
+class Release
+{
+public:
+    Release(TcpRelay& relay, std::chrono::seconds after)
+        : thread([this, &relay, after] {
+              std::unique_lock<std::mutex> lock(mutex);
+              if (wake.wait_for(lock, after, [this] { return done; }))
+                  return;
+              fired = true;
+              lock.unlock();
+              (void)relay.resume();
+          })
+    {
+    }
+    ~Release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    bool hasFired() const { return fired; }
+
+private:
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::atomic<bool> fired{false};
+    std::thread thread;
+};
 
 } // namespace
 
@@ -183,6 +232,149 @@ void LostConnectionTest::writeInTransaction()
     QVERIFY(again.finish(utils));
     QCOMPARE(value(QStringLiteral("SELECT Phone FROM Clients WHERE AccountNumber=5")).toString(),
              QStringLiteral("1"));
+}
+
+// The server's process stops (the relay takes connections and answers
+// nothing) while the till's connection is lost: the till's statements fail
+// at once without opening a connection, and the session check's reconnect
+// gives up at the connect timeout. Once the server answers, the next check
+// reconnects.
+void LostConnectionTest::hungServer()
+{
+    relay->cut();
+    QVERIFY(!Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).isActive());
+    QVERIFY(Db::connectionLost());
+    QCOMPARE(said(), QStringList({unreachable}));
+    QVERIFY(relay->resume());
+    relay->hang();
+    const int before = relay->connections();
+    const std::chrono::seconds limit(Db::connectTimeoutSeconds + 10);
+    {
+        const Release release(*relay, limit);
+        QVERIFY(
+            !Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).isActive());
+        QVERIFY(!Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {5})
+                     .isActive());
+        QVERIFY(
+            !Db::execPrepared(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {5})
+                 .isActive());
+        QCOMPARE(relay->connections(), before);
+        QVERIFY(!release.hasFired());
+
+        QElapsedTimer took;
+        took.start();
+        tick();
+        QVERIFY(Db::connectionLost());
+        QVERIFY(!said().contains(reachable));
+        QVERIFY(!release.hasFired());
+        QVERIFY2(took.elapsed() < std::chrono::milliseconds(limit).count(),
+                 qPrintable(QString::number(took.elapsed())));
+        // It did try.
+        QVERIFY(relay->connections() > before);
+    }
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+void LostConnectionTest::serverEndsSession_data()
+{
+    QTest::addColumn<bool>("inTransaction");
+    QTest::addColumn<bool>("withValues");
+    QTest::newRow("idle session, no values") << false << false;
+    QTest::newRow("idle session, values") << false << true;
+    QTest::newRow("idle in a transaction, no values") << true << false;
+    QTest::newRow("idle in a transaction, values") << true << true;
+}
+
+// The server ends the till's session when it has been idle too long (in a
+// transaction or not): whatever code the server gives for it, the statement
+// that meets the ended session takes the lost-connection path, with values
+// bound or none. A transaction it broke reports no commit and keeps none of
+// its writes. Once the session check has reconnected, the till holds its
+// lock again where the other tills see it.
+void LostConnectionTest::serverEndsSession()
+{
+    QFETCH(bool, inTransaction);
+    QFETCH(bool, withValues);
+    const bool mariaDb = TestDb::engineUnderTest() == Db::Engine::MySql;
+    QSqlDatabase other = db.openSecond(QStringLiteral("other"));
+    QVERIFY(other.isOpen());
+    const QString token = SaleRecording::token();
+    auto tillAlive = [&token, &other] { return Db::dialect().tillAlive(token, other); };
+    SaleRecording::tillLockLost();
+    QVERIFY(tillAlive());
+    const QVariant session = value(mariaDb ? QStringLiteral("SELECT CONNECTION_ID()")
+                                           : QStringLiteral("SELECT pg_backend_pid()"));
+    const QString sessionThere =
+        mariaDb ? QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=?")
+                : QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=?");
+    auto phone = [&other] {
+        return Db::scalar(QStringLiteral("SELECT Phone FROM Clients WHERE AccountNumber=5"), {},
+                          other)
+            .toString();
+    };
+    const QString phoneBefore = phone();
+
+    {
+        std::unique_ptr<Db::Transaction> transaction;
+        if (inTransaction) {
+            transaction = std::make_unique<Db::Transaction>();
+            sql(QStringLiteral("UPDATE Clients SET Phone='1' WHERE AccountNumber=5"));
+        }
+        // The session idles from the end of this statement.
+        sql(inTransaction
+                ? (mariaDb ? QStringLiteral("SET SESSION idle_transaction_timeout=1")
+                           : QStringLiteral("SET idle_in_transaction_session_timeout='100ms'"))
+                : (mariaDb ? QStringLiteral("SET SESSION wait_timeout=1")
+                           : QStringLiteral("SET idle_session_timeout='100ms'")));
+        // The server has ended it, and its lock with it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            Db::scalar(sessionThere, {session}, other).toInt() == 0 && !tillAlive(), 60000);
+
+        const QSqlQuery met =
+            withValues
+                ? Db::exec(QStringLiteral("UPDATE Clients SET Phone=? WHERE AccountNumber=?"),
+                           {QStringLiteral("2"), 5})
+                : Db::exec(QStringLiteral("UPDATE Clients SET Phone='2' WHERE AccountNumber=5"));
+        QVERIFY(!met.isActive());
+        QVERIFY2(Db::failedForLostConnection(met), qPrintable(Db::errorText(met)));
+        QVERIFY(Db::connectionLost());
+        QCOMPARE(said(), QStringList({unreachable}));
+        // Said in the status bar, not in the driver's words in a box.
+        QVERIFY(utils->showDBError(met));
+        QCOMPARE(prompt->shown().size(), 0);
+        // Nothing runs on a connection opened behind the till's back.
+        QVERIFY(!Db::exec(QStringLiteral("UPDATE Clients SET Phone='3' WHERE AccountNumber=5"))
+                     .isActive());
+        if (transaction)
+            QVERIFY(!transaction->commit());
+    }
+    QCOMPARE(phone(), phoneBefore);
+
+    tick();
+    QCOMPARE(said().last(), reachable);
+    QVERIFY(!Db::connectionLost());
+    QVERIFY(tillAlive());
+    QCOMPARE(phone(), phoneBefore);
+}
+
+// A failure that says nothing of the connection leaves it as it is. On
+// MariaDB 10.11 the code 4031 is a trigger's: "referenced trigger does not
+// exist".
+void LostConnectionTest::otherErrorKeepsTheConnection()
+{
+    if (TestDb::engineUnderTest() != Db::Engine::MySql)
+        QSKIP("a MariaDB code");
+    const QSqlQuery q =
+        Db::exec(QStringLiteral("CREATE TRIGGER phone_kept BEFORE UPDATE ON Clients FOR EACH ROW "
+                                "FOLLOWS no_such_trigger SET NEW.Phone=OLD.Phone"));
+    QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("4031"));
+    QVERIFY(!Db::failedForLostConnection(q));
+    QVERIFY(!Db::connectionLost());
+    QCOMPARE(said(), QStringList());
+    QVERIFY(value(QStringLiteral("SELECT COUNT(*) FROM Clients")).toInt() > 0);
 }
 
 QTEST_MAIN(LostConnectionTest)

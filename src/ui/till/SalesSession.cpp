@@ -5,7 +5,6 @@
 #include "Globals.h"
 #include "ItemLookup.h"
 #include "Prompt.h"
-#include "SaleRecording.h"
 #include "TillSession.h"
 #include "Utility.h"
 
@@ -196,7 +195,6 @@ bool Sales::reachDatabase()
         return false;
     }
     databaseDown = false;
-    SaleRecording::tillLockLost();
     // What waited for the database.
     utils->writeWaitingActions();
     if (stickyWaits && sale.isEmpty())

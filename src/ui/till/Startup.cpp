@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "Config.h"
+#include "Db.h"
 #include "Env.h"
 #include "Globals.h"
 #include "MainWidget.h"
@@ -78,7 +79,7 @@ int runCorvane(QApplication& app)
         app.quit();
         return -1;
     }
-    QSqlDatabase db = QSqlDatabase::database();
+    QSqlDatabase db = Db::connection();
 
     // A database made by an older release is upgraded before anything reads
     // it; one newer than this till is left untouched.
