@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QThread>
+
+#include <atomic>
 
 class TcpRelayWorker;
 
@@ -21,10 +24,34 @@ public:
 
     quint16 port() const { return listening; }
     void cut();
+    // Listens again after cut(), passes on again after hang().
     bool resume();
 
+    // The answer to one statement never reaches the till: the first
+    // statement whose text holds marker (any case) runs on the server and
+    // the server answers, then every relayed connection is dropped before
+    // that answer is passed on, as a write the server kept whose answer was
+    // lost. For a statement run prepared (MariaDB's binary protocol,
+    // PostgreSQL's PREPARE and EXECUTE) the answer lost is the one to a run,
+    // not to its preparation. New connections are taken as before.
+    void loseAnswerTo(const QByteArray& marker);
+    // loseAnswerTo() has dropped the connections.
+    bool answerLost() const { return lost.load(); }
+    // Passes nothing more either way while every connection stays open, and
+    // takes new connections that get no answer: a server whose process is
+    // stopped.
+    void hang();
+    // Drops every connection once that many more bytes of answers have
+    // passed on: a connection that ends in the middle of a long read.
+    void cutAfter(qint64 bytes);
+    // Connections taken since the relay started.
+    int connections() const { return taken.load(); }
+
 private:
+    friend class TcpRelayWorker;
     QThread thread;
     TcpRelayWorker* worker = nullptr;
     quint16 listening = 0;
+    std::atomic<bool> lost{false};
+    std::atomic<int> taken{0};
 };
