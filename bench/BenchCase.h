@@ -76,6 +76,14 @@ QList<BenchCase> tillPageCases(BenchContext& ctx);
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,
                             bool explain);
 
+// A floor's own test that the line l's document is posted under one of
+// `codes` (e.g. "'I','RF'"): each line's number probed in both journals on
+// their MyNumber index, one EXISTS over both. The fastest on every engine
+// for a day and for a year of the shop's lines alike (an uncorrelated IN
+// over the journals took up to twice as long on PostgreSQL, and SQLite
+// builds an IN list afresh for every line).
+QString floorPosted(const char* codes);
+
 // The plans of statements as each engine's EXPLAIN gives them; a full scan
 // of a table that grows with trade is marked "FULL SCAN".
 QStringList explainStatements(const QList<Db::Logged>& statements);

@@ -258,6 +258,14 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
     return out;
 }
 
+QString floorPosted(const char* codes)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber AND "
+                          "j.Description IN (%1) UNION ALL SELECT 1 FROM JournalArchive a WHERE "
+                          "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))")
+        .arg(QLatin1String(codes));
+}
+
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,
                             bool explain)
 {
