@@ -258,11 +258,18 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
     return out;
 }
 
-QString floorPosted(const char* codes)
+QString floorPosted(const char* codes, bool oneDay, Db::Engine e)
 {
-    return QStringLiteral("EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber AND "
-                          "j.Description IN (%1) UNION ALL SELECT 1 FROM JournalArchive a WHERE "
-                          "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))")
+    const QString probe = QStringLiteral("SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
+                                         "AND j.Description IN (%1)");
+    const QString archived = QStringLiteral("SELECT 1 FROM JournalArchive a WHERE "
+                                            "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)");
+    if (oneDay || e != Db::Engine::Postgres)
+        return (QStringLiteral("EXISTS (") + probe + QStringLiteral(" UNION ALL ") + archived +
+                QLatin1Char(')'))
+            .arg(QLatin1String(codes));
+    return (QStringLiteral("(EXISTS (") + probe + QStringLiteral(") OR EXISTS (") + archived +
+            QStringLiteral("))"))
         .arg(QLatin1String(codes));
 }
 
