@@ -169,11 +169,11 @@ void SaleRecording::killPoint(const char* name)
 
 int SaleRecording::pending(int account, bool showError)
 {
+    if (!settleUnsure(showError))
+        return -1;
     // A cash sale is its till's alone; a client's pending invoice is any
     // till's that no other holds. One issued is no sale to add to.
     // Kept prepared: every scan runs it for the running total.
-    if (!settleUnsure(showError))
-        return -1;
     const bool cash = account == utils->getCashAccountNumber();
     QSqlQuery& q =
         Db::execPrepared(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
