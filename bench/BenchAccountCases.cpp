@@ -59,10 +59,12 @@ QList<BenchCase> accountCases(BenchContext& ctx)
         return true;
     };
     run.floor = [sel] {
+        // The balances summed from the journal's balance index alone, then
+        // only the owing accounts' clients read for their names.
         sel->read = rowsOf(Db::exec(QStringLiteral(
-            "SELECT c.AccountNumber FROM Clients c JOIN Journal j ON j.AccountNumber="
-            "c.AccountNumber WHERE j.Description NOT IN ('VR','VI','Q') GROUP BY c.AccountNumber, "
-            "c.Name HAVING SUM(j.Amount-j.Rounding) > 1.005 ORDER BY c.Name")));
+            "SELECT c.AccountNumber FROM (SELECT AccountNumber FROM Journal WHERE Description "
+            "NOT IN ('VR','VI','Q') GROUP BY AccountNumber HAVING SUM(Amount-Rounding) > 1.005) b "
+            "JOIN Clients c ON c.AccountNumber=b.AccountNumber ORDER BY c.Name")));
         return sel->read > 0;
     };
     run.check = [sel] {

@@ -141,13 +141,14 @@ QList<BenchCase> accountListCases(BenchContext&)
     };
     openCase.floor = [open] {
         open->floor = readAll(
+            // The owing accounts' balances summed first, then their open
+            // invoice postings and clients joined to them.
             Db::exec(QStringLiteral(
                 "SELECT j.AccountNumber, c.Name, c.Phone, c.Cell, j.MyNumber, "
-                "j.Amount-j.Rounding FROM Journal j JOIN Clients c "
-                "ON c.AccountNumber=j.AccountNumber WHERE j.Description='I' AND j.CrossRef=0 "
-                "AND j.AccountNumber IN (SELECT AccountNumber FROM Journal "
-                "WHERE Description NOT IN ('Q','RF','VI','VR') GROUP BY AccountNumber "
-                "HAVING SUM(Amount-Rounding) > 1)")),
+                "j.Amount-j.Rounding FROM (SELECT AccountNumber FROM Journal WHERE Description "
+                "NOT IN ('Q','RF','VI','VR') GROUP BY AccountNumber HAVING SUM(Amount-Rounding) "
+                "> 1) b JOIN Journal j ON j.AccountNumber=b.AccountNumber JOIN Clients c ON "
+                "c.AccountNumber=b.AccountNumber WHERE j.Description='I' AND j.CrossRef=0")),
             {5});
         return open->floor.rows > 0;
     };

@@ -76,6 +76,16 @@ QList<BenchCase> tillPageCases(BenchContext& ctx);
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,
                             bool explain);
 
+// A floor's own test that the line l's document is posted under one of
+// `codes` (e.g. "'I','RF'"), the fastest way for the range as measured on
+// the shop: for a day, and on SQLite and MariaDB (which probe every form
+// line by line) for any range, one EXISTS over both journals, each line's
+// number probed on their MyNumber index; on PostgreSQL for a month or
+// more, an EXISTS on each journal joined by OR, which it answers from the
+// posted numbers read once and hashed (an uncorrelated IN over both took
+// up to twice as long, a probe per line half as long again).
+QString floorPosted(const char* codes, bool oneDay, Db::Engine e = Db::engine());
+
 // The plans of statements as each engine's EXPLAIN gives them; a full scan
 // of a table that grows with trade is marked "FULL SCAN".
 QStringList explainStatements(const QList<Db::Logged>& statements);

@@ -125,12 +125,15 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
         return true;
     };
     pay.preparefloor = [s] { s->floorInvoice = openInvoice(s->account, 115); };
-    // One transaction: the receipt row, what its document shows (the
-    // client, and on a client's account the balance), its posting and the
-    // invoice settled.
+    // The commits the payment's guarantees need, each written by hand: the
+    // receipt row (its number taken before a document carries it), what
+    // its document shows (the client, and on a client's account the
+    // balance), the mark that it goes out (committed before any output),
+    // then its booking in one transaction behind the mark's gate (its
+    // posting and the invoice settled), and the log line of the sale
+    // cleared, written apart so that a booking left to a retry keeps it.
     pay.floor = [s, cash] {
         const QString now = Db::dateTimeText(Env::current()->now());
-        Db::Transaction t;
         if (!Db::exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,CashAmount,"
                                      "Tendered,PayRef) VALUES (?,?,115,115,'')"),
                       {now, s->account})
@@ -147,7 +150,17 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
         if (!client.next())
             return false;
         client.finish();
-        if (!Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,"
+        const QString mark = SaleRecording::token();
+        if (!Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"),
+                      {mark, recNo})
+                 .isActive())
+            return false;
+        Db::Transaction t;
+        if (Db::exec(QStringLiteral("UPDATE Receipt SET Email='',IssuedBy=NULL WHERE MyNumber=? "
+                                    "AND IssuedBy=?"),
+                     {recNo, mark})
+                    .numRowsAffected() != 1 ||
+            !Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,"
                                      "Amount,MyNumber) VALUES (?,'R',?,-115,?)"),
                       {s->account, now, recNo})
                  .isActive() ||
@@ -157,10 +170,13 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
                                                 "v.MyNumber=Journal.MyNumber AND "
                                                 "v.ClaimToken=?)")
                                : QString()),
-                     cash ? QVariantList{recNo, s->account, s->floorInvoice, SaleRecording::token()}
+                     cash ? QVariantList{recNo, s->account, s->floorInvoice, mark}
                           : QVariantList{recNo, s->account, s->floorInvoice})
                     .numRowsAffected() != 1 ||
             !t.commit())
+            return false;
+        if (!BenchContext::logLine(QStringLiteral("Clear Invoice"), QString(),
+                                   QLatin1String(BenchShop::cashier)))
             return false;
         ++s->floorPayments;
         return true;

@@ -108,8 +108,10 @@ QList<BenchCase> reportCases(BenchContext&)
         actions->report.rows = int(rows.size());
         return !ActionsReport::markup(rows).isEmpty();
     };
-    // A plain read of the log as the report reads it: forward only, every
-    // value of every row taken.
+    // The whole log newest first: its key walked backwards is the fastest
+    // way (a plain read sorted in memory took half as long again on the
+    // shop's PostgreSQL), so the floor reads it so too, forward only, every
+    // value of every row taken; the report's own overhead is its markup.
     log.floor = [actions] {
         QSqlQuery q = Db::execForward(QStringLiteral(
             "SELECT MyDate, Who, Action, Info, Status FROM Actions ORDER BY id DESC"));

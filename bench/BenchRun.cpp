@@ -258,6 +258,21 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
     return out;
 }
 
+QString floorPosted(const char* codes, bool oneDay, Db::Engine e)
+{
+    const QString probe = QStringLiteral("SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
+                                         "AND j.Description IN (%1)");
+    const QString archived = QStringLiteral("SELECT 1 FROM JournalArchive a WHERE "
+                                            "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)");
+    if (oneDay || e != Db::Engine::Postgres)
+        return (QStringLiteral("EXISTS (") + probe + QStringLiteral(" UNION ALL ") + archived +
+                QLatin1Char(')'))
+            .arg(QLatin1String(codes));
+    return (QStringLiteral("(EXISTS (") + probe + QStringLiteral(") OR EXISTS (") + archived +
+            QStringLiteral("))"))
+        .arg(QLatin1String(codes));
+}
+
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,
                             bool explain)
 {

@@ -210,38 +210,47 @@ BenchCase saleCase(BenchContext& ctx, const QString& name, const std::function<i
         ++sale->sales;
         return ctx.till->VendListView->topLevelItemCount() == 0 && sale->failure.isEmpty();
     };
-    // One transaction: the invoice, its lines in one statement, the
-    // posting, the stock, and what the document shows: the lines read back,
-    // the client, the store's sequence number and what this till's sales
-    // owe. Then what the till shows after a sale: the receipt page (the same
-    // open documents, read once for both) and the day's documents.
+    // The commits the sale's guarantees need, each written by hand: the
+    // invoice and its lines in one statement (the recording), what the
+    // document shows (the lines read back and the client), the store's
+    // sequence number raised, read and stamped in one transaction (as every
+    // build takes one), what this till's sales owe, the mark that it goes
+    // out (committed before any output), then its completion in one
+    // transaction behind the status's gate (the posting and the stock), and
+    // the log line of the sale cleared, written apart so that a completion
+    // left to a retry keeps it. Then what the till shows after a sale: the
+    // receipt page (the same open documents, read once for both) and the
+    // day's documents.
     record.floor = [sale] {
-        Db::Transaction t;
         const QString now = Db::dateTimeText(Env::current()->now());
-        if (!Db::exec(
-                 QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
-                                "VALUES (?,?,'P',0.15,0,'')"),
-                 {now, sale->account})
-                 .isActive())
-            return false;
-        const qlonglong invNo = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"));
-        QStringList rows;
-        QVariantList values;
-        for (const QString& code : std::as_const(sale->codes)) {
-            rows << QStringLiteral(
-                "(?,?,'BE',1,'Inventory','DEPT0000',?,'EACH',10,6,0,'FLOOR','Y','N','','N',0,0)");
-            values << now << invNo << code;
+        qlonglong invNo = 0;
+        {
+            Db::Transaction t;
+            if (!Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,"
+                                         "Tax2,Info) VALUES (?,?,'P',0.15,0,'')"),
+                          {now, sale->account})
+                     .isActive())
+                return false;
+            invNo = Db::lastInsertId(QStringLiteral("invoice_mynumber_seq"));
+            QStringList rows;
+            QVariantList values;
+            for (const QString& code : std::as_const(sale->codes)) {
+                rows << QStringLiteral("(?,?,'BE',1,'Inventory','DEPT0000',?,'EACH',10,6,0,'FLOOR',"
+                                       "'Y','N','','N',0,0)");
+                values << now << invNo << code;
+            }
+            // Kept prepared, as the till keeps its line insert.
+            if (!Db::execPrepared(
+                     QStringLiteral(
+                         "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
+                         "Department,Code,UnitOfMeasure,Price,Cost,Discount,Description,Tax1,"
+                         "Tax2,SerialNo,Returnable,DTR,Deposit) VALUES ") +
+                         rows.join(QLatin1Char(',')),
+                     values)
+                     .isActive() ||
+                !t.commit())
+                return false;
         }
-        // Kept prepared, as the till keeps its line insert.
-        if (!Db::execPrepared(
-                 QStringLiteral(
-                     "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,"
-                     "Department,Code,UnitOfMeasure,Price,Cost,Discount,Description,Tax1,"
-                     "Tax2,SerialNo,Returnable,DTR,Deposit) VALUES ") +
-                     rows.join(QLatin1Char(',')),
-                 values)
-                 .isActive())
-            return false;
         QSqlQuery lines =
             Db::exec(QStringLiteral("SELECT Quantity,Description,Price,Code FROM InvoiceItem "
                                     "WHERE InvoiceNumber=? ORDER BY MyNumber"),
@@ -258,9 +267,18 @@ BenchCase saleCase(BenchContext& ctx, const QString& name, const std::function<i
         if (!client.next())
             return false;
         client.finish();
-        if (!Db::exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1")).isActive())
-            return false;
-        const QVariant seq = Db::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
+        {
+            Db::Transaction t;
+            if (!Db::exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1")).isActive())
+                return false;
+            const QVariant seq = Db::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
+            if (!seq.isValid() ||
+                !Db::exec(QStringLiteral("UPDATE Invoice SET SequenceNo=? WHERE MyNumber=?"),
+                          {seq, invNo})
+                     .isActive() ||
+                !t.commit())
+                return false;
+        }
         QSqlQuery open = Db::exec(
             QStringLiteral("SELECT j.MyNumber, j.Amount-j.Rounding FROM Journal j JOIN Invoice v "
                            "ON v.MyNumber=j.MyNumber WHERE j.AccountNumber=? AND j.Description "
@@ -271,29 +289,37 @@ BenchCase saleCase(BenchContext& ctx, const QString& name, const std::function<i
         while (open.next())
             owed += open.value(1).toDouble();
         open.finish();
-        if (!read || !seq.isValid() || !std::isfinite(owed))
+        if (!read || !std::isfinite(owed))
             return false;
-        if (!Db::exec(QStringLiteral("UPDATE Invoice SET Status='C',SequenceNo=? WHERE MyNumber=? "
-                                     "AND Status<>'C'"),
-                      {seq, invNo})
-                 .isActive() ||
-            !Db::exec(QStringLiteral(
-                          "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,"
-                          "MyNumber) VALUES (?,'I',?,115,0,?)"),
-                      {sale->account, now, invNo})
+        if (!Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs='I',IssuedTotal=115 WHERE "
+                                     "MyNumber=? AND Status='P'"),
+                      {invNo})
                  .isActive())
             return false;
-        QStringList marks(sale->codes.size(), QStringLiteral("?"));
-        QVariantList codes;
-        for (const QString& code : std::as_const(sale->codes))
-            codes << code;
-        if (!Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-1 WHERE Code IN (%1) "
-                                     "AND ToQuantity<>0")
-                          .arg(marks.join(QLatin1Char(','))),
-                      codes)
-                 .isActive())
-            return false;
-        if (!logFloor(QStringLiteral("INVOICE")) || !t.commit())
+        {
+            Db::Transaction t;
+            if (Db::exec(QStringLiteral("UPDATE Invoice SET Status='C',Email='' WHERE MyNumber=? "
+                                        "AND Status<>'C'"),
+                         {invNo})
+                        .numRowsAffected() != 1 ||
+                !Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,"
+                                         "Amount,Rounding,MyNumber) VALUES (?,'I',?,115,0,?)"),
+                          {sale->account, now, invNo})
+                     .isActive())
+                return false;
+            QStringList marks(sale->codes.size(), QStringLiteral("?"));
+            QVariantList codes;
+            for (const QString& code : std::as_const(sale->codes))
+                codes << code;
+            if (!Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=Quantity-1 WHERE Code IN "
+                                         "(%1) AND ToQuantity<>0")
+                              .arg(marks.join(QLatin1Char(','))),
+                          codes)
+                     .isActive() ||
+                !t.commit())
+                return false;
+        }
+        if (!logFloor(QStringLiteral("Clear Invoice")))
             return false;
         const Db::Range today = Db::dayRange(Env::current()->now().date());
         QSqlQuery days = Db::execForward(

@@ -64,26 +64,10 @@ Totals readAll(QSqlQuery q, int sumColumn)
     return t;
 }
 
-// "EXISTS posting in Journal or in JournalArchive" for lines `l`: two
-// EXISTS joined by OR, or one EXISTS over a UNION ALL. Each report's floor
-// takes the lookup its report does not, so that neither copies the other.
-QString posted(const char* codes, bool oneExists = false)
-{
-    if (oneExists)
-        return QStringLiteral("EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
-                              "AND j.Description IN (%1) UNION ALL SELECT 1 FROM JournalArchive a "
-                              "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1))")
-            .arg(QLatin1String(codes));
-    return QStringLiteral("(EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber AND "
-                          "j.Description IN (%1)) OR EXISTS (SELECT 1 FROM JournalArchive a "
-                          "WHERE a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)))")
-        .arg(QLatin1String(codes));
-}
-
 // The range's lines, live and archived, whose document is posted under one
 // of `codes`; its values are twice the range's ends.
 QString postedLines(const QString& columns, const QString& condition, const char* codes,
-                    bool oneExists)
+                    bool oneDay)
 {
     QString lines;
     for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
@@ -91,7 +75,7 @@ QString postedLines(const QString& columns, const QString& condition, const char
             QStringLiteral("%1SELECT %2 FROM %3 l WHERE l.MyDate>=? AND l.MyDate<? AND %4 AND ")
                 .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "), columns,
                      QLatin1String(table), condition) +
-            posted(codes, oneExists);
+            floorPosted(codes, oneDay);
     return lines;
 }
 
@@ -117,7 +101,7 @@ BenchCase purchases(const Period& p)
     b.floor = [c, p] {
         const QString lines =
             postedLines(QStringLiteral("l.InvoiceNumber, l.Description, l.Quantity"),
-                        QStringLiteral("l.Category='Inventory'"), "'I','RF'", true);
+                        QStringLiteral("l.Category='Inventory'"), "'I','RF'", false);
         c->floor = readAll(Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Description, "
                                                    "SUM(s.Quantity) FROM (") +
                                         lines +
@@ -221,7 +205,7 @@ BenchCase dailySales()
     b.floor = [c, day] {
         const QString lines = postedLines(
             QStringLiteral("l.Code, l.Description, l.Quantity, l.Cost, l.Price, l.Department"),
-            QStringLiteral("l.Price<>0"), "'I','RF'", false);
+            QStringLiteral("l.Price<>0"), "'I','RF'", true);
         c->floor = readAll(Db::exec(QStringLiteral("SELECT s.Code, MAX(s.Description), "
                                                    "SUM(s.Quantity), SUM(s.Cost), SUM(s.Price), "
                                                    "MAX(s.Department) FROM (") +
@@ -256,7 +240,7 @@ BenchCase commission()
                                     "ON p.SP=l.SP WHERE l.MyDate>=? AND l.MyDate<? AND ")
                          .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
                               QString::number(lines.isEmpty() ? 0 : 1), QLatin1String(table)) +
-                     posted("'I'") + QStringLiteral(" GROUP BY p.SP, p.Name");
+                     floorPosted("'I'", false) + QStringLiteral(" GROUP BY p.SP, p.Name");
         c->floor = readAll(Db::exec(lines, twice(Db::monthRange(lastDay))), 2);
         return c->floor.rows > 0;
     };

@@ -95,10 +95,7 @@ QList<BenchCase> sixMonthCases(BenchContext&)
         QVariantList values = bounds().mid(0, 12);
         values << "Inventory" << bounds().mid(12) << "Inventory" << bounds().mid(12);
         // Lines of posted sales only: the invoice's 'I' posting, live or archived.
-        const QString sold =
-            QStringLiteral("(EXISTS (SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber AND "
-                           "j.Description='I') OR EXISTS (SELECT 1 FROM JournalArchive a WHERE "
-                           "a.MyNumber=l.InvoiceNumber AND a.Description='I'))");
+        const QString sold = floorPosted("'I'", false);
         QSqlQuery q = Db::exec(
             QStringLiteral("SELECT Description,%1 FROM (SELECT l.Description,l.MyDate,l.Quantity "
                            "FROM InvoiceItem l WHERE l.Category=? AND l.MyDate>=? AND l.MyDate<? "

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QSqlQuery>
 
@@ -230,24 +231,29 @@ QList<BenchCase> tillPageCases(BenchContext& ctx)
         list->listed = shown;
         return shown > 0;
     };
-    // Written by hand: every column the list shows, in its order.
+    // Written by hand: the catalogue in the list's order, every column it
+    // shows taken, and the touch labels and pictures (a few items have one)
+    // read apart and matched by code.
     refill.floor = [list] {
+        QHash<QString, std::pair<QVariant, QVariant>> touch;
+        QSqlQuery images = Db::execForward(QStringLiteral("SELECT Code,Label,Image FROM Images"));
+        while (images.next())
+            touch.insert(images.value(0).toString(), {images.value(1), images.value(2)});
         QSqlQuery q = Db::execForward(
-            QStringLiteral("SELECT i.Code,i.Department,i.Description,i.UnitOfMeasure,i.Cost,"
-                           "i.Price,i.Tier1Price,i.Tier2Price,i.Quantity,m.Label,m.Image,"
-                           "i.Rank,i.Tax1,i.Tax2,i.Returnable,i.Deposit,i.DTR,i.Discount,"
-                           "i.MFCode FROM Inventory i LEFT JOIN Images m ON m.Code=i.Code "
-                           "ORDER BY ") +
-            (list->editor->groupBox1->isChecked() ? QStringLiteral("i.Rank")
-                                                  : QStringLiteral("i.Description")));
+            QStringLiteral("SELECT Code,Department,Description,UnitOfMeasure,Cost,Price,"
+                           "Tier1Price,Tier2Price,Quantity,Rank,Tax1,Tax2,Returnable,Deposit,DTR,"
+                           "Discount,MFCode FROM Inventory ORDER BY ") +
+            (list->editor->groupBox1->isChecked() ? QStringLiteral("Rank")
+                                                  : QStringLiteral("Description")));
         int rows = 0;
         while (q.next()) {
-            for (int c = 0; c < 19; ++c)
+            for (int c = 0; c < 17; ++c)
                 (void)q.value(c);
+            (void)touch.value(q.value(0).toString());
             ++rows;
         }
         list->read = rows;
-        return q.isActive();
+        return q.isActive() && images.isActive();
     };
     refill.check = [list] {
         return list->listed == list->read ? QString()

@@ -3,6 +3,7 @@
 #include "Busy.h"
 #include "Config.h"
 #include "Db.h"
+#include "DbForward.h"
 #include "Dialect.h"
 #include "Globals.h"
 #include "Prompt.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlRecord>
 #include <QStandardPaths>
@@ -67,9 +69,8 @@ QString Backup::valueText(const QVariant& value) const
 
 // The key columns that PostgreSQL numbers from a sequence: after a restore
 // each sequence has to continue above the restored keys.
-QStringList Backup::serialColumns(const QString& table) const
+QSqlQuery Backup::serialColumns(const QString& table, QStringList* found) const
 {
-    QStringList found;
     QSqlQuery q =
         Db::exec(QStringLiteral("SELECT column_name, pg_get_serial_sequence(?, column_name) "
                                 "FROM information_schema.columns WHERE table_schema = "
@@ -77,9 +78,9 @@ QStringList Backup::serialColumns(const QString& table) const
                  {table, table}, db);
     while (q.next()) {
         if (!q.value(1).isNull())
-            found << q.value(0).toString() << q.value(1).toString();
+            *found << q.value(0).toString() << q.value(1).toString();
     }
-    return found;
+    return q;
 }
 
 bool Backup::put(QFile& file, const QString& text)
@@ -88,13 +89,38 @@ bool Backup::put(QFile& file, const QString& text)
     return file.write(bytes) == bytes.size() && file.error() == QFile::NoError;
 }
 
+Backup::Result Backup::readFailed(const QSqlQuery& q, const QString& table)
+{
+    failed = q;
+    failedIn = table;
+    return ReadFailed;
+}
+
+QString Backup::readFailure() const
+{
+    QStringList lines;
+    lines << (failedIn.isEmpty()
+                  ? tr("Backup aborted, the list of tables could not be read")
+                  : tr("Backup aborted, the table %1 could not be read to its end").arg(failedIn));
+    if (Db::connectionLost(db) || Db::failedForLostConnection(failed))
+        lines << tr("The database cannot be reached.");
+    else if (!failed.lastError().databaseText().trimmed().isEmpty())
+        lines << failed.lastError().databaseText().trimmed();
+    lines << tr("No backup file was kept: run the backup again.");
+    return lines.join(QLatin1Char('\n'));
+}
+
 Backup::Result Backup::writeTables(QFile& file, Form form)
 {
     const Db::Dialect& dialect = Db::dialect(db);
     const QString preamble = dialect.backupPreamble();
     if (!preamble.isEmpty() && !put(file, preamble))
         return WriteFailed;
+    // The drivers give an empty list when it cannot be read, and a shop
+    // database is never without tables.
     const QStringList tables = db.tables();
+    if (tables.isEmpty())
+        return readFailed(QSqlQuery(), QString());
     for (const QString& table : tables) {
         status(tr("Processing %1").arg(table));
         if (skipped(table))
@@ -129,12 +155,12 @@ Backup::Result Backup::writeTables(QFile& file, Form form)
 
         // Rows come one by one (PostgreSQL: single-row mode), so no other
         // statement may run on the connection until they are all read.
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + table)) {
-            failed = q;
-            return SelectFailed;
-        }
+        QSqlQuery q = Db::execForward(
+            QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + table, {}, db);
+        // MariaDB: an answer cut short leaves the query active, without rows
+        // or error, as a statement that has no result.
+        if (!q.isActive() || !q.isSelect())
+            return readFailed(q, table);
         const bool packed = form == MySqlOptimised && table != QLatin1String("Images");
         int count = 0;
         while (q.next()) {
@@ -153,9 +179,15 @@ Backup::Result Backup::writeTables(QFile& file, Form form)
             if (!put(file, text))
                 return WriteFailed;
         }
+        // The rows end early, without a word, when the read fails.
+        if (q.lastError().type() != QSqlError::NoError)
+            return readFailed(q, table);
         QString end = packed && count ? QStringLiteral(";\n") : QString();
         if (dialect.keySequences()) {
-            const QStringList serials = serialColumns(table);
+            QStringList serials;
+            const QSqlQuery read = serialColumns(table, &serials);
+            if (read.lastError().type() != QSqlError::NoError)
+                return readFailed(read, table);
             for (qsizetype i = 0; i + 1 < serials.size(); i += 2)
                 end +=
                     QStringLiteral(
@@ -236,9 +268,15 @@ void Backup::run()
 
     Busy::Scope wait;
     const Result result = writeTables(file, form);
-    if (result == SelectFailed) {
-        file.close();
-        utils->showDBError(failed);
+    if (result == ReadFailed) {
+        // What was written is no backup: it goes.
+        file.remove();
+        wait.release();
+        const QString text = readFailure();
+        Prompt::current()->beep();
+        status(text.section(QLatin1Char('\n'), 0, 0));
+        utils->logAction(action, text.section(QLatin1Char('\n'), 0, 0), tr("Failed"), '2');
+        Prompt::warning(nullptr, tr("Corvane Backup"), text);
         return;
     }
     if (result == WriteFailed || !file.flush() || file.error() != QFile::NoError) {

@@ -22,7 +22,7 @@ class Backup
 
 public:
     enum Form { Plain, MySqlOptimised };
-    enum Result { Written, SelectFailed, WriteFailed };
+    enum Result { Written, ReadFailed, WriteFailed };
 
     // status shows the progress and outcome texts (the till's status bar);
     // nl is the pattern of an escaped line feed in stored text.
@@ -32,11 +32,14 @@ public:
     // The whole backup as the menu runs it: file choice, file, media.
     void run();
 
-    // Writes the statements of every table into an open file. On
-    // SelectFailed the query is in failedQuery(), on WriteFailed the file
+    // Writes the statements of every table into an open file. ReadFailed:
+    // the list of tables, or a table's rows, could not be read to the end
+    // (the query is in failedQuery(), the table in failedTable(), empty for
+    // the list); the file then holds no whole backup. WriteFailed: the file
     // holds the error.
     Result writeTables(QFile& file, Form form);
     const QSqlQuery& failedQuery() const { return failed; }
+    const QString& failedTable() const { return failedIn; }
 
     // The chosen name with ".cbk" added unless it holds that already.
     static QString withExtension(const QString& chosen);
@@ -51,12 +54,15 @@ public:
 private:
     bool skipped(const QString& table) const;
     QString valueText(const QVariant& value) const;
-    QStringList serialColumns(const QString& table) const;
+    QSqlQuery serialColumns(const QString& table, QStringList* found) const;
     bool put(QFile& file, const QString& text);
+    Result readFailed(const QSqlQuery& q, const QString& table);
+    QString readFailure() const;
 
     QWidget* parent;
     std::function<void(const QString&)> status;
     QRegularExpression NL;
     QSqlDatabase db;
     QSqlQuery failed;
+    QString failedIn;
 };

@@ -121,7 +121,11 @@ SnapScan::Answer SnapScan::read(long httpStatus, const QByteArray& body)
         return answer;
     }
 
+    // Only the service's answer itself tells of a payment: a redirect, an
+    // error page or any other success may say "completed" and mean nothing.
     answer.outcome = Outcome::Unreadable;
+    if (httpStatus != 200)
+        return answer;
     const std::unique_ptr<JSONValue> json(JSON::Parse(body.constData()));
     if (!json || !json->IsObject())
         return answer;

@@ -16,7 +16,7 @@ public:
         Failed,           // any other status
         MerchantRejected, // HTTP 400
         NotPaid,          // HTTP 404
-        Unreadable,       // no JSON object with the three members
+        Unreadable,       // no HTTP 200, or no JSON object with the three members
         TooLong,          // more than maxReply bytes: the transfer was ended
         TransferFailed    // libcurl's result in curlResult
     };

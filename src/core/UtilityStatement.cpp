@@ -50,12 +50,14 @@ void Utility::processStatement(int autoMode)
 
 bool Utility::statementAccounts(QList<int>* accounts)
 {
-    // Every balance in one statement; more than 1.00 on whole cents.
+    // Every balance in one statement, summed on the journal's balance index
+    // before the owing accounts' clients are read; more than 1.00 on whole
+    // cents.
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT c.AccountNumber FROM Clients c JOIN Journal j ON "
-                       "j.AccountNumber=c.AccountNumber WHERE j.Description NOT IN "
-                       "('VR','VI','Q') GROUP BY c.AccountNumber, c.Name "
-                       "HAVING SUM(j.Amount-j.Rounding) > 1.005 ORDER BY c.Name, c.AccountNumber"));
+        QStringLiteral("SELECT c.AccountNumber FROM (SELECT AccountNumber FROM Journal WHERE "
+                       "Description NOT IN ('VR','VI','Q') GROUP BY AccountNumber "
+                       "HAVING SUM(Amount-Rounding) > 1.005) b JOIN Clients c ON "
+                       "c.AccountNumber=b.AccountNumber ORDER BY c.Name, c.AccountNumber"));
     if (showDBError(q))
         return false;
     accounts->clear();

@@ -4,6 +4,11 @@ namespace PostedLines {
 
 QString posted(const char* codes, Lookup lookup)
 {
+    // Only PostgreSQL answers the set form from the journals' numbers read
+    // once; SQLite and MariaDB probe either form line by line, the single
+    // EXISTS the faster.
+    if (Db::engine() != Db::Engine::Postgres)
+        lookup = PerLine;
     // Each journal looked up by MyNumber on its own index.
     return QLatin1String(lookup == PerLine
                              ? "EXISTS (SELECT 1 FROM Journal j WHERE "

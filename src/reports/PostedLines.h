@@ -12,10 +12,12 @@
 namespace PostedLines {
 
 // How <posted> looks a line's document up. Set: two EXISTS joined by OR,
-// which the servers answer from the journals' posted numbers read once,
-// the cheapest for a month or more of lines. PerLine: one EXISTS over a
-// UNION ALL, which every engine probes line by line on the journals'
-// MyNumber indexes, the cheapest for a day's few lines.
+// which PostgreSQL answers from the journals' posted numbers read once,
+// the cheapest there for a month or more of lines. PerLine: one EXISTS
+// over a UNION ALL, which every engine probes line by line on the
+// journals' MyNumber indexes, the cheapest for a day's few lines, and on
+// SQLite and MariaDB, which probe the set form line by line too, for any
+// range (it is used there for both).
 enum Lookup { Set, PerLine };
 
 // <posted>: the line l's document is posted under one of the codes.

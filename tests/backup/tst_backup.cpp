@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "SchemaCatalogue.h"
 #include "SchemaUpgrade.h"
+#include "TcpRelay.h"
 #include "TillFixture.h"
 #include "Utility.h"
 
@@ -12,12 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // The database backup: the file against golden files, the optimised form,
@@ -49,7 +52,10 @@ private slots:
     void media_data();
     void media();
     void writeErrorRemovesFile();
-    void failingSelectKeepsFile();
+    void failingSelectRemovesFile();
+    void cutInsideTable();
+    void cutShortBackup_data();
+    void cutShortBackup();
 
 private:
     static Db::Engine engine() { return TestDb::engineUnderTest(); }
@@ -61,9 +67,11 @@ private:
     int lastLogId();
     QString script(int exitCode);
     bool runClient(const QString& file, QString* why);
+    QSqlDatabase relayedWithBigTable();
 
     Utility* u = nullptr;
     std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TcpRelay> relay;
     QStringList shownStatus;
     const QRegularExpression NL{QStringLiteral("\\\\[nN]")};
 };
@@ -84,6 +92,7 @@ void BackupTest::cleanup()
     dir.reset();
     u = nullptr;
     closeShop(false);
+    relay.reset();
 }
 
 void BackupTest::exec(const QString& sql, const QVariantList& values)
@@ -685,7 +694,7 @@ void BackupTest::writeErrorRemovesFile()
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
-void BackupTest::failingSelectKeepsFile()
+void BackupTest::failingSelectRemovesFile()
 {
     // A table whose name the statement cannot carry unquoted.
     const QString odd = engine() == Db::Engine::MySql
@@ -701,9 +710,151 @@ void BackupTest::failingSelectKeepsFile()
     Backup(
         nullptr, [this](const QString& t) { shownStatus << t; }, NL)
         .run();
-    QVERIFY(prompt->lastText().contains(QStringLiteral("Zz Odd")));
-    QCOMPARE(shownStatus.last(), QStringLiteral("Processing Zz Odd"));
-    QVERIFY(QFile::exists(chosen));
+    const QString aborted =
+        QStringLiteral("Backup aborted, the table Zz Odd could not be read to its end");
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane Backup"));
+    QVERIFY2(prompt->lastText().startsWith(aborted + QLatin1Char('\n')),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(shownStatus.last(), aborted);
+    QVERIFY(!QFile::exists(chosen));
+    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("media.args"))));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// The backup reads through a relay of its own connection, which a test cuts.
+// The table zbig's rows (40 of 60,000 characters) are more than twice the
+// 1,000,000 bytes after which a cut set at "Processing zbig" drops the
+// connection, and what comes before them (the table's columns and key) is a
+// few kilobytes: the cut falls inside its rows.
+QSqlDatabase BackupTest::relayedWithBigTable()
+{
+    exec(QStringLiteral("CREATE TABLE zbig (n INTEGER NOT NULL PRIMARY KEY, v TEXT)"));
+    for (int i = 1; i <= 40; ++i)
+        exec(QStringLiteral("INSERT INTO zbig (n, v) VALUES (?, ?)"),
+             {i, QString(60000, QLatin1Char(char('a' + i % 26)))});
+    const QSqlDatabase direct = QSqlDatabase::database();
+    relay = std::make_unique<TcpRelay>(direct.hostName(), quint16(direct.port()));
+    // A name of its own each time: a connection found lost stays so by name.
+    static int made = 0;
+    QSqlDatabase con = QSqlDatabase::cloneDatabase(direct, QStringLiteral("relayed%1").arg(++made));
+    con.setHostName(QStringLiteral("127.0.0.1"));
+    con.setPort(relay->port());
+    if (!Db::open(con))
+        qWarning("relayed connection: %s", qPrintable(con.lastError().text()));
+    return con;
+}
+
+// Where the cut falls: through the relay the table is read whole; cut, it
+// is named, and the rows written before the cut are some of its rows
+// (PostgreSQL hands them on one by one) or none (the MariaDB driver takes a
+// whole answer before its first row).
+void BackupTest::cutInsideTable()
+{
+    if (engine() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no connection to lose");
+    QSqlDatabase con = relayedWithBigTable();
+    QVERIFY(con.isOpen());
+    QString failedTable;
+    int rows = 0;
+    auto backUp = [&](bool cut) {
+        QFile file(dir->filePath(QStringLiteral("cut.cbk")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return Backup::WriteFailed;
+        Backup backup(
+            nullptr,
+            [&](const QString& t) {
+                if (cut && t == QLatin1String("Processing zbig"))
+                    relay->cutAfter(1000000);
+            },
+            NL, con);
+        const Backup::Result result = backup.writeTables(file, Backup::Plain);
+        failedTable = backup.failedTable();
+        file.close();
+        file.open(QIODevice::ReadOnly);
+        rows = 0;
+        while (!file.atEnd()) {
+            const QByteArray line = file.readLine();
+            rows += line.startsWith("INSERT INTO zbig ") || line.startsWith("REPLACE INTO zbig ");
+        }
+        return result;
+    };
+    QCOMPARE(backUp(false), Backup::Written);
+    QCOMPARE(rows, 40);
+    QCOMPARE(backUp(true), Backup::ReadFailed);
+    QCOMPARE(failedTable, QStringLiteral("zbig"));
+    if (engine() == Db::Engine::Postgres)
+        QVERIFY2(rows > 0 && rows < 40, qPrintable(QString::number(rows)));
+    else
+        QCOMPARE(rows, 0);
+}
+
+void BackupTest::cutShortBackup_data()
+{
+    // The status at which the relay is set to cut; empty: cut before the
+    // start, or lose the answer to the first statement that holds `lose`.
+    QTest::addColumn<QString>("cutAt");
+    QTest::addColumn<QByteArray>("lose");
+    QTest::addColumn<QString>("aborted"); // %1: the first table backed up
+    QTest::newRow("inside a table")
+        << "Processing zbig" << QByteArray()
+        << "Backup aborted, the table zbig could not be read to its end";
+    QTest::newRow("before the list of tables")
+        << "" << QByteArray() << "Backup aborted, the list of tables could not be read";
+    if (engine() == Db::Engine::Postgres)
+        QTest::newRow("the key sequences after a table's rows")
+            << "" << QByteArray("pg_get_serial_sequence")
+            << "Backup aborted, the table %1 could not be read to its end";
+}
+
+// A backup whose connection ends on the way fails, says which table it could
+// not read and leaves no file.
+void BackupTest::cutShortBackup()
+{
+    QFETCH(QString, cutAt);
+    QFETCH(QByteArray, lose);
+    QFETCH(QString, aborted);
+    if (engine() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no connection to lose");
+    QSqlDatabase con = relayedWithBigTable();
+    QVERIFY(con.isOpen());
+    if (!lose.isEmpty()) {
+        const QStringList tables = con.tables();
+        const auto first = std::find_if(tables.begin(), tables.end(), [](const QString& t) {
+            return t != QLatin1String("login") && !t.startsWith(QLatin1String("temp"));
+        });
+        QVERIFY(first != tables.end());
+        aborted = aborted.arg(*first);
+        relay->loseAnswerTo(lose);
+    } else if (cutAt.isEmpty()) {
+        relay->cut();
+    }
+    settings->writeEntry(QStringLiteral("/Global/BackupCmd"),
+                         QLatin1Char('"') + script(0) + QLatin1Char('"'));
+    const QString chosen = dir->filePath(QStringLiteral("cut.cbk"));
+    const int from = lastLogId();
+    prompt->answerFile(chosen);
+    if (engine() == Db::Engine::MySql)
+        prompt->answerMessage(1);
+    prompt->answerMessage(0);
+    Backup(
+        nullptr,
+        [&](const QString& t) {
+            shownStatus << t;
+            if (t == cutAt)
+                relay->cutAfter(1000000);
+        },
+        NL, con)
+        .run();
+
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane Backup"));
+    QVERIFY2(prompt->lastText().startsWith(aborted + QLatin1Char('\n')) &&
+                 prompt->lastText().endsWith(
+                     QLatin1String("\nNo backup file was kept: run the backup again.")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(shownStatus.last(), aborted);
+    QCOMPARE(logRows(from).last(),
+             QStringLiteral("BACKUP|") + aborted.toUpper() + QStringLiteral("|FAILED|2"));
+    QVERIFY(!QFile::exists(chosen));
     QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("media.args"))));
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }

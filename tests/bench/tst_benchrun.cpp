@@ -1,5 +1,7 @@
 #include "BenchCase.h"
+#include "TestDb.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 // The bench's runner: how it takes turns between a case and its floor, and
@@ -12,6 +14,8 @@ private slots:
     void caseAndFloorTakeTurns();
     void sharedAliasNamesItsOwnTable_data();
     void sharedAliasNamesItsOwnTable();
+    void floorFindsPostedLines_data();
+    void floorFindsPostedLines();
 };
 
 // A case's runs and its floor's alternate, so that a change of the
@@ -97,6 +101,66 @@ void BenchRunTest::sharedAliasNamesItsOwnTable()
         const QString mark = marked.at(i).section(QStringLiteral("   <-- "), 1);
         QCOMPARE(mark, marks.at(i));
     }
+}
+
+void BenchRunTest::floorFindsPostedLines_data()
+{
+    QTest::addColumn<bool>("oneDay");
+    QTest::newRow("a day") << true;
+    QTest::newRow("a month or more") << false;
+}
+
+// The floors' posted test, each way it is written, finds the lines whose
+// document is posted under one of the codes, in either journal, whichever
+// table holds the lines; not a quote, a voided invoice, an unposted one or
+// a receipt that shares a document's number.
+void BenchRunTest::floorFindsPostedLines()
+{
+    QFETCH(bool, oneDay);
+    TestDb db;
+    QString why;
+    QVERIFY2(db.create(&why), qPrintable(why));
+    const struct
+    {
+        const char* lines;
+        int document;
+        const char* journal;
+        const char* code;
+    } rows[] = {
+        {"InvoiceItem", 1, "Journal", "I"},
+        {"InvoiceItem", 2, "JournalArchive", "RF"},
+        {"InvoiceItem", 3, "Journal", "Q"},
+        {"InvoiceItem", 4, nullptr, nullptr},
+        {"InvoiceItem", 5, "Journal", "R"},
+        {"InvoiceItemArchive", 6, "JournalArchive", "I"},
+        {"InvoiceItemArchive", 7, "Journal", "I"},
+        {"InvoiceItemArchive", 8, "JournalArchive", "VI"},
+    };
+    for (const auto& r : rows) {
+        // The archive keeps its lines' numbers: each line numbered here.
+        QVERIFY(Db::exec(QStringLiteral("INSERT INTO %1 (MyNumber, InvoiceNumber, MyDate, Code) "
+                                        "VALUES (?, ?, '2026-11-02 10:00:00', 'X')")
+                             .arg(QLatin1String(r.lines)),
+                         {100 + r.document, r.document})
+                    .isActive());
+        if (r.journal)
+            QVERIFY(Db::exec(QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyDate, "
+                                            "MyNumber) VALUES (1, ?, '2026-11-02 10:00:00', ?)")
+                                 .arg(QLatin1String(r.journal)),
+                             {QLatin1String(r.code), r.document})
+                        .isActive());
+    }
+    const QString posted = floorPosted("'I','RF'", oneDay);
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT l.InvoiceNumber FROM InvoiceItem l WHERE ") + posted +
+                 QStringLiteral(" UNION ALL SELECT l.InvoiceNumber FROM "
+                                "InvoiceItemArchive l WHERE ") +
+                 posted + QStringLiteral(" ORDER BY 1"));
+    QList<int> found;
+    while (q.next())
+        found << q.value(0).toInt();
+    QVERIFY(q.isActive());
+    QCOMPARE(found, (QList<int>{1, 2, 6, 7}));
 }
 
 QTEST_GUILESS_MAIN(BenchRunTest)

@@ -226,6 +226,12 @@ void SnapScanTest::refusedAnswers_data()
     QTest::newRow("500 with a page")
         << 500 << QByteArray("<html><body>Internal Server Error</body></html>")
         << unreadable.arg(500);
+    // Only a 200 reply books: a "completed" body under any other status does not.
+    for (int other : {201, 204, 302, 500})
+        QTest::addRow("%d saying completed", other)
+            << other << completed("950") << unreadable.arg(other);
+    QTest::newRow("404 saying completed")
+        << 404 << completed("950") << "Error|SnapScan Invoice (7) not yet paid";
     QTest::newRow("pending") << 200
                              << QByteArray(R"({"status":"pending","total_amount":950,)"
                                            R"("auth_code":""})")
