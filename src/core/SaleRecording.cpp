@@ -20,6 +20,7 @@
 #include <unistd.h>
 #endif
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -81,6 +82,55 @@ QVariantList lineValues(const SaleLine& l, int invNo)
 // Claimed when nobody holds it or this till does.
 const QString claimable = QStringLiteral("(ClaimToken IS NULL OR ClaimToken=?)");
 
+// A recording whose commit got no answer: the server may have kept it. Its
+// invoice, the last line key that invoice had before (its own lines come
+// after it), whether the recording made the invoice, and whether it is a
+// cash sale.
+struct Unsure
+{
+    int invNo = 0;
+    qlonglong after = 0;
+    bool made = false;
+    bool cash = false;
+};
+std::optional<Unsure> unsure;
+
+// Takes out whatever an unanswered recording may have stored, so that the
+// database holds what the till believes: the sale list still holds those
+// lines, and the number of an invoice it made is held for the next
+// recording. Only while the invoice is this till's own and unissued: lines
+// that came later on one another till holds are not this till's. False
+// after a failure (shown when showError); it is tried again then.
+bool settleUnsure(bool showError)
+{
+    if (!unsure)
+        return true;
+    const Unsure u = *unsure;
+    const QString mine = SaleRecording::token();
+    const QString own = QStringLiteral(
+        " AND InvoiceNumber IN (SELECT MyNumber FROM Invoice WHERE MyNumber=? AND Status='P' "
+        "AND IssuedAs IS NULL AND ClaimToken=?)");
+    const QString ownInvoice =
+        QStringLiteral(" WHERE MyNumber=? AND Status='P' AND IssuedAs IS NULL AND ClaimToken=?");
+    WriteBatch batch;
+    batch.exec(QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=? AND InvoiceItemNumber>?") +
+                   own,
+               {u.invNo, u.after, u.invNo, mine});
+    batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=? AND MyNumber>?") + own,
+               {u.invNo, u.after, u.invNo, mine});
+    if (u.made)
+        batch.exec(QStringLiteral("DELETE FROM Invoice") + ownInvoice, {u.invNo, mine});
+    else if (!u.cash)
+        // As a client's invoice left pending is let go.
+        batch.exec(QStringLiteral("UPDATE Invoice SET ClaimHost=NULL, ClaimToken=NULL") +
+                       ownInvoice,
+                   {u.invNo, mine});
+    if (!batch.finish(showError ? utils : nullptr))
+        return false;
+    unsure.reset();
+    return true;
+}
+
 } // namespace
 
 QString SaleRecording::token()
@@ -119,6 +169,8 @@ void SaleRecording::killPoint(const char* name)
 
 int SaleRecording::pending(int account, bool showError)
 {
+    if (!settleUnsure(showError))
+        return -1;
     // A cash sale is its till's alone; a client's pending invoice is any
     // till's that no other holds. One issued is no sale to add to.
     // Kept prepared: every scan runs it for the running total.
@@ -139,10 +191,14 @@ int SaleRecording::pending(int account, bool showError)
 int SaleRecording::write(const Sale& sale, int account, int pending, int heldNumber,
                          const QDateTime& now, const QString& info, int* given)
 {
+    if (!settleUnsure(true))
+        return -1;
     const QList<SaleLine>& lines = sale.lines();
     holdTillLock();
     const QString host = utils->getHostName();
     int invNo = pending;
+    // The last line key of the pending invoice before this recording's.
+    qlonglong after = 0;
     WriteBatch batch;
     if (pending != 0) {
         // Taken in this transaction or not at all: another till that got
@@ -159,8 +215,16 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
                 return 0;
             }
             invNo = 0;
+        } else if (batch.ok()) {
+            QSqlQuery last = batch.exec(
+                QStringLiteral("SELECT MAX(MyNumber) FROM InvoiceItem WHERE InvoiceNumber=?"),
+                {invNo});
+            if (batch.ok() && last.next())
+                after = last.value(0).toLongLong();
+            last.finish();
         }
     }
+    const bool made = invNo == 0;
     if (invNo == 0 && batch.ok()) {
         // The rates in force, as precise as the column keeps them.
         const QVariantList values = {Db::dateTimeText(now),
@@ -207,8 +271,13 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
         }
         from = to;
     }
-    if (!batch.finish(utils))
+    // Every statement ran: a commit that fails may still have been kept.
+    const bool sent = batch.ok();
+    if (!batch.finish(utils)) {
+        if (sent)
+            unsure = Unsure{invNo, after, made, account == utils->getCashAccountNumber()};
         return -1;
+    }
     return invNo;
 }
 

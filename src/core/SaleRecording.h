@@ -37,7 +37,10 @@ public:
     // write (the pending invoice went to another till and the list is
     // empty); -1 when nothing was written (the failure was shown). A new
     // invoice's number stands in *given, written or not, so that a failed
-    // recording can hold it for the next one.
+    // recording can hold it for the next one. A recording whose commit got
+    // no answer may have been kept: what it may have stored is taken out
+    // again before this till's next pending() or write(), so that the sale
+    // list is recorded once.
     static int write(const Sale& sale, int account, int pending, int heldNumber,
                      const QDateTime& now, const QString& info, int* given = nullptr);
     // Issues a recorded invoice as the kind of document the sale is, as

@@ -100,11 +100,13 @@ public:
     int getSalesMode() const { return salesMode; }
 
     // Action log (UtilityLog.cpp)
-    // A row the database does not take because the connection is gone waits,
-    // with the rows logged after it, for writeWaitingActions().
+    // A row the database does not take because the connection is gone or a
+    // lock held past the lock timeout waits, with the rows logged after it,
+    // for writeWaitingActions(). A row whose answer was lost is looked for
+    // before it is written again: each row is written once.
     void logAction(QString Action, QString Info, QString Who, char Status);
     // Writes the rows that wait, in order; false while the connection is
-    // still gone.
+    // still gone or the lock still held.
     bool writeWaitingActions();
     // The same row as a statement of a batch, which its failure ends and
     // whose rollback takes it back; nothing while the log is off.

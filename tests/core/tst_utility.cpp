@@ -2,12 +2,16 @@
 #include "Config.h"
 #include "Db.h"
 #include "Palettes.h"
+#include "TestDb.h"
 #include "TillFixture.h"
+#include "Transaction.h"
 #include "Utility.h"
 
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <optional>
 
 // The application object over a shop database: store details, accounts,
 // balances, the action log and the database error display.
@@ -30,6 +34,7 @@ private slots:
     void setDetails();
     void balances();
     void actionLog();
+    void actionLogWaitsForLock();
     void dbErrorRestoresCursorOnce();
 
 private:
@@ -230,6 +235,49 @@ void UtilityTest::actionLog()
     const bool sqlite = TestDb::engineUnderTest() == Db::Engine::Sqlite;
     QCOMPARE(q.value(3).toString(),
              sqlite ? QStringLiteral("TWO\\nLINES") : QStringLiteral("TWO\nLINES"));
+}
+
+// Another connection holds the action log's table past the lock timeout:
+// the row waits without a box and is written, before the next one, once
+// the lock is gone.
+void UtilityTest::actionLogWaitsForLock()
+{
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    u->initClass(false);
+    const Db::Engine engine = TestDb::engineUnderTest();
+    // This connection gives up on a lock soon.
+    const QString shortWait =
+        engine == Db::Engine::Sqlite  ? QStringLiteral("PRAGMA busy_timeout=200")
+        : engine == Db::Engine::MySql ? QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")
+                                      : QStringLiteral("SET lock_timeout='200ms'");
+    QVERIFY(Db::exec(shortWait).isActive());
+    Db::alignLockWaits();
+    {
+        QSqlDatabase other = db.openSecond(QStringLiteral("locker"));
+        {
+            // SQLite has no table lock: a write in a transaction holds the file.
+            std::optional<Db::Transaction> writing;
+            std::optional<Db::TableLock> lock;
+            if (engine == Db::Engine::Sqlite) {
+                writing.emplace(other);
+                QVERIFY(Db::exec(QStringLiteral("DELETE FROM Actions"), {}, other).isActive());
+            } else {
+                lock.emplace(QStringLiteral("Actions"), other);
+                QVERIFY(lock->locked().isActive());
+            }
+            u->logAction(QStringLiteral("First"), QStringLiteral("one"), QString(), '1');
+            QCOMPARE(prompt->shown().size(), 0);
+        }
+        QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    u->logAction(QStringLiteral("Second"), QStringLiteral("two"), QString(), '1');
+    QCOMPARE(prompt->shown().size(), 0);
+    QSqlQuery q(QStringLiteral("SELECT Action, Info FROM Actions ORDER BY id"));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+    QCOMPARE(rows, QStringList({"FIRST|ONE", "SECOND|TWO"}));
 }
 
 void UtilityTest::dbErrorRestoresCursorOnce()

@@ -2,6 +2,7 @@
 #include "Db.h"
 #include "Globals.h"
 #include "LoginCode.h"
+#include "TcpRelay.h"
 #include "TestCups.h"
 #include "TestDb.h"
 #include "TillSettings.h"
@@ -36,6 +37,9 @@ private slots:
     void markMeetsLock();
     void markRefusedThenIssued();
     void receiptMarkMeetsLock();
+    void recordingAnswerLost_data();
+    void recordingAnswerLost();
+    void actionAnswerLost();
 
 private:
     // A slip that went out: the invoice number it shows and its bytes.
@@ -64,6 +68,16 @@ private:
     static bool addTills(int n);
     // Tills printing invoices as slips on the test queue.
     static void slipTills(TestDb& db, const TestCups& cups);
+    // The tills' connection through the relay.
+    static void throughRelay(const TcpRelay& relay);
+    // Starts Jo's till through the relay, to sell `codes` with F8 once the
+    // test has made the file `hold`.
+    static void startScanned(QProcess& child, const QString& folder, const QByteArray& codes,
+                             const QString& hold);
+    // Until the child's scan is done: it waits for `hold`.
+    static bool scanned(const QString& hold);
+    // Makes the file `hold`.
+    static bool release(const QString& hold);
 };
 
 void TillSaleTest::scanAndProcess()
@@ -751,6 +765,216 @@ QList<TillSaleTest::Slip> TillSaleTest::slipsBooked(TestCups& cups)
     }
     return slips;
 }
+void TillSaleTest::throughRelay(const TcpRelay& relay)
+{
+    settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/DBPport"), int(relay.port()));
+    settings->sync();
+}
+
+void TillSaleTest::startScanned(QProcess& child, const QString& folder, const QByteArray& codes,
+                                const QString& hold)
+{
+    qputenv("CORVANE_CHILD_SCAN", codes);
+    qputenv("CORVANE_CHILD_HOLD", hold.toLocal8Bit());
+    TillChild::start(child, folder, QStringLiteral("1111"), 120000);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_HOLD");
+}
+
+bool TillSaleTest::scanned(const QString& hold)
+{
+    QDeadlineTimer limit(60000);
+    while (!QFile::exists(hold + QStringLiteral(".scanned"))) {
+        if (limit.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+bool TillSaleTest::release(const QString& hold)
+{
+    QFile go(hold);
+    if (!go.open(QIODevice::WriteOnly))
+        return false;
+    go.close();
+    return true;
+}
+
+void TillSaleTest::recordingAnswerLost_data()
+{
+    QTest::addColumn<bool>("client");
+    QTest::newRow("cash sale") << false;
+    QTest::newRow("added to a client's pending invoice") << true;
+}
+
+// The answer to the commit of a sale's recording never reaches the till:
+// the server kept the lines, a returnable bottle's Returns row among them,
+// on a new invoice or on the client's pending one. The till finds the
+// database again and the cashier presses F8 once more on the same list;
+// the next sale rings up the same three items. Each list is on one invoice
+// once, each invoice printed once and booked once at its printed total;
+// nothing stays pending, and the next login brings nothing back.
+void TillSaleTest::recordingAnswerLost()
+{
+    QFETCH(bool, client);
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    const QSqlDatabase con = QSqlDatabase::database();
+    TcpRelay relay(con.hostName(), quint16(con.port()));
+    QVERIFY(relay.port() != 0);
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    throughRelay(relay);
+    const QStringList codes = {"1001", "6001234500056", "6001234500018"};
+    auto stock = [](const QString& code) {
+        return Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {code})
+            .toDouble();
+    };
+    QList<double> before;
+    for (const QString& code : codes)
+        before << stock(code);
+    const QString croissant = QStringLiteral("1003 1 14.95");
+    if (client) {
+        // An earlier order left pending on the client's account.
+        QVERIFY(Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status, Tax1) "
+                                        "SELECT '2026-03-14 09:00:00', AccountNumber, 'P', 15 "
+                                        "FROM Clients WHERE Name='ACME PLUMBING CC'"))
+                    .isActive());
+        QVERIFY(Db::exec(QStringLiteral("INSERT INTO InvoiceItem (MyDate, InvoiceNumber, SP, "
+                                        "Quantity, Category, Department, Code, UnitOfMEasure, "
+                                        "Price, Cost, Description, Tax1, Tax2, Returnable, "
+                                        "UnitPrice) SELECT '2026-03-14 09:00:00', MyNumber, 'JO', "
+                                        "1, 'Inventory', 'BAKERY', '1003', 'EACH', 14.95, 6.50, "
+                                        "'BUTTER CROISSANT', 'Y', 'N', 'N', 14.95 FROM Invoice"))
+                    .isActive());
+    }
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+
+    qputenv("CORVANE_CHILD_SALES", "2");
+    qputenv("CORVANE_CHILD_AGAIN", "The database is reachable again");
+    if (client)
+        qputenv("CORVANE_CHILD_CLIENT", "plumb");
+    QProcess child;
+    startScanned(child, s.folder(), codes.join(QLatin1Char(',')).toLatin1(), hold);
+    qunsetenv("CORVANE_CHILD_SALES");
+    qunsetenv("CORVANE_CHILD_AGAIN");
+    qunsetenv("CORVANE_CHILD_CLIENT");
+    QVERIFY(scanned(hold));
+    relay.loseAnswerTo("COMMIT");
+    QVERIFY(release(hold));
+    const TillChild::Run run = TillChild::finish(child);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.sold);
+    QVERIFY(relay.answerLost());
+    QVERIFY2(run.prompts.isEmpty(), qPrintable(run.prompts.join(QLatin1Char('\n'))));
+    QVERIFY(TestDb::othersGone());
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
+
+    const TillChild::Run next = TillChild::run(s.folder(), QStringLiteral("1111"), 5000);
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY2(next.prompts.isEmpty(), qPrintable(next.prompts.join(QLatin1Char('\n'))));
+
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 2);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")).toInt(),
+        2);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 2);
+    // The same list rung twice: the same lines twice, each line once.
+    QList<QStringList> lists;
+    for (const Slip& slip : slips) {
+        QCOMPARE(
+            Db::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {slip.invNo})
+                .toString(),
+            QStringLiteral("C"));
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT Code, Quantity, Price FROM InvoiceItem "
+                                              "WHERE InvoiceNumber=? ORDER BY MyNumber"),
+                               {slip.invNo});
+        QStringList lines;
+        while (q.next())
+            lines << QStringLiteral("%1 %2 %3")
+                         .arg(q.value(0).toString(), QString::number(q.value(1).toDouble()),
+                              QString::number(q.value(2).toDouble()));
+        lists << lines;
+        for (const QString& code : codes)
+            QVERIFY2(lines.filter(code + QLatin1Char(' ')).size() == 1,
+                     qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+    // The client's invoice keeps its order ahead of the list.
+    QCOMPARE(lists.at(0), (client ? QStringList({croissant}) : QStringList()) + lists.at(1));
+    // A bottle's Returns row for each bottle line, none for a line gone.
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Returns")).toInt(), 2);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Returns r JOIN InvoiceItem i ON "
+                                       "i.MyNumber=r.InvoiceItemNumber AND "
+                                       "i.InvoiceNumber=r.InvoiceNumber WHERE i.Code=?"),
+                        {codes.at(1)})
+                 .toInt(),
+             2);
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        QCOMPARE(stock(codes.at(i)), before.at(i) - 2);
+}
+
+// The answer to an action row's INSERT never reaches the till: the row is
+// in the table once, and the rows logged after it follow.
+void TillSaleTest::actionAnswerLost()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    const QSqlDatabase con = QSqlDatabase::database();
+    TcpRelay relay(con.hostName(), quint16(con.port()));
+    QVERIFY(relay.port() != 0);
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
+    throughRelay(relay);
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+
+    QProcess child;
+    startScanned(child, s.folder(), "1001", hold);
+    QVERIFY(scanned(hold));
+    const int logged = Db::scalar(QStringLiteral("SELECT MAX(id) FROM Actions")).toInt();
+    relay.loseAnswerTo("INSERT INTO Actions");
+    QVERIFY(release(hold));
+    const TillChild::Run run = TillChild::finish(child);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.sold);
+    QVERIFY(run.done);
+    QVERIFY(relay.answerLost());
+    QVERIFY2(run.prompts.isEmpty(), qPrintable(run.prompts.join(QLatin1Char('\n'))));
+
+    QSqlQuery twice = Db::exec(QStringLiteral("SELECT Action, Info FROM Actions WHERE id>? "
+                                              "GROUP BY MyDate, Action, Who, Info, Status "
+                                              "HAVING COUNT(*)>1"),
+                               {logged});
+    QVERIFY(twice.isActive());
+    QVERIFY2(!twice.next(), qPrintable(twice.value(0).toString()));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE id>? AND "
+                                       "Action='CLEAR INVOICE'"),
+                        {logged})
+                 .toInt(),
+             1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE id>? AND "
+                                       "Action='SHUT DOWN'"),
+                        {logged})
+                 .toInt(),
+             1);
+    QCOMPARE(slipsBooked(cups).size(), 1);
+}
+
 int main(int argc, char** argv)
 {
     if (TillChild::isChild(argc, argv))

@@ -34,6 +34,7 @@ private slots:
     void stickySearchWaits();
     void actionLogWaits_data();
     void actionLogWaits();
+    void actionAnswerLost();
     void writeInTransaction();
     void hungServer();
     void serverEndsSession_data();
@@ -206,6 +207,27 @@ void LostConnectionTest::actionLogWaits()
     QCOMPARE(rows(QStringLiteral("SELECT Action, Info FROM Actions WHERE Action IN "
                                  "('FIRST', 'SECOND') ORDER BY id")),
              QStringList({"FIRST|ONE", "SECOND|TWO"}));
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+// The answer to an action row's INSERT is lost after the server wrote it:
+// the row is not written again, though a row like it (the same second and
+// text) was written before it, and the row logged next follows.
+void LostConnectionTest::actionAnswerLost()
+{
+    utils->logAction(QStringLiteral("Same"), QStringLiteral("row"), QString(), '1');
+    relay->loseAnswerTo("INSERT INTO Actions");
+    utils->logAction(QStringLiteral("Same"), QStringLiteral("row"), QString(), '1');
+    QVERIFY(relay->answerLost());
+    utils->logAction(QStringLiteral("Next"), QString(), QString(), '1');
+    QCOMPARE(prompt->shown().size(), 0);
+    QCOMPARE(said(), QStringList({unreachable}));
+
+    tick();
+    QCOMPARE(said().last(), reachable);
+    QCOMPARE(rows(QStringLiteral("SELECT Action, Info FROM Actions WHERE Action IN "
+                                 "('SAME', 'NEXT') ORDER BY id")),
+             QStringList({"SAME|ROW", "SAME|ROW", "NEXT|"}));
     QCOMPARE(prompt->shown().size(), 0);
 }
 

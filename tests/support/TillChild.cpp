@@ -159,17 +159,36 @@ void selectClient()
     }
 }
 
-// A cashier at the open till: the scan, the quantity, F8; without a scan
-// only F8. CORVANE_CHILD_SALES sales one after the other.
+// F8, until the till has handled it.
+void pressF8()
+{
+    // The key presses the button after its press animation: the sale has
+    // run once the button's click has been handled (this slot comes after
+    // the till's own).
+    bool pressed = false;
+    QList<QMetaObject::Connection> presses;
+    for (QPushButton* button : {shop->PushButton5, shop->PushButton11})
+        presses << QObject::connect(button, &QPushButton::clicked, [&pressed] { pressed = true; });
+    QTest::keyClick(shop, Qt::Key_F8);
+    if (!QTest::qWaitFor([&pressed] { return pressed; }, 120000))
+        std::fprintf(stderr, "CHILD|F8 NOT PRESSED\n");
+    for (const QMetaObject::Connection& c : std::as_const(presses))
+        QObject::disconnect(c);
+}
+
+// A cashier at the open till: the scans, each with its quantity, F8;
+// without a scan only F8. CORVANE_CHILD_SALES sales one after the other.
 void sell(const QString& scanned)
 {
     selectClient();
     const QString hold = qEnvironmentVariable("CORVANE_CHILD_HOLD");
+    const QString again = qEnvironmentVariable("CORVANE_CHILD_AGAIN");
     const int sales = qMax(1, qEnvironmentVariableIntValue("CORVANE_CHILD_SALES"));
     for (int i = 0; i < sales; ++i) {
-        if (!scanned.isEmpty()) {
+        const QStringList codes = scanned.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& code : codes) {
             QTest::keyClick(shop, Qt::Key_F2);
-            QTest::keyClicks(shop->tw, scanned);
+            QTest::keyClicks(shop->tw, code);
             QTest::keyClick(shop->tw, Qt::Key_Return);
             if (shop->QuantityEdit->hasFocus())
                 QTest::keyClick(shop->QuantityEdit, Qt::Key_Return);
@@ -182,19 +201,17 @@ void sell(const QString& scanned)
             while (!QFile::exists(hold) && !limit.hasExpired())
                 QTest::qWait(100);
         }
-        // The key presses the button after its press animation: the sale
-        // has run once the button's click has been handled (this slot comes
-        // after the till's own).
-        bool pressed = false;
-        QList<QMetaObject::Connection> presses;
-        for (QPushButton* button : {shop->PushButton5, shop->PushButton11})
-            presses << QObject::connect(button, &QPushButton::clicked,
-                                        [&pressed] { pressed = true; });
-        QTest::keyClick(shop, Qt::Key_F8);
-        if (!QTest::qWaitFor([&pressed] { return pressed; }, 120000))
-            std::fprintf(stderr, "CHILD|F8 NOT PRESSED\n");
-        for (const QMetaObject::Connection& c : std::as_const(presses))
-            QObject::disconnect(c);
+        bool shown = false;
+        const QMetaObject::Connection watch =
+            QObject::connect(shop->statusBar(), &QStatusBar::messageChanged,
+                             [&shown, again](const QString& text) { shown |= text == again; });
+        pressF8();
+        if (i == 0 && !again.isEmpty()) {
+            if (!QTest::qWaitFor([&shown] { return shown; }, 60000))
+                std::fprintf(stderr, "CHILD|NOT SHOWN %s\n", qPrintable(again));
+            pressF8();
+        }
+        QObject::disconnect(watch);
         for (int i = 0; i < shop->PayListView->topLevelItemCount(); ++i)
             std::fprintf(stderr, "PAYLIST|%s|%s\n",
                          qPrintable(shop->PayListView->topLevelItem(i)->text(0)),

@@ -12,8 +12,10 @@
 // normal end with the line "CHILD|DONE".
 //
 // With CORVANE_CHILD_SCAN set, the child sells once the login has opened the
-// till: it types that text into the item field with Return, confirms the
-// quantity with Return when the till asks for it, presses F8, reports
+// till: it types that text (each of its codes separated by ",") into the
+// item field with Return, confirms the quantity with Return when the till
+// asks for it, presses F8 (with CORVANE_CHILD_AGAIN set, the first sale
+// presses F8 again once the status bar has shown that text), reports
 // "CHILD|SOLD" and ends the event loop (with CORVANE_CHILD_CLIENT set it first
 // presses F1, types that text in the name field and Enter); the receipt
 // page's rows are reported after each sale; with CORVANE_CHILD_PAY set the

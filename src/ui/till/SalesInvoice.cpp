@@ -162,7 +162,8 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
         nothingToProcess();
         return;
     }
-    if (held)
+    // The number held is in use now, whichever way it was taken.
+    if (held || invNo == editInvoiceNumber)
         editInvoiceNumber = -1;
 
     // 2: issued, its completion left to a retry; the sale is over all the
