@@ -5,7 +5,9 @@
 #include "Globals.h"
 #include "Utility.h"
 
+#include <QEventLoop>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace TillSession {
 
@@ -63,6 +65,30 @@ bool end(const QString& user)
 bool reconnect()
 {
     return Db::reconnect();
+}
+
+bool waitUntilReached()
+{
+    if (!Db::connectionLost())
+        return true;
+    if (!Db::connectionWatched())
+        return false;
+    // The check runs once a second; a reconnect that fails may take its
+    // connect timeout.
+    constexpr int limitMs = 10000;
+    QEventLoop wait;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &wait, [&wait] {
+        if (!Db::connectionLost())
+            wait.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+    look.start(50);
+    limit.start(limitMs);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    return !Db::connectionLost();
 }
 
 void watchConnection(const std::function<void(const QString& error)>& lost)
