@@ -3,6 +3,7 @@
 #include "Busy.h"
 #include "Db.h"
 #include "Globals.h"
+#include "MarksTakenBack.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "Utility.h"
@@ -145,13 +146,15 @@ int Payment::insert(int acc, int number, const QDateTime& when, bool showError) 
     values << Db::dateTimeText(when) << acc;
     for (double amount : row.amounts)
         values << amount;
-    values << row.payRef << row.tendered << row.change << row.balance;
+    values << row.payRef << row.tendered << row.change << row.balance
+           << recordedBy(SaleRecording::token());
     const QString sql =
         QStringLiteral("INSERT INTO Receipt (") +
         (held ? QStringLiteral("MyNumber, ") : QString()) +
         QStringLiteral("MyDate,AccountNumber,CashAmount,CardAmount,ChequeAmount,CouponAmount,"
-                       "EFTAmount,BadDebtAmount,PayRef,Tendered,ChangeDue,Balance) VALUES (") +
-        (held ? QStringLiteral("?,") : QString()) + QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?)");
+                       "EFTAmount,BadDebtAmount,PayRef,Tendered,ChangeDue,Balance,IssuedBy) "
+                       "VALUES (") +
+        (held ? QStringLiteral("?,") : QString()) + QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?)");
     WriteBatch batch;
     batch.exec(sql, values);
     if (!held)
@@ -228,13 +231,29 @@ bool Payment::read(int recNo, Row* row)
     return true;
 }
 
+QString Payment::recordedBy(const QString& token)
+{
+    return QLatin1Char('-') + token;
+}
+
 bool Payment::markIssued(int recNo)
 {
-    const QSqlQuery q = Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"),
-                                 {SaleRecording::token(), recNo});
-    if (q.isActive())
+    const QString mine = SaleRecording::token();
+    const QSqlQuery q =
+        Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"), {mine, recNo});
+    // No row changed: marked already (a charge to the Zeruza link marks
+    // first), or gone with a till taken for ended.
+    if (q.isActive() &&
+        (q.numRowsAffected() > 0 || MarksTakenBack::readBack(MarksTakenBack::Kind::Receipt,
+                                                             recNo) == MarksTakenBack::Outcome::In))
         return true;
     qWarning("Receipt %d not marked as issued: %s", recNo, qPrintable(Db::errorText(q)));
+    // A mark whose answer was lost is read back first; one still unknown
+    // then goes with the row.
+    if (Db::failedForLostConnection(q.lastError()) &&
+        MarksTakenBack::readBackLost(MarksTakenBack::Kind::Receipt, recNo) ==
+            MarksTakenBack::Outcome::In)
+        return true;
     Busy::interrupt();
     Prompt::warning(
         nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
@@ -249,6 +268,9 @@ bool Payment::markIssued(int recNo)
 
 bool Payment::discard(int recNo)
 {
-    return !utils->showDBError(
-        Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo}));
+    if (utils->showDBError(
+            Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo})))
+        return false;
+    MarksTakenBack::done(MarksTakenBack::Kind::Receipt, recNo);
+    return true;
 }

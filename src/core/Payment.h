@@ -90,10 +90,16 @@ public:
     // A stored receipt's row; false when there is none (noted on the
     // diagnostic output) or after a database error (shown).
     static bool read(int recNo, Row* row);
+    // A receipt's row names its till (IssuedBy) until it is booked: this
+    // mark of the till's token from its recording, the token itself once it
+    // is issued. A till that ends leaves the former to be removed, the
+    // latter to be booked, by the next login.
+    static QString recordedBy(const QString& token);
     // Marks a recorded receipt as going out (printed, or charged to the
     // Zeruza link), committed before any of it goes out: from then on it is
     // booked, never recorded again. False when the database did not take it
-    // (the cashier is told that nothing went out).
+    // (the cashier is told that nothing went out); a mark whose answer was
+    // lost is read back first.
     static bool markIssued(int recNo);
     // Removes a recorded row that never became a receipt; false after a
     // failure (shown).

@@ -4,12 +4,15 @@
 #include "DbPrepared.h"
 #include "Dialect.h"
 #include "Globals.h"
+#include "MarksTakenBack.h"
+#include "Payment.h"
 #include "Utility.h"
 #include "WriteBatch.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
@@ -304,6 +307,36 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
 {
     Unfinished found;
     const QString mine = token();
+    QHash<QString, bool> alive;
+    auto ended = [&alive](const QString& owner) {
+        if (!alive.contains(owner)) {
+            holdTillLock();
+            alive.insert(owner, tillAlive(owner));
+        }
+        return !alive.value(owner);
+    };
+    // What the ended tills of this machine took back, or may have marked
+    // without knowing it, is taken back first: never booked as issued.
+    // One the database refuses now waits for the next login.
+    QSet<int> heldInvoices;
+    QSet<int> heldReceipts;
+    for (const MarksTakenBack::Mark& m : MarksTakenBack::others()) {
+        if (!ended(m.token))
+            continue;
+        const bool invoice = m.kind == MarksTakenBack::Kind::Invoice;
+        const QSqlQuery back =
+            invoice ? Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "
+                                              "WHERE MyNumber=? AND ClaimToken=? AND Status='P'"),
+                               {m.number, m.token})
+                    : Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND "
+                                              "(IssuedBy=? OR IssuedBy=?)"),
+                               {m.number, m.token, Payment::recordedBy(m.token)});
+        if (back.isActive())
+            MarksTakenBack::forget(m);
+        else
+            (invoice ? heldInvoices : heldReceipts).insert(m.number);
+    }
+
     struct Left
     {
         int invNo;
@@ -338,6 +371,7 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
         QString token;
     };
     QList<Receipt> receipts;
+    // Any till's receipts: issued, or recorded and never issued.
     q = Db::exec(QStringLiteral("SELECT MyNumber, IssuedBy FROM Receipt WHERE IssuedBy IS NOT "
                                 "NULL AND IssuedBy<>? ORDER BY MyNumber"),
                  {mine});
@@ -347,16 +381,9 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
     if (left.isEmpty() && receipts.isEmpty())
         return found;
 
-    holdTillLock();
-    QHash<QString, bool> alive;
-    auto ended = [&alive](const QString& owner) {
-        if (!alive.contains(owner))
-            alive.insert(owner, tillAlive(owner));
-        return !alive.value(owner);
-    };
     const QVariant none(QMetaType(QMetaType::QString));
     for (const Left& l : std::as_const(left)) {
-        if (!ended(l.token))
+        if (heldInvoices.contains(l.invNo) || !ended(l.token))
             continue;
         const bool issued = !l.pending || !l.bookedAs.isEmpty();
         // One unissued sale at a time comes back; a client's invoice stays
@@ -375,8 +402,17 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
         else
             found.reopen = l.invNo;
     }
+    const QString recorded = Payment::recordedBy(QString());
     for (const Receipt& r : std::as_const(receipts)) {
-        if (!ended(r.token))
+        if (r.token.startsWith(recorded)) {
+            // Its till ended before it issued or removed it: nothing went
+            // out, and the number is free again.
+            if (r.token != Payment::recordedBy(mine) && ended(r.token.mid(recorded.size())))
+                Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
+                         {r.recNo, r.token});
+            continue;
+        }
+        if (heldReceipts.contains(r.recNo) || !ended(r.token))
             continue;
         QSqlQuery claim = Db::exec(
             QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),

@@ -74,7 +74,10 @@ public:
     // Claims what the ended tills of this host left: one cash sale that was
     // never issued, every invoice that was issued, and the open cash sales
     // they still held; any till's issued receipts. Invoices of client
-    // accounts left pending are let go (they stay pending, as any).
+    // accounts left pending are let go (they stay pending, as any). What the
+    // ended tills of this machine took back (MarksTakenBack) is taken back
+    // first, never booked; a receipt an ended till recorded and never issued
+    // is removed.
     static Unfinished takeOverUnfinished(const QString& host);
 
     // This process's mark on its claims.

@@ -6,7 +6,9 @@
 #include "SaleRecording.h"
 #include "Utility.h"
 
+#include <QEventLoop>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace TillSession {
 
@@ -67,6 +69,30 @@ bool reconnect()
         return false;
     // The till's lock went with the old connection.
     SaleRecording::tillLockLost();
+    return !Db::connectionLost();
+}
+
+bool waitUntilReached()
+{
+    if (!Db::connectionLost())
+        return true;
+    if (!Db::connectionWatched())
+        return false;
+    // The check runs once a second; a reconnect that fails may take its
+    // connect timeout.
+    constexpr int limitMs = 10000;
+    QEventLoop wait;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &wait, [&wait] {
+        if (!Db::connectionLost())
+            wait.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+    look.start(50);
+    limit.start(limitMs);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
     return !Db::connectionLost();
 }
 

@@ -38,6 +38,11 @@ bool end(const QString& user);
 // Opens the connection again after it was lost and takes the till's lock
 // again on it (SaleRecording::tillLockLost). True when it is open.
 bool reconnect();
+// After a statement found the connection lost: until the session check has
+// opened it again, a few seconds at most, the till goes on showing that the
+// database cannot be reached while the cashier's input waits. True when it
+// is open; false at once when nothing checks the session.
+bool waitUntilReached();
 // Told, with the failure's text, when a statement finds the connection
 // gone (Db::watchConnection); an empty one stops it.
 void watchConnection(const std::function<void(const QString& error)>& lost);

@@ -6,6 +6,7 @@
 #include "DocOutput.h"
 #include "Env.h"
 #include "InvoiceStock.h"
+#include "MarksTakenBack.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "TillAsk.h"
@@ -31,9 +32,17 @@ struct Issued
 
 // Issued and not yet completed: retried until written.
 QList<Issued> unbooked;
-// Marked as issued, then not issued after all: the mark is taken back as
-// soon as the database allows.
+// Marked as issued (or perhaps: the answer was lost), then not issued after
+// all: the mark is taken back as soon as the database allows. Noted on disk
+// too, for the next login should this till end first.
 QList<int> unmarking;
+
+void unmarkLater(int invNo)
+{
+    (void)MarksTakenBack::note(MarksTakenBack::Kind::Invoice, invNo);
+    if (!unmarking.contains(invNo))
+        unmarking << invNo;
+}
 
 const char* postingCode(int salesMode)
 {
@@ -49,7 +58,8 @@ int salesModeOf(const QString& postingCode)
 // soon as it is read): from here on the invoice is booked as it shows,
 // whatever becomes of this till. Nothing for a document already completed
 // (a reprint). False when the database did not take it: the cashier is told
-// that nothing went out and the sale stays with this till.
+// that nothing went out and the sale stays with this till. A mark whose
+// answer was lost is read back first; one still unknown then is taken back.
 bool markIssued(int invNo, int salesMode, double total)
 {
     const QSqlQuery q =
@@ -59,6 +69,14 @@ bool markIssued(int invNo, int salesMode, double total)
     if (q.isActive())
         return true;
     qWarning("Invoice %d not marked as issued: %s", invNo, qPrintable(Db::errorText(q)));
+    if (Db::failedForLostConnection(q.lastError())) {
+        const MarksTakenBack::Outcome kept =
+            MarksTakenBack::readBackLost(MarksTakenBack::Kind::Invoice, invNo);
+        if (kept == MarksTakenBack::Outcome::In)
+            return true;
+        if (kept == MarksTakenBack::Outcome::Unknown)
+            unmarkLater(invNo);
+    }
     Busy::interrupt();
     Prompt::warning(
         nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
@@ -184,10 +202,12 @@ QStringList Utility::bookIssued()
             ++i;
     }
     for (qsizetype i = 0; i < unmarking.size();) {
-        if (unmarkIssued(unmarking.at(i)))
+        if (unmarkIssued(unmarking.at(i))) {
+            MarksTakenBack::done(MarksTakenBack::Kind::Invoice, unmarking.at(i));
             unmarking.removeAt(i);
-        else
+        } else {
             ++i;
+        }
     }
     return booked + bookReceipts();
 }
@@ -271,7 +291,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     SaleRecording::killPoint("print");
     if (docPrint->exec(false) != 1) {
         if (!unmarkIssued(invNo))
-            unmarking << invNo;
+            unmarkLater(invNo);
         return 0;
     }
     SaleRecording::killPoint("printed");

@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "DocOutput.h"
 #include "Globals.h"
+#include "MarksTakenBack.h"
 #include "Payment.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
@@ -31,8 +32,17 @@ struct Issued
 
 // Issued and not yet booked: retried until written.
 QList<Issued> unbooked;
-// Recorded, then not issued: removed as soon as the database allows.
+// Recorded, then not issued: removed as soon as the database allows. Noted
+// on disk too, for the next login should this till end first with the row
+// marked as issued.
 QList<int> discarding;
+
+void discardLater(int recNo)
+{
+    (void)MarksTakenBack::note(MarksTakenBack::Kind::Receipt, recNo);
+    if (!discarding.contains(recNo))
+        discarding << recNo;
+}
 
 // The booking of an issued receipt, in one transaction: the address it went
 // to, its "R" posting dated when the receipt was stored, and the documents
@@ -121,12 +131,15 @@ QString unsettledText(int recNo)
 void discardReceipt(int recNo)
 {
     if (!Payment::discard(recNo))
-        discarding << recNo;
+        discardLater(recNo);
 }
 
 bool dropReceipt(int recNo)
 {
-    return Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo}).isActive();
+    if (!Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo}).isActive())
+        return false;
+    MarksTakenBack::done(MarksTakenBack::Kind::Receipt, recNo);
+    return true;
 }
 
 } // namespace
@@ -151,7 +164,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     if (addToJournal && !Payment::markIssued(recNo)) {
         // The cashier has been told; the row goes without a second message.
         if (!dropReceipt(recNo))
-            discarding << recNo;
+            discardLater(recNo);
         return 0;
     }
     docPrint->parseXml(doc);

@@ -7,6 +7,7 @@
 #include "HkListView.h"
 #include "NoteEd.h"
 #include "PadEntry.h"
+#include "Payment.h"
 #include "SaleRecording.h"
 #include "Sales.h"
 #include "TestCups.h"
@@ -1274,6 +1275,12 @@ void RecordingTest::unfinishedSaleComesBack()
     sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
                        "IssuedBy) VALUES (50, '2026-03-14 10:01:00', 5, 20, ?)"),
         {dead});
+    // Receipts recorded and never issued: the ended till's goes, the running
+    // till's is still being issued.
+    for (const auto& [recNo, owner] : {std::pair{51, dead}, std::pair{52, alive}})
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                           "IssuedBy) VALUES (?, '2026-03-14 10:02:00', 5, 20, ?)"),
+            {recNo, Payment::recordedBy(owner)});
 
     auto till = openTill();
     prompt->answerMessage(0);
@@ -1290,7 +1297,10 @@ void RecordingTest::unfinishedSaleComesBack()
              20.0);
     QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
              -20.0);
-    QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt")).isNull());
+    QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt WHERE MyNumber=50")).isNull());
+    QCOMPARE(rows(QStringLiteral("SELECT MyNumber FROM Receipt WHERE MyNumber>50")),
+             QStringList({"52"}));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")), 1);
     // The open sales now this till's: its receipt page offers them.
     QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=45")).toString(),
              SaleRecording::token());

@@ -40,6 +40,8 @@ private slots:
     void recordingAnswerLost_data();
     void recordingAnswerLost();
     void actionAnswerLost();
+    void markAnswerLost_data();
+    void markAnswerLost();
 
 private:
     // A slip that went out: the invoice number it shows and its bytes.
@@ -48,9 +50,9 @@ private:
         int invNo;
         QByteArray text;
     };
-    // Every slip the queue took, in order, once each has arrived; empty
-    // (with the reason) unless each shows a number of its own whose one
-    // posting is the total the slip shows.
+    // Every invoice slip the queue took, in order, once each has arrived;
+    // empty (with the reason) unless each shows a number of its own whose
+    // one posting is the total the slip shows.
     static QList<Slip> slipsBooked(TestCups& cups);
     // Until the child has shown a message.
     static bool waitForPrompt(QProcess& child, int timeoutMs);
@@ -60,9 +62,10 @@ private:
                           const QString& hold);
     // Once the till holds: another connection takes the row of `table`
     // numbered `number`, lets the till go on and keeps the row until the
-    // till has told the cashier. False when it was not told.
+    // till has told the cashier (or, with untilEnded, until the till has
+    // ended). False when it was not told.
     static bool lockUntilTold(TestDb& db, QProcess& child, const QString& table, int number,
-                              const QString& hold);
+                              const QString& hold, bool untilEnded = false);
     static bool openDemoShop();
     // Cashiers Till1 ... TillN, login codes 3001 ..., on cash account 1.
     static bool addTills(int n);
@@ -623,8 +626,10 @@ void TillSaleTest::markRefusedThenIssued()
 }
 
 // The same sale paid with F10 and Return while another connection holds the
-// receipt's row past the till's lock timeout: the receipt neither prints nor
-// is booked, the cashier is told in words, and the invoice stays unpaid.
+// receipt's row past the till's lock timeout, until the till has ended: the
+// receipt neither prints nor is booked, the cashier is told in words, and
+// the invoice stays unpaid. The receipt's row, which the till could not
+// remove either, goes at the next login on that till.
 void TillSaleTest::receiptMarkMeetsLock()
 {
     TestDb db;
@@ -649,7 +654,7 @@ void TillSaleTest::receiptMarkMeetsLock()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
     const int recNo = Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
     QVERIFY(recNo > 0);
-    QVERIFY(lockUntilTold(db, child, QStringLiteral("Receipt"), recNo, hold));
+    QVERIFY(lockUntilTold(db, child, QStringLiteral("Receipt"), recNo, hold, true));
     const TillChild::Run run = TillChild::finish(child);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.prompts.size(), 1);
@@ -659,16 +664,153 @@ void TillSaleTest::receiptMarkMeetsLock()
     QVERIFY(TestDb::othersGone());
 
     // The invoice's slip alone, booked and still open.
+    auto paymentRows = [] {
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' "
+                                         "OR CrossRef<>0"))
+            .toInt();
+    };
     const QList<Slip> slips = slipsBooked(cups);
     QCOMPARE(slips.size(), 1);
+    QCOMPARE(cups.jobs().size(), 1);
+    QCOMPARE(paymentRows(), 0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 1);
+
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
+    const TillChild::Run next = TillChild::run(s.folder(), QStringLiteral("1111"), 5000);
+    QCOMPARE(next.exitCode, 0);
+    QCOMPARE(next.prompts, QStringList());
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+    QCOMPARE(paymentRows(), 0);
+}
+
+void TillSaleTest::markAnswerLost_data()
+{
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<bool>("serverBack");
+    QTest::newRow("invoice, server back") << false << true;
+    QTest::newRow("invoice, till ends first") << false << false;
+    QTest::newRow("receipt, server back") << true << true;
+    QTest::newRow("receipt, till ends first") << true << false;
+}
+
+// The answer to the issued mark of a sale's invoice (F8) or of its receipt
+// (F10, Return) is lost: the server kept the mark, the till's connection
+// went. Once the session check is through again the till reads the mark
+// back and issues the document as any other, without a word. When the
+// server is not back before the till ends, the cashier is told that it was
+// not issued, and the next login on that till takes the mark back instead
+// of booking it: the sale comes back into the list and is issued with the
+// loaf scanned then, or the payment is not taken. Either way every slip is
+// booked once at its printed total and nothing else is booked.
+void TillSaleTest::markAnswerLost()
+{
+    QFETCH(bool, receipt);
+    QFETCH(bool, serverBack);
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    const QSqlDatabase con = QSqlDatabase::database();
+    TcpRelay relay(con.hostName(), quint16(con.port()));
+    QVERIFY(relay.port() != 0);
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/DBPport"), int(relay.port()));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    settings->sync();
+    relay.loseAnswerTo(receipt ? "UPDATE Receipt SET IssuedBy" : "UPDATE Invoice SET IssuedAs");
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+
+    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+    if (receipt)
+        qputenv("CORVANE_CHILD_PAY", "1");
+    if (!serverBack) {
+        qputenv("CORVANE_TEST_HOLD_AT", receipt ? "receipt mark lost" : "mark lost");
+        qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
+    }
+    QProcess child;
+    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
+    for (const char* name : {"CORVANE_CHILD_SCAN", "CORVANE_CHILD_PAY", "CORVANE_TEST_HOLD_AT",
+                             "CORVANE_TEST_HOLD_FILE"})
+        qunsetenv(name);
+    if (!serverBack) {
+        // Stopped before the till's session check can reach it again.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+        relay.cut();
+        QFile go(hold);
+        QVERIFY(go.open(QIODevice::WriteOnly));
+        go.close();
+    }
+    const TillChild::Run first = TillChild::finish(child, 120000);
+    QVERIFY(relay.answerLost());
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(first.sold);
+    QCOMPARE(first.paid, int(receipt));
+    for (const QString& told : first.prompts) {
+        for (const char* statement : {"UPDATE", "SELECT", "IssuedAs", "IssuedBy"})
+            QVERIFY2(!told.contains(QLatin1String(statement)), qPrintable(told));
+    }
+    if (serverBack) {
+        QCOMPARE(first.prompts, QStringList());
+    } else {
+        QCOMPARE(first.prompts.size(), 1);
+        QVERIFY2(first.prompts.at(0).contains(QLatin1String("was not issued")),
+                 qPrintable(first.prompts.at(0)));
+        QVERIFY(relay.resume());
+    }
+    QVERIFY(TestDb::othersGone());
+    const int invNo = Db::scalar(QStringLiteral("SELECT MIN(MyNumber) FROM Invoice")).toInt();
+    QVERIFY(invNo > 0);
+
+    if (!serverBack) {
+        // Jo's session unlocked, as the administrator does after a crash.
+        Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
+        if (!receipt)
+            qputenv("CORVANE_CHILD_SCAN", "1001");
+        const TillChild::Run next =
+            TillChild::run(s.folder(), QStringLiteral("1111"), receipt ? 5000 : 60000);
+        qunsetenv("CORVANE_CHILD_SCAN");
+        QCOMPARE(next.exitCode, 0);
+        if (receipt) {
+            QCOMPARE(next.prompts, QStringList());
+        } else {
+            QVERIFY(next.sold);
+            QCOMPARE(next.prompts.size(), 1);
+            QVERIFY2(next.prompts.at(0).contains(QStringLiteral("invoice %1").arg(invNo)),
+                     qPrintable(next.prompts.at(0)));
+        }
+    }
+
+    // The one sale, on one slip booked at its total.
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 1);
+    QCOMPARE(slips.first().invNo, invNo);
+    QVERIFY(slips.first().text.contains("COLA 330ML CAN"));
+    QCOMPARE(slips.first().text.contains("WHITE BREAD 700G"), !receipt && !serverBack);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
     QCOMPARE(
-        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
-        0);
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef<>0")).toInt(),
-             0);
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE IssuedBy IS NOT NULL"))
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")).toInt(),
+        1);
+    // The payment taken once, printed, when it went through; else not at
+    // all, its row gone and the sale still open.
+    const bool paid = receipt && serverBack;
+    int receiptSlips = 0;
+    for (const QByteArray& job : cups.jobs())
+        receiptSlips += job.contains("Receipt No.") ? 1 : 0;
+    QCOMPARE(receiptSlips, int(paid));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), int(paid));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal r JOIN Journal i ON "
+                                       "i.CrossRef=r.MyNumber AND i.Description='I' WHERE "
+                                       "r.Description='R' AND r.Amount=-(i.Amount-i.Rounding)"))
                  .toInt(),
-             0);
+             int(paid));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 1 + int(paid));
 }
 
 void TillSaleTest::startHeld(QProcess& child, const QString& folder, const char* point,
@@ -689,7 +831,7 @@ void TillSaleTest::startHeld(QProcess& child, const QString& folder, const char*
 }
 
 bool TillSaleTest::lockUntilTold(TestDb& db, QProcess& child, const QString& table, int number,
-                                 const QString& hold)
+                                 const QString& hold, bool untilEnded)
 {
     bool told = false;
     {
@@ -711,6 +853,8 @@ bool TillSaleTest::lockUntilTold(TestDb& db, QProcess& child, const QString& tab
             told = waitForPrompt(child, 60000);
             if (!told)
                 qWarning("not told: %s", child.peek(1 << 20).constData());
+            if (told && untilEnded && !child.waitForFinished(60000))
+                qWarning("the till did not end");
         }
         other.rollback();
     }
@@ -746,6 +890,8 @@ QList<TillSaleTest::Slip> TillSaleTest::slipsBooked(TestCups& cups)
         QRegularExpression::MultilineOption);
     QSet<int> seen;
     for (const QByteArray& job : cups.jobs()) {
+        if (job.contains("Receipt No."))
+            continue;
         const QString text = QString::fromLatin1(job);
         const int invNo = number.match(text).captured(1).toInt();
         const QString shown = total.match(text).captured(1).remove(QLatin1Char(','));
