@@ -101,6 +101,13 @@ public:
                                          QStringLiteral("2055"), QStringLiteral("1927")};
         return gone.contains(error.nativeErrorCode());
     }
+    // The lock wait timeout (row and table locks alike, Db::alignLockWaits)
+    // and a deadlock.
+    bool lockWaitEnded(const QSqlError& error) const override
+    {
+        const QString code = error.nativeErrorCode();
+        return code == QLatin1String("1205") || code == QLatin1String("1213");
+    }
     // Unknown prepared statement handler; the statement is not prepared.
     bool preparedStatementGone(const QSqlError& error) const override
     {
@@ -183,6 +190,14 @@ public:
         return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
                state == QLatin1String("57P02") || state == QLatin1String("57P03");
     }
+    // lock_not_available (the lock timeout), deadlock_detected and
+    // serialization_failure.
+    bool lockWaitEnded(const QSqlError& error) const override
+    {
+        const QString state = error.nativeErrorCode();
+        return state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+               state == QLatin1String("40001");
+    }
     // invalid_sql_statement_name
     bool preparedStatementGone(const QSqlError& error) const override
     {
@@ -232,6 +247,20 @@ public:
     bool tillLockOnConnection() const override { return false; }
 
     bool localFile() const override { return true; }
+
+    // SQLITE_BUSY once the busy timeout has passed, SQLITE_LOCKED, with
+    // their extended codes. The driver gives a refused COMMIT no code, only
+    // the engine's text.
+    bool lockWaitEnded(const QSqlError& error) const override
+    {
+        bool numbered = false;
+        const int code = error.nativeErrorCode().toInt(&numbered);
+        if (numbered && code > 0)
+            return (code & 0xff) == 5 || (code & 0xff) == 6;
+        const QString text = error.databaseText();
+        return text.contains(QLatin1String("database is locked")) ||
+               text.contains(QLatin1String("database table is locked"));
+    }
 
     // The engine's own bookkeeping, which a restore writes by itself.
     bool ownTable(const QString& table) const override

@@ -51,6 +51,12 @@ public:
         Q_UNUSED(error);
         return false;
     }
+    // The error says a wait for a lock ended unanswered: another
+    // connection held the lock past the shop's lock timeout, or the engine
+    // refused the statement to end a deadlock or a conflict of writes. The
+    // statement wrote nothing; run again later it may pass. Never a lost
+    // connection (connectionGone).
+    virtual bool lockWaitEnded(const QSqlError& error) const = 0;
     // The error says the server knows no statement of that name: one
     // prepared on an earlier connection.
     virtual bool preparedStatementGone(const QSqlError& error) const

@@ -2,6 +2,7 @@
 
 #include "Busy.h"
 #include "Db.h"
+#include "DbFailure.h"
 #include "Dialect.h"
 #include "Globals.h"
 #include "PlainText.h"
@@ -30,14 +31,33 @@ QString Utility::escapeXML(QString str, bool ucase)
     return PlainText::withoutControls(str.simplified());
 }
 
+namespace {
+
+// A lock wait or a lost connection in words, its detail in the log; a lost
+// connection that the connection's watch tells is not shown again. Any
+// other failure as the database gave it.
+void showFailure(const QSqlError& error, const QString& statement, DbFailure::Kind kind)
+{
+    if (kind == DbFailure::Kind::Other) {
+        Prompt::warning(nullptr, error.driverText(),
+                        statement.isEmpty() ? error.databaseText()
+                                            : error.databaseText() + QLatin1Char('\n') + statement);
+        return;
+    }
+    if (kind == DbFailure::Kind::Lost && Db::connectionWatched())
+        return;
+    DbFailure::log(error, statement);
+    Prompt::warning(nullptr, QStringLiteral("Corvane"), DbFailure::message(kind));
+}
+
+} // namespace
+
 bool Utility::showDBError(const QSqlQuery& sql)
 {
     const QSqlError error = sql.lastError();
     if (error.type() == QSqlError::NoError)
         return false;
-    if (!Db::connectionWatched() || !Db::failedForLostConnection(sql))
-        Prompt::warning(nullptr, error.driverText(),
-                        error.databaseText() + QLatin1Char('\n') + sql.lastQuery());
+    showFailure(error, sql.lastQuery(), DbFailure::of(sql));
     Busy::interrupt();
     return true;
 }
@@ -46,8 +66,7 @@ bool Utility::showDBError(const QSqlError& error)
 {
     if (error.type() == QSqlError::NoError)
         return false;
-    if (!Db::connectionWatched() || !Db::failedForLostConnection(error))
-        Prompt::warning(nullptr, error.driverText(), error.databaseText());
+    showFailure(error, QString(), DbFailure::of(error));
     Busy::interrupt();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "WriteBatch.h"
 
 #include "Db.h"
+#include "DbFailure.h"
 #include "DbPrepared.h"
 #include "Prompt.h"
 #include "Utility.h"
@@ -8,6 +9,23 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
+
+namespace {
+
+// A lock wait or a lost connection in words, any other failure in the
+// database's text. Without a box to show it (and log it), the words' detail
+// goes to the log here.
+QString failureText(const QSqlError& failure, const QString& statement, DbFailure::Kind kind,
+                    bool shown)
+{
+    if (kind == DbFailure::Kind::Other)
+        return failure.databaseText();
+    if (!shown)
+        DbFailure::log(failure, statement);
+    return DbFailure::reason(kind);
+}
+
+} // namespace
 
 QSqlQuery WriteBatch::exec(const QString& sql, const QVariantList& values)
 {
@@ -66,7 +84,7 @@ bool WriteBatch::finish(Utility* u)
         }
         if (last.lastError().type() == QSqlError::NoError)
             return false;
-        error = last.lastError().databaseText();
+        error = failureText(last.lastError(), last.lastQuery(), DbFailure::of(last), u != nullptr);
         failedQuery = last;
         if (u)
             u->showDBError(last);
@@ -77,7 +95,7 @@ bool WriteBatch::finish(Utility* u)
     if (committed)
         return true;
     const QSqlError refused = Db::connection().lastError();
-    error = refused.databaseText();
+    error = failureText(refused, QString(), DbFailure::of(refused), u != nullptr);
     if (u)
         u->showDBError(refused);
     return false;

@@ -1,6 +1,7 @@
 #include "Db.h"
 #include "DbPrepared.h"
 #include "DbSqlite.h"
+#include "Dialect.h"
 #include "TestDb.h"
 #include "Transaction.h"
 
@@ -39,6 +40,9 @@ private slots:
     void controlsLeftOutOfTexts();
     void sqliteFileOwnerOnly();
     void sqliteWriterWaitsForWriter();
+    void lockWaitEnded();
+    void lockWaitCodes_data();
+    void lockWaitCodes();
     void textLengths_data();
     void textLengths();
 
@@ -551,6 +555,91 @@ void TstSqlLayer::sqliteFileOwnerOnly()
 
 // A second till on the same SQLite file waits while another writes, then
 // writes too; it reads meanwhile without waiting.
+// A write that meets another connection's lock past the lock timeout is a
+// lock wait, and neither a lost connection nor any other refusal is.
+void TstSqlLayer::lockWaitEnded()
+{
+    const Db::Engine engine = TestDb::engineUnderTest();
+    const Db::Dialect& dialect = Db::dialect();
+    QSqlQuery twice = addItem(QStringLiteral("ONE"));
+    QVERIFY(twice.isActive());
+    twice = addItem(QStringLiteral("ONE"));
+    QVERIFY(twice.lastError().isValid());
+    QVERIFY(!dialect.lockWaitEnded(twice.lastError()));
+
+    if (engine == Db::Engine::Sqlite)
+        Db::exec(QStringLiteral("PRAGMA busy_timeout=100"));
+    shortLockWait(QSqlDatabase::database());
+    QSqlDatabase other = db.openSecond();
+    QVERIFY(other.transaction());
+    const QString lock =
+        engine == Db::Engine::Sqlite  ? QStringLiteral("UPDATE Inventory SET Quantity=2")
+        : engine == Db::Engine::MySql ? QStringLiteral("LOCK TABLES Inventory READ")
+                                      : QStringLiteral("LOCK TABLE Inventory IN SHARE MODE");
+    QVERIFY(Db::exec(lock, {}, other).isActive());
+    const QSqlQuery waited = addItem(QStringLiteral("TWO"));
+    if (engine == Db::Engine::MySql)
+        Db::exec(QStringLiteral("UNLOCK TABLES"), {}, other);
+    QVERIFY(other.rollback());
+    QVERIFY(waited.lastError().isValid());
+    QVERIFY2(dialect.lockWaitEnded(waited.lastError()), qPrintable(Db::errorText(waited)));
+    QVERIFY(!Db::failedForLostConnection(waited));
+    QVERIFY(addItem(QStringLiteral("TWO")).isActive());
+}
+
+// What each engine reports for a lock wait that ended, a deadlock or a
+// conflict of writes, against a lost connection and a refused value.
+void TstSqlLayer::lockWaitCodes_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lockWait");
+    const int mariaDb = int(Db::Engine::MySql);
+    const int pg = int(Db::Engine::Postgres);
+    const int sqlite = int(Db::Engine::Sqlite);
+    QTest::newRow("MariaDB timeout") << mariaDb << "1205"
+                                     << "Lock wait timeout exceeded" << true;
+    QTest::newRow("MariaDB deadlock") << mariaDb << "1213"
+                                      << "Deadlock found" << true;
+    QTest::newRow("MariaDB lost") << mariaDb << "2013"
+                                  << "Lost connection" << false;
+    QTest::newRow("MariaDB duplicate") << mariaDb << "1062"
+                                       << "Duplicate entry" << false;
+    QTest::newRow("PostgreSQL timeout") << pg << "55P03"
+                                        << "canceling statement" << true;
+    QTest::newRow("PostgreSQL deadlock") << pg << "40P01"
+                                         << "deadlock detected" << true;
+    QTest::newRow("PostgreSQL serialization") << pg << "40001"
+                                              << "could not serialize" << true;
+    QTest::newRow("PostgreSQL shut down") << pg << "57P01"
+                                          << "terminating connection" << false;
+    QTest::newRow("PostgreSQL duplicate") << pg << "23505"
+                                          << "duplicate key" << false;
+    QTest::newRow("SQLite busy") << sqlite << "5"
+                                 << "database is locked" << true;
+    QTest::newRow("SQLite busy snapshot") << sqlite << "517"
+                                          << "database is locked" << true;
+    QTest::newRow("SQLite table locked") << sqlite << "6"
+                                         << "database table is locked" << true;
+    QTest::newRow("SQLite commit") << sqlite << ""
+                                   << "database is locked" << true;
+    QTest::newRow("SQLite constraint") << sqlite << "19"
+                                       << "UNIQUE constraint failed" << false;
+    QTest::newRow("SQLite uncoded") << sqlite << ""
+                                    << "no such table: X" << false;
+}
+
+void TstSqlLayer::lockWaitCodes()
+{
+    QFETCH(int, engine);
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(bool, lockWait);
+    const QSqlError error(QStringLiteral("driver"), text, QSqlError::StatementError, code);
+    QCOMPARE(Db::dialectOf(Db::Engine(engine)).lockWaitEnded(error), lockWait);
+}
+
 void TstSqlLayer::sqliteWriterWaitsForWriter()
 {
     if (Db::engine() != Db::Engine::Sqlite)

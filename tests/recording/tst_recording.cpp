@@ -1330,14 +1330,17 @@ void RecordingTest::unfinishedSaleComesBack()
     QSqlDatabase::removeDatabase(QStringLiteral("running till"));
 }
 
-// Another connection holds the stock row or the store row past the lock
-// timeout. SysInfo: the sequence number is not taken, nothing is printed,
-// the sale stays in the list. Stock: the invoice went out, so the cashier
-// is told once and the list is emptied; the next F8 books it before the new
-// sale, never a second invoice for it.
+// Another connection holds the stock row, the store row or a table past the
+// lock timeout. Invoice table (the recording meets it; on SQLite the file's
+// write lock) and SysInfo: nothing is stored or printed, the sale stays in
+// the list. Stock and journal: the invoice went out, so the cashier is told
+// once and the list is emptied; the next F8 books it before the new sale,
+// never a second invoice for it. Either way the cashier is told in words,
+// without a statement or the server's text.
 void RecordingTest::lockPastTimeout_data()
 {
     QTest::addColumn<QString>("locking");
+    QTest::newRow("invoice table") << QStringLiteral("LOCK TABLE Invoice");
     QTest::newRow("SysInfo") << QStringLiteral("SELECT SequenceNo FROM SysInfo FOR UPDATE");
     QTest::newRow("stock row") << QStringLiteral(
         "SELECT Quantity FROM Inventory WHERE Code='BREAD' FOR UPDATE");
@@ -1347,38 +1350,54 @@ void RecordingTest::lockPastTimeout_data()
 
 void RecordingTest::lockPastTimeout()
 {
-    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
-        QSKIP("no row locks on SQLite");
     QFETCH(QString, locking);
-    const bool store = locking.contains(QLatin1String("SysInfo"));
-    const bool mariaDb = TestDb::engineUnderTest() == Db::Engine::MySql;
-    if (locking.startsWith(QLatin1String("LOCK")))
-        locking = mariaDb ? QStringLiteral("LOCK TABLES Journal READ")
-                          : QStringLiteral("LOCK TABLE Journal IN SHARE MODE");
-    sql(mariaDb ? QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")
-                : QStringLiteral("SET lock_timeout='1s'"));
+    const Db::Engine engine = TestDb::engineUnderTest();
+    const bool mariaDb = engine == Db::Engine::MySql;
+    const bool invoiceTable = locking == QLatin1String("LOCK TABLE Invoice");
+    // SQLite locks the whole file for a writer: the recording's first write
+    // meets it.
+    if (engine == Db::Engine::Sqlite && !invoiceTable)
+        QSKIP("no row or table locks on SQLite");
+    const bool kept = invoiceTable || locking.contains(QLatin1String("SysInfo"));
+    if (locking.startsWith(QLatin1String("LOCK"))) {
+        const QString table = locking.section(QLatin1Char(' '), 2, 2);
+        locking = engine == Db::Engine::Sqlite
+                      ? QStringLiteral("UPDATE SysInfo SET Rounding=Rounding")
+                  : mariaDb ? QStringLiteral("LOCK TABLES %1 READ").arg(table)
+                            : QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(table);
+    }
+    sql(engine == Db::Engine::Sqlite ? QStringLiteral("PRAGMA busy_timeout=1000")
+        : mariaDb                    ? QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")
+                                     : QStringLiteral("SET lock_timeout='1s'"));
     Db::alignLockWaits();
     sql(QStringLiteral("UPDATE SysInfo SET SequenceNo=40"));
+    auto till = openTill();
+    selectClient(*till, 5, QStringLiteral("JO'S CASH"));
+    sell(*till, QStringLiteral("BREAD"));
+
     QSqlDatabase other = db.openSecond(QStringLiteral("locker"));
     QVERIFY(other.transaction());
     {
         QSqlQuery lock = Db::exec(locking, {}, other);
         QVERIFY2(lock.isActive(), qPrintable(Db::errorText(lock)));
     }
-
-    auto till = openTill();
-    selectClient(*till, 5, QStringLiteral("JO'S CASH"));
-    sell(*till, QStringLiteral("BREAD"));
     prompt->answerMessage(0);
     call(*till, "processInvoice");
     QCOMPARE(prompt->shown().size(), 1);
-    if (store) {
+    const ScriptedPrompt::Shown told = prompt->shown().last();
+    for (const char* detail :
+         {"Unable to", "QMYSQL", "QPSQL", "database is locked", "Lock wait timeout",
+          "canceling statement", "55P03", "1205", "CONTEXT", "tuple", "INSERT", "UPDATE", "SELECT",
+          "SysInfo", "Inventory"})
+        QVERIFY2(!told.caption.contains(QLatin1String(detail)) &&
+                     !told.text.contains(QLatin1String(detail)),
+                 qPrintable(told.caption + QLatin1Char('|') + told.text));
+    if (kept) {
         QCOMPARE(cups->jobs().size(), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
         QCOMPARE(column(*till, Sales::LineField::Description), QStringList({"WHITE BREAD"}));
     } else {
-        QVERIFY2(prompt->lastText().contains(QLatin1String("was issued")),
-                 qPrintable(prompt->lastText()));
+        QVERIFY2(told.text.contains(QLatin1String("was issued")), qPrintable(told.text));
         QVERIFY(cups->waitForJobs(1));
         QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(),
                  QStringLiteral("P"));
@@ -1394,15 +1413,14 @@ void RecordingTest::lockPastTimeout()
     sell(*till, QStringLiteral("SERVICE"));
     call(*till, "processInvoice");
     QCOMPARE(prompt->shown().size(), 1);
-    QVERIFY(cups->waitForJobs(store ? 1 : 2));
-    QCOMPARE(cups->jobs().size(), store ? 1 : 2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")), store ? 1 : 2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), store ? 1 : 2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), store ? 1 : 2);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT SequenceNo) FROM Invoice")),
-             store ? 1 : 2);
+    QVERIFY(cups->waitForJobs(kept ? 1 : 2));
+    QCOMPARE(cups->jobs().size(), kept ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")), kept ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), kept ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), kept ? 1 : 2);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(DISTINCT SequenceNo) FROM Invoice")), kept ? 1 : 2);
     QCOMPARE(count(QStringLiteral("SELECT MIN(SequenceNo) FROM Invoice")), 41);
-    QCOMPARE(count(QStringLiteral("SELECT SequenceNo FROM SysInfo")), store ? 41 : 42);
+    QCOMPARE(count(QStringLiteral("SELECT SequenceNo FROM SysInfo")), kept ? 41 : 42);
     QCOMPARE(stock("BREAD"), 9.0);
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("locker"));

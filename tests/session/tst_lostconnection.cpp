@@ -1,6 +1,7 @@
 #include "../clients/ClientTill.h"
 
 #include "DbPrepared.h"
+#include "HkListView.h"
 #include "Dialect.h"
 #include "SaleRecording.h"
 #include "TcpRelay.h"
@@ -8,7 +9,9 @@
 #include "WriteBatch.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QStatusBar>
+#include <QTabWidget>
 
 #include <atomic>
 #include <chrono>
@@ -40,12 +43,17 @@ private slots:
     void serverEndsSession_data();
     void serverEndsSession();
     void otherErrorKeepsTheConnection();
+    void scanRefused_data();
+    void scanRefused();
+    void bookingToldInWords();
 
 private:
     // The once-a-second check, as the till's timer runs it.
     void tick();
     // What the status bar said since the last look.
     QStringList said();
+    // A code typed into the item field and Return, as a scanner sends it.
+    void scan(const QString& code);
 
     std::unique_ptr<TcpRelay> relay;
     std::unique_ptr<ClientTill> till;
@@ -57,6 +65,8 @@ namespace {
 const QString unreachable =
     QStringLiteral("The database cannot be reached: the sale is kept, trying again ...");
 const QString reachable = QStringLiteral("The database is reachable again");
+// An item's barcode, as a scanner sends it.
+const QString cola = QStringLiteral("6001234500018");
 
 // Lets the relay pass on again once the time is up: a till held by the hung
 // server fails the test instead of holding it for good.
@@ -104,6 +114,10 @@ void LostConnectionTest::init()
     login();
     sql(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES ('Jo', ?, ?)"),
         {utils->getHostName(), utils->getSessionToken()});
+    sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                       "Price, Cost, Quantity, Tax1) VALUES (?, 'SHOP', 'COLA', 'EACH', 10, 6, "
+                       "10, 'Y')"),
+        {cola});
     // The till's connection goes through the relay from here on.
     QSqlDatabase con = QSqlDatabase::database();
     relay = std::make_unique<TcpRelay>(con.hostName(), quint16(con.port()));
@@ -143,6 +157,14 @@ QStringList LostConnectionTest::said()
     const QStringList all = statuses;
     statuses.clear();
     return all;
+}
+
+void LostConnectionTest::scan(const QString& code)
+{
+    till->tabWidget3->setCurrentIndex(0);
+    till->ItemComboBox->setFocus();
+    QTest::keyClicks(till->tw, code);
+    QTest::keyClick(till->tw, Qt::Key_Return);
 }
 
 void LostConnectionTest::stickySearchWaits_data()
@@ -397,6 +419,83 @@ void LostConnectionTest::otherErrorKeepsTheConnection()
     QVERIFY(!Db::connectionLost());
     QCOMPARE(said(), QStringList());
     QVERIFY(value(QStringLiteral("SELECT COUNT(*) FROM Clients")).toInt() > 0);
+}
+
+void LostConnectionTest::scanRefused_data()
+{
+    QTest::addColumn<bool>("knownLost");
+    QTest::newRow("the scan finds it lost") << false;
+    QTest::newRow("lost at the last check") << true;
+}
+
+// A scanner beeps as it sends the code: a scan the till cannot look up is
+// refused where the cashier looks, with no box to take the next scan's
+// keys. Nothing is added, the line above the sale says so, and the code
+// stays selected, so that the same scan once the database is back replaces
+// it and adds the line.
+void LostConnectionTest::scanRefused()
+{
+    QFETCH(bool, knownLost);
+    till->qtyCheck = false;
+    relay->cut();
+    if (knownLost)
+        tick();
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(prompt->shown().size(), 0);
+    QVERIFY(said().contains(unreachable));
+    QCOMPARE(till->invoicedItemLabel->text(),
+             QStringLiteral("Not added: the database cannot be reached"));
+    QCOMPARE(till->tw->text(), cola);
+    QCOMPARE(till->tw->selectedText(), cola);
+
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    QVERIFY2(till->invoicedItemLabel->text().contains(QLatin1String("COLA")),
+             qPrintable(till->invoicedItemLabel->text()));
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+// The server goes while the invoice is out: the cashier is told in words
+// what happened, without the driver's or the server's text or a statement,
+// and the till books the invoice once the database is back.
+void LostConnectionTest::bookingToldInWords()
+{
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->NameComboBox->setEditText(QStringLiteral("JO'S CASH"));
+    till->AccEdit->setText(QStringLiteral("5"));
+    utils->setDetails(5);
+    till->haveDetails = true;
+    till->tab->setEnabled(true);
+    till->qtyCheck = false;
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    // Processed in the preview, the server gone as it closes.
+    prompt->answerDialog([this](QDialog&) {
+        relay->cut();
+        return 1;
+    });
+    prompt->answerMessage(0);
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    QCOMPARE(prompt->shown().size(), 2);
+    const QString told = prompt->lastText();
+    QVERIFY2(told.contains(QLatin1String("Invoice 1 was issued")), qPrintable(told));
+    QVERIFY2(told.contains(QLatin1String("the connection to its server was lost")),
+             qPrintable(told));
+    for (const char* detail : {"QMYSQL", "QPSQL", "Unable to", "server closed", "Lost connection",
+                               "gone away", "INSERT", "UPDATE", "Journal"})
+        QVERIFY2(!told.contains(QLatin1String(detail)), qPrintable(told));
+
+    QVERIFY(relay->resume());
+    for (int i = 0; i < 5; ++i)
+        tick();
+    QCOMPARE(rows(QStringLiteral("SELECT i.Status, j.Amount FROM Invoice i JOIN Journal j ON "
+                                 "j.MyNumber=i.MyNumber")),
+             QStringList({"C|10"}));
+    QCOMPARE(prompt->shown().size(), 2);
 }
 
 QTEST_MAIN(LostConnectionTest)

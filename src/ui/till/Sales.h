@@ -215,6 +215,9 @@ private:
     QString currentCode() const;
     // No catalogue item in the editor: what is added now is a free-text line.
     void forgetItem();
+    // A lookup of the item field failed: while the database cannot be
+    // reached, the entry is refused where the cashier looks.
+    void lookupFailed();
     // A typed text with "%" or "_", which the description searches take as a pattern.
     static bool isPattern(const QString& text);
     QString bandDiscount(const QString& allowedBands) const;

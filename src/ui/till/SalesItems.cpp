@@ -159,7 +159,7 @@ void Sales::itemReturnPressed()
     if (typed != listed) {
         ItemLookup::Search found;
         if (!ItemLookup::search(typed, priceTier(), depositMode(), &found))
-            return;
+            return lookupFailed();
         row = found.row;
         autoAdd = found.autoAdd;
         if (found.embedded == ItemLookup::Search::Embedded::Weight) {
@@ -198,7 +198,7 @@ void Sales::itemReturnPressed()
     // The row the search read, when it is the current hit's.
     if ((!row.found || row.code != currentCode()) &&
         !ItemLookup::row(priceTier(), currentCode(), depositMode(), &row))
-        return;
+        return lookupFailed();
     if (!row.found && (addComposition(typed) || compWildCard))
         return;
     loadItem(row, false);
@@ -219,6 +219,19 @@ void Sales::itemReturnPressed()
             vendAddItem();
         }
     }
+}
+
+// A scanner beeps as it sends the code: the till's own beep and the line
+// above the sale say that nothing was added, and the code stays selected,
+// for the next scan to replace it. A box would take the next scan's keys.
+void Sales::lookupFailed()
+{
+    if (!databaseDown)
+        return;
+    QApplication::beep();
+    invoicedItemLabel->setText(tr("Not added: the database cannot be reached"));
+    ItemComboBox->setFocus();
+    tw->selectAll();
 }
 
 void Sales::forgetItem()
