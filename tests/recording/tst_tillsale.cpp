@@ -718,11 +718,9 @@ void TillSaleTest::markAnswerLost()
     CORVANE_START_CUPS(cups);
     TillSettings s;
     slipTills(db, cups);
-    settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
-    settings->writeEntry(QStringLiteral("/Global/DBPport"), int(relay.port()));
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
-    settings->sync();
+    throughRelay(relay);
     relay.loseAnswerTo(receipt ? "UPDATE Receipt SET IssuedBy" : "UPDATE Invoice SET IssuedAs");
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
