@@ -152,7 +152,7 @@ QList<BenchCase> sixMonthCases(BenchContext&)
     clients.check = [cli] { return compare(cli->report, cli->floor); };
     cases << clients;
 
-    // "S/P Performance": one statement over the archive.
+    // "S/P Performance": one statement over the archive's lines of posted sales.
     auto sp = std::make_shared<Pair>();
     BenchCase people;
     people.name = QStringLiteral("report-sp-performance");
@@ -166,11 +166,13 @@ QList<BenchCase> sixMonthCases(BenchContext&)
     };
     people.floor = [sp] {
         Seen s;
+        // Lines of posted sales only: the invoice's 'I' posting, live or archived.
         QSqlQuery q = Db::exec(
-            QStringLiteral("SELECT Description,SP,%1 FROM %2 WHERE "
-                           "Category!='Notes' AND Category!='Remarks' AND MyDate>=? AND MyDate<? "
-                           "GROUP BY Description,SP")
-                .arg(SixMonths::monthSums(QStringLiteral("Quantity")), archiveByDate()),
+            QStringLiteral("SELECT l.Description,l.SP,%1 FROM %2 WHERE "
+                           "l.Category!='Notes' AND l.Category!='Remarks' AND l.MyDate>=? "
+                           "AND l.MyDate<? AND %3 GROUP BY l.Description,l.SP")
+                .arg(SixMonths::monthSums(QStringLiteral("l.Quantity"), QStringLiteral("l.MyDate")),
+                     archiveByDate(), floorPosted("'I'", false)),
             bounds());
         while (q.next()) {
             ++s.rows;

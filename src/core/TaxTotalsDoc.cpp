@@ -49,16 +49,19 @@ std::optional<QString> TaxTotalsDoc::build(PeriodDoc& period, double interest)
     Utility& u = period.u;
     const QString j = u.tempJTable;
 
-    // The lines of every sales invoice posted in the range, summed by
-    // invoice, its stored rates (none without an Invoice row) and the lines'
-    // flags. An invoice's taxes are linear in its prices, summed unrounded
-    // as the invoice sums them; the range adds each invoice's tax as it was
-    // issued, in whole cents, so it agrees with the invoices.
+    // The lines of every sales invoice and credit note posted in the range,
+    // summed by document, its stored rates (none without an Invoice row) and
+    // the lines' flags; a credit note's negative prices take its tax off. A
+    // document's taxes are linear in its prices, summed unrounded as the
+    // document sums them; the range adds each document's tax as it was
+    // issued, in whole cents, so it agrees with the documents and the
+    // cash-ups.
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT j.MyNumber, i.Tax1, i.Tax2, t.Tax1, t.Tax2, SUM(t.Price) FROM %1 j "
-                       "JOIN %2 t ON t.InvoiceNumber=j.MyNumber "
-                       "LEFT JOIN Invoice i ON i.MyNumber=j.MyNumber WHERE j.Description='I' "
-                       "GROUP BY j.MyNumber, i.Tax1, i.Tax2, t.Tax1, t.Tax2 ORDER BY j.MyNumber")
+        QStringLiteral(
+            "SELECT j.MyNumber, i.Tax1, i.Tax2, t.Tax1, t.Tax2, SUM(t.Price) FROM %1 j "
+            "JOIN %2 t ON t.InvoiceNumber=j.MyNumber "
+            "LEFT JOIN Invoice i ON i.MyNumber=j.MyNumber WHERE j.Description IN ('I','RF') "
+            "GROUP BY j.MyNumber, i.Tax1, i.Tax2, t.Tax1, t.Tax2 ORDER BY j.MyNumber")
             .arg(j, u.tempTable));
     if (u.showDBError(q))
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Dialect.h"
+#include "PostedLines.h"
 #include "ReportMarkup.h"
 
 #include <QHash>
@@ -11,13 +12,17 @@
 
 QSqlQuery SpPerformanceReport::read(QList<Items>* rows, const SixMonths& window)
 {
+    // The archive over the window on its date index; a line counts when
+    // its document is a sale posted and not voided (quotes, refunds and
+    // voided invoices stay out), as in the inventory performance report.
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT Description,SP,%1 FROM %2 "
-                       "WHERE Category!='Notes' AND Category!='Remarks' AND MyDate>=? AND MyDate<? "
-                       "GROUP BY Description,SP")
-            .arg(SixMonths::monthSums(QStringLiteral("Quantity")),
-                 Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive"),
-                                       QStringLiteral("InvoiceItemArchive_MyDate"))),
+        QStringLiteral("SELECT l.Description,l.SP,%1 FROM %2 "
+                       "WHERE l.Category!='Notes' AND l.Category!='Remarks' AND l.MyDate>=? "
+                       "AND l.MyDate<? AND %3 GROUP BY l.Description,l.SP")
+            .arg(SixMonths::monthSums(QStringLiteral("l.Quantity"), QStringLiteral("l.MyDate")),
+                 Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive l"),
+                                       QStringLiteral("InvoiceItemArchive_MyDate")),
+                 PostedLines::posted("'I'")),
         window.bounds());
     struct Sums
     {

@@ -61,6 +61,8 @@ private slots:
     void recountByCode_data();
     void recountByCode();
     void recountFailed();
+    void recountShowsQuantity_data();
+    void recountShowsQuantity();
 
 private:
     void addItem(const QString& code, const QString& description, int rank,
@@ -680,8 +682,8 @@ void VendWritesTest::recount()
     // 15.5 received less 2 - 1 + 1 + 0.5 sold.
     QCOMPARE(value(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='10'")).toDouble(),
              13.0);
-    QCOMPARE(ed.StockLevelEdit->text(), QStringLiteral("13.00"));
-    QCOMPARE(row(ed, QStringLiteral("10"))->text(8), QStringLiteral("13.00"));
+    QCOMPARE(ed.StockLevelEdit->text(), QStringLiteral("13.000"));
+    QCOMPARE(row(ed, QStringLiteral("10"))->text(8), QStringLiteral("13.000"));
     QCOMPARE(value(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='11'")).toDouble(),
              2.0);
     QTRY_COMPARE(web->requests().size(), 1);
@@ -759,6 +761,44 @@ void VendWritesTest::recountFailed()
     utils->onlineUpdate(QStringLiteral("10"), true);
     QTRY_COMPARE(web->requests().size(), 1);
     QVERIFY(web->requests().first().line.contains("action=insert"));
+}
+
+void VendWritesTest::recountShowsQuantity_data()
+{
+    QTest::addColumn<int>("unit"); // the cash rounding unit
+    QTest::addColumn<double>("received");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("weighed") << 0 << 1.495 << "1.495";
+    QTest::newRow("weighed, whole cash units") << 100 << 1.495 << "1.495";
+    QTest::newRow("whole, whole cash units") << 100 << 13.0 << "13.000";
+}
+
+// The recounted level shows as a loaded one does: three decimals, whatever
+// the cash rounding unit.
+void VendWritesTest::recountShowsQuantity()
+{
+    QFETCH(int, unit);
+    QFETCH(double, received);
+    QFETCH(QString, shown);
+    sql(QStringLiteral("UPDATE SysInfo SET Rounding=?"), {unit});
+    QVERIFY(utils->initClass(false));
+    addItem(QStringLiteral("10"), QStringLiteral("CHEESE"), 1);
+    sql(QStringLiteral("INSERT INTO StockTraceItem (TraceNumber, Code, Quantity, Description) "
+                       "VALUES (1, '10', ?, 'CHEESE')"),
+        {received});
+    Editor ed;
+    open(ed);
+    select(ed, QStringLiteral("10"));
+    prompt->answerMessage(0);
+    ed.stockLevelFix();
+    QCOMPARE(ed.StockLevelEdit->text(), shown);
+    QCOMPARE(row(ed, QStringLiteral("10"))->text(8), shown);
+
+    Editor reloaded;
+    open(reloaded);
+    select(reloaded, QStringLiteral("10"));
+    QCOMPARE(row(reloaded, QStringLiteral("10"))->text(8), shown);
+    QTRY_COMPARE(web->requests().size(), 1);
 }
 
 QTEST_MAIN(VendWritesTest)

@@ -32,6 +32,8 @@ private slots:
     void itemSearch();
     void addRefusals_data();
     void addRefusals();
+    void numbersRefused_data();
+    void numbersRefused();
     void totalsAndTakingBack();
     void rights_data();
     void rights();
@@ -324,7 +326,8 @@ void ReceiveStockTest::addRefusals_data()
     QTest::newRow("negative") << "2002"
                               << "-1" << false << false << corvane << check;
     QTest::newRow("no number") << "2002"
-                               << "abc" << false << false << corvane << check;
+                               << "abc" << false << false << corvane
+                               << "Quantity must be a number: \"abc\" is not one";
     QTest::newRow("received") << "2002"
                               << "1.5" << false << false << QString() << QString();
     QTest::newRow("negative adjustment") << "2002"
@@ -367,6 +370,76 @@ void ReceiveStockTest::addRefusals()
         QCOMPARE(f.prompt->lastText(), refusal);
         QCOMPARE(dlg.listView1->topLevelItemCount(), 0);
     }
+}
+
+void ReceiveStockTest::numbersRefused_data()
+{
+    QTest::addColumn<QString>("field"); // the edit's object name
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("corrected");
+
+    QTest::newRow("cost") << "costEdit"
+                          << "12,50x"
+                          << "Cost must be a number: \"12,50x\" is not one"
+                          << "12.50";
+    QTest::newRow("markup") << "markUpEdit"
+                            << "1.2.3"
+                            << "Markup must be a number: \"1.2.3\" is not one"
+                            << "1.25";
+    QTest::newRow("price") << "priceEdit"
+                           << "ten"
+                           << "Price must be a number: \"ten\" is not one"
+                           << "30";
+    QTest::newRow("price too large") << "priceEdit"
+                                     << "100000000"
+                                     << "Price: 100000000 is larger than the till can record."
+                                     << "99999999.99";
+    QTest::newRow("quantity too large")
+        << "QuantityEdit"
+        << "1000000000"
+        << "Quantity: 1000000000 is larger than the till can record."
+        << "2";
+}
+
+// A number the till cannot read is refused with the field's name before the
+// line is taken, the cursor put in the field; corrected, it is taken and
+// processed as typed.
+void ReceiveStockTest::numbersRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, corrected);
+
+    Stock dlg(true, true);
+    showActive(dlg);
+    enter(dlg, QStringLiteral("1002"));
+    QCOMPARE(dlg.codeLabel->text(), QStringLiteral("1002"));
+    dlg.QuantityEdit->setText(QStringLiteral("2"));
+    auto* edit = dlg.findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    f.prompt->answerMessage(0);
+    dlg.toolButton1->click();
+    QCOMPARE(f.prompt->lastCaption(), QStringLiteral("Corvane - Receive Stock"));
+    QCOMPARE(f.prompt->lastText(), refusal);
+    QCOMPARE(dlg.listView1->topLevelItemCount(), 0);
+    QVERIFY(edit->hasFocus());
+
+    edit->setText(corrected);
+    dlg.toolButton1->click();
+    QCOMPARE(dlg.listView1->topLevelItemCount(), 1);
+    dlg.pushButton1->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    const Stocked bread = stocked(QStringLiteral("1002"));
+    const double value = corrected.toDouble();
+    const QMap<QString, double> kept = {{QStringLiteral("costEdit"), bread.cost},
+                                        {QStringLiteral("markUpEdit"), bread.markup},
+                                        {QStringLiteral("priceEdit"), bread.price},
+                                        {QStringLiteral("QuantityEdit"), bread.quantity - 10}};
+    QCOMPARE(kept.value(field), value);
 }
 
 // The totals add the columns unweighted; taking a line back puts it into

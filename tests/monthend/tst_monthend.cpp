@@ -1,3 +1,4 @@
+#include "CashUpDocs.h"
 #include "Config.h"
 #include "DailyTakingsDoc.h"
 #include "DateDialog.h"
@@ -107,6 +108,7 @@ private slots:
     void taxSplit();
     void taxAsIssued_data();
     void taxAsIssued();
+    void creditNotesInTheMonth();
     void payments_data();
     void payments();
 
@@ -587,7 +589,7 @@ void MonthEndTest::taxSplit_data()
 }
 
 // The head: the range's sales invoices split by tax at their stored rates;
-// refunds and quotes stay out.
+// quotes stay out.
 void MonthEndTest::taxSplit()
 {
     QFETCH(QString, mode);
@@ -607,9 +609,6 @@ void MonthEndTest::taxSplit()
         line(1, at(10), QStringLiteral("D"), f[0].toDouble(), 0, qPrintable(f[1]),
              f.size() > 2 ? qPrintable(f[2]) : "Inventory");
     }
-    invoice(2, at(11), 0.15, 0.05, -300);
-    sql(QStringLiteral("UPDATE Journal SET Description='RF' WHERE MyNumber=2"));
-    line(2, at(11), QStringLiteral("D"), -300, 0, "YY");
     invoice(3, at(12), 0.15, 0.05, 400);
     sql(QStringLiteral("UPDATE Journal SET Description='Q' WHERE MyNumber=3"));
     line(3, at(12), QStringLiteral("D"), 400, 0, "YY");
@@ -682,6 +681,65 @@ void MonthEndTest::taxAsIssued()
     const QStringList month = expected.split(QLatin1Char('|'));
     QCOMPARE(period.money(printed1), month[0]);
     QCOMPARE(period.money(printed2), month[1]);
+}
+
+// A day of four invoices and a credit note paid out in cash: the month's
+// tax is the documents' as they printed, the credit note's taken off, and
+// the cash-up's; the income without tax and the department page follow.
+void MonthEndTest::creditNotesInTheMonth()
+{
+    sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES ('BAKERY', 0)"));
+    const QString bakery = QStringLiteral("BAKERY");
+    // Each document's lines; the credit note's are negative.
+    const QList<QList<double>> documents = {{55.28}, {100.00, 149.47}, {847.78}, {86.25}, {-17.39}};
+    double received = 0;
+    for (int n = 1; n <= documents.size(); ++n) {
+        double amount = 0;
+        for (double price : documents[n - 1]) {
+            line(n, at(10, 9 + n), bakery, price, 0, "YN");
+            amount += price;
+        }
+        invoice(n, at(10, 9 + n), 0.15, 0, amount);
+        receipt(20 + n, at(10, 9 + n), {amount});
+        received += amount;
+    }
+    sql(QStringLiteral("UPDATE Journal SET Description='RF' WHERE MyNumber=5"));
+
+    // What each document printed, and the cash-up of the day.
+    double printed = 0;
+    for (int n = 1; n <= documents.size(); ++n) {
+        const QString doc = u->buildInvoice(n, true, 0, nullptr, nullptr, nullptr, nullptr);
+        const QString tail = doc.mid(doc.indexOf(QLatin1String("<tail")));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("tax1total=\"([^\"]*)\"")).match(tail);
+        QVERIFY2(m.hasMatch(), qPrintable(doc));
+        printed += m.captured(1).toDouble();
+    }
+    // The figures in the shop's money text, "|" between them.
+    const auto money = [this](std::initializer_list<double> figures) {
+        QStringList texts;
+        for (double v : figures)
+            texts << u->numStr(v, 2, true);
+        return QStringList{texts.join(QLatin1Char('|'))};
+    };
+    QCOMPARE(money({printed}), money({159.31}));
+    CashUpDocs day(*u, CashUpDocs::Source::Unposted, QDate(2024, 2, 10));
+    const std::optional<QString> cashUp = day.invoices();
+    QVERIFY(cashUp);
+    QCOMPARE(values(*cashUp, "tail", "tax1"), money({159.31}));
+
+    fill(february, february.addDays(28));
+    PeriodDoc month(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    double interest = 0;
+    const QString departments = *DepartmentIncomeDoc::build(month, &interest);
+    const QString taxes = *TaxTotalsDoc::build(month, interest);
+    QCOMPARE(values(taxes, "head", "tax1total invtax1total total"),
+             money({159.31, 1221.39, 1221.39}));
+    // The receipts, the refund's payout taken off, less the documents' tax.
+    QCOMPARE(money({received}), money({1221.39}));
+    QCOMPARE(values(taxes, "tail", "rectotal total income tax1total"),
+             money({1221.39, 1221.39, 1062.08, 159.31}));
+    QCOMPARE(values(departments, "tail", "value"), money({1221.39}));
 }
 
 void MonthEndTest::payments_data()

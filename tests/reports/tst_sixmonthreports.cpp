@@ -43,6 +43,8 @@ private slots:
     void newClients();
     void spPerformance();
     void spPerformanceRounding();
+    void spCountsPostedSales_data();
+    void spCountsPostedSales();
 
 private:
     static void exec(const QString& sql, const QVariantList& values = {});
@@ -52,6 +54,9 @@ private:
               const QString& category = QStringLiteral("Inventory"), int invoice = 1);
     // The invoice's posting, live or archived.
     static void post(int invoice, const QString& code = QStringLiteral("I"), bool archived = false);
+    // Invoice 5's line of 2.125 cakes with its posting under code (none when
+    // empty), and a line of invoice 6 whose number a receipt posts.
+    void postedOrNot(const QString& code, bool postingArchived, bool linesArchived);
     std::unique_ptr<Sales> openTill();
     // Runs a report entry: the picker is left at `until`, the viewer's
     // title and rows ("cell|cell #visual") are kept.
@@ -101,6 +106,17 @@ void SixMonthReportsTest::post(int invoice, const QString& code, bool archived)
     exec(QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyNumber) VALUES (1, ?, ?)")
              .arg(archived ? QLatin1String("JournalArchive") : QLatin1String("Journal")),
          {code, invoice});
+}
+
+void SixMonthReportsTest::postedOrNot(const QString& code, bool postingArchived, bool linesArchived)
+{
+    if (!code.isEmpty())
+        post(5, code, postingArchived);
+    line(linesArchived, "2024-03-10 10:00:00", "CAKE", 2.125, QStringLiteral("JB"),
+         QStringLiteral("Inventory"), 5);
+    post(6, QStringLiteral("R"));
+    line(linesArchived, "2024-03-11 10:00:00", "CAKE", 1, QStringLiteral("JB"),
+         QStringLiteral("Inventory"), 6);
 }
 
 QStringList SixMonthReportsTest::cells(const QList<Items>& rows)
@@ -249,14 +265,7 @@ void SixMonthReportsTest::inventoryCountsPostedSales()
     QFETCH(bool, archived);
     QFETCH(QString, shown);
     exec(QStringLiteral("INSERT INTO Inventory (Code, Description) VALUES ('1', 'CAKE')"));
-    if (!code.isEmpty())
-        post(5, code, archived);
-    line(archived, "2024-03-10 10:00:00", "CAKE", 2.125, QStringLiteral("JB"),
-         QStringLiteral("Inventory"), 5);
-    // A receipt sharing the number posts no sale.
-    post(6, QStringLiteral("R"));
-    line(false, "2024-03-11 10:00:00", "CAKE", 1, QStringLiteral("JB"), QStringLiteral("Inventory"),
-         6);
+    postedOrNot(code, archived, archived);
     QList<Items> rows;
     QSqlQuery q = InventoryPerformanceReport::read(&rows, QStringLiteral("Inventory"), true,
                                                    SixMonths(QDate(2024, 3, 1)));
@@ -318,6 +327,7 @@ void SixMonthReportsTest::newClients()
 // one description's rows share a shade and the next one flips it.
 void SixMonthReportsTest::spPerformance()
 {
+    post(1, QStringLiteral("I"), true);
     line(true, "2024-01-02 10:00:00", "COLA", 3, "zz");
     line(true, "2024-01-03 10:00:00", "COLA", 2.5, "JB");
     line(true, "2023-10-01 00:00:00", "cola", 1, "JB");
@@ -351,6 +361,7 @@ void SixMonthReportsTest::spPerformance()
 // Quantities are not money: a rounding unit of 100 keeps the decimals.
 void SixMonthReportsTest::spPerformanceRounding()
 {
+    post(1);
     line(true, "2024-03-02 10:00:00", "COLA", 2.5, "JB");
     exec(QStringLiteral("UPDATE SysInfo SET Rounding=100"));
     newUtility();
@@ -358,6 +369,26 @@ void SixMonthReportsTest::spPerformanceRounding()
     QList<Items> rows;
     SpPerformanceReport::read(&rows, SixMonths(QDate(2024, 3, 1)));
     QCOMPARE(cells(rows), QStringList{QStringLiteral("COLA [JB]||||||2.500")});
+}
+
+void SixMonthReportsTest::spCountsPostedSales_data()
+{
+    inventoryCountsPostedSales_data();
+}
+
+// An archived line counts as sold when its invoice is posted as a sale and
+// was not voided, the posting live or archived.
+void SixMonthReportsTest::spCountsPostedSales()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, archived);
+    QFETCH(QString, shown);
+    postedOrNot(code, archived, true);
+    QList<Items> rows;
+    QSqlQuery q = SpPerformanceReport::read(&rows, SixMonths(QDate(2024, 3, 1)));
+    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    QCOMPARE(cells(rows), shown.isEmpty() ? QStringList()
+                                          : QStringList{QStringLiteral("CAKE [JB]||||||") + shown});
 }
 
 QTEST_MAIN(SixMonthReportsTest)

@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "NumberFields.h"
 #include "Palettes.h"
 #include "Prompt.h"
 #include "QuantityText.h"
@@ -187,7 +188,16 @@ void Stock::addItem()
                            "stock\n\n"));
         return;
     }
-    const double quantity = utils->strNum(QuantityEdit->text(), false);
+    // Every number as the catalogue editor takes it: a line keeps only
+    // texts that read back as what was typed.
+    double quantity = 0, cost = 0, markup = 0, price = 0;
+    if (!NumberFields::read(
+            this, tr("Corvane - Receive Stock"),
+            {{QuantityEdit, textLabel2->text(), &quantity, false, NumberFields::quantityLimit},
+             {costEdit, textLabel1_3->text(), &cost, true, Utility::maxLineAmount},
+             {markUpEdit, textLabel2_2->text(), &markup, false, NumberFields::markupLimit},
+             {priceEdit, textLabel3_2->text(), &price, true, Utility::maxLineAmount}}))
+        return;
     if (quantity <= 0 && !adjustCheckBox->isChecked()) {
         Prompt::warning(this, tr("Corvane - Receive Stock"),
                         tr("Check your quantity, zero or negative values are not accpted.\n"));

@@ -1,7 +1,9 @@
 #include "VendTable.h"
 
 #include "Globals.h"
+#include "NumberFields.h"
 #include "Prompt.h"
+#include "QuantityText.h"
 #include "Utility.h"
 #include "VendCatalogue.h"
 #include "VendWrites.h"
@@ -12,8 +14,6 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QTreeWidgetItem>
-
-#include <cmath>
 
 #include "HkListView.h"
 
@@ -44,46 +44,24 @@ QString fillInTurn(QString text, const QStringList& values)
 bool fieldsItem(VendTable& ed, const QImage& picture, VendWrites::Item* out)
 {
     VendWrites::Item item;
-    // The quantities and markups their columns keep; money the amount a
-    // sold line can take.
-    constexpr double quantityLimit = 999999999.999;
-    constexpr double markupLimit = 999999.9999;
-    const struct
-    {
-        const QLineEdit* field;
-        const QString label;
-        double* value;
-        bool money;
-        double limit;
-    } numbers[] = {
-        {ed.CostEdit, ed.textLabel5->text(), &item.cost, true, Utility::maxLineAmount},
-        {ed.MarkupEdit, ed.textLabel6->text(), &item.markup, false, markupLimit},
-        {ed.SellEdit, ed.textLabel8->text(), &item.price, true, Utility::maxLineAmount},
-        {ed.Tier1MarkupEdit, ed.textLabel1_6->text(), &item.tier1Markup, false, markupLimit},
-        {ed.Tier1SellEdit, ed.textLabel2_3->text(), &item.tier1Price, true, Utility::maxLineAmount},
-        {ed.Tier2MarkupEdit, ed.textLabel1_6_2->text(), &item.tier2Markup, false, markupLimit},
-        {ed.Tier2SellEdit, ed.textLabel2_3_2->text(), &item.tier2Price, true,
-         Utility::maxLineAmount},
-        {ed.ReOrderEdit, ed.textLabel10->text(), &item.reOrder, false, quantityLimit},
-        {ed.ToQuantityEdit, ed.textLabel2_2->text(), &item.toQuantity, false, quantityLimit},
-        {ed.OnOrderEdit, ed.textLabel1_2->text(), &item.onOrder, false, quantityLimit},
-        {ed.depositEdit, ed.ReturnableCheckBox->text(), &item.deposit, true,
-         Utility::maxLineAmount},
-    };
-    for (const auto& n : numbers) {
-        bool ok = true;
-        *n.value = utils->strNum(n.field->text(), n.money, &ok);
-        QString refusal;
-        if (!ok)
-            refusal = VendTable::tr("%1 must be a number: \"%2\" is not one");
-        else if (!(std::abs(*n.value) <= n.limit))
-            refusal = VendTable::tr("%1: %2 is larger than the till can record.");
-        if (!refusal.isEmpty()) {
-            Prompt::warning(&ed, ed.windowTitle(), refusal.arg(n.label, n.field->text()));
-            const_cast<QLineEdit*>(n.field)->setFocus();
-            return false;
-        }
-    }
+    using NumberFields::markupLimit;
+    using NumberFields::quantityLimit;
+    // Money is limited to the amount a sold line can take.
+    constexpr double moneyLimit = Utility::maxLineAmount;
+    if (!NumberFields::read(
+            &ed, ed.windowTitle(),
+            {{ed.CostEdit, ed.textLabel5->text(), &item.cost, true, moneyLimit},
+             {ed.MarkupEdit, ed.textLabel6->text(), &item.markup, false, markupLimit},
+             {ed.SellEdit, ed.textLabel8->text(), &item.price, true, moneyLimit},
+             {ed.Tier1MarkupEdit, ed.textLabel1_6->text(), &item.tier1Markup, false, markupLimit},
+             {ed.Tier1SellEdit, ed.textLabel2_3->text(), &item.tier1Price, true, moneyLimit},
+             {ed.Tier2MarkupEdit, ed.textLabel1_6_2->text(), &item.tier2Markup, false, markupLimit},
+             {ed.Tier2SellEdit, ed.textLabel2_3_2->text(), &item.tier2Price, true, moneyLimit},
+             {ed.ReOrderEdit, ed.textLabel10->text(), &item.reOrder, false, quantityLimit},
+             {ed.ToQuantityEdit, ed.textLabel2_2->text(), &item.toQuantity, false, quantityLimit},
+             {ed.OnOrderEdit, ed.textLabel1_2->text(), &item.onOrder, false, quantityLimit},
+             {ed.depositEdit, ed.ReturnableCheckBox->text(), &item.deposit, true, moneyLimit}}))
+        return false;
     item.code = ed.CodeEdit->text();
     item.department = ed.DepartmentComboBox->currentText();
     item.description = ed.DescriptionEdit->text();
@@ -343,7 +321,8 @@ void VendTable::stockLevelFix()
     double level = 0;
     if (!VendWrites::recount(*utils, category, CodeEdit->text(), DescriptionEdit->text(), &level))
         return;
-    const QString text = utils->numStr(level, 2, true);
+    // Three decimals, as a loaded level shows: a weighed level is no money.
+    const QString text = quantityText(*utils, level, 3, false);
     StockLevelEdit->setText(text);
     if (QTreeWidgetItem* row = selectedRow())
         row->setText(VendCatalogue::Quantity, text);
