@@ -16,6 +16,15 @@ public:
     // its head asks for that. An invoice or receipt is marked as issued, and
     // the mark committed, before it is read.
     virtual void parseXml(const QString& xml) = 0;
+    // The first template file the document needs in its output that cannot
+    // be read, so that it cannot be built whole; empty when there is none.
+    // Only asked: nothing is shown, printed or told. A writer asks before it
+    // marks the document as issued. An engine that renders nothing needs none.
+    virtual QString unreadableTemplate(const QString& xml)
+    {
+        Q_UNUSED(xml);
+        return {};
+    }
     // Shows the document, for viewing only when limit is set. Returns 1 when
     // it was issued (printed, processed or e-mailed), else 0.
     virtual int exec(bool limit) = 0;

@@ -283,6 +283,22 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     if (order)
         return 0;
 
+    // Never marked when it cannot go out whole: the mark comes before any
+    // output, and a slip prints as soon as it is read. A reprint's reading
+    // refuses it and tells why.
+    const QString unreadable = includeArchive ? QString() : docPrint->unreadableTemplate(doc);
+    if (!unreadable.isEmpty()) {
+        Busy::interrupt();
+        Prompt::warning(nullptr, tr("Corvane - Sales"),
+                        tr("Invoice %1 was not issued: its template %2 is missing or cannot be "
+                           "read.\n\nNothing was printed, sent or booked, and the sale is kept. "
+                           "Once the till's templates are in its install folder (the setting "
+                           "/Global/InstallDir names it), issue it again.")
+                            .arg(invNo)
+                            .arg(unreadable));
+        return 0;
+    }
+
     SaleRecording::killPoint("mark");
     if (!markIssued(invNo, salesMode, docTotal))
         return -1;

@@ -157,6 +157,23 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
             discardReceipt(recNo);
         return 0;
     }
+    // Never marked when it cannot go out whole (a silent one does not go out).
+    if (addToJournal && !silent) {
+        const QString unreadable = docPrint->unreadableTemplate(doc);
+        if (!unreadable.isEmpty()) {
+            wait.release();
+            Prompt::warning(
+                nullptr, tr("Corvane - Receipt"),
+                tr("Receipt %1 was not issued: its template %2 is missing or cannot be read.\n\n"
+                   "Nothing was printed, sent or booked. Once the till's templates are in its "
+                   "install folder (the setting /Global/InstallDir names it), process the "
+                   "payment again.")
+                    .arg(recNo)
+                    .arg(unreadable));
+            discardReceipt(recNo);
+            return 0;
+        }
+    }
     // From the mark on, the receipt is booked as it goes out, whatever
     // becomes of this till; its number is never given again. Committed
     // before the document is read, which prints a slip at once.

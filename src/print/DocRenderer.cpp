@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -119,6 +120,7 @@ void DocRenderer::resetDocument()
     subject.clear();
     docType.clear();
     validDoc = false;
+    whole = false;
 }
 
 bool DocRenderer::read(const QString& xml)
@@ -237,12 +239,47 @@ void DocRenderer::setMode(int mode)
     }
 }
 
-void DocRenderer::render()
+bool DocRenderer::render()
 {
     if (!slip && !slip40)
-        processDocument(docType, docElem);
-    else
-        processSlip(docType, docElem);
+        return processDocument(docType, docElem);
+    return processSlip(docType, docElem);
+}
+
+bool DocRenderer::refuse(const QString& path) const
+{
+    fail(tr("This document was not shown, printed or sent: its template %1 is missing or cannot "
+            "be read.\n\nThe till's templates belong in its install folder, which the setting "
+            "/Global/InstallDir names.")
+             .arg(path));
+    return false;
+}
+
+bool DocRenderer::tailNeeded(const QString& path, const QDomElement& root)
+{
+    return firstElement(root, QStringLiteral("tail")).hasAttributes() || QFileInfo::exists(path);
+}
+
+QString DocRenderer::unreadableTemplate() const
+{
+    if (!validDoc)
+        return {};
+    const QString extension = !slip && !slip40 ? QStringLiteral(".html")
+                              : slip40         ? QStringLiteral(".slip40")
+                                               : QStringLiteral(".slip");
+    const QString prefix = templatePrefix(docType, QStringLiteral("Head") + extension);
+    QStringList needed{prefix + QStringLiteral("Head") + extension};
+    if (!firstElement(docElem, QStringLiteral("item")).isNull())
+        needed << prefix + QStringLiteral("Item") + extension;
+    const QString tail = prefix + QStringLiteral("Tail") + extension;
+    if (tailNeeded(tail, docElem))
+        needed << tail;
+    for (const QString& path : std::as_const(needed)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return path;
+    }
+    return {};
 }
 
 void DocRenderer::makeSnapScan()

@@ -60,14 +60,21 @@ public:
     // The output as the preview's choice numbers it: 0 the role's mode,
     // 1 slip, 2 40-column slip, 3 page.
     void setMode(int mode);
-    // Renders the held document in the current output.
-    void render();
+    // Renders the held document in the current output. False when a
+    // template it needs cannot be read to its end: the failure is told,
+    // nothing of the document is kept, and it cannot be printed or sent.
+    bool render();
     // Renders the document as a page from the template set named by prefix
-    // (the base name with an optional "alt/").
-    void processDocument(QString prefix, QDomElement root);
+    // (the base name with an optional "alt/"); false as render().
+    bool processDocument(QString prefix, QDomElement root);
     // Renders the document for a slip printer: the preview and the printer
-    // bytes.
-    void processSlip(QString prefix, QDomElement root);
+    // bytes; false as render().
+    bool processSlip(QString prefix, QDomElement root);
+    // The first template the held document needs in the current output that
+    // cannot be opened; empty when there is none. Nothing is rendered or told.
+    QString unreadableTemplate() const;
+    // The last rendering built the whole document.
+    bool built() const { return whole; }
     // Markup that a builder (the print logo, the bold bad-debt line) or the
     // engine (the SnapScan picture) writes into a value on purpose; every
     // other value is text on the page and the slip.
@@ -97,7 +104,7 @@ public:
 
     // Prints on the role's printer: slips as raw spooler jobs, pages within
     // the role's margin in the given font and text colours. False after a
-    // failure, which was reported.
+    // failure, which was reported, and for a document not built whole.
     bool print(const QFont& font, const QPalette& palette);
     // The same on the printer as a print dialog left it: a slip printed
     // into a file when it names one.
@@ -108,7 +115,8 @@ public:
 
     // Sends the rendered document to email() as HTML with the print logo
     // inline; progress is told the text to show while it waits. False when
-    // sending failed (the mail client has shown why).
+    // sending failed (the mail client has shown why) or the document was
+    // not built whole.
     bool sendMail(const std::function<void(const QString&)>& progress);
     // The document's HTML as the message carries it: pure ASCII, the logo
     // referring to the inline part.
@@ -161,6 +169,12 @@ public:
 
 private:
     void fail(const QString& text) const;
+    // Tells that the template at path cannot be read; false.
+    bool refuse(const QString& path) const;
+    // A document needs its head file, and its item file when it has items;
+    // its tail file when its tail carries values, or when the file is there
+    // (a form without a tail fills it with empty values).
+    static bool tailNeeded(const QString& path, const QDomElement& root);
     // The settled template prefix (folder and base name) for a base name:
     // the tax folder goes in front, then "alt/", "TAX2/" and "TAX1/" are
     // dropped in turn while the head file (headFile appended) is missing.
@@ -176,7 +190,8 @@ private:
     static void debugCopy(const QString& name, const QString& text, const char* failure);
 
     // Slip output (DocRendererSlip.cpp, DocRendererCodes.cpp)
-    // Append one filled template to slipBody; false when it cannot be read.
+    // Append one filled template to slipBody; false when it cannot be read
+    // to its end.
     bool fillSlipPart(const QString& path, const QDomElement& element);
     bool fillSlipItem(const QString& path, const QDomElement& element);
     QString slipPreview(bool doSnapScan) const;
@@ -229,4 +244,6 @@ private:
     QDomDocument markup;
     // The held document passed the root check.
     bool validDoc = false;
+    // The last rendering built the whole document.
+    bool whole = false;
 };

@@ -18,6 +18,9 @@ const QLatin1String delimiter("--------------090904000900050707080002");
 
 bool DocRenderer::sendMail(const std::function<void(const QString&)>& progress)
 {
+    // A document not built whole never goes out; its rendering told why.
+    if (!whole)
+        return false;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -45,7 +45,8 @@ QString fillLine(const QString& line, const QDomElement& element)
     return filled;
 }
 
-// Appends the filled template file to text; false when it cannot be read.
+// Appends the filled template file to text; false when it cannot be read
+// to its end.
 bool fillTemplate(const QString& path, const QDomElement& element, QString& text)
 {
     QFile file(path);
@@ -58,7 +59,7 @@ bool fillTemplate(const QString& path, const QDomElement& element, QString& text
         text += fillLine(line, element);
         text += QLatin1Char('\n');
     }
-    return true;
+    return file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -84,22 +85,31 @@ QString DocRenderer::templatePrefix(QString base, const QString& headFile) const
     return folder + base;
 }
 
-void DocRenderer::processDocument(QString prefix, QDomElement root)
+bool DocRenderer::processDocument(QString prefix, QDomElement root)
 {
     prefix = templatePrefix(prefix, QStringLiteral("Head.html"));
+    pageText.clear();
+    whole = false;
     QString text;
-    if (!fillTemplate(prefix + QStringLiteral("Head.html"),
-                      firstElement(root, QStringLiteral("head")), text))
-        fail(tr("Instalation Error: %1Head.html").arg(prefix));
+    const QString head = prefix + QStringLiteral("Head.html");
+    if (!fillTemplate(head, firstElement(root, QStringLiteral("head")), text))
+        return refuse(head);
 
+    const QString item = prefix + QStringLiteral("Item.html");
     const QDomNodeList items = root.elementsByTagName(QStringLiteral("item"));
-    for (int i = 0; i < items.count(); ++i)
-        fillTemplate(prefix + QStringLiteral("Item.html"), items.item(i).toElement(), text);
+    for (int i = 0; i < items.count(); ++i) {
+        if (!fillTemplate(item, items.item(i).toElement(), text))
+            return refuse(item);
+    }
 
-    fillTemplate(prefix + QStringLiteral("Tail.html"), firstElement(root, QStringLiteral("tail")),
-                 text);
+    const QString tail = prefix + QStringLiteral("Tail.html");
+    if (!fillTemplate(tail, firstElement(root, QStringLiteral("tail")), text) &&
+        tailNeeded(tail, root))
+        return refuse(tail);
 
     debugCopy(QStringLiteral("helmark.html"), text, "Debug document printing failed...");
 
     pageText = text;
+    whole = true;
+    return true;
 }

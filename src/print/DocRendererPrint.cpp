@@ -19,6 +19,9 @@
 // everything else as pages.
 bool DocRenderer::print(const QFont& font, const QPalette& palette)
 {
+    // A document not built whole never goes out; its rendering told why.
+    if (!whole)
+        return false;
     if (!slip && !slip40 && prt->outputFileName().isEmpty() &&
         (slipPrn.isEmpty() ? QPrinterInfo::defaultPrinter().isNull()
                            : prt->printerName().toLocal8Bit() != slipPrn)) {
@@ -32,6 +35,8 @@ bool DocRenderer::print(const QFont& font, const QPalette& palette)
 
 bool DocRenderer::printChosen(const QFont& font, const QPalette& palette)
 {
+    if (!whole)
+        return false;
     if ((slip || slip40) && !prt->outputFileName().isEmpty())
         return printSlipToFile(prt->outputFileName());
     return printOn(prt->printerName().toLocal8Bit(), font, palette);

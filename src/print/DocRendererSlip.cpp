@@ -154,29 +154,38 @@ int DocRenderer::escapedCodeSize(const QString& src)
                src.count(QLatin1String("&gt;")) * 3);
 }
 
-void DocRenderer::processSlip(QString prefix, QDomElement root)
+bool DocRenderer::processSlip(QString prefix, QDomElement root)
 {
     const bool doSnapScan = settings->readBoolEntry(QStringLiteral("/Global/SnapScan/Enabled"));
-    const QString width = slip40 ? QStringLiteral("40") : QString();
-    const QString headFile = QStringLiteral("Head.slip") + width;
-    prefix = templatePrefix(prefix, headFile);
+    const QString extension = slip40 ? QStringLiteral(".slip40") : QStringLiteral(".slip");
+    prefix = templatePrefix(prefix, QStringLiteral("Head") + extension);
 
     slipBody.clear();
+    slipShown.clear();
+    slipRaw.clear();
+    whole = false;
     if (doSnapScan)
         makeSnapScan();
 
-    if (!fillSlipPart(prefix + headFile, firstElement(root, QStringLiteral("head"))))
-        fail(tr("Instalation Error: %1").arg(prefix + headFile));
+    const QString head = prefix + QStringLiteral("Head") + extension;
+    if (!fillSlipPart(head, firstElement(root, QStringLiteral("head"))))
+        return refuse(head);
+    const QString item = prefix + QStringLiteral("Item") + extension;
     const QDomNodeList items = root.elementsByTagName(QStringLiteral("item"));
-    for (int i = 0; i < items.count(); ++i)
-        fillSlipItem(prefix + QStringLiteral("Item.slip") + width, items.item(i).toElement());
-    fillSlipPart(prefix + QStringLiteral("Tail.slip") + width,
-                 firstElement(root, QStringLiteral("tail")));
+    for (int i = 0; i < items.count(); ++i) {
+        if (!fillSlipItem(item, items.item(i).toElement()))
+            return refuse(item);
+    }
+    const QString tail = prefix + QStringLiteral("Tail") + extension;
+    if (!fillSlipPart(tail, firstElement(root, QStringLiteral("tail"))) && tailNeeded(tail, root))
+        return refuse(tail);
 
     slipShown = slipPreview(doSnapScan);
     debugCopy(QStringLiteral("helmark.html"), slipShown, "Debug document printing failed...");
 
     applySlipCodes(doSnapScan);
+    whole = true;
+    return true;
 }
 
 // The head or the tail: in each line the leftmost width marker goes with the
@@ -205,7 +214,7 @@ bool DocRenderer::fillSlipPart(const QString& path, const QDomElement& element)
         slipBody += line;
         slipBody += QLatin1Char('\n');
     }
-    return true;
+    return file.error() == QFileDevice::NoError;
 }
 
 // One item: fixed fields, free placeholders and at most one wrapped field in
@@ -305,7 +314,7 @@ bool DocRenderer::fillSlipItem(const QString& path, const QDomElement& element)
             slipBody += QLatin1Char('\n');
         }
     }
-    return true;
+    return file.error() == QFileDevice::NoError;
 }
 
 QString DocRenderer::slipPreview(bool doSnapScan) const

@@ -2,6 +2,7 @@
 #include "DocStation.h"
 
 #include <QDirIterator>
+#include <QPrinter>
 #include <QRegularExpression>
 
 // Page templates: where a template set is found, how a template is filled,
@@ -14,7 +15,6 @@ class TemplatesTest : public QObject
 private slots:
     void location_data();
     void location();
-    void missingHead();
     void fill_data();
     void fill();
     void parts_data();
@@ -77,26 +77,6 @@ void TemplatesTest::location()
     station.engine().parseXml(QStringLiteral("<helmark><head type=\"x\" altlang=\"%1\"/></helmark>")
                                   .arg(altlang ? QLatin1String("Y") : QLatin1String("N")));
     QCOMPARE(previewText(station.engine()), from);
-}
-
-// Without a head template the cashier is told which file is missing; the
-// items and the tail are still shown.
-void TemplatesTest::missingHead()
-{
-    DocStation station;
-    station.writeTemplate(QStringLiteral("XItem.html"), QStringLiteral("<p>item <!--$n--></p>"));
-    station.writeTemplate(QStringLiteral("XTail.html"), QStringLiteral("<p>tail</p>"));
-    station.setTaxes(0.15, 0);
-    station.prompt.answerMessage(0);
-    station.engine().parseXml(QStringLiteral(
-        "<helmark><head type=\"x\"/><item n=\"1\"/><item n=\"2\"/><tail/></helmark>"));
-
-    QCOMPARE(station.prompt.shown().size(), 1);
-    QCOMPARE(station.prompt.lastCaption(), QStringLiteral("Corvane Error"));
-    QCOMPARE(station.prompt.lastText(),
-             QStringLiteral("Instalation Error: %1/share/Corvane/English/XHead.html")
-                 .arg(station.install.path()));
-    QCOMPARE(previewText(station.engine()), QStringLiteral("item 1\nitem 2\ntail"));
 }
 
 void TemplatesTest::fill_data()
@@ -165,37 +145,98 @@ void TemplatesTest::fill()
 void TemplatesTest::parts_data()
 {
     QTest::addColumn<int>("items");
-    QTest::addColumn<bool>("itemTemplate");
-    QTest::addColumn<bool>("tailTemplate");
+    QTest::addColumn<QString>("tail");      // the tail's attributes; "-": no tail
+    QTest::addColumn<QStringList>("files"); // the templates there; "/" after one: unreadable
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("missing"); // the template told as missing; empty: built
 
-    QTest::newRow("three items") << 3 << true << true
-                                 << QStringLiteral("head\nitem 1\nitem 2\nitem 3\ntail t");
-    QTest::newRow("no items") << 0 << true << true << QStringLiteral("head\ntail t");
-    QTest::newRow("no item template") << 2 << false << true << QStringLiteral("head\ntail t");
-    QTest::newRow("no tail template") << 1 << true << false << QStringLiteral("head\nitem 1");
+    const QString head = QStringLiteral("XHead.html");
+    const QString item = QStringLiteral("XItem.html");
+    const QString tail = QStringLiteral("XTail.html");
+    const QString values = QStringLiteral("t=\"t\"");
+    const QString none = QStringLiteral("-");
+    QTest::newRow("three items") << 3 << values << QStringList{head, item, tail}
+                                 << QStringLiteral("head\nitem 1\nitem 2\nitem 3\ntail t")
+                                 << QString();
+    QTest::newRow("no items, no item template")
+        << 0 << values << QStringList{head, tail} << QStringLiteral("head\ntail t") << QString();
+    QTest::newRow("no tail, no tail template")
+        << 1 << none << QStringList{head, item} << QStringLiteral("head\nitem 1") << QString();
+    QTest::newRow("an empty tail, no tail template")
+        << 1 << QString() << QStringList{head, item} << QStringLiteral("head\nitem 1") << QString();
+    QTest::newRow("no tail, its template filled empty")
+        << 1 << none << QStringList{head, item, tail} << QStringLiteral("head\nitem 1\ntail")
+        << QString();
+    // Whatever the document carries and cannot be placed refuses it whole.
+    QTest::newRow("no head template")
+        << 2 << values << QStringList{item, tail} << QString() << head;
+    QTest::newRow("no item template")
+        << 2 << values << QStringList{head, tail} << QString() << item;
+    QTest::newRow("no tail template")
+        << 1 << values << QStringList{head, item} << QString() << tail;
+    QTest::newRow("a tail template that cannot be read")
+        << 1 << none << QStringList{head, item, tail + QLatin1Char('/')} << QString() << tail;
+    QTest::newRow("a head template that cannot be read")
+        << 1 << values << QStringList{head + QLatin1Char('/'), item, tail} << QString() << head;
 }
 
+// A document is built from every template its parts need, or not at all:
+// one not built whole is neither shown nor printed, and the cashier is told
+// once which file is missing. The check before issuing finds the same file.
 void TemplatesTest::parts()
 {
     QFETCH(int, items);
-    QFETCH(bool, itemTemplate);
-    QFETCH(bool, tailTemplate);
+    QFETCH(QString, tail);
+    QFETCH(QStringList, files);
     QFETCH(QString, shown);
+    QFETCH(QString, missing);
 
     DocStation station;
-    station.writeTemplate(QStringLiteral("XHead.html"), QStringLiteral("<p>head</p>"));
-    if (itemTemplate)
-        station.writeTemplate(QStringLiteral("XItem.html"),
-                              QStringLiteral("<p>item <!--$n--></p>"));
-    if (tailTemplate)
-        station.writeTemplate(QStringLiteral("XTail.html"),
-                              QStringLiteral("<p>tail <!--$t--></p>"));
-    QString xml = QStringLiteral("<helmark><head type=\"x\"/>");
+    const QString folder = station.install.path() + QStringLiteral("/share/Corvane/English/");
+    for (const QString& file : files) {
+        // A folder in its place cannot be read as a file.
+        if (file.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(folder + file));
+        else if (file.startsWith(QLatin1String("XHead")))
+            station.writeTemplate(file, QStringLiteral("<p>head</p>"));
+        else if (file.startsWith(QLatin1String("XItem")))
+            station.writeTemplate(file, QStringLiteral("<p>item <!--$n--></p>"));
+        else
+            station.writeTemplate(file, QStringLiteral("<p>tail <!--$t--></p>"));
+    }
+    QString xml = QStringLiteral("<helmark><head type=\"x\" auto=\"print\"/>");
     for (int i = 1; i <= items; ++i)
         xml += QStringLiteral("<item n=\"%1\"/>").arg(i);
-    station.engine().parseXml(xml + QStringLiteral("<tail t=\"t\"/></helmark>"));
-    QCOMPARE(previewText(station.engine()), shown);
+    if (tail != QLatin1String("-"))
+        xml += QStringLiteral("<tail %1/>").arg(tail);
+    xml += QStringLiteral("</helmark>");
+
+    DocPrint& e = station.engine();
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("page.pdf"));
+    e.renderer().invoicePrinter()->setOutputFileName(pdf);
+    QCOMPARE(e.unreadableTemplate(xml), missing.isEmpty() ? QString() : folder + missing);
+    QCOMPARE(station.prompt.shown().size(), 0);
+
+    if (!missing.isEmpty())
+        station.prompt.answerMessage(0);
+    e.parseXml(xml);
+    QCOMPARE(previewText(e), shown);
+    if (missing.isEmpty()) {
+        QCOMPARE(station.prompt.shown().size(), 0);
+        QVERIFY(QFile::exists(pdf));
+        return;
+    }
+    QCOMPARE(station.prompt.shown().size(), 1);
+    QCOMPARE(station.prompt.lastCaption(), QStringLiteral("Corvane Error"));
+    QVERIFY2(station.prompt.lastText().contains(folder + missing),
+             qPrintable(station.prompt.lastText()));
+    QVERIFY(!QFile::exists(pdf));
+    // Not shown: no preview is asked for.
+    QCOMPARE(e.exec(false), 0);
+    QCOMPARE(station.prompt.shown().size(), 1);
+    QVERIFY(!e.renderer().print(e.font(), e.palette()));
+    QVERIFY(!QFile::exists(pdf));
 }
 
 // A real invoice through the installed templates reads like an invoice.
@@ -417,9 +458,11 @@ void TemplatesTest::withoutAWindow()
 
     QStringList failures;
     renderer.onFailure = [&failures](const QString& text) { failures << text; };
-    renderer.processDocument(QStringLiteral("Nothing"), renderer.documentElement());
+    QVERIFY(!renderer.processDocument(QStringLiteral("Nothing"), renderer.documentElement()));
     QCOMPARE(failures.size(), 1);
-    QVERIFY(failures.first().startsWith(QStringLiteral("Instalation Error: ")));
+    QVERIFY2(failures.first().contains(QStringLiteral("/NothingHead.html")),
+             qPrintable(failures.first()));
+    QVERIFY(renderer.pageHtml().isEmpty());
     QCOMPARE(station.prompt.shown().size(), 0);
 }
 

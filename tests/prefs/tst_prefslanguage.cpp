@@ -247,8 +247,8 @@ void PrefsLanguageTest::templatesOfALanguageWithoutThem()
     static_cast<DocPrint*>(utils->getDocPrint())
         ->renderer()
         .processDocument(QStringLiteral("Invoice"), root);
-    QVERIFY(fx.prompt->lastText().startsWith(QLatin1String("Instalation Error")));
-    QVERIFY(fx.prompt->lastText().contains(QLatin1String("/zz/")));
+    QVERIFY2(fx.prompt->lastText().contains(QLatin1String("/zz/InvoiceHead.html")),
+             qPrintable(fx.prompt->lastText()));
 }
 
 QTEST_MAIN(PrefsLanguageTest)

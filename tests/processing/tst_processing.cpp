@@ -8,6 +8,7 @@
 #include "Utility.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -93,6 +94,8 @@ private slots:
     void kitchen();
     void notIssued_data();
     void notIssued();
+    void documentWithoutItsTemplate_data();
+    void documentWithoutItsTemplate();
     void reprintNeverAsksTendered();
     void exclusivePostsPrintedTotal();
     void silentTotalsOfIssuedInvoice();
@@ -491,6 +494,118 @@ void ProcessingTest::notIssued()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM DTRHistory")), 0);
     QCOMPARE(count(QStringLiteral("SELECT SequenceNo FROM SysInfo")), sequence);
+}
+
+void ProcessingTest::documentWithoutItsTemplate_data()
+{
+    QTest::addColumn<bool>("sale"); // an invoice, else a receipt
+    QTest::addColumn<bool>("slip"); // printed at once, else previewed
+    QTest::addColumn<QString>("removed");
+
+    QTest::newRow("invoice on a slip") << true << true << "InvoiceHead.slip";
+    QTest::newRow("invoice previewed") << true << false << "InvoiceHead.html";
+    QTest::newRow("receipt on a slip") << false << true << "ReceiptHead.slip";
+    QTest::newRow("receipt previewed, no tail") << false << false << "ReceiptTail.html";
+}
+
+// A document whose template the install folder lacks is never marked,
+// shown, printed or booked: the invoice stays pending with its till, the
+// receipt's number is free again, and the cashier is told once which file
+// is missing. With the file back, the same document goes out.
+void ProcessingTest::documentWithoutItsTemplate()
+{
+    QFETCH(bool, sale);
+    QFETCH(bool, slip);
+    QFETCH(QString, removed);
+    if (slip) {
+        CORVANE_START_CUPS(*cups);
+        slipPrinters();
+    } else {
+        for (const char* role : {"Invoice", "Receipt"})
+            settings->writeEntry(QStringLiteral("/%1Printer/Preview").arg(QLatin1String(role)),
+                                 QStringLiteral("ON"));
+    }
+    // The shipped templates without that file, in every tax folder.
+    QTemporaryDir install;
+    const QString shipped = qEnvironmentVariable("CORVANE_DATA_DIR");
+    QStringList left;
+    for (QDirIterator it(shipped + QStringLiteral("/share"), QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString from = it.next();
+        const QString to = install.path() + from.mid(shipped.size());
+        if (it.fileName() == removed)
+            left << from;
+        else
+            QVERIFY(QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to));
+    }
+    QVERIFY(!left.isEmpty());
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), install.path());
+
+    const int acc = client(QStringLiteral("Pat"));
+    int number = 0;
+    auto issue = [&] {
+        if (sale)
+            return u->processInvoice(number, false, nullptr, nullptr, nullptr, false);
+        return u->processReceipt(number, true, 12.50, 0, false);
+    };
+    if (sale) {
+        number = invoice(acc, 0.15);
+        line(number, {.price = 12.50});
+    } else {
+        number = receipt(acc, {.cash = 12.50});
+    }
+    prompt->answerMessage(0);
+    QCOMPARE(issue(), 0);
+
+    QCOMPARE(prompt->shown().size(), 1);
+    QCOMPARE(prompt->shown().at(0).kind, ScriptedPrompt::Message);
+    const QString told = prompt->lastText();
+    QVERIFY2(told.contains(install.path()) && told.contains(QLatin1Char('/') + removed),
+             qPrintable(told));
+    QVERIFY2(!told.contains(QLatin1String("Instalation")), qPrintable(told));
+    if (slip)
+        QCOMPARE(TestCups::jobTitles(cups->queue()), QStringList());
+    if (sale) {
+        QSqlQuery row = Db::exec(
+            QStringLiteral("SELECT Status, IssuedAs, IssuedTotal FROM Invoice WHERE MyNumber=?"),
+            {number});
+        QVERIFY(row.next());
+        QCOMPARE(row.value(0).toString(), QStringLiteral("P"));
+        QVERIFY(row.value(1).isNull());
+        QVERIFY(row.value(2).isNull());
+    } else {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Receipt")), 0);
+        QCOMPARE(receipt(acc, {.cash = 12.50}, number), number);
+    }
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
+    QVERIFY(!u->bookingWaits());
+
+    for (const QString& from : std::as_const(left))
+        QVERIFY(QFile::copy(from, install.path() + from.mid(shipped.size())));
+    if (!slip)
+        answerPreview(1);
+    QCOMPARE(issue(), 1);
+    if (slip) {
+        QVERIFY(cups->waitForJobs(1));
+        QVERIFY(cups->jobs().at(0).contains(sale ? "INVOICE" : "RECEIPT"));
+    }
+    QCOMPARE(journal(number).section(QLatin1Char(' '), 0, 1),
+             sale ? QStringLiteral("I 12.50") : QStringLiteral("R -12.50"));
+    if (!sale)
+        return;
+
+    // A reprint without the file: told once which file, nothing shown.
+    for (const QString& from : std::as_const(left))
+        QVERIFY(QFile::remove(install.path() + from.mid(shipped.size())));
+    prompt->answerMessage(0);
+    const qsizetype before = prompt->shown().size();
+    QCOMPARE(u->processInvoice(number, true, nullptr, nullptr, nullptr, false), 0);
+    QCOMPARE(prompt->shown().size(), before + 1);
+    QVERIFY2(prompt->lastText().contains(QLatin1Char('/') + removed) &&
+                 !prompt->lastText().contains(QLatin1String("not issued")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
 }
 
 void ProcessingTest::reprintNeverAsksTendered()

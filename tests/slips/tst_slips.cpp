@@ -289,7 +289,7 @@ void SlipsTest::templateFiles_data()
     QTest::addColumn<QStringList>("files"); // files written, each with its own name as text
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("printed");
-    QTest::addColumn<QString>("message"); // the missing head file, or empty
+    QTest::addColumn<QString>("message"); // the missing template, or empty
 
     const QStringList all = {QStringLiteral("XHead.slip"),   QStringLiteral("XItem.slip"),
                              QStringLiteral("XTail.slip"),   QStringLiteral("XHead.slip40"),
@@ -302,20 +302,23 @@ void SlipsTest::templateFiles_data()
                                 << QStringLiteral(
                                        "XHead.slip40\nXItem.slip40\nXItem.slip40\nXTail.slip40\n")
                                 << QString();
+    // A slip that cannot be built whole prints nothing.
     QTest::newRow("no item file") << QStringList{QStringLiteral("XHead.slip"),
                                                  QStringLiteral("XTail.slip")}
-                                  << 80 << QStringLiteral("XHead.slip\nXTail.slip\n") << QString();
+                                  << 80 << QString() << QStringLiteral("XItem.slip");
     QTest::newRow("40 columns never read the 80-column files")
         << QStringList{QStringLiteral("XHead.slip"), QStringLiteral("XItem.slip"),
                        QStringLiteral("XTail.slip"), QStringLiteral("XTail.slip40")}
-        << 40 << QStringLiteral("XTail.slip40\n") << QStringLiteral("XHead.slip40");
+        << 40 << QString() << QStringLiteral("XHead.slip40");
     QTest::newRow("no head file") << QStringList{QStringLiteral("XItem.slip"),
                                                  QStringLiteral("XTail.slip")}
-                                  << 80 << QStringLiteral("XItem.slip\nXItem.slip\nXTail.slip\n")
-                                  << QStringLiteral("XHead.slip");
+                                  << 80 << QString() << QStringLiteral("XHead.slip");
+    QTest::newRow("no tail file for a tail with values")
+        << QStringList{QStringLiteral("XHead.slip"), QStringLiteral("XItem.slip")} << 80
+        << QString() << QStringLiteral("XTail.slip");
 }
 
-// Which template files a slip reads, and the message for a missing head.
+// Which template files a slip reads, and the message for a missing one.
 void SlipsTest::templateFiles()
 {
     QFETCH(QStringList, files);
@@ -331,14 +334,16 @@ void SlipsTest::templateFiles()
     if (!message.isEmpty())
         station->prompt.answerMessage(0);
 
-    const QByteArray raw = render(width, document({}, {QString(), QString()}));
+    const QByteArray raw =
+        render(width, document({}, {QString(), QString()}, QStringLiteral("t=\"t\"")));
     QCOMPARE(QString::fromLatin1(raw).remove(QLatin1Char('\r')), printed);
     QCOMPARE(station->prompt.shown().size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty()) {
         QCOMPARE(station->prompt.lastCaption(), QStringLiteral("Corvane Error"));
-        QCOMPARE(station->prompt.lastText(),
-                 QStringLiteral("Instalation Error: %1/share/Corvane/English/%2")
-                     .arg(station->install.path(), message));
+        const QString path =
+            QStringLiteral("%1/share/Corvane/English/%2").arg(station->install.path(), message);
+        QVERIFY2(station->prompt.lastText().contains(path), qPrintable(station->prompt.lastText()));
+        QVERIFY(station->engine().renderer().slipPreviewText().isEmpty());
     }
 }
 

@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -6,7 +8,8 @@
 // scripts/create-shop-db against stand-in server clients that write down
 // their command lines and what they read: the till login's password reaches
 // the server on standard input or through the environment, never on a
-// command line that the process list shows.
+// command line that the process list shows; the settings it writes name an
+// install folder that holds the till's templates.
 class CreateShopDbTest : public QObject
 {
     Q_OBJECT
@@ -14,6 +17,8 @@ class CreateShopDbTest : public QObject
 private slots:
     void passwordNotOnCommandLine_data();
     void passwordNotOnCommandLine();
+    void settingsNameTheInstallFolder_data();
+    void settingsNameTheInstallFolder();
 };
 
 namespace {
@@ -89,6 +94,82 @@ void CreateShopDbTest::passwordNotOnCommandLine()
     QVERIFY2(!calls.contains(QLatin1String("se'cr")), qPrintable(calls));
     const QString input = readAll(dir.filePath(QStringLiteral("input.log")));
     QVERIFY2(input.contains(statement), qPrintable(input));
+}
+
+void CreateShopDbTest::settingsNameTheInstallFolder_data()
+{
+    QTest::addColumn<QString>("tool");      // the database tool, below the work folder
+    QTest::addColumn<QString>("templates"); // the folder holding share/Corvane; empty: none
+    QTest::addColumn<QString>("named");     // --install-dir as given; empty: not given
+    QTest::addColumn<QString>("written");   // --install-dir passed on; empty: refused
+
+    QTest::newRow("beside a build tree's tool") << "build/src/tools/corvane-db"
+                                                << "build/helmark" << QString() << "build/helmark";
+    QTest::newRow("an installed tool") << "opt/helmark/bin/corvane-db"
+                                       << "opt/helmark" << QString() << "opt/helmark";
+    QTest::newRow("named, relative to where it runs") << "build/src/tools/corvane-db"
+                                                      << "shop/till"
+                                                      << "shop/till"
+                                                      << "shop/till";
+    QTest::newRow("no templates built")
+        << "build/src/tools/corvane-db" << QString() << QString() << QString();
+    QTest::newRow("a named folder without templates") << "build/src/tools/corvane-db"
+                                                      << "build/helmark"
+                                                      << "elsewhere" << QString();
+}
+
+void CreateShopDbTest::settingsNameTheInstallFolder()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, templates);
+    QFETCH(QString, named);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char* name : {"mariadb", "psql", "createdb", "sudo"})
+        QVERIFY(writeStandIn(dir.path(), QLatin1String(name)));
+    const QString toolPath = dir.filePath(tool);
+    QVERIFY(QDir().mkpath(QFileInfo(toolPath).path()));
+    QVERIFY(writeStandIn(QFileInfo(toolPath).path(), QStringLiteral("corvane-db")));
+    if (!templates.isEmpty())
+        QVERIFY(QDir().mkpath(dir.filePath(templates + QStringLiteral("/share/Corvane"))));
+
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"),
+               dir.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("STANDIN_LOG"), dir.path());
+    env.insert(QStringLiteral("CORVANE_DB_TOOL"), toolPath);
+    env.insert(QStringLiteral("CORVANE_DB_PASSWORD"), password);
+    script.setProcessEnvironment(env);
+    script.setWorkingDirectory(dir.path());
+    script.setStandardInputFile(QProcess::nullDevice());
+    QStringList args{qEnvironmentVariable("CORVANE_SOURCE_DIR") +
+                         QStringLiteral("/scripts/create-shop-db"),
+                     QStringLiteral("--driver"),
+                     QStringLiteral("QMYSQL3"),
+                     QStringLiteral("--admin-code"),
+                     QStringLiteral("4321"),
+                     QStringLiteral("--settings"),
+                     dir.filePath(QStringLiteral("config"))};
+    if (!named.isEmpty())
+        args << QStringLiteral("--install-dir") << named;
+    script.start(QStringLiteral("bash"), args);
+    QVERIFY(script.waitForFinished(30000));
+    const QString calls = readAll(dir.filePath(QStringLiteral("calls.log")));
+    if (written.isEmpty()) {
+        // Refused before anything reaches the server.
+        QCOMPARE(script.exitCode(), 2);
+        QVERIFY2(script.readAllStandardError().contains("share/Corvane"), qPrintable(calls));
+        QCOMPARE(calls, QString());
+        return;
+    }
+    QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+    QVERIFY2(calls.contains(QStringLiteral("corvane-db --driver QMYSQL3")), qPrintable(calls));
+    QVERIFY2(calls.contains(QStringLiteral("--settings %1 --install-dir %2\n")
+                                .arg(dir.filePath(QStringLiteral("config")),
+                                     QDir::cleanPath(dir.filePath(written)))),
+             qPrintable(calls));
 }
 
 QTEST_GUILESS_MAIN(CreateShopDbTest)

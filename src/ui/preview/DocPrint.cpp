@@ -37,7 +37,9 @@ void DocPrint::parseXml(const QString& xml)
         pushButton3->setPalette(QPalette());
     pushButton4->setEnabled(doc.autoStep() != QLatin1String("nocancel"));
 
-    render();
+    // A document not built whole goes nowhere; exec shows nothing of it.
+    if (!render())
+        return;
 
     // A failed automatic print leaves the preview to the cashier.
     if (doc.autoStep() == QLatin1String("print")) {
@@ -51,20 +53,46 @@ void DocPrint::parseXml(const QString& xml)
     }
 }
 
-void DocPrint::render()
+QString DocPrint::unreadableTemplate(const QString& xml)
+{
+    // Only asked: a document that cannot be read is told when it is read.
+    const auto told = std::exchange(doc.onFailure, [](const QString&) {});
+    const bool valid = doc.read(xml);
+    doc.onFailure = told;
+    if (!valid)
+        return {};
+    doc.setTaxes(utils ? utils->getTax1() : 0, utils ? utils->getTax2() : 0);
+    return doc.unreadableTemplate();
+}
+
+bool DocPrint::render()
 {
     doc.setTaxes(utils ? utils->getTax1() : 0, utils ? utils->getTax2() : 0);
-    doc.render();
+    const bool whole = doc.render();
     view->setHtml(doc.html());
+    return whole;
+}
+
+void DocPrint::enableIssue()
+{
+    // A document that failed the root check can only be looked at; one not
+    // built whole in the chosen output cannot go out, and can be closed.
+    const bool issuable = issuing && doc.valid() && doc.built();
+    pushButton1->setEnabled(issuable);
+    pushButton2->setEnabled(issuable);
+    pushButton3->setEnabled(issuable && !mailFailed);
+    if (!doc.built())
+        pushButton4->setEnabled(true);
 }
 
 int DocPrint::exec(bool limit)
 {
-    // A document that failed the root check can only be looked at.
-    const bool issuable = !limit && doc.valid();
-    pushButton1->setEnabled(issuable);
-    pushButton2->setEnabled(issuable);
-    pushButton3->setEnabled(issuable && !mailFailed);
+    // Not built whole in its own output: never shown; the cashier was told.
+    if (doc.valid() && !doc.built())
+        return 0;
+    issuing = !limit;
+    const bool issuable = issuing && doc.valid();
+    enableIssue();
     if (utils) {
         const Palettes palettes = Palettes::current();
         pushButton1->setPalette(palettes.lightGreenPal);
@@ -88,13 +116,16 @@ int DocPrint::exec(bool limit)
 void DocPrint::mode_activated(int m)
 {
     doc.setMode(m);
-    if (doc.valid())
+    if (doc.valid()) {
         render();
+        enableIssue();
+    }
 }
 
 void DocPrint::processPage()
 {
-    done(doc.issuedCode());
+    if (doc.built())
+        done(doc.issuedCode());
 }
 
 void DocPrint::closePage()

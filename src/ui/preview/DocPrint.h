@@ -27,8 +27,10 @@ public:
     // its head asks for that.
     void parseXml(const QString& xml) override;
     // Shows the preview, for viewing only when limit is set. Returns 1 when
-    // the document was issued (printed, processed or e-mailed), else 0.
+    // the document was issued (printed, processed or e-mailed), else 0; 0
+    // without showing anything for a document not built whole.
     int exec(bool limit) override;
+    QString unreadableTemplate(const QString& xml) override;
     // Base font size of the preview, in points.
     void setZoom(int z);
     // Resizes the preview and sets its base font size.
@@ -53,8 +55,12 @@ protected slots:
     void closePage() override;
 
 private:
-    // Renders the held document with the shop's taxes into the preview.
-    void render();
+    // Renders the held document with the shop's taxes into the preview;
+    // false when it was not built whole.
+    bool render();
+    // The buttons that issue the document, as the document and the
+    // preview's use allow.
+    void enableIssue();
     // A failure of rendering or printing, shown over the preview under the
     // caption "<App> Error".
     void showFailure(const QString& text);
@@ -70,4 +76,6 @@ private:
     bool autoPrinted = false;
     // Sending the held document failed: it cannot be e-mailed again.
     bool mailFailed = false;
+    // The preview was opened to issue the document, not only to look at it.
+    bool issuing = false;
 };

@@ -24,6 +24,8 @@ QString rememberedKey(int i)
 // the recipient unless the head asked for an automatic e-mail to its address.
 void DocPrint::emailPage()
 {
+    if (!doc.built())
+        return;
     if (doc.email().isEmpty() || doc.autoStep() != QLatin1String("email")) {
         if (!askRecipient())
             return;

@@ -15,6 +15,8 @@ void DocPrint::printPage()
 
 bool DocPrint::printDocument()
 {
+    if (!doc.built())
+        return false;
     if (comboBox1->currentIndex() == 0)
         return doc.print(view->font(), palette());
     QPrintDialog dialog(doc.printer());

@@ -465,6 +465,10 @@ private:
     int fittedDescriptionWidth = -1;
     bool fittingColumns = false;
     void fitColumns();
+    // Widens the receipt page's tender boxes to the largest amount the till
+    // takes, beside balance fields that keep their room, as far as the
+    // screen leaves room for the window.
+    void fitTenderBoxes();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,10 +9,17 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTranslator>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +36,24 @@ QString personal(const char* key, const QString& who)
 QString splitKey(const QString& who, int pane)
 {
     return QStringLiteral("/Personal/split/") + who + QString::number(pane);
+}
+
+// The width a line edit needs to show text whole: the text, the two pixels
+// the edit keeps free on either side, its margins and its frame.
+int widthFor(const QLineEdit* edit, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
+    option.state |= QStyle::State_Sunken;
+    const QMargins margins = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    const QSize inner(edit->fontMetrics().horizontalAdvance(text) + 4 + margins.left() +
+                          margins.right() + contents.left() + contents.right(),
+                      edit->sizeHint().height());
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, edit).width();
 }
 
 } // namespace
@@ -61,6 +86,7 @@ void Sales::applySizes()
     const int width = settings->readNumEntry(personal("width", who));
     const int top = settings->readNumEntry(personal("top", who));
     const int left = settings->readNumEntry(personal("left", who));
+    fitTenderBoxes();
     setGeometry(left, top, width, height);
     // The stored values stay; the window fits the screen it opens on.
     storedGeometry = QRect(left, top, width, height);
@@ -108,6 +134,53 @@ bool Sales::eventFilter(QObject* watched, QEvent* event)
     if (watched == VendListView->viewport() && event->type() == QEvent::Resize)
         fitColumns();
     return SalesGui::eventFilter(watched, event);
+}
+
+void Sales::fitTenderBoxes()
+{
+    const QList<QLineEdit*> balances = {CurBalEdit, OutBalEdit, ChangeEdit};
+    const QList<QLineEdit*> tenders = {CashAmountEdit,   CardAmountEdit, ChequeAmountEdit,
+                                       CouponAmountEdit, EFTAmountEdit,  BadDebtAmountEdit};
+    // The layouts of a hidden page, and those above it, do not learn a
+    // change of its fields by themselves: from the page's frame up to the
+    // window each learns it now. Laid out only when shown: a hidden window
+    // laid out now would leave its hidden page's widgets without a size.
+    auto relayout = [this] {
+        for (QWidget* w = Frame4; w; w = w->parentWidget()) {
+            if (QLayout* l = w->layout()) {
+                l->invalidate();
+                if (isVisible())
+                    l->activate();
+            }
+            w->updateGeometry();
+        }
+    };
+    for (QLineEdit* box : balances + tenders)
+        box->setMinimumWidth(0);
+    relayout();
+    // The window's width beyond its smallest, as far as the screen allows it.
+    int room = 0;
+    if (const QScreen* screen =
+            this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QMargins frame = form::frameMargins(this);
+        room = screen->availableGeometry().width() - frame.left() - frame.right() -
+               minimumSizeHint().width();
+    }
+    // The balance fields keep the five-digit amounts the default layout
+    // gives them; then each tender box takes the largest amount the till
+    // takes, a credit paid back in the cash box with its sign. Each column
+    // grows the window by at most what it takes.
+    auto widen = [&room](const QList<QLineEdit*>& column, const QString& widest) {
+        const int least = column.first()->minimumSizeHint().width();
+        const int width =
+            least + std::clamp(widthFor(column.first(), widest) - least, 0, std::max(room, 0));
+        room -= width - least;
+        for (QLineEdit* box : column)
+            box->setMinimumWidth(width);
+    };
+    widen(balances, utils->numStr(99999.99, 2, true));
+    widen(tenders, utils->numStr(-Utility::maxTotal, 2, true));
+    relayout();
 }
 
 // Slot of the sale list header's column resizes, also called at logout and
