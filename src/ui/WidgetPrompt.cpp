@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -20,6 +23,43 @@ QWidget* owner(QWidget* parent)
     if (QWidget* active = QApplication::activeWindow())
         return active;
     return mainWidget();
+}
+
+// Tells a file's type by its name and never opens it. A file dialog that
+// read each file to tell its type would close a descriptor of the shop's
+// SQLite file, and closing any descriptor of a file drops every lock this
+// process holds on it: another program that then closes the file would
+// take the till for gone and remove the write-ahead log under it.
+class NameOnlyIcons : public QFileIconProvider
+{
+public:
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override
+    {
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QFileIconProvider::type(info);
+        return QMimeDatabase()
+            .mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension)
+            .comment();
+    }
+};
+
+QString chooseFile(QWidget* parent, const QString& caption, const QString& dir,
+                   const QString& filter, QFileDialog::AcceptMode mode)
+{
+    static NameOnlyIcons icons;
+    QFileDialog dialog(owner(parent), caption, dir, filter);
+    dialog.setIconProvider(&icons);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace
@@ -67,13 +107,13 @@ int WidgetPrompt::exec(QDialog& dialog)
 QString WidgetPrompt::openFileName(QWidget* parent, const QString& caption, const QString& dir,
                                    const QString& filter)
 {
-    return QFileDialog::getOpenFileName(owner(parent), caption, dir, filter);
+    return chooseFile(parent, caption, dir, filter, QFileDialog::AcceptOpen);
 }
 
 QString WidgetPrompt::saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                    const QString& filter)
 {
-    return QFileDialog::getSaveFileName(owner(parent), caption, dir, filter);
+    return chooseFile(parent, caption, dir, filter, QFileDialog::AcceptSave);
 }
 
 QString WidgetPrompt::text(QWidget* parent, const QString& caption, const QString& label,

@@ -1,9 +1,19 @@
+#include "Db.h"
 #include "Prompt.h"
 #include "ScriptedPrompt.h"
+#include "WidgetPrompt.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class TstPrompt : public QObject
 {
@@ -13,6 +23,7 @@ private slots:
     void answersAreReplayed();
     void dialogIsHandled();
     void unexpectedPromptFailsAtOnce();
+    void fileDialogKeepsTheShopsLocks();
 };
 
 void TstPrompt::answersAreReplayed()
@@ -56,6 +67,55 @@ void TstPrompt::unexpectedPromptFailsAtOnce()
     QEXPECT_FAIL("", "a dialog nobody expected fails the test", Continue);
     QCOMPARE(Prompt::run(dialog), int(QDialog::Rejected));
     QCOMPARE(prompt.unexpected(), 2);
+}
+
+// The till's file dialog lists the folder of the shop's SQLite file while
+// another program (a second till, the sqlite3 tool) opens and closes the
+// file: the till keeps its locks, so the write-ahead log stays under it and
+// what it commits after reaches the file.
+void TstPrompt::fileDialogKeepsTheShopsLocks()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("shop.db"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shop"));
+    db.setDatabaseName(path);
+    QVERIFY(Db::open(db));
+    QVERIFY(Db::exec(QStringLiteral("CREATE TABLE Sold (n INTEGER)"), {}, db).isActive());
+    QVERIFY(Db::exec(QStringLiteral("INSERT INTO Sold VALUES (1)"), {}, db).isActive());
+    const QString log = path + QStringLiteral("-wal");
+    QVERIFY(QFile::exists(log));
+    auto count = [&path] {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {path, QStringLiteral("SELECT COUNT(*) FROM Sold")});
+        return sqlite.waitForFinished(30000) ? sqlite.readAllStandardOutput().trimmed()
+                                             : QByteArray("no answer");
+    };
+
+    WidgetPrompt prompt;
+    bool listed = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        // Listed with its type: the dialog has looked at the file.
+        const QModelIndex shop = model->index(path);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->type(shop).isEmpty(), 30000);
+        listed = true;
+        dialog->reject();
+    });
+    QVERIFY(prompt
+                .openFileName(nullptr, QStringLiteral("Choose"), folder.path(),
+                              QStringLiteral("All files (*)"))
+                .isEmpty());
+    QVERIFY(listed);
+
+    QCOMPARE(count(), QByteArray("1"));
+    QVERIFY(QFile::exists(log));
+    QVERIFY(Db::exec(QStringLiteral("INSERT INTO Sold VALUES (2)"), {}, db).isActive());
+    QCOMPARE(count(), QByteArray("2"));
+    db.close();
 }
 
 QTEST_MAIN(TstPrompt)

@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLineEdit>
@@ -44,12 +44,6 @@ void VendTable::init()
     NewButton->setPalette(palettes.greenPal);
     UpdateButton->setPalette(palettes.yellowPal);
     SearchButton->setPalette(palettes.bluePal);
-
-    fileDlg = new QFileDialog(this);
-    fileDlg->setObjectName(tr("Choose Image"));
-    fileDlg->setModal(true);
-    fileDlg->setNameFilters({tr("Common images (*.jpg *.png *.bmp *.xpm)"),
-                             tr("Portable images (*.pbm *.pgm *.png *.ppm)"), tr("All files (*)")});
 
     const QString names[] = {utils->getTax1Name(), utils->getTax2Name()};
     takeTaxName(Tax1CheckBox, names[0]);
@@ -188,9 +182,11 @@ void VendTable::showTouchIcon()
 
 void VendTable::imageSelection()
 {
-    const QString file =
-        Prompt::current()->openFileName(this, fileDlg->objectName(), fileDlg->directory().path(),
-                                        fileDlg->nameFilters().join(QStringLiteral(";;")));
+    const QString file = Prompt::current()->openFileName(
+        this, tr("Choose Image"), QDir::currentPath(),
+        QStringList({tr("Common images (*.jpg *.png *.bmp *.xpm)"),
+                     tr("Portable images (*.pbm *.pgm *.png *.ppm)"), tr("All files (*)")})
+            .join(QStringLiteral(";;")));
     if (file.isEmpty()) {
         if (Prompt::question(nullptr, QStringLiteral("Corvane"),
                              tr("Do you wish to remove the Touch Icon ?")) == 0) {

@@ -9,7 +9,6 @@
 class HkListView;
 class QCheckBox;
 class QComboBox;
-class QFileDialog;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
@@ -174,7 +173,6 @@ private:
     QPalette redPal;
     QPalette defPal;
     QImage touchIcon;
-    QFileDialog* fileDlg = nullptr;
     QPixmap image0;
     QPixmap image1;
     QPixmap image2;
