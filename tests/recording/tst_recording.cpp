@@ -1409,6 +1409,19 @@ void RecordingTest::lockPastTimeout()
     if (mariaDb)
         Db::exec(QStringLiteral("UNLOCK TABLES"), {}, other);
     QVERIFY(other.rollback());
+    if (!kept) {
+        // The receipt page shown since issuing owed nothing; once the till's
+        // check has booked the invoice, it lists it to be paid.
+        QCOMPARE(till->TabWidget2->currentIndex(), 1);
+        QCOMPARE(till->PayListView->topLevelItemCount(), 0);
+        sql(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES (?, ?, ?)"),
+            {utils->getLogin(), utils->getHostName(), utils->getSessionToken()});
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(QMetaObject::invokeMethod(till.get(), "checkGuiPerms"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 1);
+        QCOMPARE(till->PayListView->topLevelItemCount(), 1);
+        QVERIFY(till->CashAmountEdit->isEnabled());
+    }
 
     sell(*till, QStringLiteral("SERVICE"));
     call(*till, "processInvoice");

@@ -162,8 +162,13 @@ void Sales::checkGuiPerms()
 
 void Sales::showBooked(const QStringList& booked)
 {
-    if (!booked.isEmpty())
-        statBar->showMessage(booked.join(QLatin1Char(' ')), 30000);
+    if (booked.isEmpty())
+        return;
+    statBar->showMessage(booked.join(QLatin1Char(' ')), 30000);
+    // A receipt page read before the booking shows nothing owing: read again,
+    // as nothing can have been tendered on it.
+    if (TabWidget2->currentIndex() == 1 && !CashAmountEdit->isEnabled())
+        refreshReceipt();
 }
 
 bool Sales::sessionHeld(const QString& who)
