@@ -1,6 +1,7 @@
 #include "Utility.h"
 
 #include "Db.h"
+#include "DbFailure.h"
 #include "Env.h"
 #include "WriteBatch.h"
 
@@ -55,27 +56,10 @@ QVariantList alike(QVariantList row)
     return row;
 }
 
-// Another connection held a lock past the shop's lock timeout: nothing was
-// written, and the same statement succeeds once the lock is gone.
-bool lockWait(const QSqlError& error)
-{
-    const QString code = error.nativeErrorCode();
-    switch (Db::engine()) {
-    case Db::Engine::Sqlite:
-        // SQLITE_BUSY, SQLITE_LOCKED
-        return code == QLatin1String("5") || code == QLatin1String("6");
-    case Db::Engine::MySql:
-        return code == QLatin1String("1205");
-    case Db::Engine::Postgres:
-        return code == QLatin1String("55P03");
-    }
-    return false;
-}
-
 // Tried again later: the connection is gone or a lock waits.
 bool waits(const QSqlError& error)
 {
-    return Db::failedForLostConnection(error) || lockWait(error);
+    return DbFailure::of(error) != DbFailure::Kind::Other;
 }
 
 } // namespace
