@@ -3,6 +3,7 @@
 #include "TillFixture.h"
 #include "Utility.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
@@ -23,6 +24,12 @@ private slots:
 
     void tenderBoxesShowWholeAmounts_data();
     void tenderBoxesShowWholeAmounts();
+    void balancesShowWholeAmounts_data();
+    void balancesShowWholeAmounts();
+
+private:
+    // The pixels text needs in a line edit, and those it has there.
+    static QString cutShort(const QLineEdit* e);
 };
 
 void TillScreenTest::init()
@@ -35,6 +42,29 @@ void TillScreenTest::init()
 void TillScreenTest::cleanup()
 {
     closeShop(false);
+}
+
+QString TillScreenTest::cutShort(const QLineEdit* e)
+{
+    // Its style option, which QLineEdit keeps to itself.
+    struct Peek : QLineEdit
+    {
+        using QLineEdit::initStyleOption;
+    };
+    QStyleOptionFrame option;
+    static_cast<const Peek*>(e)->initStyleOption(&option);
+    const QRect contents = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e);
+    const QMargins margins = e->textMargins();
+    // The line edit keeps two pixels free on either side of its text.
+    const int room = contents.width() - margins.left() - margins.right() - 4;
+    const int needs = e->fontMetrics().horizontalAdvance(e->text());
+    if (needs <= room)
+        return {};
+    return QStringLiteral("%1 \"%2\": %3 px in %4 px (box %5)")
+        .arg(e->objectName(), e->text())
+        .arg(needs)
+        .arg(room)
+        .arg(e->width());
 }
 
 void TillScreenTest::tenderBoxesShowWholeAmounts_data()
@@ -57,11 +87,6 @@ void TillScreenTest::tenderBoxesShowWholeAmounts()
 {
     QFETCH(bool, wholeScreen);
     QFETCH(double, amount);
-    // Its style option, which QLineEdit keeps to itself.
-    struct Peek : QLineEdit
-    {
-        using QLineEdit::initStyleOption;
-    };
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(area.size(), QSize(1024, 768));
 
@@ -85,19 +110,10 @@ void TillScreenTest::tenderBoxesShowWholeAmounts()
                          till.CouponAmountEdit, till.EFTAmountEdit, till.BadDebtAmountEdit}) {
         for (const QString& text : texts) {
             e->setText(text);
-            QStyleOptionFrame option;
-            static_cast<const Peek*>(e)->initStyleOption(&option);
-            const QRect contents =
-                e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e);
-            const QMargins margins = e->textMargins();
-            // The line edit keeps two pixels free on either side of its text.
-            const int room = contents.width() - margins.left() - margins.right() - 4;
-            const int needs = e->fontMetrics().horizontalAdvance(text);
-            QVERIFY2(needs <= room, qPrintable(QStringLiteral("%1 \"%2\": %3 px in %4 px (box %5)")
-                                                   .arg(e->objectName(), text)
-                                                   .arg(needs)
-                                                   .arg(room)
-                                                   .arg(e->width())));
+            const QString cut = cutShort(e);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+            // At the font the page gives it: the box is wide enough.
+            QCOMPARE(e->font().pointSize(), 16);
         }
     }
     const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
@@ -105,6 +121,86 @@ void TillScreenTest::tenderBoxesShowWholeAmounts()
         till.grab().save(keep);
     // A credit is no tender the boxes take from a cashier: gone before the
     // window, whose validators go with it.
+    for (QLineEdit* e : till.tab_4->findChildren<QLineEdit*>())
+        e->clear();
+    till.hide();
+}
+
+void TillScreenTest::balancesShowWholeAmounts_data()
+{
+    QTest::addColumn<bool>("wholeScreen");
+    QTest::addColumn<double>("due");
+    QTest::addColumn<QList<double>>("tendered");
+    QTest::addColumn<bool>("credit"); // an overpayment stays on the account
+
+    const double most = Utility::maxTotal;
+    for (const bool whole : {false, true}) {
+        const char* size = whole ? "the whole screen" : "opened";
+        QTest::addRow("%s, 100,347.80 on 347.80", size)
+            << whole << 347.80 << QList<double>{100347.80} << false;
+        QTest::addRow("%s, 9,999,999.99 on 347.80", size)
+            << whole << 347.80 << QList<double>{9999999.99} << false;
+        QTest::addRow("%s, the most in every box", size)
+            << whole << 0.01 << QList<double>{most, most, most, most, most, most} << false;
+        QTest::addRow("%s, the most in every box as credit", size)
+            << whole << 0.01 << QList<double>{most, most, most, most, most, most} << true;
+        QTest::addRow("%s, owing the most, nothing tendered", size)
+            << whole << most << QList<double>{} << false;
+    }
+}
+
+// Balance, Outstanding and Change Due show every amount the tender boxes can
+// make whole, the digits that lead included, at a smaller size where the
+// page's size is too large for them.
+void TillScreenTest::balancesShowWholeAmounts()
+{
+    QFETCH(bool, wholeScreen);
+    QFETCH(double, due);
+    QFETCH(QList<double>, tendered);
+    QFETCH(bool, credit);
+
+    Sales till(nullptr, "sales");
+    till.timer->stop();
+    if (wholeScreen)
+        till.showMaximized();
+    else
+        till.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(area.contains(till.geometry()));
+    till.TabWidget2->setCurrentWidget(till.tab_4);
+    QTRY_VERIFY(till.CashAmountEdit->isVisible());
+
+    till.checkBox4->setEnabled(true);
+    till.checkBox4->setChecked(credit);
+    till.CurBalEdit->setText(utils->numStr(due, 2, true));
+    const QList<QLineEdit*> boxes = {till.CashAmountEdit,   till.CardAmountEdit,
+                                     till.ChequeAmountEdit, till.CouponAmountEdit,
+                                     till.EFTAmountEdit,    till.BadDebtAmountEdit};
+    double sum = 0;
+    for (qsizetype i = 0; i < tendered.size(); ++i) {
+        boxes.at(i)->setText(utils->numStr(tendered.at(i), 2, true));
+        sum += tendered.at(i);
+    }
+    QVERIFY(QMetaObject::invokeMethod(&till, "amountTenderedChanged"));
+    const double change = credit ? 0 : std::max(sum - due, 0.0);
+    const double outstanding = credit ? due - sum : std::max(due - sum, 0.0);
+    QCOMPARE(till.ChangeEdit->text(), utils->numStr(Utility::roundCents(change), 2, true));
+    QCOMPARE(till.OutBalEdit->text(), utils->numStr(Utility::roundCents(outstanding), 2, true));
+    // Laid out again with what it shows, as the page is after a payment.
+    QTest::qWait(0);
+    for (const QLineEdit* e : {till.CurBalEdit, till.OutBalEdit, till.ChangeEdit}) {
+        if (!e->isVisible())
+            continue;
+        const QString cut = cutShort(e);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        // Not so small that it cannot be read.
+        QVERIFY2(e->fontMetrics().height() >= 10, qPrintable(e->objectName()));
+    }
+    QVERIFY(area.contains(till.geometry()));
+    const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
+    if (!keep.isEmpty())
+        till.grab().save(keep);
     for (QLineEdit* e : till.tab_4->findChildren<QLineEdit*>())
         e->clear();
     till.hide();

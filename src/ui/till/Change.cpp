@@ -1,5 +1,6 @@
 #include "Change.h"
 
+#include "AmountField.h"
 #include "Config.h"
 #include "Globals.h"
 #include "Palettes.h"
@@ -48,7 +49,7 @@ Change::Change(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl
     line1->setFrameShadow(QFrame::Sunken);
     ChangeLayout->addWidget(line1, 2, 0, 1, 5);
 
-    CashAmountEdit = new QLineEdit(this);
+    CashAmountEdit = new AmountField(this);
     CashAmountEdit->setObjectName(QStringLiteral("CashAmountEdit"));
     QFont amountFont(QStringLiteral("Luxi Mono"), 28);
     amountFont.setStyleHint(QFont::Monospace);

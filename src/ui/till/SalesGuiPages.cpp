@@ -1,5 +1,6 @@
 #include "SalesGui.h"
 
+#include "AmountField.h"
 #include "FormHelpers.h"
 #include "HkListView.h"
 
@@ -48,7 +49,7 @@ HkListView* listView(QWidget* parent, const char* name, int columns)
 // A read-only balance field of the receipt page.
 QLineEdit* balanceField(QWidget* parent, const char* name, const QColor& back)
 {
-    QLineEdit* e = make<QLineEdit>(parent, name);
+    QLineEdit* e = make<AmountField>(parent, name);
     e->setReadOnly(true);
     form::setFont(e, 28, false, QStringLiteral("Luxi Mono"));
     form::setColours(e, QColor(255, 255, 255), back);
@@ -89,7 +90,7 @@ void SalesGui::buildReceiptPage()
     // One row per payment kind: label or assist button, amount, keypad.
     layout32 = form::layout<QGridLayout>("layout32");
     auto amount = [this](const char* name, int row) {
-        QLineEdit* e = make<QLineEdit>(Frame4, name);
+        QLineEdit* e = make<AmountField>(Frame4, name);
         form::setFont(e, 16, false, QStringLiteral("Luxi Mono"));
         e->setAlignment(Qt::AlignRight);
         form::setPolicy(e, QSizePolicy::Preferred, QSizePolicy::Fixed, 10);

@@ -1,5 +1,6 @@
 #include "Sales.h"
 
+#include "AmountField.h"
 #include "Config.h"
 #include "Globals.h"
 #include "FormHelpers.h"
@@ -50,8 +51,11 @@ int widthFor(const QLineEdit* edit, const QString& text)
     option.state |= QStyle::State_Sunken;
     const QMargins margins = edit->textMargins();
     const QMargins contents = edit->contentsMargins();
-    const QSize inner(edit->fontMetrics().horizontalAdvance(text) + 4 + margins.left() +
-                          margins.right() + contents.left() + contents.right(),
+    // An amount field is laid out at its own font, whatever it shows now.
+    const auto* amount = qobject_cast<const AmountField*>(edit);
+    const QFontMetrics metrics(amount ? amount->wholeFont() : edit->font());
+    const QSize inner(metrics.horizontalAdvance(text) + 4 + margins.left() + margins.right() +
+                          contents.left() + contents.right(),
                       edit->sizeHint().height());
     return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, edit).width();
 }
