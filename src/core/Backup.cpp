@@ -3,6 +3,7 @@
 #include "Busy.h"
 #include "Config.h"
 #include "Db.h"
+#include "DbFailure.h"
 #include "DbForward.h"
 #include "Dialect.h"
 #include "Globals.h"
@@ -104,8 +105,10 @@ QString Backup::readFailure() const
                   : tr("Backup aborted, the table %1 could not be read to its end").arg(failedIn));
     if (Db::connectionLost(db) || Db::failedForLostConnection(failed))
         lines << tr("The database cannot be reached.");
-    else if (!failed.lastError().databaseText().trimmed().isEmpty())
-        lines << failed.lastError().databaseText().trimmed();
+    else if (failed.lastError().type() != QSqlError::NoError) {
+        DbFailure::log(failed.lastError(), failed.lastQuery());
+        lines << DbFailure::reason(DbFailure::of(failed));
+    }
     lines << tr("No backup file was kept: run the backup again.");
     return lines.join(QLatin1Char('\n'));
 }

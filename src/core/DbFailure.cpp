@@ -47,7 +47,7 @@ QString reason(Kind kind)
     case Kind::Lost:
         return tr("The database cannot be reached: the connection to its server was lost.");
     case Kind::Other:
-        break;
+        return tr("The database refused what the till sent it.");
     }
     return {};
 }
@@ -64,7 +64,10 @@ QString message(Kind kind)
                   "once the database can be reached again, look whether this step was saved "
                   "before you do it again.");
     case Kind::Other:
-        break;
+        return reason(kind) + QStringLiteral("\n\n") +
+               tr("This was not saved; what is on the screen is kept. Trying again will most "
+                  "likely be refused the same way: tell whoever looks after the shop's database "
+                  "(what the database said is in the till's log).");
     }
     return {};
 }

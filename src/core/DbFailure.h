@@ -5,10 +5,11 @@
 class QSqlError;
 class QSqlQuery;
 
-// The failures the cashier is told of in words rather than in the
-// database's own text, which goes to the log: a lock held by another
-// connection past the shop's lock timeout, and a connection to the server
-// that is gone. Any other failure keeps its detailed message.
+// How a failed statement is told to the cashier: in words, the database's
+// own text and the statement going to the log. A lock held by another
+// connection past the shop's lock timeout and a connection to the server
+// that is gone are told apart; any other failure (a value or rule the
+// database refuses) is told as a refusal.
 namespace DbFailure {
 
 enum class Kind { Other, LockWait, Lost };
@@ -19,14 +20,12 @@ Kind of(const QSqlQuery& q);
 Kind of(const QSqlError& error);
 
 // What happened, for a message that goes on to say what was kept and what
-// to do; empty for Other.
+// to do.
 QString reason(Kind kind);
-// The whole message: what happened, what was kept and what to do; empty
-// for Other.
+// The whole message: what happened, what was kept and what to do.
 QString message(Kind kind);
 
-// Writes the database's text of a failure told in words, and the statement,
-// to the log.
+// Writes the database's text of a failure, and the statement, to the log.
 void log(const QSqlError& error, const QString& statement = QString());
 
 } // namespace DbFailure

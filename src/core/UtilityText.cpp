@@ -33,17 +33,10 @@ QString Utility::escapeXML(QString str, bool ucase)
 
 namespace {
 
-// A lock wait or a lost connection in words, its detail in the log; a lost
-// connection that the connection's watch tells is not shown again. Any
-// other failure as the database gave it.
+// A failure in words, its detail in the log; a lost connection that the
+// connection's watch tells is not shown again.
 void showFailure(const QSqlError& error, const QString& statement, DbFailure::Kind kind)
 {
-    if (kind == DbFailure::Kind::Other) {
-        Prompt::warning(nullptr, error.driverText(),
-                        statement.isEmpty() ? error.databaseText()
-                                            : error.databaseText() + QLatin1Char('\n') + statement);
-        return;
-    }
     if (kind == DbFailure::Kind::Lost && Db::connectionWatched())
         return;
     DbFailure::log(error, statement);

@@ -12,14 +12,11 @@
 
 namespace {
 
-// A lock wait or a lost connection in words, any other failure in the
-// database's text. Without a box to show it (and log it), the words' detail
-// goes to the log here.
+// The failure in words. Without a box to show it (and log it), the words'
+// detail goes to the log here.
 QString failureText(const QSqlError& failure, const QString& statement, DbFailure::Kind kind,
                     bool shown)
 {
-    if (kind == DbFailure::Kind::Other)
-        return failure.databaseText();
     if (!shown)
         DbFailure::log(failure, statement);
     return DbFailure::reason(kind);

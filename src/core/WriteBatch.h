@@ -33,7 +33,7 @@ public:
     // Commits; after a failure rolls back, shows the error (unless u is
     // null) and returns false.
     bool finish(Utility* u);
-    // The database's text of the failure finish() met; empty after a commit.
+    // The failure finish() met, in words; empty after a commit.
     QString errorText() const { return error; }
     // The statement that failed, for a caller that shows it later.
     QSqlQuery failure() const { return failedQuery; }

@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "DepTable.h"
 #include "EditorFixture.h"
 #include "HkListView.h"
@@ -157,9 +159,13 @@ void DepEditorTest::renameFailureChangesNothing()
     add(dlg, QStringLiteral("BAKERY"));
     dlg.DepartmentEdit->setText(QStringLiteral("fails"));
     f.prompt->answerMessage(0); // the question
-    f.prompt->answerMessage(0); // the database's complaint
-    dlg.UpdateButton->click();
-    QVERIFY(f.prompt->lastText().contains(QStringLiteral("UPDATE Inventory")));
+    f.prompt->answerMessage(0); // the database's refusal
+    {
+        LogCapture log;
+        dlg.UpdateButton->click();
+        QCOMPARE(f.prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+        QVERIFY2(log.holds(QStringLiteral("UPDATE Inventory")), qPrintable(log.text()));
+    }
     QCOMPARE(ranks(), QStringList{QStringLiteral("BAKERY|0")});
     QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Department FROM Inventory")),
              QStringList{QStringLiteral("BAKERY")});

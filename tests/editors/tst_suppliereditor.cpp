@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "EditorFixture.h"
 #include "HkListView.h"
 #include "Supplier.h"
@@ -164,9 +166,13 @@ void SupplierEditorTest::existingNameShowsTheError()
 {
     Supplier dlg;
     add(dlg, QStringLiteral("ACME"), QStringLiteral("ANN"));
-    f.prompt->answerMessage(0); // the database's complaint
-    add(dlg, QStringLiteral("acme"), QStringLiteral("BOB"));
-    QVERIFY(f.prompt->lastText().contains(QStringLiteral("INSERT INTO Supply")));
+    f.prompt->answerMessage(0); // the database's refusal
+    {
+        LogCapture log;
+        add(dlg, QStringLiteral("acme"), QStringLiteral("BOB"));
+        QCOMPARE(f.prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+        QVERIFY2(log.holds(QStringLiteral("INSERT INTO Supply")), qPrintable(log.text()));
+    }
     QCOMPARE(stored(), QStringList{"ACME|ANN||"});
     QCOMPARE(listed(dlg), QStringList{"ACME"});
     QCOMPARE(logged().last(), QStringLiteral("SUPPLIERS|ADDED acme|0").toUpper());

@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "Change.h"
 #include "Config.h"
 #include "Db.h"
@@ -990,9 +992,12 @@ void ProcessingTest::voidFailsWritesNothing()
     check(Db::exec(QStringLiteral("ALTER TABLE Voids RENAME COLUMN Reason TO Why")));
     prompt->answerText(QStringLiteral("typo"));
     prompt->answerMessage(0);
-    u->voidInvoice(inv);
-
-    QVERIFY(prompt->lastText().contains(QLatin1String("INSERT INTO Voids")));
+    {
+        LogCapture log;
+        u->voidInvoice(inv);
+        QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+        QVERIFY2(log.holds(QStringLiteral("INSERT INTO Voids")), qPrintable(log.text()));
+    }
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")), 1);
     QCOMPARE(count(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='A'")), 10);
 }

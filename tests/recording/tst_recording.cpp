@@ -1,10 +1,12 @@
 #include "Config.h"
 #include "Db.h"
+#include "DbFailure.h"
 #include "DocPrint.h"
 #include "FakeHttpServer.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "LogCapture.h"
 #include "NoteEd.h"
 #include "PadEntry.h"
 #include "Payment.h"
@@ -125,6 +127,9 @@ private:
     static QStringList column(const Sales& till, int field);
     void answerPreview(int code);
     QStringList lines(int invNo);
+    // The last box told a refusal in words, without the database's text or
+    // the statement, which the log holds.
+    void toldInWords(const LogCapture& log, const QString& statement);
 
     TestCups* cups = nullptr;
 };
@@ -280,6 +285,14 @@ QStringList RecordingTest::lines(int invNo)
                    .arg(money(q.value(0).toDouble()), q.value(1).toString(),
                         money(q.value(2).toDouble()));
     return out;
+}
+
+void RecordingTest::toldInWords(const LogCapture& log, const QString& statement)
+{
+    const QString told = prompt->lastCaption() + QLatin1Char('|') + prompt->lastText();
+    QVERIFY2(told.contains(DbFailure::reason(DbFailure::Kind::Other)), qPrintable(told));
+    QVERIFY2(LogCapture::databaseDetailIn(told).isEmpty(), qPrintable(told));
+    QVERIFY2(log.holds(statement), qPrintable(log.text()));
 }
 
 // ---------------------------------------------------------------- recording
@@ -1001,8 +1014,11 @@ void RecordingTest::failureLeavesNothing()
     sell(*till, QStringLiteral("BOTTLE"));
     sql(QStringLiteral("ALTER TABLE Returns RENAME TO ReturnsAway"));
     prompt->answerMessage(0);
-    call(*till, "processInvoice");
-    QVERIFY(prompt->lastText().contains(QLatin1String("INSERT INTO Returns")));
+    {
+        LogCapture log;
+        call(*till, "processInvoice");
+        toldInWords(log, QStringLiteral("INSERT INTO Returns"));
+    }
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
     QCOMPARE(till->VendListView->topLevelItemCount(), 3);
@@ -1046,8 +1062,13 @@ void RecordingTest::stockTakenWholeOrNotAtAll()
     sell(*till, QStringLiteral("BOTTLE"));
     prompt->answerMessage(0); // a cash sale
     prompt->answerMessage(0); // the refusal
-    call(*till, "processInvoice");
-    QVERIFY(prompt->lastText().contains(QLatin1String("refused")));
+    {
+        LogCapture log;
+        call(*till, "processInvoice");
+        toldInWords(log, QStringLiteral("UPDATE Inventory"));
+    }
+    QVERIFY2(prompt->lastText().contains(QLatin1String("was issued")),
+             qPrintable(prompt->lastText()));
     QCOMPARE(stock("BREAD"), 10.0);
     QCOMPARE(stock("BOTTLE"), 10.0);
 }
@@ -1090,8 +1111,11 @@ void RecordingTest::refusedLineKeepsTheNumber()
     QVERIFY(TestDb::refuse(QStringLiteral("InvoiceItem"), QStringLiteral("INSERT"),
                            QStringLiteral("NEW.Code='SERVICE'")));
     prompt->answerMessage(0);
-    call(*till, "processInvoice");
-    QVERIFY2(prompt->lastText().contains(QLatin1String("refused")), qPrintable(prompt->lastText()));
+    {
+        LogCapture log;
+        call(*till, "processInvoice");
+        toldInWords(log, QStringLiteral("INSERT INTO InvoiceItem"));
+    }
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
     QCOMPARE(till->VendListView->topLevelItemCount(), 2);
     const int given = till->editInvoiceNumber;

@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "AllClientsReport.h"
 #include "ClientDebtReport.h"
 #include "Db.h"
@@ -463,9 +465,10 @@ void AccountReportsTest::refusedOrFailing()
     sql(QStringLiteral("DROP TABLE Clients"));
     for (QAction* entry : entries) {
         prompt->answerMessage(0);
+        LogCapture log;
         entry->trigger();
-        QVERIFY2(prompt->lastText().contains(QStringLiteral("SELECT")),
-                 qPrintable(entry->objectName()));
+        QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+        QVERIFY2(log.holds(QStringLiteral("SELECT")), qPrintable(entry->objectName()));
         QVERIFY(!till->reporter->isVisible());
     }
     QCOMPARE(prompt->shown().size(), entries.size());
