@@ -91,6 +91,23 @@ bool differs(const Line& line, double price, double markup, double cost)
            scaled(cost, moneyDecimals) != line.cost;
 }
 
+QString levelRefusal(const QString& description, const QString& code, double level)
+{
+    const double stock = Utility::roundQuantity(level);
+    if (std::abs(stock) <= levelLimit)
+        return {};
+    const QString limit = utils->numStr(std::copysign(levelLimit, stock), quantityDecimals, false);
+    const QString text =
+        stock > 0
+            ? QCoreApplication::translate("Stock",
+                                          "The stock of %1 (%2) would be %3, more than the till "
+                                          "can record (%4).")
+            : QCoreApplication::translate("Stock",
+                                          "The stock of %1 (%2) would be %3, less than the till "
+                                          "can record (%4).");
+    return text.arg(description, code, utils->numStr(stock, quantityDecimals, false), limit);
+}
+
 bool process(const QString& notes, const QList<Line>& lines, bool adjustPrices, qlonglong* trace)
 {
     Utility& u = *utils;
@@ -108,14 +125,16 @@ bool process(const QString& notes, const QList<Line>& lines, bool adjustPrices, 
             batch.abandon();
         }
 
-        // The stored prices of every line's item, read once; a line's
-        // adjustment is what the next line of the item compares with.
+        // The stored prices and stock of every line's item, read once; a
+        // line's adjustment is what the next line of the item compares
+        // with, its quantity what the next one adds to.
         struct Prices
         {
             QVariant price, markup, cost;
         };
         QHash<QString, Prices> prices;
-        if (adjustPrices && batch.ok()) {
+        QHash<QString, double> levels;
+        if (batch.ok()) {
             QStringList codes;
             for (const Line& line : lines)
                 codes << stored(line.code);
@@ -124,11 +143,31 @@ bool process(const QString& notes, const QList<Line>& lines, bool adjustPrices, 
             for (const QString& code : std::as_const(codes))
                 keys << code;
             QSqlQuery q = batch.exec(
-                QStringLiteral("SELECT Code,Price,MarkUp,Cost FROM Inventory WHERE Code IN (%1)")
+                QStringLiteral(
+                    "SELECT Code,Price,MarkUp,Cost,Quantity FROM Inventory WHERE Code IN (%1)")
                     .arg(QStringList(codes.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                 keys);
-            while (batch.ok() && q.next())
-                prices.insert(q.value(0).toString(), {q.value(1), q.value(2), q.value(3)});
+            while (batch.ok() && q.next()) {
+                const QString code = q.value(0).toString();
+                if (adjustPrices)
+                    prices.insert(code, {q.value(1), q.value(2), q.value(3)});
+                levels.insert(code, q.value(4).toDouble());
+            }
+        }
+        // Every level on the way stays within its column: a statement
+        // past it is refused by some engines and kept by others.
+        for (const Line& line : lines) {
+            const QString code = stored(line.code);
+            if (!batch.ok() || !levels.contains(code))
+                continue;
+            const double level = levels.value(code) + scaled(line.quantity, quantityDecimals);
+            levels.insert(code, level);
+            const QString refusal = levelRefusal(line.description, line.code, level);
+            if (!refusal.isEmpty())
+                batch.refuse(refusal + QStringLiteral("\n\n") +
+                             QCoreApplication::translate(
+                                 "Stock", "Nothing was received; the lines stay in the list. "
+                                          "Take the quantity down, then process again."));
         }
 
         for (const Line& line : lines) {

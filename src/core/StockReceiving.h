@@ -11,6 +11,9 @@
 // false.
 namespace StockReceiving {
 
+// The largest stock level an item's column keeps, either sign.
+constexpr double levelLimit = 999999999.999;
+
 // The decimals the dialog shows: prices and costs, markups, quantities.
 constexpr int moneyDecimals = 2;
 constexpr int markupDecimals = 3;
@@ -64,13 +67,19 @@ struct Line
 // stored value taken as the dialog shows it.
 bool differs(const Line& line, double price, double markup, double cost);
 
+// Why an item's stock cannot become level: a level past what the stock
+// column keeps, either sign, in words that name the item. Empty when it fits.
+QString levelRefusal(const QString& description, const QString& code, double level);
+
 // Writes one trace dated today for the logged-in user with the notes, and
 // applies the lines in order: each raises its item's stock and, unless it
 // is an adjustment, lowers its quantity on order (none left below 0), adds
 // its trace line and, with adjustPrices, sets the item's price, markup and
 // cost where the line differs, logged "Stock Price Adjustment". All in one transaction: after
 // a failure nothing stays, the error has been shown and false is returned.
-// trace receives the new trace's number.
+// A line that would take its item's stock past what the column keeps, with
+// the stock as it stands and the lines before it, is refused so: nothing is
+// written. trace receives the new trace's number.
 bool process(const QString& notes, const QList<Line>& lines, bool adjustPrices,
              qlonglong* trace = nullptr);
 

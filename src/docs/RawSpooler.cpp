@@ -86,7 +86,7 @@ QString RawSpooler::failureText(Status status, const QString& queue, const QStri
     case Done:
         break;
     case OpenFailed:
-        return tr("Error openeing printer %1").arg(queue);
+        return tr("Error opening printer %1").arg(queue);
     case StartFailed:
         return tr("Error starting printout");
     case PageFailed:

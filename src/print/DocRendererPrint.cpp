@@ -27,7 +27,7 @@ bool DocRenderer::print(const QFont& font, const QPalette& palette)
                            : prt->printerName().toLocal8Bit() != slipPrn)) {
         // The role names a printer the print system does not know (it kept
         // another one), or names none and there is no default printer.
-        fail(tr("Error openeing printer %1").arg(QString::fromLocal8Bit(slipPrn)));
+        fail(tr("Error opening printer %1").arg(QString::fromLocal8Bit(slipPrn)));
         return false;
     }
     return printOn(slipPrn, font, palette);

@@ -674,6 +674,8 @@ void VendWritesTest::recount()
     select(ed, QStringLiteral("10"));
     prompt->answerMessage(1);
     ed.stockLevelFix();
+    QCOMPARE(prompt->lastText(), QStringLiteral("Confirm that you wish to update the stock levels "
+                                                "based on stock received and dispensed ?"));
     QCOMPARE(value(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='10'")).toDouble(),
              2.0);
 

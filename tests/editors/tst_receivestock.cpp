@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "EditorFixture.h"
 #include "HkListView.h"
 #include "Sales.h"
@@ -34,6 +36,9 @@ private slots:
     void addRefusals();
     void numbersRefused_data();
     void numbersRefused();
+    void stockPastItsColumn_data();
+    void stockPastItsColumn();
+    void stockPastItsColumnAtProcessing();
     void totalsAndTakingBack();
     void rights_data();
     void rights();
@@ -157,7 +162,8 @@ void ReceiveStockTest::processWritesOneTrace()
     Stock dlg(true, true);
     showActive(dlg);
     QCOMPARE(dlg.objectName(), QStringLiteral("StockGui"));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("Corvane - Recieve Stock"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Corvane - Receive Stock"));
+    QCOMPARE(dlg.adjustCheckBox->text(), QStringLiteral("Stock Level\nAdjustment"));
 
     enter(dlg, QStringLiteral("1001"));
     QCOMPARE(dlg.ItemComboBox->currentText(), QStringLiteral("WHITE BREAD"));
@@ -310,13 +316,13 @@ void ReceiveStockTest::addRefusals_data()
     QTest::addColumn<QString>("refusal"); // empty: the line is added
 
     const QString check = QStringLiteral("Check your quantity, zero or negative values are not "
-                                         "accpted.\n");
+                                         "accepted.\n");
     const QString corvane = QStringLiteral("Corvane - Receive Stock");
     QTest::newRow("no item") << QString() << "5" << false << false << "Receive Stock"
-                             << "No valid items to receieve.";
+                             << "No valid items to receive.";
     QTest::newRow("nothing found") << "nosuch"
                                    << "5" << false << false << "Receive Stock"
-                                   << "No valid items to receieve.";
+                                   << "No valid items to receive.";
     QTest::newRow("edited after the load")
         << "2002"
         << "5" << false << true << corvane
@@ -400,6 +406,20 @@ void ReceiveStockTest::numbersRefused_data()
         << "1000000000"
         << "Quantity: 1000000000 is larger than the till can record."
         << "2";
+    // Numbers as the shop's locale writes them: no exponent, groups of three.
+    QTest::newRow("cost with an exponent") << "costEdit"
+                                           << "1e3"
+                                           << "Cost must be a number: \"1e3\" is not one"
+                                           << "1,000.00";
+    QTest::newRow("quantity with an exponent") << "QuantityEdit"
+                                               << "2E1"
+                                               << "Quantity must be a number: \"2E1\" is not one"
+                                               << "20";
+    QTest::newRow("price grouped as no locale writes it")
+        << "priceEdit"
+        << "12,50"
+        << "Price must be a number: \"12,50\" is not one"
+        << "1,250";
 }
 
 // A number the till cannot read is refused with the field's name before the
@@ -434,12 +454,100 @@ void ReceiveStockTest::numbersRefused()
     dlg.pushButton1->click();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     const Stocked bread = stocked(QStringLiteral("1002"));
-    const double value = corrected.toDouble();
+    const double value = utils->strNum(corrected, false);
     const QMap<QString, double> kept = {{QStringLiteral("costEdit"), bread.cost},
                                         {QStringLiteral("markUpEdit"), bread.markup},
                                         {QStringLiteral("priceEdit"), bread.price},
                                         {QStringLiteral("QuantityEdit"), bread.quantity - 10}};
     QCOMPARE(kept.value(field), value);
+}
+
+void ReceiveStockTest::stockPastItsColumn_data()
+{
+    QTest::addColumn<double>("onHand");
+    QTest::addColumn<QStringList>("quantities"); // the last one is refused
+    QTest::addColumn<bool>("adjust");
+    QTest::addColumn<QString>("refusal");
+
+    const QString most = QStringLiteral("999,999,999.999");
+    QTest::newRow("received past the most")
+        << 999999999.0 << QStringList{"6"} << false
+        << "The stock of BROWN BREAD (2002) would be 1,000,000,005.000, more than the till can "
+           "record (" +
+               most + ").";
+    QTest::newRow("adjusted past the least")
+        << -999999999.0 << QStringList{"-6"} << true
+        << "The stock of BROWN BREAD (2002) would be -1,000,000,005.000, less than the till can "
+           "record (-" +
+               most + ").";
+    QTest::newRow("two lines of the item together")
+        << 999999990.0 << QStringList{"5", "5.5"} << false
+        << "The stock of BROWN BREAD (2002) would be 1,000,000,000.500, more than the till can "
+           "record (" +
+               most + ").";
+}
+
+// A quantity within its field's limit that would take the stock on hand past
+// what its column keeps is refused in words when the line is added: nothing
+// is listed, nothing written, on any engine.
+void ReceiveStockTest::stockPastItsColumn()
+{
+    QFETCH(double, onHand);
+    QFETCH(QStringList, quantities);
+    QFETCH(bool, adjust);
+    QFETCH(QString, refusal);
+
+    EditorFixture::sql(QStringLiteral("UPDATE Inventory SET Quantity=? WHERE Code='2002'"),
+                       {onHand});
+    Stock dlg(true, true);
+    showActive(dlg);
+    f.prompt->answerMessage(0);
+    for (const QString& quantity : std::as_const(quantities))
+        receive(dlg, QStringLiteral("2002"), quantity, adjust);
+    QCOMPARE(f.prompt->shown().size(), 1);
+    QCOMPARE(f.prompt->lastCaption(), QStringLiteral("Corvane - Receive Stock"));
+    QCOMPARE(f.prompt->lastText(),
+             refusal + QStringLiteral("\n\nThe line was not added: take the quantity down."));
+    QCOMPARE(dlg.listView1->topLevelItemCount(), quantities.size() - 1);
+    QVERIFY(dlg.QuantityEdit->hasFocus());
+    QCOMPARE(stocked(QStringLiteral("2002")).quantity, onHand);
+}
+
+// The stock moved on after the line was listed (another till received the
+// item): processing refuses the line in words and writes nothing, on every
+// engine; the lines stay for another try.
+void ReceiveStockTest::stockPastItsColumnAtProcessing()
+{
+    EditorFixture::sql(QStringLiteral("UPDATE Inventory SET Quantity=999999990 WHERE Code='2002'"));
+    Stock dlg(true, true);
+    showActive(dlg);
+    receive(dlg, QStringLiteral("1001"), QStringLiteral("5"));
+    receive(dlg, QStringLiteral("2002"), QStringLiteral("9.999"));
+    QCOMPARE(dlg.listView1->topLevelItemCount(), 2);
+    QCOMPARE(f.prompt->shown().size(), 0);
+    EditorFixture::sql(QStringLiteral("UPDATE Inventory SET Quantity=999999995 WHERE Code='2002'"));
+
+    f.prompt->answerMessage(0);
+    dlg.pushButton1->click();
+    QCOMPARE(f.prompt->shown().size(), 1);
+    QCOMPARE(f.prompt->lastText(),
+             QStringLiteral("The stock of BROWN BREAD (2002) would be 1,000,000,004.999, more than "
+                            "the till can record (999,999,999.999).\n\nNothing was received; the "
+                            "lines stay in the list. Take the quantity down, then process again."));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.listView1->topLevelItemCount(), 2);
+    QCOMPARE(stocked(QStringLiteral("2002")).quantity, 999999995.0);
+    QCOMPARE(stocked(QStringLiteral("1001")).quantity, 10.0);
+    QCOMPARE(EditorFixture::value(QStringLiteral("SELECT COUNT(*) FROM StockTrace")).toInt(), 0);
+    QCOMPARE(EditorFixture::value(QStringLiteral("SELECT COUNT(*) FROM StockTraceItem")).toInt(),
+             0);
+
+    // Taken down, it is received.
+    dlg.listView1->topLevelItem(1)->setText(Stock::Qty, QStringLiteral("4.999"));
+    dlg.pushButton1->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(stocked(QStringLiteral("2002")).quantity, 999999999.999);
+    QCOMPARE(stocked(QStringLiteral("1001")).quantity, 15.0);
 }
 
 // The totals add the columns unweighted; taking a line back puts it into
@@ -478,7 +586,7 @@ void ReceiveStockTest::totalsAndTakingBack()
     QCOMPARE(dlg.infoLabel->text(), QStringLiteral("0.00 Items : Total cost 0.00 : price 0.00"));
     f.prompt->answerMessage(0);
     dlg.toolButton2->click();
-    QCOMPARE(f.prompt->lastText(), QStringLiteral("The recieved stock list is empty"));
+    QCOMPARE(f.prompt->lastText(), QStringLiteral("The received stock list is empty"));
 }
 
 void ReceiveStockTest::rights_data()
@@ -552,7 +660,7 @@ void ReceiveStockTest::cancel()
     const ScriptedPrompt::Shown asked = f.prompt->shown().last();
     QCOMPARE(asked.caption, QStringLiteral("Corvane - Receive Stock"));
     QCOMPARE(asked.text, QStringLiteral("You have not processed this stock\nDo you want to "
-                                        "abandon recieving stock ?"));
+                                        "abandon receiving stock ?"));
     QCOMPARE(asked.buttons, (QStringList{"Yes", "No"}));
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.listView1->topLevelItemCount(), 1);
@@ -579,9 +687,14 @@ void ReceiveStockTest::failureWritesNothing()
     receive(dlg, QStringLiteral("1001"), QStringLiteral("5"));
     receive(dlg, QStringLiteral("2002"), QStringLiteral("1"));
     dlg.listView1->topLevelItem(0)->setText(Stock::Price, QStringLiteral("99"));
-    f.prompt->answerMessage(0); // the database's complaint
-    dlg.pushButton1->click();
-    QVERIFY(f.prompt->lastText().contains(QStringLiteral("INSERT INTO StockTraceItem")));
+    f.prompt->answerMessage(0); // the database's refusal
+    {
+        LogCapture log;
+        dlg.pushButton1->click();
+        // Told in words; the statement goes to the log.
+        QCOMPARE(f.prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+        QVERIFY2(log.holds(QStringLiteral("INSERT INTO StockTraceItem")), qPrintable(log.text()));
+    }
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.listView1->topLevelItemCount(), 2);
     QCOMPARE(EditorFixture::value(QStringLiteral("SELECT COUNT(*) FROM StockTrace")).toInt(), 0);

@@ -431,7 +431,7 @@ void LabelsTest::labelPrinterFailures_data()
     QTest::newRow("queue rejecting jobs") << "reject"
                                           << "Error starting printout";
     QTest::newRow("queue removed after the print dialog") << "remove"
-                                                          << "Error openeing printer %1";
+                                                          << "Error opening printer %1";
 }
 
 // A refused job is reported under "Corvane Error", and no copy is sent

@@ -147,7 +147,7 @@ void PrintingTest::automaticPrint()
     if (!queueExists) {
         QCOMPARE(station->prompt.lastCaption(), QStringLiteral("Corvane Error"));
         QCOMPARE(station->prompt.lastText(),
-                 QStringLiteral("Error openeing printer %1").arg(missing));
+                 QStringLiteral("Error opening printer %1").arg(missing));
     }
     if (!user.isEmpty()) {
         station->prompt.answerDialog([&](QDialog& d) {
@@ -352,7 +352,7 @@ void PrintingTest::unknownPagePrinter()
     station->prompt.answerMessage(0);
     DocPrint& e = station->engine();
     e.parseXml(QStringLiteral("<helmark><head type=\"x\" auto=\"print\"/></helmark>"));
-    QCOMPARE(station->prompt.lastText(), QStringLiteral("Error openeing printer Back Office"));
+    QCOMPARE(station->prompt.lastText(), QStringLiteral("Error opening printer Back Office"));
     station->prompt.answerDialog([](QDialog& d) {
         DocStation::press(static_cast<DocPrint&>(d), "closePage");
         return 0;
@@ -423,7 +423,7 @@ void PrintingTest::drawerFailure()
     e.openDrawer();
     QCOMPARE(e.result(), -1);
     QCOMPARE(station->prompt.lastCaption(), QStringLiteral("Corvane Error"));
-    QCOMPARE(station->prompt.lastText(), QStringLiteral("Error openeing printer Till Printer"));
+    QCOMPARE(station->prompt.lastText(), QStringLiteral("Error opening printer Till Printer"));
 }
 
 // The till's drawer button with the drawer wired to the receipt slip printer.

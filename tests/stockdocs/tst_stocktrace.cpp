@@ -198,7 +198,7 @@ void StockTraceTest::printed()
         QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(expected + (": " + text)));
 }
 
-// View > Reports > Recieved Stock Audit, for a user with the right to view
+// View > Reports > Received Stock Audit, for a user with the right to view
 // reports only.
 void StockTraceTest::fromTheMenu()
 {

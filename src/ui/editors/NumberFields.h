@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StockReceiving.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,7 +12,7 @@ class QWidget;
 namespace NumberFields {
 
 // The quantities and markups their columns keep.
-constexpr double quantityLimit = 999999999.999;
+constexpr double quantityLimit = StockReceiving::levelLimit;
 constexpr double markupLimit = 999999.9999;
 
 struct Field
@@ -22,9 +24,10 @@ struct Field
     double limit;
 };
 
-// Reads the fields in order into their values. False, after a warning that
-// names the first field holding something that is not a number or more than
-// its limit, with the cursor put in that field.
+// Reads the fields in order into their values, each a number as the shop's
+// locale writes it (no exponent). False, after a warning that names the
+// first field holding something that is not such a number or more than its
+// limit, with the cursor put in that field.
 bool read(QWidget* parent, const QString& caption, const QList<Field>& fields);
 
 } // namespace NumberFields

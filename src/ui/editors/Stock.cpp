@@ -153,6 +153,7 @@ void Stock::itemSelected(const QString& item)
     priceEdit->setText(utils->numStr(found.price, R::moneyDecimals, true));
     markUpEdit->setText(utils->numStr(found.markup, R::markupDecimals, false));
     costEdit->setText(utils->numStr(found.cost, R::moneyDecimals, true));
+    onHand = found.quantity;
     onHandLabel->setText(quantityText(*utils, found.quantity, 2, false));
     codeLabel->setText(code);
     selectSupplier(found.supplier);
@@ -179,7 +180,7 @@ void Stock::selectRow(QTreeWidgetItem* row)
 void Stock::addItem()
 {
     if (ItemComboBox->currentText().isEmpty()) {
-        Prompt::warning(this, tr("Receive Stock"), tr("No valid items to receieve."));
+        Prompt::warning(this, tr("Receive Stock"), tr("No valid items to receive."));
         return;
     }
     if (!validated) {
@@ -200,7 +201,22 @@ void Stock::addItem()
         return;
     if (quantity <= 0 && !adjustCheckBox->isChecked()) {
         Prompt::warning(this, tr("Corvane - Receive Stock"),
-                        tr("Check your quantity, zero or negative values are not accpted.\n"));
+                        tr("Check your quantity, zero or negative values are not accepted.\n"));
+        return;
+    }
+    // The stock the item would have: on hand, the lines listed, this one.
+    double level = onHand + Utility::roundQuantity(quantity);
+    for (int i = 0; i < listView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* listed = listView1->topLevelItem(i);
+        if (listed->text(Code) == codeLabel->text())
+            level += Utility::roundQuantity(utils->strNum(listed->text(Qty), false));
+    }
+    const QString refusal = R::levelRefusal(ItemComboBox->currentText(), codeLabel->text(), level);
+    if (!refusal.isEmpty()) {
+        Prompt::warning(this, tr("Corvane - Receive Stock"),
+                        refusal + QStringLiteral("\n\n") +
+                            tr("The line was not added: take the quantity down."));
+        QuantityEdit->setFocus();
         return;
     }
 
@@ -236,7 +252,7 @@ void Stock::removeItem()
 {
     QTreeWidgetItem* row = listView1->currentItem();
     if (!row) {
-        Prompt::warning(this, tr("Receive Stock"), tr("The recieved stock list is empty"));
+        Prompt::warning(this, tr("Receive Stock"), tr("The received stock list is empty"));
         return;
     }
     QuantityEdit->setText(row->text(Qty));
@@ -285,7 +301,7 @@ void Stock::ok()
 {
     const int rows = listView1->topLevelItemCount();
     if (rows == 0) {
-        Prompt::warning(this, tr("Receive Stock"), tr("The recieved stock list is empty"));
+        Prompt::warning(this, tr("Receive Stock"), tr("The received stock list is empty"));
         return;
     }
     QList<R::Line> lines;
@@ -316,7 +332,7 @@ void Stock::cancel()
     if (listView1->topLevelItemCount() > 0) {
         const int answer = Prompt::current()->message(
             this, Prompt::Warning, tr("Corvane - Receive Stock"),
-            tr("You have not processed this stock\nDo you want to abandon recieving stock ?"),
+            tr("You have not processed this stock\nDo you want to abandon receiving stock ?"),
             {tr("Yes"), tr("No")}, 0, 1);
         if (answer != 0)
             return;

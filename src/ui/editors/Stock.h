@@ -46,6 +46,7 @@ private:
     QString lastItem;  // the text the last item load ran with
     QStringList Codes; // the item code of each entry of ItemComboBox
     bool validated = false;
+    double onHand = 0; // the stock of the loaded item, as it was read
     bool pricesShown = false;
     // A search found its text by exact code or description; taken by the
     // next load without a search, in this dialog or a later one.

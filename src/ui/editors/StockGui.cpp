@@ -224,7 +224,7 @@ StockGui::~StockGui() = default;
 
 void StockGui::languageChange()
 {
-    setWindowTitle(tr("Corvane - Recieve Stock"));
+    setWindowTitle(tr("Corvane - Receive Stock"));
     pushButton1->setText(tr("Process"));
     pushButton2->setText(tr("Cancel"));
     textLabel4->setText(tr("&Notes"));
@@ -236,7 +236,7 @@ void StockGui::languageChange()
     checkBox2->setText(tr("Adjust prices if required"));
     textLabel2->setText(tr("&Quantity"));
     unitsLabel->setText(QString());
-    adjustCheckBox->setText(tr("Stock evel\nAdjustment"));
+    adjustCheckBox->setText(tr("Stock Level\nAdjustment"));
     textLabel1_2->setText(tr("On Hand"));
     onHandLabel->setText(QString());
     textLabel1_3->setText(tr("Cost"));

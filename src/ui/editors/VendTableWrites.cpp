@@ -316,7 +316,7 @@ void VendTable::stockLevelFix()
 {
     if (!Prompt::confirmed(this, QStringLiteral("Corvane"),
                            tr("Confirm that you wish to update the stock levels based on stock "
-                              "receieved and dispensed ?")))
+                              "received and dispensed ?")))
         return;
     double level = 0;
     if (!VendWrites::recount(*utils, category, CodeEdit->text(), DescriptionEdit->text(), &level))

@@ -218,8 +218,8 @@ void SalesGui::actionTexts()
     viewReportsClientPurchasesAction->setText(tr("Client &Purchases"));
     viewReportsClientExpenditureAction->setText(tr("Client &Expenditure"));
     viewReportsClientDebtAction->setText(tr("Client &Debt"));
-    ViewReportsGroupCommisonsAction->setText(tr("&Commissons"));
-    ViewReportsGroupRecieved_Stock_AuditAction->setText(tr("&Recieved Stock Audit"));
+    ViewReportsGroupCommisonsAction->setText(tr("&Commissions"));
+    ViewReportsGroupRecieved_Stock_AuditAction->setText(tr("&Received Stock Audit"));
     ViewReportsGroupSP_PerformanceAction->setText(tr("S/P Performance"));
     editClientPurgeAction->setText(tr("&Purge"));
     editClientMergeAction->setText(tr("&Merge"));
