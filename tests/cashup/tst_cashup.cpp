@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "CashUpDocs.h"
 #include "Config.h"
 #include "Db.h"
@@ -732,9 +734,11 @@ void CashUpTest::recallLeavesNoWorkTable()
     shown.clear();
     answerPreviews(2);
     prompt->answerMessage(0);
+    LogCapture log;
     u->cashDate(day);
     QCOMPARE(shown.size(), 2);
-    QVERIFY(prompt->lastText().contains(QLatin1String("Receipt")));
+    QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("Receipt")), qPrintable(log.text()));
     for (const QString& table : {u->tempTable, u->tempJTable})
         QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + table).lastError().isValid());
     // The next recall does not wait for them.

@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "CashUpDocs.h"
 #include "Config.h"
 #include "DailyTakingsDoc.h"
@@ -364,13 +366,15 @@ void MonthEndTest::failures()
     sql(QStringLiteral("ALTER TABLE %1 RENAME TO Gone").arg(table));
     answerPreviews(previews);
     prompt->answerMessage(0);
+    LogCapture log;
     u->analysis(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
 
     QCOMPARE(shown.size(), previews);
     QCOMPARE(parsed.size(), previews);
     QCOMPARE(prompt->pending(), 0);
-    QVERIFY2(prompt->lastText().contains(table, Qt::CaseInsensitive),
-             qPrintable(prompt->lastText()));
+    // Told in words; the statement that named the table goes to the log.
+    QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.text().contains(table, Qt::CaseInsensitive), qPrintable(log.text()));
     QCOMPARE(workTablesPresent(), tablesLeft);
     QVERIFY(!QGuiApplication::overrideCursor());
     sql(QStringLiteral("ALTER TABLE Gone RENAME TO %1").arg(table));

@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "DocPrint.h"
 #include "HkListView.h"
 #include "PadEntry.h"
@@ -668,10 +670,11 @@ void PaymentTest::unreadNumberShown()
     auto till = openTill(300);
     till->CashAmountEdit->setText(QStringLiteral("100"));
     prompt->answerMessage(0);
+    LogCapture log;
     till->processReceipt();
     QCOMPARE(prompt->shown().size(), 1);
-    QVERIFY2(prompt->lastText().contains(QLatin1String("receipt_mynumber_seq")),
-             qPrintable(prompt->lastText()));
+    QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("receipt_mynumber_seq")), qPrintable(log.text()));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
     QCOMPARE(till->closedReceiptNumber, -1);
 }

@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "Db.h"
 #include "Globals.h"
 #include "HkListItem.h"
@@ -217,10 +219,11 @@ void PriceListTest::refusedOrFailing()
     sql(QStringLiteral("UPDATE Personel SET Reports='Y' WHERE Name='Admin'"));
     sql(QStringLiteral("DROP TABLE CompositionContents"));
     prompt->answerMessage(0);
+    LogCapture log;
     till->ViewReportsGroupPrice_ListAction->trigger();
     QCOMPARE(prompt->shown().size(), 1);
-    QVERIFY2(prompt->lastText().contains(QStringLiteral("CompositionContents")),
-             qPrintable(prompt->lastText()));
+    QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("CompositionContents")), qPrintable(log.text()));
     QVERIFY(!till->reporter->isVisible());
 }
 

@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "DateDialog.h"
 #include "OrderForms.h"
 #include "Sales.h"
@@ -233,9 +235,11 @@ void OrderFormsTest::failedWriteRollsBack()
     answerPreview(1, &shown);
     prompt->answerMessage(0); // the refusal
     answerPreview(1, &shown);
+    LogCapture log;
     utils->manageStockOrders();
     QCOMPARE(shown.size(), 2);
-    QVERIFY(prompt->shown().at(2).text.contains(QLatin1String("refused")));
+    QCOMPARE(prompt->shown().at(2).text, DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("refused")), qPrintable(log.text()));
     QCOMPARE(onOrder(QStringLiteral("A1")), 0.0);
     QCOMPARE(onOrder(QStringLiteral("A2")), 0.0);
     QCOMPARE(onOrder(QStringLiteral("B1")), 7.0);

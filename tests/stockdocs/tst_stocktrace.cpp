@@ -1,3 +1,5 @@
+#include "LogCapture.h"
+#include "DbFailure.h"
 #include "DateDialog.h"
 #include "Sales.h"
 #include "StockDocsFixture.h"
@@ -156,10 +158,12 @@ void StockTraceTest::failedRead()
     sql(QStringLiteral("ALTER TABLE StockTraceItem RENAME TO StockTraceItemGone"));
     answerDates(day(), day());
     prompt->answerMessage(0);
+    LogCapture log;
     utils->stockTraceAudit();
     QCOMPARE(prompt->shown().size(), 3);
     QCOMPARE(prompt->shown().last().icon, Prompt::Warning);
-    QVERIFY(prompt->lastText().contains(QLatin1String("StockTraceItem")));
+    QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("StockTraceItem")), qPrintable(log.text()));
     QVERIFY(!QGuiApplication::overrideCursor());
     sql(QStringLiteral("ALTER TABLE StockTraceItemGone RENAME TO StockTraceItem"));
 }
