@@ -15,6 +15,23 @@ constexpr qreal smallestPoints = 6;
 
 } // namespace
 
+QFont wholeTextFont(const QFont& given, const QString& text, int room, bool* fits)
+{
+    QFont f = given;
+    const bool points = given.pointSizeF() > 0;
+    const qreal smallest = points ? smallestPoints : smallestPoints * 4 / 3;
+    for (qreal s = points ? given.pointSizeF() : given.pixelSize();
+         QFontMetrics(f).horizontalAdvance(text) > room && s > smallest;) {
+        s = std::max(smallest, s - 1);
+        if (points)
+            f.setPointSizeF(s);
+        else
+            f.setPixelSize(int(s));
+    }
+    *fits = QFontMetrics(f).horizontalAdvance(text) <= room;
+    return f;
+}
+
 AmountField::AmountField(QWidget* parent) : QLineEdit(parent), given(font())
 {
     connect(this, &QLineEdit::textChanged, this, &AmountField::fit);
@@ -62,21 +79,8 @@ void AmountField::fit()
 {
     if (fitting)
         return;
-    const QString shown = text();
-    const int room = textRoom();
-    QFont f = given;
-    const bool points = given.pointSizeF() > 0;
-    const qreal smallest = points ? smallestPoints : smallestPoints * 4 / 3;
-    // The largest size at or below the given one at which the text fits.
-    for (qreal s = points ? given.pointSizeF() : given.pixelSize();
-         QFontMetrics(f).horizontalAdvance(shown) > room && s > smallest;) {
-        s = std::max(smallest, s - 1);
-        if (points)
-            f.setPointSizeF(s);
-        else
-            f.setPixelSize(int(s));
-    }
-    const bool fits = QFontMetrics(f).horizontalAdvance(shown) <= room;
+    bool fits = false;
+    const QFont f = wholeTextFont(given, text(), textRoom(), &fits);
     fitting = true;
     if (f != given && !shrunk) {
         givenHint = QLineEdit::sizeHint();

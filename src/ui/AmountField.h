@@ -3,6 +3,10 @@
 #include <QFont>
 #include <QLineEdit>
 
+// The largest font at or below the given one (down to a readable size) at
+// which text takes at most room pixels; fits tells whether it does there.
+QFont wholeTextFont(const QFont& given, const QString& text, int room, bool* fits);
+
 // A line edit for an amount that shows its text whole or not at all: when
 // the text is wider than the field, the font gets smaller until it fits,
 // and back to the font it was given once it fits again. The field keeps the

@@ -490,7 +490,7 @@ void SalesGuiTest::widgets_data()
         {"textLabel4", "QLabel", "Pricing", ""},
         {"TextLabel2", "QLabel", "F1 &Name", ""},
         {"textLabel2_2_2", "QLabel", "Disc.", ""},
-        {"TotalLCD", "QLabel", "", ""},
+        {"TotalLCD", "AmountLabel", "", ""},
         {"invoicedItemLabel", "QLabel", "", ""},
         {"TextLabel8", "QLabel", "S/P", ""},
         {"TextLabel14", "QLabel", "&Cat.", ""},

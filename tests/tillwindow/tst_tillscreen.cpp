@@ -1,16 +1,22 @@
+#include "AmountLabel.h"
 #include "Globals.h"
+#include "HkListView.h"
 #include "Sales.h"
 #include "TillFixture.h"
 #include "Utility.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 // The till on the 1024 x 768 screen of a shop (this program's screen): what
 // the cashier reads on it.
@@ -26,6 +32,7 @@ private slots:
     void tenderBoxesShowWholeAmounts();
     void balancesShowWholeAmounts_data();
     void balancesShowWholeAmounts();
+    void saleListShowsWholeAmounts();
 
 private:
     // The pixels text needs in a line edit, and those it has there.
@@ -203,6 +210,61 @@ void TillScreenTest::balancesShowWholeAmounts()
         till.grab().save(keep);
     for (QLineEdit* e : till.tab_4->findChildren<QLineEdit*>())
         e->clear();
+    till.hide();
+}
+
+// The sale list shows each line's quantity and amount whole, the largest a
+// line takes included (the description gives way), and so does the running
+// total above it.
+void TillScreenTest::saleListShowsWholeAmounts()
+{
+    sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                       "Price, Quantity, Tax1) VALUES ('GOLD', 'SHOP', 'GOLD BAR', 'EACH', "
+                       "99999999.99, 10, 'N')"));
+    utils->setLogin(QStringLiteral("Admin"));
+    Sales till(nullptr, "sales");
+    till.timer->stop();
+    till.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    till.TabWidget2->setCurrentIndex(0);
+    till.tabWidget3->setCurrentIndex(0);
+    QTRY_VERIFY(till.VendListView->isVisible());
+    till.qtyCheck = true;
+    till.tw->setText(QStringLiteral("GOLD"));
+    QVERIFY(QMetaObject::invokeMethod(&till, "itemReturnPressed"));
+    till.QuantityEdit->setText(QStringLiteral("1"));
+    QVERIFY(QMetaObject::invokeMethod(&till, "vendAddItem"));
+    QCOMPARE(till.VendListView->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = till.VendListView->topLevelItem(0);
+    QCOMPARE(row->text(Sales::LineField::Price), utils->numStr(99999999.99, 2, true));
+    // Each cell as the list's delegate lays it out: no narrower column
+    // draws it cut short.
+    QStyleOptionViewItem option;
+    option.initFrom(till.VendListView);
+    option.font = till.VendListView->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const QAbstractItemModel* model = till.VendListView->model();
+    for (const int column : {int(Sales::LineField::Quantity), int(Sales::LineField::Price)}) {
+        const int needs =
+            till.VendListView->itemDelegate()->sizeHint(option, model->index(0, column)).width();
+        QVERIFY2(needs <= till.VendListView->columnWidth(column),
+                 qPrintable(QStringLiteral("\"%1\": %2 px in %3 px")
+                                .arg(row->text(column))
+                                .arg(needs)
+                                .arg(till.VendListView->columnWidth(column))));
+    }
+    // The running total, drawn at a size at which it fits.
+    const auto* total = qobject_cast<const AmountLabel*>(till.TotalLCD);
+    QVERIFY(total);
+    QCOMPARE(total->text(), utils->numStr(99999999.99, 2, true));
+    QVERIFY(total->showsWhole());
+    QVERIFY2(QFontMetrics(total->shownFont()).horizontalAdvance(total->text()) <=
+                 total->contentsRect().width(),
+             qPrintable(total->text()));
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(till.geometry()));
+    const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
+    if (!keep.isEmpty())
+        till.grab().save(keep);
     till.hide();
 }
 

@@ -1,5 +1,6 @@
 #include "SalesGui.h"
 
+#include "AmountLabel.h"
 #include "FormHelpers.h"
 #include "HkButtonGroup.h"
 #include "HkListView.h"
@@ -83,7 +84,7 @@ void SalesGui::buildHeader(QWidget* central)
 
     layout16 = form::layout<QGridLayout>("layout16");
 
-    TotalLCD = make<QLabel>(central, "TotalLCD");
+    TotalLCD = make<AmountLabel>(central, "TotalLCD");
     form::setPolicy(TotalLCD, QSizePolicy::Preferred, QSizePolicy::Minimum, 1);
     form::setFont(TotalLCD, 72, false, QStringLiteral("Arial"));
     form::setColours(TotalLCD, QColor(5, 188, 60), QColor(0, 0, 0));

@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "Utility.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLayout>
@@ -18,6 +19,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTranslator>
 
 #include <algorithm>
@@ -113,12 +115,31 @@ void Sales::applySizes()
 
 // The description gives way when the list is narrower than its four
 // columns, so that quantity, description, discount and amount all show; the
-// stored width stays, as the stored geometry does.
+// stored width stays, as the stored geometry does. Quantity, discount and
+// amount show whole: a shown column narrower than its widest cell takes
+// that cell's width.
 void Sales::fitColumns()
 {
     // A list not on screen has no width to fit yet; showing it resizes it.
     if (storedDescriptionWidth <= 9 || !VendListView->isVisible())
         return;
+    // Each cell's width as the list's delegate lays it out.
+    QStyleOptionViewItem option;
+    option.initFrom(VendListView);
+    option.font = VendListView->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const QAbstractItemModel* model = VendListView->model();
+    fittingColumns = true;
+    for (const int column : {0, 2, 3}) {
+        int needs = 0;
+        for (int i = 0; i < model->rowCount(); ++i)
+            needs = std::max(
+                needs,
+                VendListView->itemDelegate()->sizeHint(option, model->index(i, column)).width());
+        if (VendListView->columnWidth(column) > 9 && VendListView->columnWidth(column) < needs)
+            VendListView->setColumnWidth(column, needs);
+    }
+    fittingColumns = false;
     const int room = VendListView->viewport()->width();
     const int others =
         VendListView->columnWidth(0) + VendListView->columnWidth(2) + VendListView->columnWidth(3);

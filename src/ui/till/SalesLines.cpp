@@ -82,6 +82,7 @@ void Sales::showSale(int current)
     }
     if (current >= 0 && current < sale.count())
         showLine(VendListView->topLevelItem(current));
+    fitColumns();
 }
 
 void Sales::showLine(QTreeWidgetItem* row)
