@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -141,6 +142,8 @@ int main(int argc, char** argv)
     const QString code = p.value(QStringLiteral("admin-code"));
     if (!existing && (code.isEmpty() || code.contains(QRegularExpression(QStringLiteral("\\D")))))
         return fail(QStringLiteral("--admin-code must be given as digits"));
+    if (p.isSet(QStringLiteral("install-dir")) && !p.isSet(QStringLiteral("settings")))
+        return fail(QStringLiteral("--install-dir goes with --settings"));
     const QString ddl = p.value(QStringLiteral("ddl"));
     if (!existing && ddl.isEmpty())
         return fail(QStringLiteral("--ddl must name the folder of the DDL files"));
@@ -200,9 +203,11 @@ int main(int argc, char** argv)
             // ... and no media to write a backup to.
             store.writeEntry(QStringLiteral("/Global/BackupCmd"), QString());
         }
+        // The till may start anywhere: the folder as an absolute path.
         if (p.isSet(QStringLiteral("install-dir")))
             store.writeEntry(QStringLiteral("/Global/InstallDir"),
-                             p.value(QStringLiteral("install-dir")));
+                             QDir::cleanPath(QDir::current().absoluteFilePath(
+                                 p.value(QStringLiteral("install-dir")))));
         store.sync();
     }
     QTextStream(stdout) << "Shop database ready on " << Db::engineName(engine) << Qt::endl;
