@@ -148,11 +148,15 @@ bool SeveralTillsTest::startMariaDb()
 {
     const QString data = base.filePath(QStringLiteral("mariadb"));
     socket = base.filePath(QStringLiteral("mariadb.sock"));
+    // Temporary files of its own: others' would meet them in /tmp.
+    const QString tmp = base.filePath(QStringLiteral("mariadb-tmp"));
+    if (!QDir().mkpath(tmp))
+        return false;
     QByteArray out;
     // As the package makes it: root on the socket, anonymous accounts.
     if (run(QStringLiteral("mariadb-install-db"),
             {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-             QStringLiteral("--user=root")},
+             QStringLiteral("--user=root"), QStringLiteral("--tmpdir=") + tmp},
             &out) != 0) {
         qWarning("%s", out.constData());
         return false;
@@ -163,6 +167,7 @@ bool SeveralTillsTest::startMariaDb()
                  {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                   QStringLiteral("--socket=") + socket, QStringLiteral("--port=%1").arg(port),
                   QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--user=root"),
+                  QStringLiteral("--tmpdir=") + tmp,
                   QStringLiteral("--pid-file=") + base.filePath(QStringLiteral("mariadb.pid")),
                   QStringLiteral("--innodb-buffer-pool-size=32M"),
                   QStringLiteral("--innodb-flush-log-at-trx-commit=2")});
