@@ -1,6 +1,7 @@
 #include "Sales.h"
 
 #include "Config.h"
+#include "DocPictures.h"
 #include "Env.h"
 #include "Globals.h"
 #include "ItemLookup.h"
@@ -148,7 +149,7 @@ void Sales::checkGuiPerms()
             continue;
         }
         // A picture that does not load gives a button of no size.
-        const QPixmap picture(file);
+        const QPixmap picture = QPixmap::fromImage(DocPictures::read(file));
         notes[n]->setFixedSize(picture.size());
         notes[n]->setIconSize(picture.size());
         notes[n]->setIcon(picture);
