@@ -171,22 +171,16 @@ public:
     bool tableLockInTransaction() const override { return true; }
 
     // The server names every error of a statement it received by its
-    // SQLSTATE; the client alone speaks of a connection that is gone
-    // ("server closed the connection unexpectedly", "no connection to the
-    // server") and gives none. Class 08 and the server's shut-downs say so
-    // too. Whatever else ended the session (a timeout, a dropped database)
-    // leaves the driver's connection closed, which Db asks after a failure.
+    // SQLSTATE, and class 08 and the server's shut-downs say the session
+    // is gone. Some of the driver's own failures carry no SQLSTATE though
+    // the server answered (a statement that did not prepare: "column ...
+    // does not exist"): a connection that is really gone (the client's
+    // "server closed the connection unexpectedly", a timeout, a dropped
+    // database) leaves the driver's connection closed, which Db asks after
+    // every failure.
     bool connectionGone(const QSqlError& error) const override
     {
         const QString state = error.nativeErrorCode();
-        if (state.isEmpty()) {
-            // The driver writes the (empty) SQLSTATE of a result in
-            // brackets after the text.
-            QString text = error.databaseText().trimmed();
-            if (text.endsWith(QLatin1String("()")))
-                text.chop(2);
-            return !text.trimmed().isEmpty();
-        }
         return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
                state == QLatin1String("57P02") || state == QLatin1String("57P03");
     }

@@ -4,6 +4,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DbServer.h"
 #include "Dialect.h"
 #include "LoginCode.h"
 #include "SchemaUpgrade.h"
@@ -160,8 +161,9 @@ int main(int argc, char** argv)
     // Opening a missing SQLite file would make an empty one.
     if (existing && Db::dialect(db).localFile() && !QFile::exists(db.databaseName()))
         return fail(QStringLiteral("No database file %1").arg(db.databaseName()));
-    if (!Db::open(db))
-        return fail(db.lastError().text());
+    QSqlError failure;
+    if (!Db::open(db, &failure))
+        return fail(failure.text());
     if (p.isSet(QStringLiteral("upgrade")))
         return upgradeDatabase(db);
     if (p.isSet(QStringLiteral("schema-version")))

@@ -139,7 +139,8 @@ void TstSqlLayer::everyTableTakesARow()
                                   "journal",       "journalarchive", "login",
                                   "personel",      "receipt",        "returns",
                                   "schemaversion", "stocktrace",     "stocktraceitem",
-                                  "supply",        "sysinfo",        "voids"};
+                                  "supply",        "sysinfo",        "tilllease",
+                                  "voids"};
     QCOMPARE(names, expected);
     int serial = 900000;
     for (const QString& table : std::as_const(tables)) {
