@@ -239,7 +239,11 @@ void addConnectOptions(QSqlDatabase& db)
                 << QStringLiteral("CLIENT_FOUND_ROWS");
         break;
     case Engine::Postgres:
-        options << QStringLiteral("connect_timeout=") + seconds;
+        options << QStringLiteral("connect_timeout=") + seconds
+                // No compiling to machine code: the estimate of a report
+                // that probes a month's lines one by one asks for it, and
+                // compiling takes longer than the statement runs.
+                << QStringLiteral("options=-cjit=off");
         break;
     case Engine::Sqlite:
         return;
