@@ -251,7 +251,11 @@ void addConnectOptions(QSqlDatabase& db)
                 << QStringLiteral("keepalives_interval=%1")
                        .arg((serverSilenceSeconds - keepaliveIdleSeconds) / probes)
                 << QStringLiteral("keepalives_count=%1").arg(probes)
-                << QStringLiteral("tcp_user_timeout=%1").arg(serverSilenceSeconds * 1000);
+                << QStringLiteral("tcp_user_timeout=%1").arg(serverSilenceSeconds * 1000)
+                // No compiling to machine code: the estimate of a report
+                // that probes a month's lines one by one asks for it, and
+                // compiling takes longer than the statement runs.
+                << QStringLiteral("options=-cjit=off");
         break;
     }
     case Engine::Sqlite:

@@ -241,8 +241,9 @@ bool Payment::markIssued(int recNo)
     const QString mine = SaleRecording::token();
     const QSqlQuery q =
         Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"), {mine, recNo});
-    // No row changed: marked already (a charge to the Zeruza link marks
-    // first), or gone with a till taken for ended.
+    // Every engine counts the row matched, one marked already too (a
+    // charge to the Zeruza link marks first): none means the row went with
+    // a till taken for ended, which the read back confirms.
     if (q.isActive() &&
         (q.numRowsAffected() > 0 || MarksTakenBack::readBack(MarksTakenBack::Kind::Receipt,
                                                              recNo) == MarksTakenBack::Outcome::In))

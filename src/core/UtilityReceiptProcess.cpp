@@ -174,9 +174,10 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
             return 0;
         }
     }
-    // From the mark on, the receipt is booked as it goes out, whatever
-    // becomes of this till; its number is never given again. Committed
-    // before the document is read, which prints a slip at once.
+    // Marked, and the mark committed, before the document is read, which
+    // prints a slip at once. A mark that took is booked as it goes out,
+    // whatever becomes of this till; one refused or left unknown is taken
+    // back with its row, and the number may be given again.
     SaleRecording::killPoint("receipt mark");
     if (addToJournal && !Payment::markIssued(recNo)) {
         // The cashier has been told; the row goes without a second message.

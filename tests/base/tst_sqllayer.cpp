@@ -554,8 +554,6 @@ void TstSqlLayer::sqliteFileOwnerOnly()
     QSqlDatabase::removeDatabase(QStringLiteral("file"));
 }
 
-// A second till on the same SQLite file waits while another writes, then
-// writes too; it reads meanwhile without waiting.
 // A write that meets another connection's lock past the lock timeout is a
 // lock wait, and neither a lost connection nor any other refusal is.
 void TstSqlLayer::lockWaitEnded()
@@ -641,6 +639,8 @@ void TstSqlLayer::lockWaitCodes()
     QCOMPARE(Db::dialectOf(Db::Engine(engine)).lockWaitEnded(error), lockWait);
 }
 
+// A second till on the same SQLite file waits while another writes, then
+// writes too; it reads meanwhile without waiting.
 void TstSqlLayer::sqliteWriterWaitsForWriter()
 {
     if (Db::engine() != Db::Engine::Sqlite)
