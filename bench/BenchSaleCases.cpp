@@ -454,7 +454,7 @@ QList<BenchCase> saleCases(BenchContext& ctx)
             Db::exec(QStringLiteral("UPDATE TillLease SET Renewed=") +
                          Db::dialect().serverSeconds() + QStringLiteral(" WHERE Token=?"),
                      {SaleRecording::token()});
-        return q.numRowsAffected() == 1;
+        return q.isActive();
     };
     cases << lease;
 

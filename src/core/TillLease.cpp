@@ -119,10 +119,19 @@ Renewal renew(bool now)
                      serverNow() + QLatin1Char(')'),
                  {mine, utils ? utils->getHostName() : QString()});
     if (!q.isActive()) {
-        QSqlQuery taken = Db::exec(
-            QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token=? AND TakenBy IS NOT NULL"),
-            {mine});
-        return taken.next() && taken.value(0).toInt() > 0 ? Renewal::TakenOver : Renewal::Unreached;
+        // There already: renewed within the same second (a driver that
+        // counts changed rows only), or taken over.
+        QSqlQuery there = Db::exec(QStringLiteral("SELECT COUNT(*), COUNT(TakenBy) FROM TillLease "
+                                                  "WHERE Token=?"),
+                                   {mine});
+        if (!there.next())
+            return Renewal::Unreached;
+        const int rows = there.value(0).toInt();
+        const int taken = there.value(1).toInt();
+        if (taken > 0)
+            return Renewal::TakenOver;
+        if (rows == 0)
+            return Renewal::Unreached;
     }
     held = mine;
     sinceRenewal.start();
