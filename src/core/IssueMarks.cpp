@@ -52,9 +52,10 @@ Marked markReceipt(int recNo, const QList<int>& settles)
         Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=? WHERE MyNumber=? AND "
                                 "(IssuedBy=? OR IssuedBy=?)"),
                  {mine, named.join(QLatin1Char(',')), recNo, Payment::recordedBy(mine), mine});
-    if (q.isActive() && q.numRowsAffected() > 0)
+    // No row changed: marked already with the same values (a driver that
+    // counts changed rows only), gone with a till taken for ended, or booked.
+    if (q.isActive() && (q.numRowsAffected() > 0 || readBack(Kind::Receipt, recNo) == Outcome::In))
         return Marked::Yes;
-    // No row changed: gone with a till taken for ended, or booked.
     if (!q.isActive())
         qWarning("Receipt %d not marked as issued: %s", recNo, qPrintable(Db::errorText(q)));
     if (!q.isActive() && Db::failedForLostConnection(q.lastError())) {
