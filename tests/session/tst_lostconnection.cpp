@@ -7,6 +7,7 @@
 #include "Dialect.h"
 #include "SaleRecording.h"
 #include "TcpRelay.h"
+#include "TillLease.h"
 #include "Transaction.h"
 #include "WriteBatch.h"
 
@@ -346,8 +347,8 @@ void LostConnectionTest::serverEndsSession_data()
 // transaction or not): whatever code the server gives for it, the statement
 // that meets the ended session takes the lost-connection path, with values
 // bound or none. A transaction it broke reports no commit and keeps none of
-// its writes. Once the session check has reconnected, the till holds its
-// lock again where the other tills see it.
+// its writes. The till's lease, as the other tills see it, outlives the
+// session.
 void LostConnectionTest::serverEndsSession()
 {
     QFETCH(bool, inTransaction);
@@ -356,8 +357,14 @@ void LostConnectionTest::serverEndsSession()
     QSqlDatabase other = db.openSecond(QStringLiteral("other"));
     QVERIFY(other.isOpen());
     const QString token = SaleRecording::token();
-    auto tillAlive = [&token, &other] { return Db::dialect().tillAlive(token, other); };
-    SaleRecording::tillLockLost();
+    // The lease as the other tills see it.
+    auto tillAlive = [&token, &other] {
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token=? AND "
+                                         "TakenBy IS NULL"),
+                          {token}, other)
+                   .toInt() == 1;
+    };
+    QVERIFY(TillLease::renew(true) == TillLease::Renewal::Renewed);
     QVERIFY(tillAlive());
     const QVariant session = value(mariaDb ? QStringLiteral("SELECT CONNECTION_ID()")
                                            : QStringLiteral("SELECT pg_backend_pid()"));
@@ -383,9 +390,10 @@ void LostConnectionTest::serverEndsSession()
                            : QStringLiteral("SET idle_in_transaction_session_timeout='100ms'"))
                 : (mariaDb ? QStringLiteral("SET SESSION wait_timeout=1")
                            : QStringLiteral("SET idle_session_timeout='100ms'")));
-        // The server has ended it, and its lock with it.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            Db::scalar(sessionThere, {session}, other).toInt() == 0 && !tillAlive(), 60000);
+        // The server has ended it; the till's lease stays: a session lost
+        // is no till ended.
+        QTRY_VERIFY_WITH_TIMEOUT(Db::scalar(sessionThere, {session}, other).toInt() == 0, 60000);
+        QVERIFY(tillAlive());
 
         const QSqlQuery met =
             withValues
