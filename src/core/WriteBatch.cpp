@@ -92,7 +92,12 @@ bool WriteBatch::finish(Utility* u)
     if (committed)
         return true;
     const QSqlError refused = Db::connection().lastError();
-    error = failureText(refused, QString(), DbFailure::of(refused), u != nullptr);
+    // No COMMIT went out when the connection was lost on the way, and then
+    // the connection has no error of its own (or an older one).
+    const DbFailure::Kind kind = Db::connectionLost() || refused.type() == QSqlError::NoError
+                                     ? DbFailure::Kind::Lost
+                                     : DbFailure::of(refused);
+    error = failureText(refused, QString(), kind, u != nullptr);
     if (u)
         u->showDBError(refused);
     return false;

@@ -2,6 +2,7 @@
 
 #include "AmountField.h"
 #include "Config.h"
+#include "DocPictures.h"
 #include "Globals.h"
 #include "Palettes.h"
 #include "Limit.h"
@@ -123,7 +124,7 @@ void Change::init()
             button->hide();
             continue;
         }
-        const QPixmap picture(logo);
+        const QPixmap picture = QPixmap::fromImage(DocPictures::read(logo));
         button->setFixedSize(picture.size());
         button->setIcon(picture);
         button->setIconSize(picture.size());
