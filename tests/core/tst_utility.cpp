@@ -1,6 +1,8 @@
 #include "Busy.h"
 #include "Config.h"
 #include "Db.h"
+#include "DbFailure.h"
+#include "LogCapture.h"
 #include "Palettes.h"
 #include "TestDb.h"
 #include "TillFixture.h"
@@ -8,6 +10,7 @@
 #include "Utility.h"
 
 #include <QApplication>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -111,8 +114,11 @@ void UtilityTest::failedStoreQuery()
 {
     Db::exec(QStringLiteral("DROP TABLE SysInfo"));
     prompt->answerMessage(0);
+    LogCapture log;
     QVERIFY(!u->initClass(false));
-    QVERIFY(prompt->lastText().contains(QStringLiteral("FROM SysInfo")));
+    // Told in words; the statement goes to the log.
+    QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("FROM SysInfo")), qPrintable(log.text()));
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
@@ -291,10 +297,15 @@ void UtilityTest::dbErrorRestoresCursorOnce()
         Busy::Scope outer;
         Busy::Scope inner;
         prompt->answerMessage(0);
+        LogCapture log;
         QSqlQuery bad = Db::exec(QStringLiteral("SELECT Nothing FROM NoSuchTable"));
         QVERIFY(u->showDBError(bad));
         QCOMPARE(prompt->shown().last().icon, Prompt::Warning);
-        QVERIFY(prompt->lastText().endsWith(QStringLiteral("\nSELECT Nothing FROM NoSuchTable")));
+        QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+        // The database's text and the statement are in the log.
+        QVERIFY2(log.holds(bad.lastError().databaseText()), qPrintable(log.text()));
+        QVERIFY2(log.holds(QStringLiteral("SELECT Nothing FROM NoSuchTable")),
+                 qPrintable(log.text()));
         // The box took the inner wait away; the outer one still shows.
         QVERIFY(!inner.isShown());
         QVERIFY(outer.isShown());

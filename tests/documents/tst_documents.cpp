@@ -1,6 +1,8 @@
 #include "Config.h"
 #include "Db.h"
+#include "DbFailure.h"
 #include "DocMarkup.h"
+#include "LogCapture.h"
 #include "TillFixture.h"
 #include "Utility.h"
 
@@ -471,10 +473,13 @@ void DocumentsTest::clientReadFails()
     double total = 7;
     prompt->answerMessage(0);
     prompt->answerMessage(0);
+    LogCapture log;
     QCOMPARE(u->buildInvoice(inv, false, 0, &total, nullptr, nullptr), QString());
     QCOMPARE(u->buildKitchen(inv), QString());
     QCOMPARE(prompt->shown().size(), 2);
-    QVERIFY(prompt->lastText().contains(QStringLiteral("FROM Clients")));
+    for (const ScriptedPrompt::Shown& told : prompt->shown())
+        QCOMPARE(told.text, DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("FROM Clients")), qPrintable(log.text()));
     QCOMPARE(total, 7.0);
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }

@@ -1,6 +1,8 @@
 #include "Config.h"
 #include "Db.h"
+#include "DbFailure.h"
 #include "FakeEnv.h"
+#include "LogCapture.h"
 #include "ScriptedPrompt.h"
 #include "TestDb.h"
 #include "TillSettings.h"
@@ -270,6 +272,7 @@ void WorkTablesTest::waitsForTableInUse()
     prompt->answerMessage(0); // the database error
     prompt->answerMessage(0); // Force
 
+    LogCapture log;
     if (journal)
         u->makeTempJournalTable(QStringLiteral("WHERE MyNumber=?"), false, {7});
     else
@@ -289,7 +292,9 @@ void WorkTablesTest::waitsForTableInUse()
     QCOMPARE(shown[0].text, question);
     QCOMPARE(shown[0].icon, Prompt::Information);
     QCOMPARE(shown[2].icon, Prompt::Warning);
-    QVERIFY(shown[2].text.contains(QStringLiteral("DROP TABLE ") + name));
+    // The failed DROP told in words, the statement in the log.
+    QCOMPARE(shown[2].text, DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("DROP TABLE ") + name), qPrintable(log.text()));
 
     QSqlQuery made = Db::exec(QStringLiteral("SELECT COUNT(*) FROM ") + name);
     QVERIFY(made.next());
@@ -301,9 +306,14 @@ void WorkTablesTest::failedCopyDropsTable()
 {
     u->setWorkTableNames(QStringLiteral("Admin"));
     prompt->answerMessage(0);
-    u->makeTempInvoiceItemTable(QStringLiteral("WHERE NoSuchColumn=?"), true, {7});
-    QCOMPARE(prompt->shown().size(), 1);
-    QVERIFY(prompt->lastText().contains(QStringLiteral("FROM InvoiceItem WHERE NoSuchColumn")));
+    {
+        LogCapture log;
+        u->makeTempInvoiceItemTable(QStringLiteral("WHERE NoSuchColumn=?"), true, {7});
+        QCOMPARE(prompt->shown().size(), 1);
+        QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+        QVERIFY2(log.holds(QStringLiteral("FROM InvoiceItem WHERE NoSuchColumn")),
+                 qPrintable(log.text()));
+    }
     QVERIFY(QApplication::overrideCursor() == nullptr);
     // The table is gone, so the next copy starts at once.
     invoiceLine("InvoiceItem", 10, 7, "LIVE ONE");

@@ -1,10 +1,12 @@
 #include "ActionsReport.h"
 #include "Config.h"
+#include "DbFailure.h"
 #include "DocMarkup.h"
 #include "Db.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
+#include "LogCapture.h"
 #include "MainWidget.h"
 #include "OpenInvoicesReport.h"
 #include "ReportMarkup.h"
@@ -296,9 +298,11 @@ void ListReportsTest::actionsRefusedOrFailing()
 
     exec(QStringLiteral("DROP TABLE Actions"));
     prompt->answerMessage(0);
+    LogCapture log;
     till->ViewReportsGroupActionsAction->trigger();
     QCOMPARE(prompt->shown().size(), 2);
-    QVERIFY(prompt->lastText().contains(QStringLiteral("FROM Actions ORDER BY id DESC")));
+    QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("FROM Actions ORDER BY id DESC")), qPrintable(log.text()));
     QVERIFY(!till->reporter->isVisible());
 }
 

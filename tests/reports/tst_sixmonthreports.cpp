@@ -1,9 +1,11 @@
 #include "DateDialog.h"
 #include "Db.h"
+#include "DbFailure.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "InventoryPerformanceReport.h"
+#include "LogCapture.h"
 #include "MainWidget.h"
 #include "NewClientsReport.h"
 #include "Reporter.h"
@@ -297,8 +299,10 @@ void SixMonthReportsTest::inventoryInTheTill()
     exec(QStringLiteral("DROP TABLE InvoiceItemArchive"));
     prompt->answerDialog([](QDialog&) { return 0; });
     prompt->answerMessage(0);
+    LogCapture log;
     till->viewReportsInventoryAction->trigger();
-    QVERIFY(prompt->lastText().contains(QLatin1String("InvoiceItemArchive")));
+    QCOMPARE(prompt->lastText(), DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.holds(QStringLiteral("InvoiceItemArchive")), qPrintable(log.text()));
     QVERIFY(!till->reporter->isVisible());
 }
 
