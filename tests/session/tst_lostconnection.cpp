@@ -4,6 +4,7 @@
 #include "DbPrepared.h"
 #include "DbServer.h"
 #include "HkListView.h"
+#include "LogCapture.h"
 #include "Dialect.h"
 #include "SaleRecording.h"
 #include "TcpRelay.h"
@@ -604,6 +605,7 @@ void LostConnectionTest::errorWithoutStateShown()
         QStringLiteral("SELECT NoSuchColumn FROM Clients WHERE AccountNumber=?");
     prompt->answerMessage(0);
     prompt->answerMessage(0);
+    LogCapture log;
     QSqlQuery& kept = Db::execPrepared(missing, {5});
     QVERIFY(kept.lastError().isValid());
     QVERIFY2(!Db::failedForLostConnection(kept), qPrintable(Db::errorText(kept)));
@@ -613,9 +615,13 @@ void LostConnectionTest::errorWithoutStateShown()
     QVERIFY(utils->showDBError(plain));
     QVERIFY(!Db::connectionLost());
     QCOMPARE(said(), QStringList());
+    // Both told as a refusal, not as a lost server; the server's text is in
+    // the log.
     QCOMPARE(prompt->shown().size(), 2);
-    QVERIFY2(prompt->lastText().contains(QLatin1String("nosuchcolumn"), Qt::CaseInsensitive),
-             qPrintable(prompt->lastText()));
+    for (const ScriptedPrompt::Shown& told : prompt->shown())
+        QCOMPARE(told.text, DbFailure::message(DbFailure::Kind::Other));
+    QVERIFY2(log.text().contains(QLatin1String("nosuchcolumn"), Qt::CaseInsensitive),
+             qPrintable(log.text()));
     QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),
              QStringLiteral("JO'S CASH"));
 }
