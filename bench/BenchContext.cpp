@@ -11,6 +11,7 @@
 
 #include "NumEntry.h"
 
+#include <QSqlDatabase>
 #include <QUuid>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -58,6 +59,13 @@ BenchContext::~BenchContext()
 
 bool BenchContext::open()
 {
+    // Opened again as a till opens it, with the connect options it adds (on
+    // MariaDB a row an UPDATE finds counts though its values stay, as on the
+    // other engines).
+    QSqlDatabase con = QSqlDatabase::database();
+    con.close();
+    if (!Db::open(con))
+        return false;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));

@@ -129,8 +129,9 @@ CREATE TABLE Login (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 
 -- Each running till's lease, renewed while it runs by the server's clock
--- (seconds since 1970); TakenBy names the till that took over what one
--- whose lease ran out left.
+-- (Renewed: seconds since 1970): a till whose lease ran out is taken for
+-- ended, and the till that takes over what it left names itself in
+-- TakenBy, so that the first one learns it when it is back.
 CREATE TABLE TillLease (
     Token VARCHAR(40) NOT NULL,
     Host VARCHAR(255) DEFAULT '',

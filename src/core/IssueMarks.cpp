@@ -40,6 +40,20 @@ Outcome readBackLost(Kind kind, int number)
     return readBack(kind, number);
 }
 
+Outcome afterMark(const QSqlQuery& mark, Kind kind, int number)
+{
+    // Answered, no row counted: gone with a till taken for ended, or booked
+    // already, as the read-back says.
+    if (mark.isActive()) {
+        const Outcome kept = readBack(kind, number);
+        if (kept != Outcome::Unknown || !Db::connectionLost())
+            return kept;
+    } else if (!Db::failedForLostConnection(mark.lastError())) {
+        return Outcome::NotIn;
+    }
+    return readBackLost(kind, number);
+}
+
 Marked markReceipt(int recNo, const QList<int>& settles)
 {
     const QString mine = SaleRecording::token();
@@ -52,19 +66,15 @@ Marked markReceipt(int recNo, const QList<int>& settles)
         Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=? WHERE MyNumber=? AND "
                                 "(IssuedBy=? OR IssuedBy=?)"),
                  {mine, named.join(QLatin1Char(',')), recNo, Payment::recordedBy(mine), mine});
-    // No row changed: marked already with the same values (a driver that
-    // counts changed rows only), gone with a till taken for ended, or booked.
-    if (q.isActive() && (q.numRowsAffected() > 0 || readBack(Kind::Receipt, recNo) == Outcome::In))
+    if (q.isActive() && q.numRowsAffected() > 0)
         return Marked::Yes;
     if (!q.isActive())
         qWarning("Receipt %d not marked as issued: %s", recNo, qPrintable(Db::errorText(q)));
-    if (!q.isActive() && Db::failedForLostConnection(q.lastError())) {
-        const Outcome kept = readBackLost(Kind::Receipt, recNo);
-        if (kept == Outcome::In)
-            return Marked::Yes;
-        if (kept == Outcome::Unknown)
-            return Marked::Unknown;
-    }
+    const Outcome kept = afterMark(q, Kind::Receipt, recNo);
+    if (kept == Outcome::In)
+        return Marked::Yes;
+    if (kept == Outcome::Unknown)
+        return Marked::Unknown;
     Busy::interrupt();
     Prompt::warning(
         nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),

@@ -21,6 +21,11 @@ Outcome readBack(Kind kind, int number);
 // that it cannot be reached), the mark is read back.
 Outcome readBackLost(Kind kind, int number);
 
+// After a mark that counted no row, or failed: what the database holds of
+// it. NotIn after a refusal (the statement was undone); a lost answer, or a
+// read-back that lost the connection, is read back once reached again.
+Outcome afterMark(const QSqlQuery& mark, Kind kind, int number);
+
 enum class Marked { Yes, No, Unknown };
 // Marks a receipt this till recorded as going out, naming the documents it
 // settles, for a till that takes it over. No (after a refusal, told to the

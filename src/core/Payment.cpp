@@ -239,19 +239,24 @@ QString Payment::recordedBy(const QString& token)
     return QLatin1Char('-') + token;
 }
 
-bool Payment::markIssued(int recNo)
+IssueMarks::Marked Payment::markIssued(int recNo)
 {
     const IssueMarks::Marked marked = IssueMarks::markReceipt(recNo, {});
     if (marked == IssueMarks::Marked::Unknown) {
+        // Nothing went out: the mark is taken back once the database can be
+        // reached, and only then is the cashier told to take the payment again.
+        utils->withdrawReceipt(recNo);
         Busy::interrupt();
         Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
                         QCoreApplication::translate(
-                            "Utility", "Receipt %1 was not issued: the database cannot be "
-                                       "reached. Nothing was printed or charged: take the "
-                                       "payment again once it can be reached.")
+                            "Utility",
+                            "Receipt %1: the database cannot be reached, and the till does not "
+                            "know yet whether it holds the receipt. Nothing was charged or "
+                            "printed.\n\nDo not take the payment again until the till tells you "
+                            "what the database holds; it keeps trying.")
                             .arg(recNo));
     }
-    return marked == IssueMarks::Marked::Yes;
+    return marked;
 }
 
 bool Payment::discard(int recNo)

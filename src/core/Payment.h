@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IssueMarks.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlQuery>
@@ -95,12 +97,14 @@ public:
     // is issued. A till that ends leaves the former to be removed, the
     // latter to be booked, by the next login.
     static QString recordedBy(const QString& token);
-    // Marks a recorded receipt as going out (printed, or charged to the
-    // Zeruza link), committed before any of it goes out: from then on it is
-    // booked, never recorded again. False when the database did not take it
-    // (the cashier is told that nothing went out); a mark whose answer was
-    // lost is read back first.
-    static bool markIssued(int recNo);
+    // Marks a recorded receipt as going out (charged to the Zeruza link),
+    // committed before any of it goes out: from then on it is booked, never
+    // recorded again. No when the database did not take it (the cashier is
+    // told that nothing went out); a mark whose answer was lost is read back
+    // first. Unknown when it cannot be read back yet: the cashier is told so,
+    // and the till takes the mark back once the database can be reached
+    // (Utility::withdrawReceipt); the row stays until then.
+    static IssueMarks::Marked markIssued(int recNo);
     // Removes a recorded row that never became a receipt; false after a
     // failure (shown).
     static bool discard(int recNo);

@@ -216,6 +216,11 @@ public:
     // its row as the till recorded it. Never call it inside a transaction.
     int processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
                        const QList<int>& settles = {}, const Payment::Row* recorded = nullptr);
+    // A receipt this till marked, whose mark's answer was lost before
+    // anything of it went out: the mark is taken back with its row as soon
+    // as the database can be reached (bookIssued()), and the cashier is told
+    // then that it was not issued.
+    void withdrawReceipt(int recNo);
 
     // Voids (UtilityVoids.cpp)
     // Each asks for a reason, then re-codes the posting and records the void.

@@ -85,29 +85,25 @@ Marked markIssued(int invNo, int salesMode, double total)
                                 "AND Status='P' AND (ClaimToken IS NULL OR ClaimToken=?)"),
                  {QString::fromLatin1(postingCode(salesMode)), Utility::roundCents(total), invNo,
                   SaleRecording::token()});
-    if (q.isActive() &&
-        (q.numRowsAffected() > 0 ||
-         IssueMarks::readBack(IssueMarks::Kind::Invoice, invNo) == IssueMarks::Outcome::In))
+    if (q.isActive() && q.numRowsAffected() > 0)
         return Marked::Yes;
     if (!q.isActive())
         qWarning("Invoice %d not marked as issued: %s", invNo, qPrintable(Db::errorText(q)));
-    if (!q.isActive() && Db::failedForLostConnection(q.lastError())) {
-        const IssueMarks::Outcome kept = IssueMarks::readBackLost(IssueMarks::Kind::Invoice, invNo);
-        if (kept == IssueMarks::Outcome::In)
-            return Marked::Yes;
-        if (kept == IssueMarks::Outcome::Unknown) {
-            Busy::interrupt();
-            Prompt::warning(
-                nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
-                QCoreApplication::translate(
-                    "Utility",
-                    "Invoice %1: the database cannot be reached, and the till does not know "
-                    "yet whether the invoice was issued. Nothing was printed.\n\nDo not hand "
-                    "the goods over or take payment for it until the till tells you what the "
-                    "database holds; it keeps trying.")
-                    .arg(invNo));
-            return Marked::Unknown;
-        }
+    const IssueMarks::Outcome kept = IssueMarks::afterMark(q, IssueMarks::Kind::Invoice, invNo);
+    if (kept == IssueMarks::Outcome::In)
+        return Marked::Yes;
+    if (kept == IssueMarks::Outcome::Unknown) {
+        Busy::interrupt();
+        Prompt::warning(
+            nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
+            QCoreApplication::translate(
+                "Utility",
+                "Invoice %1: the database cannot be reached, and the till does not know "
+                "yet whether the invoice was issued. Nothing was printed.\n\nDo not hand "
+                "the goods over or take payment for it until the till tells you what the "
+                "database holds; it keeps trying.")
+                .arg(invNo));
+        return Marked::Unknown;
     }
     Busy::interrupt();
     Prompt::warning(

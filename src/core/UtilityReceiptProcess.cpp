@@ -37,6 +37,9 @@ QList<int> discarding;
 // Marks whose answer was lost and that could not be read back yet: the
 // cashier was told that the outcome is not known; read back until it is.
 QList<Issued> unknownReceipts;
+// Marked, their answer lost before anything went out: taken back, and the
+// cashier (told that the outcome is not known) told once they are.
+QList<int> withdrawing;
 // The token these lists were kept under: after a take-over (TillLease) the
 // till writes nothing of them.
 QString keptUnder;
@@ -48,6 +51,7 @@ void forgetIfTakenOver()
     unbooked.clear();
     discarding.clear();
     unknownReceipts.clear();
+    withdrawing.clear();
     keptUnder = SaleRecording::token();
 }
 
@@ -304,6 +308,19 @@ QStringList Utility::bookReceipts()
         } else
             ++i;
     }
+    for (qsizetype i = 0; i < withdrawing.size();) {
+        const int recNo = withdrawing.at(i);
+        if (!dropReceipt(recNo)) {
+            ++i;
+            continue;
+        }
+        withdrawing.removeAt(i);
+        Prompt::warning(nullptr, tr("Corvane - Receipt"),
+                        tr("Receipt %1 was not issued: the till has taken it back, and the "
+                           "database does not hold it. Nothing was charged, printed or booked, "
+                           "and the payment is not taken: take it again.")
+                            .arg(recNo));
+    }
     for (qsizetype i = 0; i < discarding.size();) {
         if (dropReceipt(discarding.at(i)))
             discarding.removeAt(i);
@@ -315,7 +332,15 @@ QStringList Utility::bookReceipts()
 
 bool Utility::receiptsWaiting() const
 {
-    return !unbooked.isEmpty() || !discarding.isEmpty() || !unknownReceipts.isEmpty();
+    return !unbooked.isEmpty() || !discarding.isEmpty() || !unknownReceipts.isEmpty() ||
+           !withdrawing.isEmpty();
+}
+
+void Utility::withdrawReceipt(int recNo)
+{
+    forgetIfTakenOver();
+    if (!withdrawing.contains(recNo))
+        withdrawing << recNo;
 }
 
 QStringList Utility::takeOverReceipts(const QList<int>& receipts)

@@ -2,6 +2,7 @@
 #include "FakeZeruza.h"
 #include "HkListView.h"
 #include "ShopFixture.h"
+#include "TcpRelay.h"
 #include "TestDb.h"
 #include "ZeruzaGui.h"
 #include "ZeruzaText.h"
@@ -46,6 +47,7 @@ private slots:
     void chargeFails_data();
     void chargeFails();
     void chargedThenBookingWaits();
+    void markAnswerLost();
     void listsFail_data();
     void listsFail();
     void oneListFails();
@@ -62,6 +64,10 @@ private:
     QStringList shown() const;
 
     FakeZeruza* peer = nullptr;
+    // The till's connection through it, where a test needs one.
+    std::unique_ptr<TcpRelay> relay;
+    QString serverHost;
+    int serverPort = 0;
 };
 
 void ZeruzaTest::init()
@@ -96,6 +102,13 @@ void ZeruzaTest::init()
 
 void ZeruzaTest::cleanup()
 {
+    if (relay) {
+        QSqlDatabase con = QSqlDatabase::database();
+        con.setHostName(serverHost);
+        con.setPort(serverPort);
+        (void)Db::reconnect(con);
+        relay.reset();
+    }
     delete peer;
     peer = nullptr;
     closeShop();
@@ -386,6 +399,60 @@ void ZeruzaTest::chargedThenBookingWaits()
     QCOMPARE(
         value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef=?"), {recNo}).toInt(), 2);
     QCOMPARE(peer->requests.size(), 3);
+}
+
+// The answer to the receipt's mark is lost, and the till cannot read it
+// back yet: nothing is charged, and the cashier is told that the outcome is
+// not known (never that the receipt was not issued while the database may
+// hold its mark). Once the database can be reached the till takes the mark
+// back, and only then says to take the payment again. Nothing is booked.
+void ZeruzaTest::markAnswerLost()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    auto till = openTill();
+    QSqlDatabase con = QSqlDatabase::database();
+    serverHost = con.hostName();
+    serverPort = con.port();
+    relay = std::make_unique<TcpRelay>(serverHost, quint16(serverPort));
+    QVERIFY(relay->port() != 0);
+    con.close();
+    con.setHostName(QStringLiteral("127.0.0.1"));
+    con.setPort(relay->port());
+    QVERIFY(Db::open(con));
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    relay->loseAnswerTo("UPDATE Receipt SET IssuedBy");
+    pick(2);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QVERIFY(relay->answerLost());
+    QCOMPARE(shown().size(), 2);
+    const QString unknown = prompt->lastText();
+    QVERIFY2(unknown.contains(QLatin1String("does not know yet")) &&
+                 unknown.contains(QLatin1String("Do not take the payment again")) &&
+                 !unknown.contains(QLatin1String("not issued")) &&
+                 !unknown.contains(QLatin1String("take it again")),
+             qPrintable(unknown));
+    // The lists only: no charge went out.
+    QCOMPARE(peer->requests.size(), 2);
+
+    QVERIFY(Db::reconnect());
+    // The server kept the mark.
+    const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    QVERIFY(recNo > 0);
+    prompt->answerMessage(0);
+    QCOMPARE(utils->bookIssued(), QStringList());
+    QCOMPARE(shown().size(), 3);
+    QVERIFY2(prompt->lastText().contains(QStringLiteral("Receipt %1 was not issued").arg(recNo)) &&
+                 prompt->lastText().contains(QLatin1String("take it again")),
+             qPrintable(prompt->lastText()));
+    QVERIFY(!utils->bookingWaits());
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' OR CrossRef<>0"))
+            .toInt(),
+        0);
+    QCOMPARE(peer->requests.size(), 2);
 }
 
 void ZeruzaTest::listsFail_data()

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 // The whole till as a process of its own (TillChild) on the demo shop: Jo
 // logs in on the keypad, scans a can of cola, presses F8; the invoice is
 // issued on the slip queue and the stock taken off.
@@ -88,11 +90,26 @@ private:
     // held at that point until the test makes the file `hold`.
     static void startMarkLost(QProcess& child, const QString& folder, bool receipt,
                               const QString& hold);
-    // Tills printing invoices and receipts as slips through the relay, which
-    // loses the answer to the issued mark of the invoice or, with receipt,
-    // of the receipt.
-    static void markLostThroughRelay(TestDb& db, const TestCups& cups, TcpRelay& relay,
-                                     bool receipt);
+    // The demo shop on a fresh database, with the cashiers Till1 ... TillN,
+    // its tills in settings of their own, reaching the server through a
+    // relay and printing invoices as slips on the test queue; a folder for
+    // the hold files.
+    struct RelayedShop
+    {
+        TestDb db;
+        TestCups cups;
+        std::unique_ptr<TcpRelay> relay;
+        std::unique_ptr<TillSettings> settings;
+        QTemporaryDir marks;
+        QString folder() const { return settings->folder(); }
+        QString hold() const { return marks.filePath(QStringLiteral("go")); }
+    };
+    // Once its database is made and its queue started.
+    static bool openRelayed(RelayedShop& shop, int tills = 0);
+    // The shop's tills print receipts as slips too, and the relay loses the
+    // answer to the issued mark of the invoice or, with receipt, of the
+    // receipt.
+    static void markLostThroughRelay(RelayedShop& shop, bool receipt);
     // The receipt slips the queue took.
     static int receiptSlips(TestCups& cups);
     // The receipts booked that settle an invoice at its amount.
@@ -725,29 +742,24 @@ void TillSaleTest::markAnswerLost()
     QFETCH(bool, serverBack);
     if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
         QSKIP("an SQLite file has no server to lose");
-    TestDb db;
-    CORVANE_CREATE_DB(db);
-    QVERIFY(openDemoShop());
-    const QSqlDatabase con = QSqlDatabase::database();
-    TcpRelay relay(con.hostName(), quint16(con.port()));
-    QVERIFY(relay.port() != 0);
-    TestCups cups;
-    CORVANE_START_CUPS(cups);
-    TillSettings s;
-    markLostThroughRelay(db, cups, relay, receipt);
-    QTemporaryDir marks;
-    const QString hold = marks.filePath(QStringLiteral("go"));
+    RelayedShop shop;
+    CORVANE_CREATE_DB(shop.db);
+    CORVANE_START_CUPS(shop.cups);
+    QVERIFY(openRelayed(shop));
+    TcpRelay& relay = *shop.relay;
+    markLostThroughRelay(shop, receipt);
+    const QString hold = shop.hold();
 
     QProcess child;
     if (serverBack) {
         qputenv("CORVANE_CHILD_SCAN", "6001234500018");
         if (receipt)
             qputenv("CORVANE_CHILD_PAY", "1");
-        TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
+        TillChild::start(child, shop.folder(), QStringLiteral("1111"), 60000);
         qunsetenv("CORVANE_CHILD_SCAN");
         qunsetenv("CORVANE_CHILD_PAY");
     } else {
-        startMarkLost(child, s.folder(), receipt, hold);
+        startMarkLost(child, shop.folder(), receipt, hold);
         // Stopped before the till's session check can reach it again.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
         relay.cut();
@@ -777,7 +789,7 @@ void TillSaleTest::markAnswerLost()
     if (!serverBack) {
         // Jo's session unlocked, as the administrator does after a crash.
         Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
-        const TillChild::Run next = TillChild::run(s.folder(), QStringLiteral("1111"), 5000);
+        const TillChild::Run next = TillChild::run(shop.folder(), QStringLiteral("1111"), 5000);
         QCOMPARE(next.exitCode, 0);
         QCOMPARE(next.prompts.size(), 1);
         const QString told = next.prompts.at(0);
@@ -791,7 +803,7 @@ void TillSaleTest::markAnswerLost()
     // The sale on one invoice, booked once at its total; printed unless
     // its mark was left to the database.
     const bool invoicePrinted = serverBack || receipt;
-    const QList<Slip> slips = invoicePrinted ? slipsBooked(cups) : QList<Slip>();
+    const QList<Slip> slips = invoicePrinted ? slipsBooked(shop.cups) : QList<Slip>();
     QCOMPARE(slips.size(), int(invoicePrinted));
     if (invoicePrinted) {
         QCOMPARE(slips.first().invNo, invNo);
@@ -803,7 +815,7 @@ void TillSaleTest::markAnswerLost()
         1);
     // The payment taken once, settling the invoice; printed when the
     // server was back.
-    QCOMPARE(receiptSlips(cups), int(receipt && serverBack));
+    QCOMPARE(receiptSlips(shop.cups), int(receipt && serverBack));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), int(receipt));
     QCOMPARE(receiptsSettling(), int(receipt));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 1 + int(receipt));
@@ -833,23 +845,17 @@ void TillSaleTest::cutOffTillNotEnded()
     QFETCH(bool, leaseRanOut);
     if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
         QSKIP("an SQLite file has no server to be cut off from");
-    TestDb db;
-    CORVANE_CREATE_DB(db);
-    QVERIFY(openDemoShop());
-    QVERIFY(addTills(1));
-    const QSqlDatabase con = QSqlDatabase::database();
-    TcpRelay relay(con.hostName(), quint16(con.port()));
-    QVERIFY(relay.port() != 0);
-    TestCups cups;
-    CORVANE_START_CUPS(cups);
-    TillSettings s;
+    RelayedShop shop;
+    CORVANE_CREATE_DB(shop.db);
+    CORVANE_START_CUPS(shop.cups);
+    QVERIFY(openRelayed(shop, 1));
+    TcpRelay& relay = *shop.relay;
     if (leaseRanOut)
         settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
-    markLostThroughRelay(db, cups, relay, receipt);
-    QTemporaryDir marks;
-    const QString hold = marks.filePath(QStringLiteral("go"));
+    markLostThroughRelay(shop, receipt);
+    const QString hold = shop.hold();
     QProcess child;
-    startMarkLost(child, s.folder(), receipt, hold);
+    startMarkLost(child, shop.folder(), receipt, hold);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
     QVERIFY(relay.answerLost());
     if (leaseRanOut) {
@@ -862,7 +868,7 @@ void TillSaleTest::cutOffTillNotEnded()
     const QByteArray tmp = qgetenv("TMPDIR");
     if (receipt)
         qputenv("TMPDIR", otherMachine.path().toLocal8Bit());
-    const TillChild::Run other = TillChild::run(s.folder(), QStringLiteral("3001"), 3000);
+    const TillChild::Run other = TillChild::run(shop.folder(), QStringLiteral("3001"), 3000);
     if (tmp.isNull())
         qunsetenv("TMPDIR");
     else
@@ -897,26 +903,39 @@ void TillSaleTest::cutOffTillNotEnded()
         QCOMPARE(first.prompts, QStringList());
     QVERIFY(TestDb::othersGone());
 
-    const QList<Slip> slips = slipsBooked(cups);
+    const QList<Slip> slips = slipsBooked(shop.cups);
     QCOMPARE(slips.size(), 1);
     QCOMPARE(posted("I"), 1);
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), int(receipt));
     QCOMPARE(posted("R"), int(receipt));
-    QCOMPARE(receiptSlips(cups), int(receipt));
+    QCOMPARE(receiptSlips(shop.cups), int(receipt));
     // The receipt settles the invoice it paid, at its amount.
     QCOMPARE(receiptsSettling(), int(receipt));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='P'")).toInt(),
              0);
 }
 
-void TillSaleTest::markLostThroughRelay(TestDb& db, const TestCups& cups, TcpRelay& relay,
-                                        bool receipt)
+void TillSaleTest::markLostThroughRelay(RelayedShop& shop, bool receipt)
 {
-    slipTills(db, cups);
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
-    throughRelay(relay);
-    relay.loseAnswerTo(receipt ? "UPDATE Receipt SET IssuedBy" : "UPDATE Invoice SET IssuedAs");
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), shop.cups.queue());
+    settings->sync();
+    shop.relay->loseAnswerTo(receipt ? "UPDATE Receipt SET IssuedBy"
+                                     : "UPDATE Invoice SET IssuedAs");
+}
+
+bool TillSaleTest::openRelayed(RelayedShop& shop, int tills)
+{
+    if (!openDemoShop() || (tills > 0 && !addTills(tills)))
+        return false;
+    const QSqlDatabase con = QSqlDatabase::database();
+    shop.relay = std::make_unique<TcpRelay>(con.hostName(), quint16(con.port()));
+    if (shop.relay->port() == 0)
+        return false;
+    shop.settings = std::make_unique<TillSettings>();
+    slipTills(shop.db, shop.cups);
+    throughRelay(*shop.relay);
+    return true;
 }
 
 int TillSaleTest::receiptSlips(TestCups& cups)
@@ -1103,17 +1122,11 @@ void TillSaleTest::recordingAnswerLost()
     QFETCH(bool, client);
     if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
         QSKIP("an SQLite file has no server to lose");
-    TestDb db;
-    CORVANE_CREATE_DB(db);
-    QVERIFY(openDemoShop());
-    const QSqlDatabase con = QSqlDatabase::database();
-    TcpRelay relay(con.hostName(), quint16(con.port()));
-    QVERIFY(relay.port() != 0);
-    TestCups cups;
-    CORVANE_START_CUPS(cups);
-    TillSettings s;
-    slipTills(db, cups);
-    throughRelay(relay);
+    RelayedShop shop;
+    CORVANE_CREATE_DB(shop.db);
+    CORVANE_START_CUPS(shop.cups);
+    QVERIFY(openRelayed(shop));
+    TcpRelay& relay = *shop.relay;
     const QStringList codes = {"1001", "6001234500056", "6001234500018"};
     auto stock = [](const QString& code) {
         return Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {code})
@@ -1137,15 +1150,14 @@ void TillSaleTest::recordingAnswerLost()
                                         "'BUTTER CROISSANT', 'Y', 'N', 'N', 14.95 FROM Invoice"))
                     .isActive());
     }
-    QTemporaryDir marks;
-    const QString hold = marks.filePath(QStringLiteral("go"));
+    const QString hold = shop.hold();
 
     qputenv("CORVANE_CHILD_SALES", "2");
     qputenv("CORVANE_CHILD_AGAIN", "The database is reachable again");
     if (client)
         qputenv("CORVANE_CHILD_CLIENT", "plumb");
     QProcess child;
-    startScanned(child, s.folder(), codes.join(QLatin1Char(',')).toLatin1(), hold);
+    startScanned(child, shop.folder(), codes.join(QLatin1Char(',')).toLatin1(), hold);
     qunsetenv("CORVANE_CHILD_SALES");
     qunsetenv("CORVANE_CHILD_AGAIN");
     qunsetenv("CORVANE_CHILD_CLIENT");
@@ -1160,11 +1172,11 @@ void TillSaleTest::recordingAnswerLost()
     QVERIFY(TestDb::othersGone());
     Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
 
-    const TillChild::Run next = TillChild::run(s.folder(), QStringLiteral("1111"), 5000);
+    const TillChild::Run next = TillChild::run(shop.folder(), QStringLiteral("1111"), 5000);
     QCOMPARE(next.exitCode, 0);
     QVERIFY2(next.prompts.isEmpty(), qPrintable(next.prompts.join(QLatin1Char('\n'))));
 
-    const QList<Slip> slips = slipsBooked(cups);
+    const QList<Slip> slips = slipsBooked(shop.cups);
     QCOMPARE(slips.size(), 2);
     QCOMPARE(
         Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")).toInt(),
@@ -1210,23 +1222,17 @@ void TillSaleTest::actionAnswerLost()
 {
     if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
         QSKIP("an SQLite file has no server to lose");
-    TestDb db;
-    CORVANE_CREATE_DB(db);
-    QVERIFY(openDemoShop());
-    const QSqlDatabase con = QSqlDatabase::database();
-    TcpRelay relay(con.hostName(), quint16(con.port()));
-    QVERIFY(relay.port() != 0);
-    TestCups cups;
-    CORVANE_START_CUPS(cups);
-    TillSettings s;
-    slipTills(db, cups);
+    RelayedShop shop;
+    CORVANE_CREATE_DB(shop.db);
+    CORVANE_START_CUPS(shop.cups);
+    QVERIFY(openRelayed(shop));
+    TcpRelay& relay = *shop.relay;
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-    throughRelay(relay);
-    QTemporaryDir marks;
-    const QString hold = marks.filePath(QStringLiteral("go"));
+    settings->sync();
+    const QString hold = shop.hold();
 
     QProcess child;
-    startScanned(child, s.folder(), "1001", hold);
+    startScanned(child, shop.folder(), "1001", hold);
     QVERIFY(scanned(hold));
     const int logged = Db::scalar(QStringLiteral("SELECT MAX(id) FROM Actions")).toInt();
     relay.loseAnswerTo("INSERT INTO Actions");
@@ -1254,7 +1260,7 @@ void TillSaleTest::actionAnswerLost()
                         {logged})
                  .toInt(),
              1);
-    QCOMPARE(slipsBooked(cups).size(), 1);
+    QCOMPARE(slipsBooked(shop.cups).size(), 1);
 }
 
 int main(int argc, char** argv)

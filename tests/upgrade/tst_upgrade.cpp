@@ -112,6 +112,16 @@ void UpgradeTest::initTestCase()
 {
     CORVANE_CREATE_DB(db);
     freshShape = shape();
+    // The tills' leases are among what is compared: each column and the key.
+    const QString fresh = freshShape.join(QLatin1Char('\n')).toLower();
+    for (const char* part :
+         {"table tilllease ", "column tilllease.token ", "column tilllease.host ",
+          "column tilllease.renewed bigint", "column tilllease.takenby "})
+        QVERIFY2(fresh.contains(QLatin1String(part)), part);
+    static const QRegularExpression leaseKey(
+        QStringLiteral("^index tilllease\\.\\S+ primary unique \\(token\\)"),
+        QRegularExpression::MultilineOption);
+    QVERIFY(leaseKey.match(fresh).hasMatch());
     {
         SchemaUpgrade upgrade;
         latest = upgrade.latest();

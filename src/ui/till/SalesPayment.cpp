@@ -87,9 +87,12 @@ void Sales::processReceipt()
         // Charged before the receipt is issued: a refused charge issues
         // nothing. Marked first: a charge that went out is never sent again.
         const QString picked = zeruzaChoice();
-        if (picked.isEmpty() || !Payment::markIssued(recNo) ||
-            !zeruzaPost(picked, recNo, pay.eft)) {
-            Payment::discard(recNo);
+        const IssueMarks::Marked marked =
+            picked.isEmpty() ? IssueMarks::Marked::No : Payment::markIssued(recNo);
+        if (marked != IssueMarks::Marked::Yes || !zeruzaPost(picked, recNo, pay.eft)) {
+            // One whose mark is not known yet is taken back by the till.
+            if (marked != IssueMarks::Marked::Unknown)
+                Payment::discard(recNo);
             EFTAmountEdit->clear();
             amountTenderedChanged();
             return;
