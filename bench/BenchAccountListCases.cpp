@@ -10,6 +10,7 @@
 #include "Transaction.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <memory>
 
@@ -43,14 +44,19 @@ struct Both
     }
 };
 
-// Rows of a statement and the sum of some of its columns.
+// Rows of a statement and the sum of some of its columns; every value of
+// every row taken, as the report takes what it shows.
 Found readAll(QSqlQuery q, const QList<int>& sumColumns = {})
 {
     Found f;
+    const int columns = q.record().count();
     while (q.next()) {
         ++f.rows;
-        for (int c : sumColumns)
-            f.sum += q.value(c).toDouble();
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = q.value(c);
+            if (sumColumns.contains(c))
+                f.sum += v.toDouble();
+        }
     }
     return f;
 }

@@ -12,6 +12,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <memory>
 
@@ -54,11 +55,16 @@ struct Compared
     }
 };
 
+// Every value of every row taken, as the report takes what it shows.
 Totals readAll(QSqlQuery q, int sumColumn)
 {
     Totals t;
+    const int columns = q.record().count();
     while (q.next()) {
         ++t.rows;
+        for (int c = 0; c < columns; ++c)
+            if (c != sumColumn)
+                (void)q.value(c);
         t.sum += q.value(sumColumn).toDouble();
     }
     return t;

@@ -56,6 +56,7 @@ QJsonObject toJson(const BenchResult& r)
 int main(int argc, char** argv)
 {
     Env::pinTimeZone();
+    Env::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("CORVANE_SOURCE_DIR"))

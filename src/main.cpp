@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     Env::pinTimeZone();
+    Env::keepFreedMemory();
     QApplication app(argc, argv);
     WidgetPrompt prompt;
     Prompt::install(&prompt);

@@ -5,6 +5,10 @@
 #include <QSysInfo>
 #include <QThread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 QDateTime Env::now() const
 {
     return QDateTime::currentDateTime();
@@ -38,6 +42,16 @@ Env* Env::current()
 void Env::install(Env* env)
 {
     installed = env;
+}
+
+void Env::keepFreedMemory()
+{
+#ifdef __GLIBC__
+    // Blocks up to this size come from the heap and stay there once freed.
+    constexpr int kept = 256 << 20;
+    mallopt(M_MMAP_THRESHOLD, kept);
+    mallopt(M_TRIM_THRESHOLD, kept);
+#endif
 }
 
 void Env::pinTimeZone()

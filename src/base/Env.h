@@ -19,6 +19,10 @@ public:
     // Local time read from the zone file once, not on every conversion (the C
     // library reads it again each time TZ is unset). Before any thread starts.
     static void pinTimeZone();
+    // Memory a long report or list gave back is kept for the next one, not
+    // returned to the system and faulted in afresh page by page (which
+    // costs more than writing the report). Before any thread starts.
+    static void keepFreedMemory();
 
     static Env* current();
     // Installs an environment (not owned); nullptr restores the machine's.

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QVariant>
 
+#include <bit>
 #include <optional>
 
 namespace {
@@ -106,12 +107,22 @@ QString PriceListReport::markup(const QList<Row>& rows, const QList<Tier>& tiers
         text.head(QByteArray("col" + QByteArray::number(k) + "align").constData(),
                   QStringLiteral("right"));
 
+    // Each price written once: a catalogue repeats its prices (and its
+    // unset tiers) across thousands of items. Keyed by its bits, so that
+    // -0.0 keeps its own text.
+    QHash<quint64, QString> written;
+    const auto money = [&written](double price) {
+        const quint64 bits = std::bit_cast<quint64>(price);
+        auto at = written.constFind(bits);
+        if (at == written.constEnd())
+            at = written.insert(bits, utils->numStr(price, 2, true));
+        return *at;
+    };
     for (const Row& r : rows) {
         QStringList cells = {ReportMarkup::cell(r.description)};
         for (const Tier& t : shown)
-            cells << (r.kind == Row::Department
-                          ? QString()
-                          : utils->numStr(r.prices[qBound(0, t.tier, 2)], 2, true));
+            cells << (r.kind == Row::Department ? QString()
+                                                : money(r.prices[qBound(0, t.tier, 2)]));
         text.row(cells, r.kind == Row::Department ? 129 : 0);
     }
     return text.finish();
