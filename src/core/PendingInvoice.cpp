@@ -47,7 +47,8 @@ bool take(int invoice, Taken* out)
         QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? AND "
                        "Status='P' AND IssuedAs IS NULL AND (ClaimToken IS NULL OR ClaimToken=?)"),
         {utils->getHostName(), mine, invoice, mine});
-    if (utils->showDBError(claim) || claim.numRowsAffected() != 1)
+    // Another till's claim stays: the delete below then finds nothing to take.
+    if (utils->showDBError(claim))
         return false;
     claim.finish();
     // A client's invoice not taken is let go again, as one left pending.
