@@ -172,34 +172,33 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     const Sale issuing = sale;
     const int result = SaleRecording::issue(issuing, invNo);
     const bool issued = result == 1 || result == 2;
-    // Its mark refused, nothing went out: the invoice stays stored as it is,
-    // pending with this till, for F8 to issue again. Taking it back into the
-    // list would meet the same refusal.
-    const bool unmarked = result == -1;
-
     if (issued && doStock)
         SaleRecording::postOnline(issuing, tr("RET:"));
-    // A cash sale stays this till's: no other till may take it up between
-    // here and its return into the list.
+    // A client's invoice not issued stays pending on its account, for any
+    // till to add to or issue.
     if (!issued && !cashSale)
         SaleRecording::release(invNo);
     if (!issued)
         SaleRecording::killPoint("unissued");
 
-    clearInvoice();
     if (issued) {
+        clearInvoice();
         for (QLineEdit* amount : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit,
                                   CouponAmountEdit, EFTAmountEdit, BadDebtAmountEdit})
             amount->clear();
         refreshReceipt();
         TabWidget2->setCurrentIndex(1);
-    } else if (cashSale && !unmarked) {
-        // Never left pending: back into the sale with its number held. By
-        // its own number: the cash account's highest pending invoice may be
-        // another till's.
-        checkPending(nullptr, nullptr);
-        reopenInvoice(invNo);
+    } else if (cashSale) {
+        // Never left pending: the list stays the sale, whatever the
+        // database answered. The rows just written are taken out again, now
+        // or, when the database cannot be reached or refuses (its mark
+        // refused), before anything else of this till is recorded; a new
+        // invoice's number is held for the next recording.
+        if (SaleRecording::takeBack(invNo))
+            editInvoiceNumber = invNo;
+        showRunningTotal();
     } else {
+        clearInvoice();
         checkPending(nullptr, nullptr);
     }
     comboBox5->setCurrentIndex(0);
