@@ -4,8 +4,8 @@
 #include "DbPrepared.h"
 #include "Dialect.h"
 #include "Globals.h"
-#include "MarksTakenBack.h"
 #include "Payment.h"
+#include "TillLease.h"
 #include "Utility.h"
 #include "WriteBatch.h"
 
@@ -13,11 +13,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
-#include <QUuid>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -25,23 +23,9 @@
 #endif
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
-
-bool tillLockHeld = false;
-
-// Taken once, before this till's first claim, and again after the
-// connection that held it was lost.
-void holdTillLock()
-{
-    if (!tillLockHeld)
-        tillLockHeld = Db::dialect().holdTillLock(SaleRecording::token());
-}
-
-bool tillAlive(const QString& token)
-{
-    return Db::dialect().tillAlive(token);
-}
 
 // A line's 19 values: 50 lines stay within every engine's bound-value limit
 // (SQLite's oldest is 999).
@@ -102,15 +86,23 @@ struct Unsure
 };
 QList<Unsure> unsure;
 
-// Takes out whatever the rows noted in `unsure` may hold, so that the
-// database holds what the till believes: the sale list still holds those
-// lines, and the number of an invoice it made is held for the next
-// recording. Only while the invoice is this till's own and unissued: lines
-// that came later on one another till holds are not this till's. An
-// invoice that stands marked as issued waits until its mark is taken back
-// or it is booked. False after a failure (shown when showError); it is
-// tried again then.
-bool settleUnsure(bool showError)
+// A cash sale recorded and not issued whose lines the sale list still
+// holds: its rows stay stored until the list is recorded again or cleared.
+// The token it was recorded under: after a take-over it is no longer this
+// till's.
+struct Listed
+{
+    int invNo = 0;
+    QString token;
+};
+std::optional<Listed> listed;
+// The listed invoice found issued after all, for the list to be emptied.
+int listedWentOut = 0;
+
+// Takes out, in the batch, whatever `u` notes: only while the invoice is
+// this till's own and unissued, so that lines that came later on one
+// another till holds are never this till's.
+void takeOut(WriteBatch& batch, const Unsure& u)
 {
     const QString mine = SaleRecording::token();
     const QString own = QStringLiteral(
@@ -118,6 +110,29 @@ bool settleUnsure(bool showError)
         "AND IssuedAs IS NULL AND ClaimToken=?)");
     const QString ownInvoice =
         QStringLiteral(" WHERE MyNumber=? AND Status='P' AND IssuedAs IS NULL AND ClaimToken=?");
+    batch.exec(QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=? AND InvoiceItemNumber>?") +
+                   own,
+               {u.invNo, u.after, u.invNo, mine});
+    batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=? AND MyNumber>?") + own,
+               {u.invNo, u.after, u.invNo, mine});
+    if (u.made)
+        batch.exec(QStringLiteral("DELETE FROM Invoice") + ownInvoice, {u.invNo, mine});
+    else if (!u.cash)
+        // As a client's invoice left pending is let go.
+        batch.exec(QStringLiteral("UPDATE Invoice SET ClaimHost=NULL, ClaimToken=NULL") +
+                       ownInvoice,
+                   {u.invNo, mine});
+}
+
+// Takes out whatever the rows noted in `unsure` may hold, so that the
+// database holds what the till believes: the sale list still holds those
+// lines, and the number of an invoice it made is held for the next
+// recording. An invoice that stands marked as issued waits until its mark
+// is taken back or it is booked. False after a failure (shown when
+// showError); it is tried again then.
+bool settleUnsure(bool showError)
+{
+    const QString mine = SaleRecording::token();
     while (!unsure.isEmpty()) {
         const Unsure u = unsure.constFirst();
         WriteBatch batch;
@@ -134,20 +149,7 @@ bool settleUnsure(bool showError)
                              "The till takes the mark back as soon as the database allows: press "
                              "F8 again then.")
                              .arg(u.invNo));
-        batch.exec(
-            QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=? AND InvoiceItemNumber>?") +
-                own,
-            {u.invNo, u.after, u.invNo, mine});
-        batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=? AND MyNumber>?") +
-                       own,
-                   {u.invNo, u.after, u.invNo, mine});
-        if (u.made)
-            batch.exec(QStringLiteral("DELETE FROM Invoice") + ownInvoice, {u.invNo, mine});
-        else if (!u.cash)
-            // As a client's invoice left pending is let go.
-            batch.exec(QStringLiteral("UPDATE Invoice SET ClaimHost=NULL, ClaimToken=NULL") +
-                           ownInvoice,
-                       {u.invNo, mine});
+        takeOut(batch, u);
         if (!batch.finish(showError ? utils : nullptr))
             return false;
         unsure.removeFirst();
@@ -155,20 +157,24 @@ bool settleUnsure(bool showError)
     return true;
 }
 
+// The listed invoice, while it is still this till's.
+std::optional<Listed> ownListed()
+{
+    if (listed && listed->token != SaleRecording::token())
+        listed.reset();
+    return listed;
+}
+
 } // namespace
 
 QString SaleRecording::token()
 {
-    static const QString mine = QUuid::createUuid().toString(QUuid::Id128);
-    return mine;
+    return TillLease::token();
 }
 
 void SaleRecording::tillLockLost()
 {
-    if (!Db::dialect().tillLockOnConnection())
-        return;
-    tillLockHeld = false;
-    holdTillLock();
+    (void)TillLease::renew(true);
 }
 
 void SaleRecording::killPoint(const char* name)
@@ -198,12 +204,15 @@ int SaleRecording::pending(int account, bool showError)
     // A cash sale is its till's alone; a client's pending invoice is any
     // till's that no other holds. One issued is no sale to add to.
     // Kept prepared: every scan runs it for the running total.
+    // The sale the list holds is no other sale to add to.
     const bool cash = account == utils->getCashAccountNumber();
+    const std::optional<Listed> own = ownListed();
     QSqlQuery& q =
         Db::execPrepared(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
-                                        "AND Status='P' AND IssuedAs IS NULL AND ") +
+                                        "AND Status='P' AND IssuedAs IS NULL AND MyNumber<>? "
+                                        "AND ") +
                              (cash ? QStringLiteral("ClaimToken=?") : claimable),
-                         {account, token()});
+                         {account, own ? own->invNo : 0, token()});
     if (showError ? utils->showDBError(q) : !q.isActive())
         return -1;
     // No pending invoice gives a null maximum.
@@ -218,12 +227,22 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
     if (!settleUnsure(true))
         return -1;
     const QList<SaleLine>& lines = sale.lines();
-    holdTillLock();
+    // Held before the first claim: other tills see this one running.
+    (void)TillLease::hold();
+    // The rows of the list's earlier recording give way to what it holds
+    // now, in the same transaction. Its number, no longer this till's after
+    // a take-over, is not written again.
+    const int wasListed = listed ? listed->invNo : 0;
+    const std::optional<Listed> replaced = ownListed();
+    if (!replaced && wasListed != 0 && heldNumber == wasListed)
+        heldNumber = -1;
     const QString host = utils->getHostName();
     int invNo = pending;
     // The last line key of the pending invoice before this recording's.
     qlonglong after = 0;
     WriteBatch batch;
+    if (replaced)
+        takeOut(batch, Unsure{replaced->invNo, 0, true, true});
     if (pending != 0) {
         // Taken in this transaction or not at all: another till that got
         // there first keeps it.
@@ -299,11 +318,44 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
     const bool sent = batch.ok();
     const Unsure written{invNo, after, made, account == utils->getCashAccountNumber()};
     if (!batch.finish(utils)) {
-        if (sent)
+        if (sent) {
             unsure.append(written);
+            if (replaced && replaced->invNo != invNo)
+                unsure.append(Unsure{replaced->invNo, 0, true, true});
+            listed.reset();
+        }
         return -1;
     }
+    listed.reset();
     return invNo;
+}
+
+void SaleRecording::keepListed(int invNo)
+{
+    listed = Listed{invNo, token()};
+}
+
+void SaleRecording::dropListed()
+{
+    const std::optional<Listed> own = ownListed();
+    listed.reset();
+    if (!own)
+        return;
+    unsure.append(Unsure{own->invNo, 0, true, true});
+    (void)settleUnsure(false);
+}
+
+void SaleRecording::listedIssued(int invNo)
+{
+    if (!listed || listed->invNo != invNo)
+        return;
+    listed.reset();
+    listedWentOut = invNo;
+}
+
+int SaleRecording::takeListedIssued()
+{
+    return std::exchange(listedWentOut, 0);
 }
 
 void SaleRecording::takeOutLater(int invNo)
@@ -337,32 +389,11 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
     QHash<QString, bool> alive;
     auto ended = [&alive](const QString& owner) {
         if (!alive.contains(owner)) {
-            holdTillLock();
-            alive.insert(owner, tillAlive(owner));
+            (void)TillLease::hold();
+            alive.insert(owner, !TillLease::ended(owner));
         }
         return !alive.value(owner);
     };
-    // What the ended tills of this machine took back, or may have marked
-    // without knowing it, is taken back first: never booked as issued.
-    // One the database refuses now waits for the next login.
-    QSet<int> heldInvoices;
-    QSet<int> heldReceipts;
-    for (const MarksTakenBack::Mark& m : MarksTakenBack::others()) {
-        if (!ended(m.token))
-            continue;
-        const bool invoice = m.kind == MarksTakenBack::Kind::Invoice;
-        const QSqlQuery back =
-            invoice ? Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "
-                                              "WHERE MyNumber=? AND ClaimToken=? AND Status='P'"),
-                               {m.number, m.token})
-                    : Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND "
-                                              "(IssuedBy=? OR IssuedBy=?)"),
-                               {m.number, m.token, Payment::recordedBy(m.token)});
-        if (back.isActive())
-            MarksTakenBack::forget(m);
-        else
-            (invoice ? heldInvoices : heldReceipts).insert(m.number);
-    }
 
     struct Left
     {
@@ -410,7 +441,7 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
 
     const QVariant none(QMetaType(QMetaType::QString));
     for (const Left& l : std::as_const(left)) {
-        if (heldInvoices.contains(l.invNo) || !ended(l.token))
+        if (!ended(l.token))
             continue;
         const bool issued = !l.pending || !l.bookedAs.isEmpty();
         // One unissued sale at a time comes back; a client's invoice stays
@@ -439,7 +470,7 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
                          {r.recNo, r.token});
             continue;
         }
-        if (heldReceipts.contains(r.recNo) || !ended(r.token))
+        if (!ended(r.token))
             continue;
         QSqlQuery claim = Db::exec(
             QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),

@@ -48,6 +48,20 @@ public:
     // pending() or write(), when they are still there: the invoice must be
     // this till's claim.
     static void takeOutLater(int invNo);
+    // A cash sale recorded and not issued stays in the sale list, and its
+    // rows stay stored (a till that ends meanwhile has it back at the next
+    // login) until the next write() replaces them with what the list holds
+    // then, in its own transaction, or until dropListed(). pending() never
+    // offers it as another sale to add to.
+    static void keepListed(int invNo);
+    // The list cleared: the listed rows are taken out, now or, when the
+    // database does not take it, before this till's next pending() or
+    // write().
+    static void dropListed();
+    // A lost mark read back as in: the listed invoice was issued after all.
+    static void listedIssued(int invNo);
+    // The listed invoice found issued since the last call, once; 0 for none.
+    static int takeListedIssued();
     // Issues a recorded invoice as the kind of document the sale is, as
     // Utility::processInvoice does; its result.
     static int issue(const Sale& sale, int invNo);
@@ -80,15 +94,15 @@ public:
     // never issued, every invoice that was issued, and the open cash sales
     // they still held; any till's issued receipts. Invoices of client
     // accounts left pending are let go (they stay pending, as any). What the
-    // ended tills of this machine took back (MarksTakenBack) is taken back
-    // first, never booked; a receipt an ended till recorded and never issued
-    // is removed.
+    // database holds as marked is taken as issued; a receipt an ended till
+    // recorded and never marked is removed. A till is ended as TillLease
+    // tells.
     static Unfinished takeOverUnfinished(const QString& host);
 
-    // This process's mark on its claims.
+    // This process's mark on its claims (TillLease::token, new after a take-over).
     static QString token();
-    // To be called after the connection was opened anew: the lock that tells
-    // other tills this one runs went with the old one.
+    // To be called after the connection was opened anew: the lease that tells
+    // other tills this one runs is renewed at once (TillLease::renew).
     static void tillLockLost();
     // Tests only: at the point named by CORVANE_TEST_KILL_AT the process ends
     // abruptly; at the point named by CORVANE_TEST_HOLD_AT it makes the file

@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +98,7 @@ private slots:
     void twoTillsAtOnce();
     void otherTillsInvoiceLeftAlone();
     void unfinishedSaleComesBack();
+    void diskDecidesNothing();
     void lockPastTimeout_data();
     void lockPastTimeout();
 
@@ -557,8 +560,9 @@ void RecordingTest::refundedReturnedDeposit()
     QCOMPARE(stock("BOTTLE"), 10.0);
 }
 
-// A cash sale whose preview was closed comes straight back with its number
-// held; processing it again writes the same number once.
+// A cash sale whose preview was closed stays in the list with its number
+// held, its rows stored unissued with this till (never offered as pending);
+// processing it again writes the list once under the same number.
 void RecordingTest::closedPreviewComesBack()
 {
     auto till = openTill();
@@ -572,11 +576,12 @@ void RecordingTest::closedPreviewComesBack()
     call(*till, "processInvoice");
     const int held = till->editInvoiceNumber;
     QVERIFY(held > 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns")), 0);
-    // As stored: upper-cased.
-    QCOMPARE(column(*till, Sales::LineField::Description).join('|'), before.join('|').toUpper());
+    QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Status FROM Invoice WHERE IssuedAs IS NULL")),
+             QStringList{QStringLiteral("%1|P").arg(held)});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 4);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns")), 1);
+    // The list as the cashier left it.
+    QCOMPARE(column(*till, Sales::LineField::Description), before);
     QVERIFY(till->EditPushButton->isHidden());
     QCOMPARE(stock("BREAD"), 10.0);
 
@@ -601,7 +606,7 @@ void RecordingTest::closedQuotePreviewComesBack()
     answerPreview(0);
     call(*till, "quoteInvoice");
     QCOMPARE(column(*till, Sales::LineField::Description), QStringList{"WHITE BREAD"});
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE IssuedAs IS NULL")), 1);
 
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
     call(*till, "quoteInvoice");
@@ -715,8 +720,9 @@ void RecordingTest::editorRefuses()
 }
 
 // While the preview is open another till (a second connection) writes a
-// pending sale on the same cash account: closing the preview takes back
-// this till's own invoice, never the other one.
+// pending sale on the same cash account: closing the preview keeps this
+// till's own invoice with its list, and the next F8 issues it with the
+// list's lines alone, never the other one's.
 void RecordingTest::cashSaleReopenedByItsOwnNumber()
 {
     auto till = openTill();
@@ -740,7 +746,14 @@ void RecordingTest::cashSaleReopenedByItsOwnNumber()
     QVERIFY(mine > 0);
     QVERIFY(theirs > mine);
     QCOMPARE(column(*till, Sales::LineField::Description), QStringList{"WHITE BREAD"});
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?"), {mine}), 0);
+    QCOMPARE(lines(mine), QStringList{"1.00 WHITE BREAD 10.00"});
+    QCOMPARE(lines(theirs), QStringList{"1.00 THEIRS 0.00"});
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    call(*till, "processInvoice");
+    QCOMPARE(
+        value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {mine}).toString(),
+        QStringLiteral("C"));
+    QCOMPARE(lines(mine), QStringList{"1.00 WHITE BREAD 10.00"});
     QCOMPARE(lines(theirs), QStringList{"1.00 THEIRS 0.00"});
 }
 
@@ -1224,25 +1237,9 @@ void RecordingTest::unfinishedSaleComesBack()
     const QString host = utils->getHostName();
     const QString dead = QUuid::createUuid().toString(QUuid::Id128);
     const QString alive = QUuid::createUuid().toString(QUuid::Id128);
-    // The running till's lock, as it holds it.
-    QSqlDatabase other = db.openSecond(QStringLiteral("running till"));
+    // The running till's lock file on this machine, as it holds it.
     QLockFile running(QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(alive)));
-    switch (TestDb::engineUnderTest()) {
-    case Db::Engine::MySql:
-        QCOMPARE(Db::scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"),
-                            {QStringLiteral("corvane_till_") + alive}, other)
-                     .toInt(),
-                 1);
-        break;
-    case Db::Engine::Postgres:
-        QVERIFY(Db::scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"),
-                           {alive.left(15).toLongLong(nullptr, 16)}, other)
-                    .toBool());
-        break;
-    case Db::Engine::Sqlite:
-        QVERIFY(running.tryLock(0));
-        break;
-    }
+    QVERIFY(running.tryLock(0));
     const struct
     {
         int invNo, account;
@@ -1283,7 +1280,8 @@ void RecordingTest::unfinishedSaleComesBack()
             {recNo, Payment::recordedBy(owner)});
 
     auto till = openTill();
-    prompt->answerMessage(0);
+    // Not printed again now.
+    prompt->answerMessage(1);
     prompt->answerMessage(0);
     call(*till, "recoverUnfinished");
     const QString booked = prompt->shown().at(0).text;
@@ -1325,17 +1323,57 @@ void RecordingTest::unfinishedSaleComesBack()
              20.0);
     QCOMPARE(stock("BREAD"), 6.0);
     QCOMPARE(lines(43), QStringList({"2.00 WHITE BREAD 20.00"}));
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("running till"));
+}
+
+// Nothing on a till's disk decides what the books hold: a file beside the
+// settings that names an ended till's issued invoice and receipt as taken
+// back changes nothing. The next login books both as the database holds
+// them, says that they may not have been printed, and the receipt settles
+// the invoice its till named when it marked it.
+void RecordingTest::diskDecidesNothing()
+{
+    const QString dead = QUuid::createUuid().toString(QUuid::Id128);
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken, IssuedAs, IssuedTotal) VALUES (44, '2026-03-14 10:00:00', 5, "
+                       "'P', ?, ?, 'I', 40)"),
+        {utils->getHostName(), dead});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, Price, "
+                       "Category, Code) VALUES (44, 2, 'WHITE BREAD', 40, 'Inventory', 'BREAD')"));
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "IssuedBy, Settles) VALUES (50, '2026-03-14 10:01:00', 5, 40, ?, '44')"),
+        {dead});
+    const QString folder =
+        QFileInfo(settings->fileName()).absoluteDir().filePath(QStringLiteral("Corvane-unissued"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + QLatin1Char('/') + dead);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("I 44\nR 50\n");
+    file.close();
+
+    auto till = openTill();
+    // Not printed again now.
+    prompt->answerMessage(1);
+    call(*till, "recoverUnfinished");
+    QVERIFY2(prompt->lastText().contains(QLatin1String("may not have been printed")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=44")).toString(),
+             QStringLiteral("C"));
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='I'")).toDouble(),
+             40.0);
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
+             -40.0);
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I'")).toInt(),
+             50);
+    QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt WHERE MyNumber=50")).isNull());
+    QVERIFY(QFile::remove(file.fileName()));
 }
 
 // Another connection holds the stock row, the store row or a table past the
 // lock timeout. Invoice table (the recording meets it; on SQLite the file's
-// write lock) and SysInfo: nothing is stored or printed, the sale stays in
-// the list. Stock and journal: the invoice went out, so the cashier is told
-// once and the list is emptied; the next F8 books it before the new sale,
-// never a second invoice for it. Either way the cashier is told in words,
+// write lock) and SysInfo: nothing is printed or issued, the sale stays in
+// the list (with SysInfo its rows stay stored, unissued, for the next F8). Stock and journal: the
+// invoice went out, so the cashier is told once and the list is emptied; the next F8 books it
+// before the new sale, never a second invoice for it. Either way the cashier is told in words,
 // without a statement or the server's text.
 void RecordingTest::lockPastTimeout_data()
 {
@@ -1394,8 +1432,12 @@ void RecordingTest::lockPastTimeout()
                  qPrintable(told.caption + QLatin1Char('|') + told.text));
     if (kept) {
         QCOMPARE(cups->jobs().size(), 0);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), invoiceTable ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status<>'P' OR "
+                                      "IssuedAs IS NOT NULL")),
+                 0);
         QCOMPARE(column(*till, Sales::LineField::Description), QStringList({"WHITE BREAD"}));
+        QVERIFY(till->EditPushButton->isHidden());
     } else {
         QVERIFY2(told.text.contains(QLatin1String("was issued")), qPrintable(told.text));
         QVERIFY(cups->waitForJobs(1));

@@ -145,6 +145,15 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
         }
     }
 
+    // A sale whose mark's fate is not known yet is not recorded again.
+    if (editInvoiceNumber != -1 && utils->issueNotKnown(editInvoiceNumber)) {
+        Prompt::warning(this, tr("Corvane - Sales"),
+                        tr("Invoice %1: the till does not know yet whether it was issued.\n\n"
+                           "Do not hand the goods over or take payment for it until the till "
+                           "tells you what the database holds; it keeps trying.")
+                            .arg(editInvoiceNumber));
+        return;
+    }
     const bool held = pending == 0 && editInvoiceNumber != -1;
     int given = -1;
     const int invNo = SaleRecording::write(sale, account, pending, held ? editInvoiceNumber : -1,
@@ -175,8 +184,10 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     if (issued && doStock)
         SaleRecording::postOnline(issuing, tr("RET:"));
     // A client's invoice not issued stays pending on its account, for any
-    // till to add to or issue.
-    if (!issued && !cashSale)
+    // till to add to or issue. One whose mark the database may hold stays
+    // claimed: should the till end before it knows, the next login books
+    // what is marked.
+    if (!issued && !cashSale && result != -2)
         SaleRecording::release(invNo);
     if (!issued)
         SaleRecording::killPoint("unissued");
@@ -188,14 +199,12 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
             amount->clear();
         refreshReceipt();
         TabWidget2->setCurrentIndex(1);
-    } else if (cashSale) {
-        // Never left pending: the list stays the sale, whatever the
-        // database answered. The rows just written are taken out again, now
-        // or, when the database cannot be reached or refuses (its mark
-        // refused), before anything else of this till is recorded; a new
-        // invoice's number is held for the next recording.
-        if (SaleRecording::takeBack(invNo))
-            editInvoiceNumber = invNo;
+    } else if (cashSale && pending == 0) {
+        // The list stays the sale, whatever the database answered: its rows
+        // stay stored until the next F8 records the list again under the
+        // same number, or the list is cleared. Never another customer's.
+        SaleRecording::keepListed(invNo);
+        editInvoiceNumber = invNo;
         showRunningTotal();
     } else {
         clearInvoice();
