@@ -75,6 +75,7 @@ private slots:
     void refundedReturnedDeposit();
     void closedPreviewComesBack();
     void closedQuotePreviewComesBack();
+    void clearedListTakesItsRows();
     void weighedQuantityKeepsItsDecimals_data();
     void weighedQuantityKeepsItsDecimals();
     void editorRefuses_data();
@@ -615,6 +616,35 @@ void RecordingTest::closedQuotePreviewComesBack()
     QCOMPARE(lines(value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt()),
              QStringList{"2.00 WHITE BREAD 20.00"});
     QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(stock("BREAD"), 10.0);
+}
+
+// The list of a sale whose preview was closed is cleared: its stored rows
+// go with it, and the next customer's sale is issued with its own lines
+// alone, under the number held.
+void RecordingTest::clearedListTakesItsRows()
+{
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
+    prompt->answerMessage(0);
+    answerPreview(0);
+    call(*till, "processInvoice");
+    const int held = till->editInvoiceNumber;
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?"), {held}), 1);
+    QVERIFY(till->EditPushButton->isHidden());
+
+    call(*till, "clearInvoice");
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
+    QVERIFY(till->EditPushButton->isHidden());
+
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    sell(*till, QStringLiteral("BOTTLE"));
+    call(*till, "processInvoice");
+    QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Status FROM Invoice")),
+             QStringList{QStringLiteral("%1|C").arg(held)});
+    QCOMPARE(lines(held), QStringList({"1.00 SODA BOTTLE 15.00", "1.00 DEP:SODA BOTTLE 2.00"}));
     QCOMPARE(stock("BREAD"), 10.0);
 }
 
