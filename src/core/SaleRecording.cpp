@@ -9,6 +9,7 @@
 #include "Utility.h"
 #include "WriteBatch.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
@@ -22,6 +23,7 @@
 #endif
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -68,10 +70,13 @@ QVariantList lineValues(const SaleLine& l, int invNo)
 // Claimed when nobody holds it or this till does.
 const QString claimable = QStringLiteral("(ClaimToken IS NULL OR ClaimToken=?)");
 
-// A recording whose commit got no answer: the server may have kept it. Its
-// invoice, the last line key that invoice had before (its own lines come
-// after it), whether the recording made the invoice, and whether it is a
-// cash sale.
+// Rows this till stored and must take out again: a recording whose commit
+// got no answer (the server may have kept it), a recording whose invoice
+// was not issued while the sale list still holds its lines, or an invoice
+// taken back for editing whose commit got no answer. Its invoice, the last
+// line key that invoice had before (its own lines come after it), whether
+// the rows to take out include the invoice itself, and whether it is a cash
+// sale.
 struct Unsure
 {
     int invNo = 0;
@@ -79,26 +84,32 @@ struct Unsure
     bool made = false;
     bool cash = false;
 };
-std::optional<Unsure> unsure;
+QList<Unsure> unsure;
 
-// Takes out whatever an unanswered recording may have stored, so that the
-// database holds what the till believes: the sale list still holds those
-// lines, and the number of an invoice it made is held for the next
-// recording. Only while the invoice is this till's own and unissued: lines
-// that came later on one another till holds are not this till's. False
-// after a failure (shown when showError); it is tried again then.
-bool settleUnsure(bool showError)
+// A cash sale recorded and not issued whose lines the sale list still
+// holds: its rows stay stored until the list is recorded again or cleared.
+// The token it was recorded under: after a take-over it is no longer this
+// till's.
+struct Listed
 {
-    if (!unsure)
-        return true;
-    const Unsure u = *unsure;
+    int invNo = 0;
+    QString token;
+};
+std::optional<Listed> listed;
+// The listed invoice found issued after all, for the list to be emptied.
+int listedWentOut = 0;
+
+// Takes out, in the batch, whatever `u` notes: only while the invoice is
+// this till's own and unissued, so that lines that came later on one
+// another till holds are never this till's.
+void takeOut(WriteBatch& batch, const Unsure& u)
+{
     const QString mine = SaleRecording::token();
     const QString own = QStringLiteral(
         " AND InvoiceNumber IN (SELECT MyNumber FROM Invoice WHERE MyNumber=? AND Status='P' "
         "AND IssuedAs IS NULL AND ClaimToken=?)");
     const QString ownInvoice =
         QStringLiteral(" WHERE MyNumber=? AND Status='P' AND IssuedAs IS NULL AND ClaimToken=?");
-    WriteBatch batch;
     batch.exec(QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=? AND InvoiceItemNumber>?") +
                    own,
                {u.invNo, u.after, u.invNo, mine});
@@ -111,10 +122,47 @@ bool settleUnsure(bool showError)
         batch.exec(QStringLiteral("UPDATE Invoice SET ClaimHost=NULL, ClaimToken=NULL") +
                        ownInvoice,
                    {u.invNo, mine});
-    if (!batch.finish(showError ? utils : nullptr))
-        return false;
-    unsure.reset();
+}
+
+// Takes out whatever the rows noted in `unsure` may hold, so that the
+// database holds what the till believes: the sale list still holds those
+// lines, and the number of an invoice it made is held for the next
+// recording. An invoice that stands marked as issued waits until its mark
+// is taken back or it is booked. False after a failure (shown when
+// showError); it is tried again then.
+bool settleUnsure(bool showError)
+{
+    const QString mine = SaleRecording::token();
+    while (!unsure.isEmpty()) {
+        const Unsure u = unsure.constFirst();
+        WriteBatch batch;
+        QSqlQuery marked = batch.exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE "
+                                                     "MyNumber=? AND Status='P' AND IssuedAs "
+                                                     "IS NOT NULL AND ClaimToken=?"),
+                                      {u.invNo, mine});
+        const bool waits = batch.ok() && marked.next() && marked.value(0).toInt() > 0;
+        marked.finish();
+        if (waits)
+            batch.refuse(QCoreApplication::translate(
+                             "Utility",
+                             "Invoice %1 still stands marked as issued, though it was not issued. "
+                             "The till takes the mark back as soon as the database allows: press "
+                             "F8 again then.")
+                             .arg(u.invNo));
+        takeOut(batch, u);
+        if (!batch.finish(showError ? utils : nullptr))
+            return false;
+        unsure.removeFirst();
+    }
     return true;
+}
+
+// The listed invoice, while it is still this till's.
+std::optional<Listed> ownListed()
+{
+    if (listed && listed->token != SaleRecording::token())
+        listed.reset();
+    return listed;
 }
 
 } // namespace
@@ -156,12 +204,15 @@ int SaleRecording::pending(int account, bool showError)
     // A cash sale is its till's alone; a client's pending invoice is any
     // till's that no other holds. One issued is no sale to add to.
     // Kept prepared: every scan runs it for the running total.
+    // The sale the list holds is no other sale to add to.
     const bool cash = account == utils->getCashAccountNumber();
+    const std::optional<Listed> own = ownListed();
     QSqlQuery& q =
         Db::execPrepared(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=? "
-                                        "AND Status='P' AND IssuedAs IS NULL AND ") +
+                                        "AND Status='P' AND IssuedAs IS NULL AND MyNumber<>? "
+                                        "AND ") +
                              (cash ? QStringLiteral("ClaimToken=?") : claimable),
-                         {account, token()});
+                         {account, own ? own->invNo : 0, token()});
     if (showError ? utils->showDBError(q) : !q.isActive())
         return -1;
     // No pending invoice gives a null maximum.
@@ -178,11 +229,20 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
     const QList<SaleLine>& lines = sale.lines();
     // Held before the first claim: other tills see this one running.
     (void)TillLease::hold();
+    // The rows of the list's earlier recording give way to what it holds
+    // now, in the same transaction. Its number, no longer this till's after
+    // a take-over, is not written again.
+    const int wasListed = listed ? listed->invNo : 0;
+    const std::optional<Listed> replaced = ownListed();
+    if (!replaced && wasListed != 0 && heldNumber == wasListed)
+        heldNumber = -1;
     const QString host = utils->getHostName();
     int invNo = pending;
     // The last line key of the pending invoice before this recording's.
     qlonglong after = 0;
     WriteBatch batch;
+    if (replaced)
+        takeOut(batch, Unsure{replaced->invNo, 0, true, true});
     if (pending != 0) {
         // Taken in this transaction or not at all: another till that got
         // there first keeps it.
@@ -256,12 +316,51 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
     }
     // Every statement ran: a commit that fails may still have been kept.
     const bool sent = batch.ok();
+    const Unsure written{invNo, after, made, account == utils->getCashAccountNumber()};
     if (!batch.finish(utils)) {
-        if (sent)
-            unsure = Unsure{invNo, after, made, account == utils->getCashAccountNumber()};
+        if (sent) {
+            unsure.append(written);
+            if (replaced && replaced->invNo != invNo)
+                unsure.append(Unsure{replaced->invNo, 0, true, true});
+            listed.reset();
+        }
         return -1;
     }
+    listed.reset();
     return invNo;
+}
+
+void SaleRecording::keepListed(int invNo)
+{
+    listed = Listed{invNo, token()};
+}
+
+void SaleRecording::dropListed()
+{
+    const std::optional<Listed> own = ownListed();
+    listed.reset();
+    if (!own)
+        return;
+    unsure.append(Unsure{own->invNo, 0, true, true});
+    (void)settleUnsure(false);
+}
+
+void SaleRecording::listedIssued(int invNo)
+{
+    if (!listed || listed->invNo != invNo)
+        return;
+    listed.reset();
+    listedWentOut = invNo;
+}
+
+int SaleRecording::takeListedIssued()
+{
+    return std::exchange(listedWentOut, 0);
+}
+
+void SaleRecording::takeOutLater(int invNo)
+{
+    unsure.append(Unsure{invNo, 0, true, false});
 }
 
 void SaleRecording::release(int invNo)

@@ -43,6 +43,25 @@ public:
     // list is recorded once.
     static int write(const Sale& sale, int account, int pending, int heldNumber,
                      const QDateTime& now, const QString& info, int* given = nullptr);
+    // The invoice's rows, taken into the sale list by a transaction whose
+    // commit got no answer, are taken out again before this till's next
+    // pending() or write(), when they are still there: the invoice must be
+    // this till's claim.
+    static void takeOutLater(int invNo);
+    // A cash sale recorded and not issued stays in the sale list, and its
+    // rows stay stored (a till that ends meanwhile has it back at the next
+    // login) until the next write() replaces them with what the list holds
+    // then, in its own transaction, or until dropListed(). pending() never
+    // offers it as another sale to add to.
+    static void keepListed(int invNo);
+    // The list cleared: the listed rows are taken out, now or, when the
+    // database does not take it, before this till's next pending() or
+    // write().
+    static void dropListed();
+    // A lost mark read back as in: the listed invoice was issued after all.
+    static void listedIssued(int invNo);
+    // The listed invoice found issued since the last call, once; 0 for none.
+    static int takeListedIssued();
     // Issues a recorded invoice as the kind of document the sale is, as
     // Utility::processInvoice does; its result.
     static int issue(const Sale& sale, int invNo);

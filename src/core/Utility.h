@@ -196,6 +196,8 @@ public:
     QStringList bookIssued();
     // Whether something issued still waits for the database.
     bool bookingWaits() const;
+    // Whether the answer to the invoice's mark was lost and not read back yet.
+    bool issueNotKnown(int invNo) const;
     // Books what tills that ended left issued (SaleRecording::takeOverUnfinished);
     // what became of each, in a text each for the cashier. What the database
     // does not take yet waits as this till's own.

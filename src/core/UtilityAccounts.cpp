@@ -30,18 +30,22 @@ int Utility::getCashAccountNumber()
 
 void Utility::setDetails(int acc)
 {
+    // 0 and 1 stand for the user's cash account, read afresh: it may have
+    // changed since the login. A user without a row of its own sells on the
+    // shop's cash account 1; a failed read keeps the one read before, never
+    // an account of no client.
     if (acc == 0 || acc == 1) {
         if (accNo == 1)
             return;
         QSqlQuery q = cashAccountOf(loginName);
         if (showDBError(q)) {
-            accNo = 1;
+            accNo = getCashAccountNumber();
             return;
         }
-        if (q.next()) {
-            accNo = q.value(0).toInt();
-            return;
-        }
+        cashAccount = q.next() ? q.value(0).toInt() : 1;
+        cashAccountUser = loginName;
+        accNo = cashAccount;
+        return;
     }
     accNo = acc;
 }

@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 // An issued document whose completion is still to be written.
@@ -256,6 +258,7 @@ QStringList Utility::bookIssued()
                                 .arg(doc.invNo));
             continue;
         }
+        SaleRecording::listedIssued(doc.invNo);
         QString error;
         const bool done = completeInvoice(this, doc, &error);
         if (!done)
@@ -270,6 +273,12 @@ QStringList Utility::bookIssued()
             (void)processInvoice(doc.invNo, true, nullptr, nullptr, nullptr, false);
     }
     return booked + bookReceipts();
+}
+
+bool Utility::issueNotKnown(int invNo) const
+{
+    return std::any_of(unknown.cbegin(), unknown.cend(),
+                       [invNo](const Issued& doc) { return doc.invNo == invNo; });
 }
 
 bool Utility::bookingWaits() const

@@ -77,6 +77,7 @@ private slots:
     void refundedReturnedDeposit();
     void closedPreviewComesBack();
     void closedQuotePreviewComesBack();
+    void clearedListTakesItsRows();
     void weighedQuantityKeepsItsDecimals_data();
     void weighedQuantityKeepsItsDecimals();
     void editorRefuses_data();
@@ -573,8 +574,9 @@ void RecordingTest::refundedReturnedDeposit()
     QCOMPARE(stock("BOTTLE"), 10.0);
 }
 
-// A cash sale whose preview was closed comes straight back with its number
-// held; processing it again writes the same number once.
+// A cash sale whose preview was closed stays in the list with its number
+// held, its rows stored unissued with this till (never offered as pending);
+// processing it again writes the list once under the same number.
 void RecordingTest::closedPreviewComesBack()
 {
     auto till = openTill();
@@ -588,11 +590,12 @@ void RecordingTest::closedPreviewComesBack()
     call(*till, "processInvoice");
     const int held = till->editInvoiceNumber;
     QVERIFY(held > 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns")), 0);
-    // As stored: upper-cased.
-    QCOMPARE(column(*till, Sales::LineField::Description).join('|'), before.join('|').toUpper());
+    QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Status FROM Invoice WHERE IssuedAs IS NULL")),
+             QStringList{QStringLiteral("%1|P").arg(held)});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 4);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Returns")), 1);
+    // The list as the cashier left it.
+    QCOMPARE(column(*till, Sales::LineField::Description), before);
     QVERIFY(till->EditPushButton->isHidden());
     QCOMPARE(stock("BREAD"), 10.0);
 
@@ -617,7 +620,7 @@ void RecordingTest::closedQuotePreviewComesBack()
     answerPreview(0);
     call(*till, "quoteInvoice");
     QCOMPARE(column(*till, Sales::LineField::Description), QStringList{"WHITE BREAD"});
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE IssuedAs IS NULL")), 1);
 
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
     call(*till, "quoteInvoice");
@@ -626,6 +629,35 @@ void RecordingTest::closedQuotePreviewComesBack()
     QCOMPARE(lines(value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt()),
              QStringList{"2.00 WHITE BREAD 20.00"});
     QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(stock("BREAD"), 10.0);
+}
+
+// The list of a sale whose preview was closed is cleared: its stored rows
+// go with it, and the next customer's sale is issued with its own lines
+// alone, under the number held.
+void RecordingTest::clearedListTakesItsRows()
+{
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
+    prompt->answerMessage(0);
+    answerPreview(0);
+    call(*till, "processInvoice");
+    const int held = till->editInvoiceNumber;
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?"), {held}), 1);
+    QVERIFY(till->EditPushButton->isHidden());
+
+    call(*till, "clearInvoice");
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 0);
+    QVERIFY(till->EditPushButton->isHidden());
+
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    sell(*till, QStringLiteral("BOTTLE"));
+    call(*till, "processInvoice");
+    QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Status FROM Invoice")),
+             QStringList{QStringLiteral("%1|C").arg(held)});
+    QCOMPARE(lines(held), QStringList({"1.00 SODA BOTTLE 15.00", "1.00 DEP:SODA BOTTLE 2.00"}));
     QCOMPARE(stock("BREAD"), 10.0);
 }
 
@@ -731,8 +763,9 @@ void RecordingTest::editorRefuses()
 }
 
 // While the preview is open another till (a second connection) writes a
-// pending sale on the same cash account: closing the preview takes back
-// this till's own invoice, never the other one.
+// pending sale on the same cash account: closing the preview keeps this
+// till's own invoice with its list, and the next F8 issues it with the
+// list's lines alone, never the other one's.
 void RecordingTest::cashSaleReopenedByItsOwnNumber()
 {
     auto till = openTill();
@@ -756,7 +789,14 @@ void RecordingTest::cashSaleReopenedByItsOwnNumber()
     QVERIFY(mine > 0);
     QVERIFY(theirs > mine);
     QCOMPARE(column(*till, Sales::LineField::Description), QStringList{"WHITE BREAD"});
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?"), {mine}), 0);
+    QCOMPARE(lines(mine), QStringList{"1.00 WHITE BREAD 10.00"});
+    QCOMPARE(lines(theirs), QStringList{"1.00 THEIRS 0.00"});
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    call(*till, "processInvoice");
+    QCOMPARE(
+        value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {mine}).toString(),
+        QStringLiteral("C"));
+    QCOMPARE(lines(mine), QStringList{"1.00 WHITE BREAD 10.00"});
     QCOMPARE(lines(theirs), QStringList{"1.00 THEIRS 0.00"});
 }
 
@@ -1384,10 +1424,10 @@ void RecordingTest::diskDecidesNothing()
 
 // Another connection holds the stock row, the store row or a table past the
 // lock timeout. Invoice table (the recording meets it; on SQLite the file's
-// write lock) and SysInfo: nothing is stored or printed, the sale stays in
-// the list. Stock and journal: the invoice went out, so the cashier is told
-// once and the list is emptied; the next F8 books it before the new sale,
-// never a second invoice for it. Either way the cashier is told in words,
+// write lock) and SysInfo: nothing is printed or issued, the sale stays in
+// the list (with SysInfo its rows stay stored, unissued, for the next F8). Stock and journal: the
+// invoice went out, so the cashier is told once and the list is emptied; the next F8 books it
+// before the new sale, never a second invoice for it. Either way the cashier is told in words,
 // without a statement or the server's text.
 void RecordingTest::lockPastTimeout_data()
 {
@@ -1446,8 +1486,12 @@ void RecordingTest::lockPastTimeout()
                  qPrintable(told.caption + QLatin1Char('|') + told.text));
     if (kept) {
         QCOMPARE(cups->jobs().size(), 0);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), invoiceTable ? 0 : 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status<>'P' OR "
+                                      "IssuedAs IS NOT NULL")),
+                 0);
         QCOMPARE(column(*till, Sales::LineField::Description), QStringList({"WHITE BREAD"}));
+        QVERIFY(till->EditPushButton->isHidden());
     } else {
         QVERIFY2(told.text.contains(QLatin1String("was issued")), qPrintable(told.text));
         QVERIFY(cups->waitForJobs(1));

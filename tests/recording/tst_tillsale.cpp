@@ -42,6 +42,7 @@ private slots:
     void recordingAnswerLost_data();
     void recordingAnswerLost();
     void actionAnswerLost();
+    void saleCutAtF8();
     void markAnswerLost_data();
     void markAnswerLost();
     void cutOffTillNotEnded_data();
@@ -85,6 +86,8 @@ private:
     static bool scanned(const QString& hold);
     // Makes the file `hold`.
     static bool release(const QString& hold);
+    // The codes of an invoice's lines in their order, "," between.
+    static QString invoiceCodes(int invNo);
     // A lost answer to the issued mark of the cola's invoice (F8) or, with
     // receipt, of its receipt (F10, Return): Jo's till through the relay,
     // held at that point until the test makes the file `hold`.
@@ -647,6 +650,9 @@ void TillSaleTest::markRefusedThenIssued()
     QVERIFY(run.sold);
     // The refusal alone.
     QCOMPARE(run.prompts.size(), 1);
+    // The refused sale stayed in the list; the second scan added to it.
+    QCOMPARE(run.lists.size(), 2);
+    QCOMPARE(invoiceCodes(invNo), run.lists.last());
 
     const QList<Slip> slips = slipsBooked(cups);
     QCOMPARE(slips.size(), 1);
@@ -1261,6 +1267,70 @@ void TillSaleTest::actionAnswerLost()
                  .toInt(),
              1);
     QCOMPARE(slipsBooked(shop.cups).size(), 1);
+}
+
+// The connection goes as F8 reads the cash sale's invoice back to print
+// it: nothing is printed and the sale stays in the list, the till says the
+// database cannot be reached. Once it is back, the cashier presses F8 again;
+// the next customer's sale follows. Each invoice holds the lines its list
+// showed at the F8 that printed it, nothing else; nothing stays pending.
+void TillSaleTest::saleCutAtF8()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    const QSqlDatabase con = QSqlDatabase::database();
+    TcpRelay relay(con.hostName(), quint16(con.port()));
+    QVERIFY(relay.port() != 0);
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    throughRelay(relay);
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+    const QByteArray codes = "6001234500018,1001";
+
+    qputenv("CORVANE_CHILD_SALES", "2");
+    qputenv("CORVANE_CHILD_AGAIN", "The database is reachable again");
+    QProcess child;
+    startScanned(child, s.folder(), codes, hold);
+    qunsetenv("CORVANE_CHILD_SALES");
+    qunsetenv("CORVANE_CHILD_AGAIN");
+    QVERIFY(scanned(hold));
+    // The invoice's own row, read to build its document.
+    relay.loseAnswerTo("LOWER(Email),Info");
+    QVERIFY(release(hold));
+    const TillChild::Run run = TillChild::finish(child);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.sold);
+    QVERIFY(relay.answerLost());
+    QVERIFY2(run.prompts.isEmpty(), qPrintable(run.prompts.join(QLatin1Char('\n'))));
+    QVERIFY(run.statuses.contains(
+        QStringLiteral("The database cannot be reached: the sale is kept, trying again ...")));
+    // The sale stayed in the list for the F8 after the cut.
+    QCOMPARE(run.lists, QStringList(3, QString::fromLatin1(codes)));
+
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 2);
+    for (const Slip& slip : slips)
+        QCOMPARE(invoiceCodes(slip.invNo), QString::fromLatin1(codes));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 2);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status<>'C'")).toInt(),
+             0);
+}
+
+QString TillSaleTest::invoiceCodes(int invNo)
+{
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT Code FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber"),
+        {invNo});
+    QStringList codes;
+    while (q.next())
+        codes << q.value(0).toString();
+    return codes.join(QLatin1Char(','));
 }
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "HkListView.h"
 #include "Prompt.h"
+#include "SaleRecording.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ void Sales::clearSale(bool newSale)
     depositLabel->clear();
     Deposit.clear();
 
+    // Rows stored for the list when it was not issued go with it.
+    SaleRecording::dropListed();
     sale.clear();
     showSale(-1);
     TypeComboBox->setCurrentIndex(0);

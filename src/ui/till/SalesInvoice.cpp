@@ -145,6 +145,15 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
         }
     }
 
+    // A sale whose mark's fate is not known yet is not recorded again.
+    if (editInvoiceNumber != -1 && utils->issueNotKnown(editInvoiceNumber)) {
+        Prompt::warning(this, tr("Corvane - Sales"),
+                        tr("Invoice %1: the till does not know yet whether it was issued.\n\n"
+                           "Do not hand the goods over or take payment for it until the till "
+                           "tells you what the database holds; it keeps trying.")
+                            .arg(editInvoiceNumber));
+        return;
+    }
     const bool held = pending == 0 && editInvoiceNumber != -1;
     int given = -1;
     const int invNo = SaleRecording::write(sale, account, pending, held ? editInvoiceNumber : -1,
@@ -172,36 +181,33 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     const Sale issuing = sale;
     const int result = SaleRecording::issue(issuing, invNo);
     const bool issued = result == 1 || result == 2;
-    // Its mark refused, nothing went out: the invoice stays stored as it is,
-    // pending with this till, for F8 to issue again. Taking it back into the
-    // list would meet the same refusal.
-    const bool unmarked = result == -1 || result == -2;
-
     if (issued && doStock)
         SaleRecording::postOnline(issuing, tr("RET:"));
-    // A cash sale stays this till's: no other till may take it up between
-    // here and its return into the list.
-    // One whose mark the database may hold stays claimed: should the till
-    // end before it knows, the next login books what is marked.
+    // A client's invoice not issued stays pending on its account, for any
+    // till to add to or issue. One whose mark the database may hold stays
+    // claimed: should the till end before it knows, the next login books
+    // what is marked.
     if (!issued && !cashSale && result != -2)
         SaleRecording::release(invNo);
     if (!issued)
         SaleRecording::killPoint("unissued");
 
-    clearInvoice();
     if (issued) {
+        clearInvoice();
         for (QLineEdit* amount : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit,
                                   CouponAmountEdit, EFTAmountEdit, BadDebtAmountEdit})
             amount->clear();
         refreshReceipt();
         TabWidget2->setCurrentIndex(1);
-    } else if (cashSale && !unmarked) {
-        // Never left pending: back into the sale with its number held. By
-        // its own number: the cash account's highest pending invoice may be
-        // another till's.
-        checkPending(nullptr, nullptr);
-        reopenInvoice(invNo);
+    } else if (cashSale && pending == 0) {
+        // The list stays the sale, whatever the database answered: its rows
+        // stay stored until the next F8 records the list again under the
+        // same number, or the list is cleared. Never another customer's.
+        SaleRecording::keepListed(invNo);
+        editInvoiceNumber = invNo;
+        showRunningTotal();
     } else {
+        clearInvoice();
         checkPending(nullptr, nullptr);
     }
     comboBox5->setCurrentIndex(0);

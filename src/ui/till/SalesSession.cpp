@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "ItemLookup.h"
 #include "Prompt.h"
+#include "SaleRecording.h"
 #include "TillLease.h"
 #include "TillSession.h"
 #include "Utility.h"
@@ -187,6 +188,12 @@ void Sales::checkGuiPerms()
 
 void Sales::showBooked(const QStringList& booked)
 {
+    // The sale in the list, its lost mark read back as in, went out.
+    const int wentOut = SaleRecording::takeListedIssued();
+    if (wentOut != 0 && wentOut == editInvoiceNumber) {
+        editInvoiceNumber = -1;
+        clearInvoice();
+    }
     if (booked.isEmpty())
         return;
     statBar->showMessage(booked.join(QLatin1Char(' ')), 30000);
