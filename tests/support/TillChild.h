@@ -47,6 +47,10 @@
 // event loop.
 // CORVANE_CHILD_NOW (ISO 8601) sets the child's clock to that time, from
 // which it runs on: a test that compares dates with the till's sets it.
+// CORVANE_CHILD_HOST names the child's machine. A question whose text holds
+// CORVANE_CHILD_YES is answered with its first button.
+// CORVANE_CHILD_BASKETS holds sales to ring up, issue and pay one after the
+// other, as on a flaky network (see sellBaskets in TillChild.cpp).
 // CORVANE_CHILD_STEPS names a folder of schema upgrade steps the child's
 // start-up takes in place of the program's own.
 namespace TillChild {
@@ -69,6 +73,7 @@ struct Run
     QStringList payList;     // "number|amount" of the receipt page's rows after each sale
     QStringList probes;      // "statement|ran" or "statement|failed" (CORVANE_CHILD_PROBE)
     int checksAfterMark = 0; // the till's checks run after the mark (CORVANE_CHILD_MARK)
+    QStringList report;      // every line the child reported, in order
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).
