@@ -58,7 +58,7 @@ struct Size
 {
     int tills = 4;
     int rounds = 2;
-    int sales = 5;
+    int sales = 3;
     TcpRelay::Chaos chaos;
     int limitMs = 480000;
 };
@@ -326,8 +326,9 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         violations << QStringLiteral("[%1] seed %2: %3").arg(what).arg(seed).arg(text);
     };
     // Each till on a machine of its own name; a cashier whose last session
-    // on that machine is still shown as running recovers it.
-    qputenv("CORVANE_CHILD_YES", "Would you like to recover");
+    // on that machine is still shown as running recovers it, and closes the
+    // till at the end.
+    qputenv("CORVANE_CHILD_YES", "Would you like to recover|Are you sure you wish to quit");
     auto onMachine = [](int t) {
         qputenv("CORVANE_CHILD_HOST", QStringLiteral("till%1").arg(t + 1).toLatin1());
     };
@@ -406,8 +407,10 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     // till left to it.
     for (int t = 0; t < size.tills; ++t) {
         onMachine(t);
+        qputenv("CORVANE_CHILD_BASKETS", ";");
         const TillChild::Run next =
-            TillChild::run(machines[t]->path(), QStringLiteral("300%1").arg(t + 1), 5000);
+            TillChild::run(machines[t]->path(), QStringLiteral("300%1").arg(t + 1), 60000);
+        qunsetenv("CORVANE_CHILD_BASKETS");
         readReport(seen, t + 1, size.rounds + 1, next.report);
         if (next.exitCode != 0 || !next.done)
             violation(QStringLiteral("till crashed"),

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -73,8 +74,10 @@ public:
                      qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n"))));
         ++promptsShown;
         lastPrompt = text;
-        const QString yes = qEnvironmentVariable("CORVANE_CHILD_YES");
-        if (icon == Question && !yes.isEmpty() && text.contains(yes))
+        const QStringList yes =
+            qEnvironmentVariable("CORVANE_CHILD_YES").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        if (icon == Question && std::any_of(yes.begin(), yes.end(),
+                                            [&text](const QString& t) { return text.contains(t); }))
             return 0;
         if (icon == Question && qEnvironmentVariableIsSet("CORVANE_CHILD_ANSWER"))
             return qEnvironmentVariableIntValue("CORVANE_CHILD_ANSWER");
@@ -309,7 +312,8 @@ bool scanLine(const QString& code, const QString& quantity)
 // the status bar: "SALE|i|client", each F8 with the list it met
 // ("LIST|i|list"), "ISSUED|i" once the list went, "KEPT|i" when it never
 // did, each payment ("PAY|i|amount"), "PAID|i" when the till said the change
-// due, "UNPAID|i" when it said nothing in time; "SCANFAIL|i|code".
+// due, "UNPAID|i" when it said nothing in time; "SCANFAIL|i|code". Then the
+// till is closed as a cashier closes it.
 void sellBaskets(const QString& baskets)
 {
     shop->activateWindow();
@@ -402,6 +406,8 @@ void sellBaskets(const QString& baskets)
     }
     QObject::disconnect(watch);
     std::fprintf(stderr, "CHILD|SOLD\n");
+    // The cashier closes the till (it asks first).
+    shop->close();
     QCoreApplication::exit(0);
 }
 

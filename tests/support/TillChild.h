@@ -48,7 +48,8 @@
 // CORVANE_CHILD_NOW (ISO 8601) sets the child's clock to that time, from
 // which it runs on: a test that compares dates with the till's sets it.
 // CORVANE_CHILD_HOST names the child's machine. A question whose text holds
-// CORVANE_CHILD_YES is answered with its first button.
+// one of the texts of CORVANE_CHILD_YES (separated by "|") is answered with
+// its first button.
 // CORVANE_CHILD_BASKETS holds sales to ring up, issue and pay one after the
 // other, as on a flaky network (see sellBaskets in TillChild.cpp).
 // CORVANE_CHILD_STEPS names a folder of schema upgrade steps the child's
