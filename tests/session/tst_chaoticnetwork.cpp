@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -626,6 +627,22 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
                       QStringLiteral("%1: the list (%2) went, and no invoice printed by that "
                                      "till holds it")
                           .arg(where, last.join(QLatin1String(", "))));
+    }
+
+    // A payment the till said the change of went out on a receipt.
+    for (int t = 1; t <= size.tills; ++t) {
+        const auto paidAt =
+            std::count_if(seen.sales.cbegin(), seen.sales.cend(),
+                          [t](const Seen::Sale& s) { return s.till == t && s.paid; });
+        const auto receipts = std::count_if(receiptSlips.cbegin(), receiptSlips.cend(),
+                                            [t](const Slip& slip) { return slip.till == t; });
+        if (paidAt > receipts)
+            violation(
+                QStringLiteral("payment told taken not booked once"),
+                QStringLiteral("till %1 told the change of %2 payments and printed %3 receipts")
+                    .arg(t)
+                    .arg(paidAt)
+                    .arg(receipts));
     }
 
     // Nothing left pending.
