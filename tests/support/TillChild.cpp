@@ -312,13 +312,17 @@ bool scanLine(const QString& code, const QString& quantity)
 // the status bar: "SALE|i|client", each F8 with the list it met
 // ("LIST|i|list"), "ISSUED|i" once the list went, "KEPT|i" when it never
 // did, each payment ("PAY|i|amount"), "PAID|i" when the till said the change
-// due, "UNPAID|i" when it said nothing in time; "SCANFAIL|i|code". Then the
-// till is closed as a cashier closes it.
+// due, "UNPAID|i" when it said nothing in time; "SCANFAIL|i|code". A sale
+// the login brought back into the list comes first, as it is. Then the till
+// is closed as a cashier closes it.
 void sellBaskets(const QString& baskets)
 {
     shop->activateWindow();
     (void)QTest::qWaitForWindowActive(shop);
-    const QStringList sales = baskets.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList sales = baskets.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // A sale the login brought back into the list is issued first, as it is.
+    if (shop->VendListView->topLevelItemCount() > 0)
+        sales.prepend(QStringLiteral(":"));
     QString lastStatus;
     const QMetaObject::Connection watch = QObject::connect(
         shop->statusBar(), &QStatusBar::messageChanged, [&lastStatus](const QString& text) {
