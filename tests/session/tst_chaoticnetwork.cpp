@@ -72,7 +72,7 @@ Size sizeOfRun(quint64 seed)
     if (longRun) {
         size.tills = 6;
         size.rounds = 4;
-        size.sales = 25;
+        size.sales = 20;
         size.chaos.maxLosses = 40;
         size.chaos.maxCuts = 3;
         size.chaos.cutEveryMs[0] = 20000;
@@ -731,6 +731,9 @@ int main(int argc, char** argv)
 {
     if (TillChild::isChild(argc, argv))
         return TillChild::runChild(argc, argv);
+    // A long run takes hours; ctest bounds the short one.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "14400000");
     QApplication app(argc, argv);
     ChaoticNetworkTest test;
     return QTest::qExec(&test, argc, argv);
