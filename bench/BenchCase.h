@@ -77,14 +77,17 @@ QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale,
                             bool explain);
 
 // A floor's own test that the line l's document is posted under one of
-// `codes` (e.g. "'I','RF'"), the fastest way for the range as measured on
-// the shop: for a day, and on SQLite and MariaDB (which probe every form
-// line by line) for any range, one EXISTS over both journals, each line's
-// number probed on their MyNumber index; on PostgreSQL for a month or
-// more, an EXISTS on each journal joined by OR, which it answers from the
-// posted numbers read once and hashed (an uncorrelated IN over both took
-// up to twice as long, a probe per line half as long again).
-QString floorPosted(const char* codes, bool oneDay, Db::Engine e = Db::engine());
+// `codes` (e.g. "'I','RF'"), in the live journal or the archived one. Each
+// line's document number is looked up in the live journal, then in the
+// archive, on their MyNumber indexes; every engine runs it line by line,
+// so that a range costs its own lines. Tried on PostgreSQL over six months
+// of a shop's lines against the journals' numbers read as a set (an IN
+// over both; an EXISTS on each joined by OR, which it hashes whole),
+// against those numbers bounded by the range's first and last document,
+// and against a lateral probe kept per document: none was faster, and the
+// set grows with the shop's history. SQLite and MariaDB probe any form
+// line by line.
+QString floorPosted(const char* codes);
 
 // The plans of statements as each engine's EXPLAIN gives them; a full scan
 // of a table that grows with trade is marked "FULL SCAN".

@@ -11,6 +11,7 @@
 
 #include "NumEntry.h"
 
+#include <QUuid>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTimer>
@@ -127,8 +128,11 @@ bool BenchContext::logLine(const QString& action, const QString& info, const QSt
 {
     if (!logging)
         return true;
-    return Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                                   "VALUES (?, ?, ?, ?, '0')"),
-                    {Db::dateTimeText(Env::current()->now()), action, who, info})
+    // With the row's own key, by which a till finds a row whose answer was
+    // lost.
+    return Db::exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status, "
+                                   "RowKey) VALUES (?, ?, ?, ?, '0', ?)"),
+                    {Db::dateTimeText(Env::current()->now()), action, who, info,
+                     QUuid::createUuid().toString(QUuid::WithoutBraces)})
         .isActive();
 }

@@ -24,6 +24,11 @@ public:
 
         void parseXml(const QString& xml) override;
         int exec(bool limit) override;
+        // Asked before a document is marked issued, as of the engine it wraps.
+        QString unreadableTemplate(const QString& xml) override
+        {
+            return engine->unreadableTemplate(xml);
+        }
         QString getEmail() const override { return engine->getEmail(); }
         void openDrawer() override { engine->openDrawer(); }
         void setPreview(int width, int height, int zoom) override

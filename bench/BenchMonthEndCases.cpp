@@ -87,8 +87,10 @@ QList<BenchCase> monthEndCases(BenchContext& ctx)
                                          "InvoiceItem", "InvoiceItemArchive");
         QSqlQuery q = Db::exec(postings, twice);
         double invoiced = 0;
+        // Invoiced: sales invoices less credit notes.
         while (q.next())
-            if (q.value(1).toString() == QLatin1String("I"))
+            if (q.value(1).toString() == QLatin1String("I") ||
+                q.value(1).toString() == QLatin1String("RF"))
                 invoiced += q.value(2).toDouble() - q.value(3).toDouble();
         s->floorInvoiced = invoiced;
         sumOf(Db::exec(QStringLiteral("SELECT l.Department, SUM(l.Price), SUM(l.Cost) FROM (") +

@@ -258,18 +258,11 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
     return out;
 }
 
-QString floorPosted(const char* codes, bool oneDay, Db::Engine e)
+QString floorPosted(const char* codes)
 {
-    const QString probe = QStringLiteral("SELECT 1 FROM Journal j WHERE j.MyNumber=l.InvoiceNumber "
-                                         "AND j.Description IN (%1)");
-    const QString archived = QStringLiteral("SELECT 1 FROM JournalArchive a WHERE "
-                                            "a.MyNumber=l.InvoiceNumber AND a.Description IN (%1)");
-    if (oneDay || e != Db::Engine::Postgres)
-        return (QStringLiteral("EXISTS (") + probe + QStringLiteral(" UNION ALL ") + archived +
-                QLatin1Char(')'))
-            .arg(QLatin1String(codes));
-    return (QStringLiteral("(EXISTS (") + probe + QStringLiteral(") OR EXISTS (") + archived +
-            QStringLiteral("))"))
+    return QStringLiteral("EXISTS (SELECT NULL FROM Journal p WHERE p.MyNumber=l.InvoiceNumber "
+                          "AND p.Description IN (%1) UNION ALL SELECT NULL FROM JournalArchive "
+                          "pa WHERE pa.MyNumber=l.InvoiceNumber AND pa.Description IN (%1))")
         .arg(QLatin1String(codes));
 }
 

@@ -11,7 +11,9 @@
 #include "HkListView.h"
 #include "LoginCode.h"
 #include "NumEntry.h"
+#include "Dialect.h"
 #include "SaleRecording.h"
+#include "TillLease.h"
 #include "Transaction.h"
 #include "Utility.h"
 
@@ -440,6 +442,21 @@ QList<BenchCase> saleCases(BenchContext& ctx)
         return found;
     };
     cases << session;
+
+    // The lease the check renews every few seconds, by its key and the
+    // server's clock.
+    BenchCase lease;
+    lease.name = QStringLiteral("session-check-lease");
+    lease.setUp = [] { return TillLease::hold(); };
+    lease.run = [] { return TillLease::renew(true) == TillLease::Renewal::Renewed; };
+    lease.floor = [] {
+        const QSqlQuery q =
+            Db::exec(QStringLiteral("UPDATE TillLease SET Renewed=") +
+                         Db::dialect().serverSeconds() + QStringLiteral(" WHERE Token=?"),
+                     {SaleRecording::token()});
+        return q.isActive();
+    };
+    cases << lease;
 
     // Login of the last of the staff on the keypad.
     BenchCase login;

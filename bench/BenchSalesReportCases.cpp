@@ -66,8 +66,7 @@ Totals readAll(QSqlQuery q, int sumColumn)
 
 // The range's lines, live and archived, whose document is posted under one
 // of `codes`; its values are twice the range's ends.
-QString postedLines(const QString& columns, const QString& condition, const char* codes,
-                    bool oneDay)
+QString postedLines(const QString& columns, const QString& condition, const char* codes)
 {
     QString lines;
     for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
@@ -75,7 +74,7 @@ QString postedLines(const QString& columns, const QString& condition, const char
             QStringLiteral("%1SELECT %2 FROM %3 l WHERE l.MyDate>=? AND l.MyDate<? AND %4 AND ")
                 .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "), columns,
                      QLatin1String(table), condition) +
-            floorPosted(codes, oneDay);
+            floorPosted(codes);
     return lines;
 }
 
@@ -101,7 +100,7 @@ BenchCase purchases(const Period& p)
     b.floor = [c, p] {
         const QString lines =
             postedLines(QStringLiteral("l.InvoiceNumber, l.Description, l.Quantity"),
-                        QStringLiteral("l.Category='Inventory'"), "'I','RF'", false);
+                        QStringLiteral("l.Category='Inventory'"), "'I','RF'");
         c->floor = readAll(Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Description, "
                                                    "SUM(s.Quantity) FROM (") +
                                         lines +
@@ -205,7 +204,7 @@ BenchCase dailySales()
     b.floor = [c, day] {
         const QString lines = postedLines(
             QStringLiteral("l.Code, l.Description, l.Quantity, l.Cost, l.Price, l.Department"),
-            QStringLiteral("l.Price<>0"), "'I','RF'", true);
+            QStringLiteral("l.Price<>0"), "'I','RF'");
         c->floor = readAll(Db::exec(QStringLiteral("SELECT s.Code, MAX(s.Description), "
                                                    "SUM(s.Quantity), SUM(s.Cost), SUM(s.Price), "
                                                    "MAX(s.Department) FROM (") +
@@ -240,7 +239,7 @@ BenchCase commission()
                                     "ON p.SP=l.SP WHERE l.MyDate>=? AND l.MyDate<? AND ")
                          .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
                               QString::number(lines.isEmpty() ? 0 : 1), QLatin1String(table)) +
-                     floorPosted("'I'", false) + QStringLiteral(" GROUP BY p.SP, p.Name");
+                     floorPosted("'I'") + QStringLiteral(" GROUP BY p.SP, p.Name");
         c->floor = readAll(Db::exec(lines, twice(Db::monthRange(lastDay))), 2);
         return c->floor.rows > 0;
     };

@@ -36,10 +36,37 @@ Seen seenInRows(const QList<Items>& rows)
     return s;
 }
 
-// The twelve bounds of the six month sums, then the window's two.
-QVariantList bounds()
+// The first days of the six months that end with until's, then the day
+// after the last: seven bounds.
+QVariantList monthStarts()
 {
-    return SixMonths(until).bounds();
+    QVariantList starts;
+    const QDate first = QDate(until.year(), until.month(), 1).addMonths(-5);
+    for (int i = 0; i <= 6; ++i)
+        starts << Db::dateText(first.addMonths(i));
+    return starts;
+}
+
+// A floor's six sums of `what` by month of l.MyDate, for a statement
+// already bounded by the window (the first month needs no lower bound, the
+// last no upper): ten values, monthStarts() 1 to 5, in order.
+QString floorMonthSums(const QString& what, const QString& day)
+{
+    QStringList sums{QStringLiteral("SUM(CASE WHEN %1<? THEN %2 END)")};
+    for (int i = 1; i < 5; ++i)
+        sums << QStringLiteral("SUM(CASE WHEN %1>=? AND %1<? THEN %2 END)");
+    sums << QStringLiteral("SUM(CASE WHEN %1>=? THEN %2 END)");
+    return sums.join(QLatin1Char(',')).arg(day, what);
+}
+
+QVariantList floorMonthValues()
+{
+    const QVariantList starts = monthStarts();
+    QVariantList values{starts.at(1)};
+    for (int i = 1; i < 5; ++i)
+        values << starts.at(i) << starts.at(i + 1);
+    values << starts.at(5);
+    return values;
 }
 
 QString compare(const Seen& report, const Seen& floor)
@@ -92,17 +119,21 @@ QList<BenchCase> sixMonthCases(BenchContext&)
         QSqlQuery names = Db::exec(QStringLiteral("SELECT Description FROM Inventory"));
         while (names.next())
             ++s.rows;
-        QVariantList values = bounds().mid(0, 12);
-        values << "Inventory" << bounds().mid(12) << "Inventory" << bounds().mid(12);
-        // Lines of posted sales only: the invoice's 'I' posting, live or archived.
-        const QString sold = floorPosted("'I'", false);
+        // The catalogue's lines of posted sales in the window, live and
+        // archived, summed by month in one pass over both.
+        const QVariantList starts = monthStarts();
+        QVariantList values = floorMonthValues();
+        for (int table = 0; table < 2; ++table)
+            values << QStringLiteral("Inventory") << starts.first() << starts.last();
+        const QString sold = floorPosted("'I'");
         QSqlQuery q = Db::exec(
-            QStringLiteral("SELECT Description,%1 FROM (SELECT l.Description,l.MyDate,l.Quantity "
-                           "FROM InvoiceItem l WHERE l.Category=? AND l.MyDate>=? AND l.MyDate<? "
-                           "AND %3 UNION ALL SELECT l.Description,l.MyDate,l.Quantity FROM %2 "
-                           "WHERE l.Category=? AND l.MyDate>=? AND l.MyDate<? AND %3) l "
-                           "GROUP BY Description")
-                .arg(SixMonths::monthSums(QStringLiteral("Quantity")), archiveByDate(), sold),
+            QStringLiteral("SELECT l.Description,%1 FROM (SELECT l.Description,l.MyDate,"
+                           "l.Quantity FROM InvoiceItem l WHERE l.Category=? AND l.MyDate>=? "
+                           "AND l.MyDate<? AND %3 UNION ALL SELECT l.Description,l.MyDate,"
+                           "l.Quantity FROM %2 WHERE l.Category=? AND l.MyDate>=? AND "
+                           "l.MyDate<? AND %3) l GROUP BY l.Description")
+                .arg(floorMonthSums(QStringLiteral("l.Quantity"), QStringLiteral("l.MyDate")),
+                     archiveByDate(), sold),
             values);
         while (q.next())
             for (int i = 1; i <= 6; ++i)
@@ -132,16 +163,12 @@ QList<BenchCase> sixMonthCases(BenchContext&)
     // The six months' counts, as the report shows them, in one read of the
     // window on the index.
     clients.floor = [cli] {
-        const SixMonths window(until);
-        QVariantList values;
-        for (int i = 1; i <= 6; ++i)
-            values << Db::dateText(window.month(i)) << Db::dateText(window.month(i).addMonths(1));
-        values << Db::dateText(window.month(1)) << Db::dateText(window.end());
+        const QVariantList starts = monthStarts();
         QSqlQuery q =
             Db::exec(QStringLiteral("SELECT %1 FROM Clients WHERE Created>=? AND "
                                     "Created<?")
-                         .arg(SixMonths::monthSums(QStringLiteral("1"), QStringLiteral("Created"))),
-                     values);
+                         .arg(floorMonthSums(QStringLiteral("1"), QStringLiteral("Created"))),
+                     floorMonthValues() + QVariantList{starts.first(), starts.last()});
         cli->floor = {1, 0};
         if (!q.next())
             return false;
@@ -164,16 +191,18 @@ QList<BenchCase> sixMonthCases(BenchContext&)
         sp->report = seenInRows(rows);
         return !SpPerformanceReport::markup(rows, window).isEmpty();
     };
+    // The archive's lines of posted sales in the window (no notes or
+    // remarks) summed by month for each description and sales person.
     people.floor = [sp] {
         Seen s;
-        // Lines of posted sales only: the invoice's 'I' posting, live or archived.
+        const QVariantList starts = monthStarts();
         QSqlQuery q = Db::exec(
-            QStringLiteral("SELECT l.Description,l.SP,%1 FROM %2 WHERE "
-                           "l.Category!='Notes' AND l.Category!='Remarks' AND l.MyDate>=? "
-                           "AND l.MyDate<? AND %3 GROUP BY l.Description,l.SP")
-                .arg(SixMonths::monthSums(QStringLiteral("l.Quantity"), QStringLiteral("l.MyDate")),
-                     archiveByDate(), floorPosted("'I'", false)),
-            bounds());
+            QStringLiteral("SELECT l.Description,l.SP,%1 FROM %2 WHERE l.MyDate>=? AND "
+                           "l.MyDate<? AND l.Category NOT IN ('Notes','Remarks') AND %3 "
+                           "GROUP BY l.Description,l.SP")
+                .arg(floorMonthSums(QStringLiteral("l.Quantity"), QStringLiteral("l.MyDate")),
+                     archiveByDate(), floorPosted("'I'")),
+            floorMonthValues() + QVariantList{starts.first(), starts.last()});
         while (q.next()) {
             ++s.rows;
             for (int i = 2; i <= 7; ++i)

@@ -1,14 +1,15 @@
-# corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINES] [CORE])
+# corvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENGINES|SERVERS] [CORE])
 #
 # Adds a QtTest program. With ENGINES it is registered once per database
 # engine as <name>_sqlite, <name>_mariadb and <name>_pgsql (label "db" and the
 # engine's name); the servers of the test command serve the latter two. With
+# SERVERS it is registered for MariaDB and PostgreSQL alone. With
 # CORE it builds no window and links only the core test support.
 set(CORVANE_TEST_MARIADB_PORT 53306 CACHE STRING "Port of the MariaDB server the tests use")
 set(CORVANE_TEST_PG_PORT 55432 CACHE STRING "Port of the PostgreSQL server the tests use")
 
 function(corvane_add_test name)
-    cmake_parse_arguments(T "ENGINES;CORE" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "ENGINES;SERVERS;CORE" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     if(T_CORE)
         target_link_libraries(${name} PRIVATE corvane_test_core Qt6::Test ${T_LIBS})
@@ -22,8 +23,12 @@ function(corvane_add_test name)
         "CORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}"
         "CORVANE_TEST_MARIADB_PORT=${CORVANE_TEST_MARIADB_PORT}"
         "CORVANE_TEST_PG_PORT=${CORVANE_TEST_PG_PORT}")
-    if(T_ENGINES)
-        foreach(engine sqlite mariadb pgsql)
+    set(engines sqlite mariadb pgsql)
+    if(T_SERVERS)
+        set(engines mariadb pgsql)
+    endif()
+    if(T_ENGINES OR T_SERVERS)
+        foreach(engine ${engines})
             add_test(NAME ${name}_${engine} COMMAND ${name})
             set_tests_properties(${name}_${engine} PROPERTIES
                 ENVIRONMENT "${env};CORVANE_TEST_ENGINE=${engine}"

@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 13);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 15);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -128,6 +128,17 @@ CREATE TABLE Login (
     PRIMARY KEY (Name)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 
+-- Each running till's lease, renewed while it runs by the server's clock
+-- (seconds since 1970); TakenBy names the till that took over what one
+-- whose lease ran out left.
+CREATE TABLE TillLease (
+    Token VARCHAR(40) NOT NULL,
+    Host VARCHAR(255) DEFAULT '',
+    Renewed BIGINT NOT NULL DEFAULT 0,
+    TakenBy VARCHAR(40),
+    PRIMARY KEY (Token)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+
 -- Action log.
 CREATE TABLE Actions (
     id INTEGER NOT NULL AUTO_INCREMENT PRIMARY KEY,
@@ -135,7 +146,9 @@ CREATE TABLE Actions (
     Action VARCHAR(255) DEFAULT '',
     Who TEXT DEFAULT '',
     Info TEXT DEFAULT '',
-    Status VARCHAR(1) NOT NULL DEFAULT '0'
+    Status VARCHAR(1) NOT NULL DEFAULT '0',
+    -- The row's own key, given by the till that wrote it.
+    RowKey VARCHAR(40)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Actions_MyDate ON Actions (MyDate);
 
@@ -289,7 +302,9 @@ CREATE TABLE Receipt (
     Balance DECIMAL(12,2) NOT NULL DEFAULT 0,
     Email VARCHAR(255) DEFAULT '',
     -- The till that issued the receipt, until it is booked.
-    IssuedBy VARCHAR(40)
+    IssuedBy VARCHAR(40),
+    -- The documents it settles, as its till named them when it issued it.
+    Settles TEXT
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);

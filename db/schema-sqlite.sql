@@ -11,7 +11,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 );
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 13);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 15);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -130,6 +130,17 @@ CREATE TABLE Login (
     PRIMARY KEY (Name)
 );
 
+-- Each running till's lease, renewed while it runs by the server's clock
+-- (seconds since 1970); TakenBy names the till that took over what one
+-- whose lease ran out left.
+CREATE TABLE TillLease (
+    Token VARCHAR(40) NOT NULL,
+    Host VARCHAR(255) DEFAULT '',
+    Renewed BIGINT NOT NULL DEFAULT 0,
+    TakenBy VARCHAR(40),
+    PRIMARY KEY (Token)
+);
+
 -- Action log.
 CREATE TABLE Actions (
     id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -137,7 +148,9 @@ CREATE TABLE Actions (
     Action VARCHAR(255) DEFAULT '',
     Who TEXT DEFAULT '',
     Info TEXT DEFAULT '',
-    Status VARCHAR(1) NOT NULL DEFAULT '0'
+    Status VARCHAR(1) NOT NULL DEFAULT '0',
+    -- The row's own key, given by the till that wrote it.
+    RowKey VARCHAR(40)
 );
 CREATE INDEX Actions_MyDate ON Actions (MyDate);
 
@@ -291,7 +304,9 @@ CREATE TABLE Receipt (
     Balance DECIMAL(12,2) NOT NULL DEFAULT 0,
     Email VARCHAR(255) DEFAULT '',
     -- The till that issued the receipt, until it is booked.
-    IssuedBy VARCHAR(40)
+    IssuedBy VARCHAR(40),
+    -- The documents it settles, as its till named them when it issued it.
+    Settles TEXT
 );
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);

@@ -4,12 +4,15 @@
 #include "DbLink.h"
 #include "Dialect.h"
 #include "DbPrepared.h"
+#include "DbServer.h"
 #include "DbSqlite.h"
 #include "DbWrittenDate.h"
 #include "PlainText.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QSqlDriver>
 #include <QRegularExpression>
@@ -231,16 +234,30 @@ void addConnectOptions(QSqlDatabase& db)
 {
     QStringList options;
     const QString seconds = QString::number(connectTimeoutSeconds);
+    const QString reading = QString::number(readTimeoutSeconds);
     switch (engine(db)) {
     case Engine::MySql:
         options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + seconds
+                << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=") + reading
+                << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=") + reading
                 // An UPDATE that sets the values a row already has still
                 // counts that row, as on the other engines.
                 << QStringLiteral("CLIENT_FOUND_ROWS");
         break;
-    case Engine::Postgres:
-        options << QStringLiteral("connect_timeout=") + seconds;
+    case Engine::Postgres: {
+        const int probes = 3;
+        options << QStringLiteral("connect_timeout=") + seconds << QStringLiteral("keepalives=1")
+                << QStringLiteral("keepalives_idle=%1").arg(keepaliveIdleSeconds)
+                << QStringLiteral("keepalives_interval=%1")
+                       .arg((serverSilenceSeconds - keepaliveIdleSeconds) / probes)
+                << QStringLiteral("keepalives_count=%1").arg(probes)
+                << QStringLiteral("tcp_user_timeout=%1").arg(serverSilenceSeconds * 1000)
+                // No compiling to machine code: the estimate of a report
+                // that probes a month's lines one by one asks for it, and
+                // compiling takes longer than the statement runs.
+                << QStringLiteral("options=-cjit=off");
         break;
+    }
     case Engine::Sqlite:
         return;
     }
@@ -260,7 +277,39 @@ void addConnectOptions(QSqlDatabase& db)
 
 } // namespace
 
+namespace {
+
+// MariaDB's driver closes its client handle when the set-up after the
+// connect fails (the server went away while the character set or the
+// database was being chosen), yet keeps pointing at it: every query made
+// or ended on the connection afterwards would use the freed handle. A
+// second open that fails before it connects (a socket that is not there)
+// makes the driver let go of it.
+void forgetClosedHandle(QSqlDatabase& db)
+{
+    if (engine(db) != Engine::MySql || db.isOpen() || !db.driver())
+        return;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || !*static_cast<void* const*>(handle.constData()))
+        return;
+    const QTemporaryDir none;
+    const QString host = db.hostName();
+    const QString options = db.connectOptions();
+    db.setHostName(QStringLiteral("localhost"));
+    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + none.filePath(QStringLiteral("none")));
+    (void)db.open();
+    db.setHostName(host);
+    db.setConnectOptions(options);
+}
+
+} // namespace
+
 bool open(QSqlDatabase db)
+{
+    return open(db, nullptr);
+}
+
+bool open(QSqlDatabase db, QSqlError* failure)
 {
     addConnectOptions(db);
     const QString path = db.databaseName();
@@ -271,8 +320,23 @@ bool open(QSqlDatabase db)
         if (file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             file.close();
     }
-    if (!db.open())
+    if (!db.open()) {
+        if (failure)
+            *failure = db.lastError();
+        forgetClosedHandle(db);
         return false;
+    }
+    // PostgreSQL's driver counts a connection whose set-up the server left
+    // unanswered as opened, though it is gone.
+    if (!db.isOpen()) {
+        if (failure)
+            *failure = QSqlError(
+                QCoreApplication::translate("Db", "Unable to connect"),
+                QCoreApplication::translate("Db", "The connection was lost while it was set up"),
+                QSqlError::ConnectionError);
+        db.close();
+        return false;
+    }
     noteOpened(db);
     if (engine(db) == Engine::Sqlite)
         useWriteAheadLog(db);
@@ -297,11 +361,28 @@ void useWriteAheadLog(const QSqlDatabase& db)
 
 void alignLockWaits(const QSqlDatabase& db)
 {
-    // MariaDB waits a day for a table lock by default, while a row lock
-    // gives up at the shop's lock timeout: both end at the latter.
-    if (engine(db) == Engine::MySql)
-        exec(QStringLiteral("SET SESSION lock_wait_timeout=@@SESSION.innodb_lock_wait_timeout"), {},
-             db);
+    switch (engine(db)) {
+    case Engine::MySql:
+        // MariaDB waits a day for a table lock by default, while a row lock
+        // gives up at the server's lock timeout: both end at the latter, and
+        // before the connection's read timeout.
+        exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=LEAST(@@SESSION.innodb_lock_"
+                            "wait_timeout, %1), lock_wait_timeout=LEAST(@@SESSION.innodb_lock_"
+                            "wait_timeout, %1)")
+                 .arg(lockTimeoutSeconds),
+             {}, db);
+        break;
+    case Engine::Postgres:
+        // PostgreSQL waits for good unless the server, the database or the
+        // session set a lock timeout.
+        exec(QStringLiteral("SELECT set_config('lock_timeout', '%1s', false) "
+                            "WHERE current_setting('lock_timeout') = '0'")
+                 .arg(lockTimeoutSeconds),
+             {}, db);
+        break;
+    case Engine::Sqlite:
+        break;
+    }
 }
 
 QVariant scalar(const QString& sql, const QVariantList& values, const QSqlDatabase& db)

@@ -1,4 +1,5 @@
 #include "Db.h"
+#include "DbServer.h"
 #include "DbLink.h"
 
 #include "Dialect.h"
@@ -160,8 +161,9 @@ bool reconnect(QSqlDatabase db)
     const bool wasLost = connectionLost(db);
     // open() runs statements of its own.
     lostNames().remove(db.connectionName());
-    if (!open(db)) {
-        const QString why = describe(db.lastError());
+    QSqlError failure;
+    if (!open(db, &failure)) {
+        const QString why = describe(failure);
         if (wasLost)
             lostNames().insert(db.connectionName(), why);
         else

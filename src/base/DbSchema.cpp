@@ -61,13 +61,20 @@ bool lockSchema(const QSqlDatabase& db, int waitMs, QString* error)
     case Engine::Postgres: {
         // Waits in the server, as a waiter the server lists, up to the
         // statement's lock timeout.
-        exec(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"),
-             {QString::number(qMax(1, waitMs))}, db);
+        // The connection's own lock timeout is set back afterwards.
+        QSqlQuery before = exec(QStringLiteral("SELECT current_setting('lock_timeout'), "
+                                               "set_config('lock_timeout', ?, false)"),
+                                {QString::number(qMax(1, waitMs))}, db);
+        const QVariant own = before.next() ? before.value(0) : QVariant();
+        before.finish();
         QSqlQuery q = exec(QStringLiteral("SELECT pg_advisory_lock(?, ?)"),
                            {advisoryClass, advisoryObject}, db);
         const bool taken = q.isActive();
         const QString why = errorText(q);
-        run(db, QStringLiteral("RESET lock_timeout"));
+        if (own.isValid())
+            exec(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"), {own}, db);
+        else
+            run(db, QStringLiteral("RESET lock_timeout"));
         if (taken)
             return true;
         *error = why.contains(QLatin1String("lock timeout")) ? notTaken(waitMs) : why;

@@ -2,11 +2,7 @@
 
 #include "PlainText.h"
 
-#include <QDir>
-#include <QLockFile>
 #include <QSqlQuery>
-
-#include <memory>
 
 namespace Db {
 
@@ -63,27 +59,12 @@ QString Dialect::backupLiteral(QString quoted, const QRegularExpression& escaped
 
 namespace {
 
-// The till lock is named after the till's token.
-QString tillLockName(const QString& token)
-{
-    return QStringLiteral("corvane_till_") + token;
-}
-
 class MySqlDialect : public Dialect
 {
 public:
     Engine engine() const override { return Engine::MySql; }
 
-    // A named lock of the connection.
-    bool holdTillLock(const QString& token) const override
-    {
-        return scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {tillLockName(token)}).toInt() == 1;
-    }
-    bool tillAlive(const QString& token, const QSqlDatabase& db) const override
-    {
-        QSqlQuery q = exec(QStringLiteral("SELECT IS_USED_LOCK(?)"), {tillLockName(token)}, db);
-        return !q.next() || !q.value(0).isNull();
-    }
+    QString serverSeconds() const override { return QStringLiteral("UNIX_TIMESTAMP()"); }
 
     QString lockTableStatement(const QString& table) const override
     {
@@ -146,21 +127,9 @@ class PostgresDialect : public Dialect
 public:
     Engine engine() const override { return Engine::Postgres; }
 
-    // An advisory lock of the session, keyed by the token's first digits.
-    static qlonglong key(const QString& token) { return token.left(15).toLongLong(nullptr, 16); }
-
-    bool holdTillLock(const QString& token) const override
+    QString serverSeconds() const override
     {
-        return scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"), {key(token)}).toBool();
-    }
-    bool tillAlive(const QString& token, const QSqlDatabase& db) const override
-    {
-        const qlonglong k = key(token);
-        QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE "
-                                          "locktype='advisory' AND granted AND objsubid=1 "
-                                          "AND classid::bigint=? AND objid::bigint=?"),
-                           {k >> 32, k & 0xffffffffLL}, db);
-        return !q.next() || q.value(0).toInt() > 0;
+        return QStringLiteral("CAST(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP) AS BIGINT)");
     }
 
     QString lockTableStatement(const QString& table) const override
@@ -171,22 +140,16 @@ public:
     bool tableLockInTransaction() const override { return true; }
 
     // The server names every error of a statement it received by its
-    // SQLSTATE; the client alone speaks of a connection that is gone
-    // ("server closed the connection unexpectedly", "no connection to the
-    // server") and gives none. Class 08 and the server's shut-downs say so
-    // too. Whatever else ended the session (a timeout, a dropped database)
-    // leaves the driver's connection closed, which Db asks after a failure.
+    // SQLSTATE, and class 08 and the server's shut-downs say the session
+    // is gone. Some of the driver's own failures carry no SQLSTATE though
+    // the server answered (a statement that did not prepare: "column ...
+    // does not exist"): a connection that is really gone (the client's
+    // "server closed the connection unexpectedly", a timeout, a dropped
+    // database) leaves the driver's connection closed, which Db asks after
+    // every failure.
     bool connectionGone(const QSqlError& error) const override
     {
         const QString state = error.nativeErrorCode();
-        if (state.isEmpty()) {
-            // The driver writes the (empty) SQLSTATE of a result in
-            // brackets after the text.
-            QString text = error.databaseText().trimmed();
-            if (text.endsWith(QLatin1String("()")))
-                text.chop(2);
-            return !text.trimmed().isEmpty();
-        }
         return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
                state == QLatin1String("57P02") || state == QLatin1String("57P03");
     }
@@ -205,7 +168,10 @@ public:
     }
 
     // The unquoted names of the schema are folded to lower case.
-    bool ownTable(const QString& table) const override { return table == QLatin1String("login"); }
+    bool ownTable(const QString& table) const override
+    {
+        return table == QLatin1String("login") || table == QLatin1String("tilllease");
+    }
     QString backupLiteral(QString quoted, const QRegularExpression& escapedFeed) const override
     {
         // Backslash escapes are read only in an escape string.
@@ -222,29 +188,10 @@ public:
     Engine engine() const override { return Engine::Sqlite; }
     QString orderedJoin() const override { return QStringLiteral("CROSS JOIN"); }
 
-    // A lock file: the tills of one SQLite file share the host.
-    static QString lockFilePath(const QString& token)
+    QString serverSeconds() const override
     {
-        return QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(token));
+        return QStringLiteral("CAST(strftime('%s','now') AS INTEGER)");
     }
-    bool holdTillLock(const QString& token) const override
-    {
-        static std::unique_ptr<QLockFile> file;
-        file = std::make_unique<QLockFile>(lockFilePath(token));
-        file->setStaleLockTime(0);
-        return file->tryLock(0);
-    }
-    bool tillAlive(const QString& token, const QSqlDatabase&) const override
-    {
-        // Taken at once when its owner is gone (a stale lock is removed).
-        QLockFile other(lockFilePath(token));
-        other.setStaleLockTime(0);
-        if (!other.tryLock(0))
-            return true;
-        other.unlock();
-        return false;
-    }
-    bool tillLockOnConnection() const override { return false; }
 
     bool localFile() const override { return true; }
 

@@ -11,7 +11,7 @@
 namespace Db {
 
 // What the engines do differently beyond the statements Db writes for them:
-// the till lock, table locks, the backup's text and the stored texts. One
+// the server's clock, table locks, the backup's text and the stored texts. One
 // object per engine; every other file asks it instead of naming an engine.
 class Dialect
 {
@@ -20,15 +20,9 @@ public:
 
     virtual Engine engine() const = 0;
 
-    // The till lock, held while a till runs so that others can tell it is
-    // alive. Taken without waiting; false when another holder has it.
-    virtual bool holdTillLock(const QString& token) const = 0;
-    // Whether the till holding that token still runs, asked on that
-    // connection. Unknown counts as alive: a claim is never taken on a guess.
-    virtual bool tillAlive(const QString& token, const QSqlDatabase& db = connection()) const = 0;
-    // Whether the till lock goes with the connection (and has to be taken
-    // again after a reconnect).
-    virtual bool tillLockOnConnection() const { return true; }
+    // The server's clock in whole seconds since 1970, as an expression: the
+    // tills' leases are timed by it, never by a till's own clock.
+    virtual QString serverSeconds() const = 0;
 
     // The statement that takes a write lock on a table, empty where the
     // engine takes none; the one that gives it back, empty where the end of

@@ -38,8 +38,9 @@ QString Backup::withExtension(const QString& chosen)
 
 bool Backup::skipped(const QString& table) const
 {
-    if (table == QLatin1String("Login") || table.startsWith(QLatin1String("TEMP")) ||
-        table.startsWith(QLatin1String("temp")))
+    // The running tills' own rows: sessions and leases.
+    if (table == QLatin1String("Login") || table == QLatin1String("TillLease") ||
+        table.startsWith(QLatin1String("TEMP")) || table.startsWith(QLatin1String("temp")))
         return true;
     return Db::dialect(db).ownTable(table);
 }

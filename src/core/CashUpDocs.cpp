@@ -100,7 +100,15 @@ void CashUpDocs::head(DocMarkup& doc, int type, bool taxNames)
         doc.attr("tax1name", esc(u.getTax1Name()));
         doc.attr("tax2name", esc(u.getTax2Name()));
     }
-    doc.attr("auto", recall() ? QStringLiteral("no") : QStringLiteral("nocancel"));
+    // The day's run must be printed, processed or e-mailed page by page; a
+    // preview posts nothing, says so on every page, can be closed and
+    // offers no Process.
+    const bool preview = source == Source::Unposted;
+    doc.attr("auto", recall() || preview ? QStringLiteral("no") : QStringLiteral("nocancel"));
+    if (preview) {
+        doc.attr("notice", esc(Utility::tr("PREVIEW ONLY - NOTHING IS POSTED")));
+        doc.attr("process", QStringLiteral("no"));
+    }
     doc.attr("printtime", DocMarkup::time(now.time()));
     doc.attr("printdate", DocMarkup::shortDate(now.date()));
     doc.end();

@@ -12,13 +12,15 @@ namespace {
 
 struct Takings
 {
-    int count = 0;
+    int count = 0;     // sales invoices
+    int documents = 0; // sales invoices and credit notes
     double invoiced = 0;
     double received = 0;
 
     void add(const Takings& other)
     {
         count += other.count;
+        documents += other.documents;
         invoiced += other.invoiced;
         received += other.received;
     }
@@ -71,7 +73,7 @@ std::optional<QString> DailyTakingsDoc::build(PeriodDoc& period)
         const QDate date = Db::toDate(q.value(0));
         if (date != current) {
             // A day of receipts alone has no item; they still count.
-            if (day.count != 0)
+            if (day.documents != 0)
                 item(doc, period, current, day);
             range.add(day);
             day = {};
@@ -81,9 +83,13 @@ std::optional<QString> DailyTakingsDoc::build(PeriodDoc& period)
         const double net = q.value(2).toDouble() - q.value(3).toDouble();
         if (code == QLatin1String("R")) {
             day.received -= net;
-        } else if (code == QLatin1String("I")) {
+        } else if (code == QLatin1String("I") || code == QLatin1String("RF")) {
+            // Invoiced as the other pages and the cash-up have it: sales
+            // invoices less credit notes; only the invoices are counted.
             day.invoiced += net;
-            ++day.count;
+            ++day.documents;
+            if (code == QLatin1String("I"))
+                ++day.count;
         }
     }
     // The last day read always has its item, the start date when none was.

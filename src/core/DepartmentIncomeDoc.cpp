@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -30,10 +31,11 @@ double sumOf(QSqlQuery& q)
 
 // Income and cost of the stock lines of sales invoices and refunds posted in
 // the range: per named department (joined on its name) or of the lines
-// without a department (an empty text, or NULL where a null text was
-// bound). In the Exclusive mode the taxes are added per line, rounded to
-// cents: lines of one price and the same flags carry the same tax, so they
-// are grouped by these too.
+// without a department (a blank text, as the catalogue kept one, or NULL
+// where a null text was bound; the work tables hold the range alone). In
+// the Exclusive mode the taxes are added per line, rounded to cents: lines
+// of one price and the same flags carry the same tax, so they are grouped
+// by these too.
 QString linesStatement(const PeriodDoc& period, bool exclusive, bool named)
 {
     const QString perLine = exclusive ? QStringLiteral(", t.Price, t.Tax1, t.Tax2") : QString();
@@ -44,7 +46,7 @@ QString linesStatement(const PeriodDoc& period, bool exclusive, bool named)
         .arg(key, perLine, named ? QStringLiteral("Departments d, ") : QString(),
              period.u.tempTable, period.u.tempJTable,
              named ? QStringLiteral("t.Department=d.Department")
-                   : QStringLiteral("(t.Department='' OR t.Department IS NULL)"));
+                   : QStringLiteral("(TRIM(t.Department)='' OR t.Department IS NULL)"));
 }
 
 // Adds each row of a lines statement to the income of its department.
@@ -71,11 +73,14 @@ void addLines(QSqlQuery& q, Utility& u, bool exclusive,
 std::optional<QString> DepartmentIncomeDoc::build(PeriodDoc& period, double* interest)
 {
     Utility& u = period.u;
+    // Invoiced as every page of the run and the cash-up count it: sales
+    // invoices less credit notes, the lines' own documents. A range that
+    // credited more than it invoiced has no share to show.
     QSqlQuery q = Db::exec(QStringLiteral("SELECT SUM(Amount-Rounding) FROM ") + u.tempJTable +
-                           QStringLiteral(" WHERE Description='I'"));
+                           QStringLiteral(" WHERE Description IN ('I','RF')"));
     if (u.showDBError(q))
         return std::nullopt;
-    const double invoiced = sumOf(q);
+    const double invoiced = std::max(sumOf(q), 0.0);
 
     // Interest is charged on days: compared as dates, whatever form the
     // engine keeps them in.

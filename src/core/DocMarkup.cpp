@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,6 +59,36 @@ void DocMarkup::end()
 {
     reopen();
     text += QLatin1String("  />\n");
+}
+
+void DocMarkup::element(const char* element, const char* const* names, const QStringView* values,
+                        int count)
+{
+    reopen();
+    const qsizetype elementLength = qsizetype(qstrlen(element));
+    qsizetype length = 3 + elementLength + 1 + 5;
+    for (int i = 0; i < count; ++i)
+        length += 4 + qsizetype(qstrlen(names[i])) + 2 + values[i].size() + 2;
+    const qsizetype at = text.size();
+    text.resize(at + length);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data()) + at;
+    auto latin = [&out](const char* s) {
+        while (*s)
+            *out++ = char16_t(uchar(*s++));
+    };
+    latin("  <");
+    latin(element);
+    latin("\n");
+    for (int i = 0; i < count; ++i) {
+        latin("    ");
+        latin(names[i]);
+        latin("=\"");
+        std::copy_n(values[i].utf16(), values[i].size(), out);
+        out += values[i].size();
+        latin("\"\n");
+    }
+    latin("  />\n");
+    Q_ASSERT(out == reinterpret_cast<char16_t*>(text.data()) + text.size());
 }
 
 QString DocMarkup::finish()

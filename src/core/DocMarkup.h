@@ -19,6 +19,11 @@ public:
     // form or the system's local form.
     void dates(const QDateTime& when, bool localDateTime);
     void end();
+    // A whole element with its attributes, as begin(), attr() of each and
+    // end() write it, in one piece: a list of many rows grows the text once
+    // a row.
+    void element(const char* element, const char* const* names, const QStringView* values,
+                 int count);
     // The complete text, closed with the root's end tag. More elements may
     // follow; the next finish() closes the text again.
     QString finish();

@@ -3,9 +3,10 @@
 #include "Busy.h"
 #include "Db.h"
 #include "Globals.h"
-#include "MarksTakenBack.h"
+#include "IssueMarks.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
+#include "TillLease.h"
 #include "Utility.h"
 #include "WriteBatch.h"
 
@@ -138,6 +139,8 @@ double Payment::balance(int acc)
 // 0 after a failure (shown when showError).
 int Payment::insert(int acc, int number, const QDateTime& when, bool showError) const
 {
+    // Held before the first row: other tills see this one running.
+    (void)TillLease::hold();
     const bool held = number != -1;
     const Row row = recorded(number, acc, when);
     QVariantList values;
@@ -238,39 +241,20 @@ QString Payment::recordedBy(const QString& token)
 
 bool Payment::markIssued(int recNo)
 {
-    const QString mine = SaleRecording::token();
-    const QSqlQuery q =
-        Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"), {mine, recNo});
-    // No row changed: marked already (a charge to the Zeruza link marks
-    // first), or gone with a till taken for ended.
-    if (q.isActive() &&
-        (q.numRowsAffected() > 0 || MarksTakenBack::readBack(MarksTakenBack::Kind::Receipt,
-                                                             recNo) == MarksTakenBack::Outcome::In))
-        return true;
-    qWarning("Receipt %d not marked as issued: %s", recNo, qPrintable(Db::errorText(q)));
-    // A mark whose answer was lost is read back first; one still unknown
-    // then goes with the row.
-    if (Db::failedForLostConnection(q.lastError()) &&
-        MarksTakenBack::readBackLost(MarksTakenBack::Kind::Receipt, recNo) ==
-            MarksTakenBack::Outcome::In)
-        return true;
-    Busy::interrupt();
-    Prompt::warning(
-        nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
-        QCoreApplication::translate(
-            "Utility",
-            "Receipt %1 was not issued: the database did not take it in time (another till or "
-            "user may be working on it, or the server is out of reach).\n\nNothing was "
-            "printed or charged and the payment is not taken: take it again.")
-            .arg(recNo));
-    return false;
+    const IssueMarks::Marked marked = IssueMarks::markReceipt(recNo, {});
+    if (marked == IssueMarks::Marked::Unknown) {
+        Busy::interrupt();
+        Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
+                        QCoreApplication::translate(
+                            "Utility", "Receipt %1 was not issued: the database cannot be "
+                                       "reached. Nothing was printed or charged: take the "
+                                       "payment again once it can be reached.")
+                            .arg(recNo));
+    }
+    return marked == IssueMarks::Marked::Yes;
 }
 
 bool Payment::discard(int recNo)
 {
-    if (utils->showDBError(
-            Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo})))
-        return false;
-    MarksTakenBack::done(MarksTakenBack::Kind::Receipt, recNo);
-    return true;
+    return !utils->showDBError(IssueMarks::dropReceipt(recNo));
 }

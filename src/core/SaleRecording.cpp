@@ -4,19 +4,17 @@
 #include "DbPrepared.h"
 #include "Dialect.h"
 #include "Globals.h"
-#include "MarksTakenBack.h"
 #include "Payment.h"
+#include "TillLease.h"
 #include "Utility.h"
 #include "WriteBatch.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
-#include <QUuid>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -26,21 +24,6 @@
 #include <optional>
 
 namespace {
-
-bool tillLockHeld = false;
-
-// Taken once, before this till's first claim, and again after the
-// connection that held it was lost.
-void holdTillLock()
-{
-    if (!tillLockHeld)
-        tillLockHeld = Db::dialect().holdTillLock(SaleRecording::token());
-}
-
-bool tillAlive(const QString& token)
-{
-    return Db::dialect().tillAlive(token);
-}
 
 // A line's 19 values: 50 lines stay within every engine's bound-value limit
 // (SQLite's oldest is 999).
@@ -138,16 +121,12 @@ bool settleUnsure(bool showError)
 
 QString SaleRecording::token()
 {
-    static const QString mine = QUuid::createUuid().toString(QUuid::Id128);
-    return mine;
+    return TillLease::token();
 }
 
 void SaleRecording::tillLockLost()
 {
-    if (!Db::dialect().tillLockOnConnection())
-        return;
-    tillLockHeld = false;
-    holdTillLock();
+    (void)TillLease::renew(true);
 }
 
 void SaleRecording::killPoint(const char* name)
@@ -197,7 +176,8 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
     if (!settleUnsure(true))
         return -1;
     const QList<SaleLine>& lines = sale.lines();
-    holdTillLock();
+    // Held before the first claim: other tills see this one running.
+    (void)TillLease::hold();
     const QString host = utils->getHostName();
     int invNo = pending;
     // The last line key of the pending invoice before this recording's.
@@ -310,32 +290,11 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
     QHash<QString, bool> alive;
     auto ended = [&alive](const QString& owner) {
         if (!alive.contains(owner)) {
-            holdTillLock();
-            alive.insert(owner, tillAlive(owner));
+            (void)TillLease::hold();
+            alive.insert(owner, !TillLease::ended(owner));
         }
         return !alive.value(owner);
     };
-    // What the ended tills of this machine took back, or may have marked
-    // without knowing it, is taken back first: never booked as issued.
-    // One the database refuses now waits for the next login.
-    QSet<int> heldInvoices;
-    QSet<int> heldReceipts;
-    for (const MarksTakenBack::Mark& m : MarksTakenBack::others()) {
-        if (!ended(m.token))
-            continue;
-        const bool invoice = m.kind == MarksTakenBack::Kind::Invoice;
-        const QSqlQuery back =
-            invoice ? Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "
-                                              "WHERE MyNumber=? AND ClaimToken=? AND Status='P'"),
-                               {m.number, m.token})
-                    : Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND "
-                                              "(IssuedBy=? OR IssuedBy=?)"),
-                               {m.number, m.token, Payment::recordedBy(m.token)});
-        if (back.isActive())
-            MarksTakenBack::forget(m);
-        else
-            (invoice ? heldInvoices : heldReceipts).insert(m.number);
-    }
 
     struct Left
     {
@@ -383,7 +342,7 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
 
     const QVariant none(QMetaType(QMetaType::QString));
     for (const Left& l : std::as_const(left)) {
-        if (heldInvoices.contains(l.invNo) || !ended(l.token))
+        if (!ended(l.token))
             continue;
         const bool issued = !l.pending || !l.bookedAs.isEmpty();
         // One unissued sale at a time comes back; a client's invoice stays
@@ -412,7 +371,7 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
                          {r.recNo, r.token});
             continue;
         }
-        if (heldReceipts.contains(r.recNo) || !ended(r.token))
+        if (!ended(r.token))
             continue;
         QSqlQuery claim = Db::exec(
             QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),

@@ -75,15 +75,15 @@ public:
     // never issued, every invoice that was issued, and the open cash sales
     // they still held; any till's issued receipts. Invoices of client
     // accounts left pending are let go (they stay pending, as any). What the
-    // ended tills of this machine took back (MarksTakenBack) is taken back
-    // first, never booked; a receipt an ended till recorded and never issued
-    // is removed.
+    // database holds as marked is taken as issued; a receipt an ended till
+    // recorded and never marked is removed. A till is ended as TillLease
+    // tells.
     static Unfinished takeOverUnfinished(const QString& host);
 
-    // This process's mark on its claims.
+    // This process's mark on its claims (TillLease::token, new after a take-over).
     static QString token();
-    // To be called after the connection was opened anew: the lock that tells
-    // other tills this one runs went with the old one.
+    // To be called after the connection was opened anew: the lease that tells
+    // other tills this one runs is renewed at once (TillLease::renew).
     static void tillLockLost();
     // Tests only: at the point named by CORVANE_TEST_KILL_AT the process ends
     // abruptly; at the point named by CORVANE_TEST_HOLD_AT it makes the file

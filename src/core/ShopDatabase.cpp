@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DbServer.h"
 #include "Globals.h"
 
 #include <QSqlDatabase>
@@ -20,8 +21,9 @@ Opened open(QString* error)
     db.setUserName(settings->readEntry(QStringLiteral("/Global/DBUser")));
     db.setPassword(settings->readEntry(QStringLiteral("/Global/DBPassword")));
     db.setPort(settings->readNumEntry(QStringLiteral("/Global/DBPport"), db.port()));
-    if (!Db::open(db)) {
-        *error = db.lastError().driverText() + db.lastError().databaseText();
+    QSqlError failure;
+    if (!Db::open(db, &failure)) {
+        *error = failure.driverText() + failure.databaseText();
         return Opened::Failed;
     }
     return Opened::Yes;

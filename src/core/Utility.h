@@ -178,21 +178,21 @@ public:
     // The store lines aline1 to aline7, escaped.
     void writeStoreLines(DocMarkup& doc);
     // Issues an invoice, quote, refund or order (the sales mode set by the
-    // caller) and posts it on its first completion; 1 when it was issued and
-    // completed, 2 when it was issued but its completion waits for the
-    // database (said to the user; bookIssued() retries it); -1 when its
-    // issued mark was not written (nothing went out, the cashier was told,
-    // the invoice stays as recorded); 0 when it was not issued otherwise.
-    // The completion takes the stock of every stock line of a sale or
-    // refund. A kitchen docket goes first for orders and take-aways. With
-    // silent set it only fills the totals: pass includeArchive true for an
-    // issued invoice, so that nothing is stamped or asked. Never call it
-    // inside a transaction.
+    // caller) and posts it; 1 issued and completed, 2 issued with its
+    // completion waiting for the database (said; bookIssued() retries it);
+    // -1 its issued mark not written (nothing went out, the cashier was told,
+    // the invoice stays as recorded); -2 the answer to its mark lost and not
+    // read back yet (nothing went out, told; bookIssued() reads it back and
+    // tells); 0 not issued otherwise. The completion takes the stock of every
+    // stock line of a sale or refund. A kitchen docket goes first for orders
+    // and take-aways. With silent set it only fills the totals: pass
+    // includeArchive true for an issued invoice, so that nothing is stamped
+    // or asked. Never call it inside a transaction.
     int processInvoice(int invNo, bool includeArchive, double* total = nullptr,
                        double* tax1 = nullptr, double* tax2 = nullptr, bool silent = false);
-    // Books the invoices and receipts issued whose booking failed, and
-    // takes back what was marked for issue and not issued; what was booked,
-    // said in a line each.
+    // Books the invoices and receipts issued whose booking failed, takes back
+    // what was marked and not issued, reads back lost marks (told in a box,
+    // offering the print); what was booked, said in a line each.
     QStringList bookIssued();
     // Whether something issued still waits for the database.
     bool bookingWaits() const;
@@ -207,13 +207,13 @@ public:
     QString buildReceipt(const Payment::Row& row, bool firstprint, double tender, double change,
                          bool autoPrint = true);
     // Issues a receipt. A new one (addToJournal) is marked before it goes
-    // out, then booked: its posting and the settling of the documents
-    // `settles` among those still open; 1 then. 2 when it went out and its
-    // booking waits for the database (said to the user; bookIssued()
-    // retries it). 0 when it was not issued: its row is deleted, so that its
-    // number is free for the next receipt. silent: counted as issued without
-    // being shown or printed. `recorded`: the new receipt's row as the till
-    // recorded it, not read back. Never call it inside a transaction.
+    // out, then booked: its posting and the settling of `settles` among those
+    // still open; 1 then. 2 when it went out and its booking waits (said;
+    // bookIssued() retries it). 3 when the answer to its mark was lost and not
+    // read back yet (nothing went out, told; bookIssued() reads it back). 0
+    // when not issued: its row is deleted, its number free for the next one.
+    // silent: counted as issued without being shown or printed. `recorded`:
+    // its row as the till recorded it. Never call it inside a transaction.
     int processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
                        const QList<int>& settles = {}, const Payment::Row* recorded = nullptr);
 

@@ -6,7 +6,7 @@
 #include "DocOutput.h"
 #include "Env.h"
 #include "InvoiceStock.h"
-#include "MarksTakenBack.h"
+#include "IssueMarks.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "TillAsk.h"
@@ -32,14 +32,28 @@ struct Issued
 
 // Issued and not yet completed: retried until written.
 QList<Issued> unbooked;
-// Marked as issued (or perhaps: the answer was lost), then not issued after
-// all: the mark is taken back as soon as the database allows. Noted on disk
-// too, for the next login should this till end first.
+// Marked as issued, then not issued after all: the mark is taken back as
+// soon as the database allows.
 QList<int> unmarking;
+// Marks whose answer was lost and that could not be read back yet: the
+// cashier was told that the outcome is not known; read back until it is.
+QList<Issued> unknown;
+// The token these lists were kept under: after a take-over (TillLease) the
+// till writes nothing of them.
+QString keptUnder;
+
+void forgetIfTakenOver()
+{
+    if (keptUnder == SaleRecording::token())
+        return;
+    unbooked.clear();
+    unmarking.clear();
+    unknown.clear();
+    keptUnder = SaleRecording::token();
+}
 
 void unmarkLater(int invNo)
 {
-    (void)MarksTakenBack::note(MarksTakenBack::Kind::Invoice, invNo);
     if (!unmarking.contains(invNo))
         unmarking << invNo;
 }
@@ -54,28 +68,46 @@ int salesModeOf(const QString& postingCode)
     return postingCode == QLatin1String("Q") ? 1 : postingCode == QLatin1String("RF") ? 2 : 0;
 }
 
+enum class Marked { Yes, No, Unknown };
+
 // Committed before any byte of the document goes out (a slip prints as
 // soon as it is read): from here on the invoice is booked as it shows,
 // whatever becomes of this till. Nothing for a document already completed
-// (a reprint). False when the database did not take it: the cashier is told
-// that nothing went out and the sale stays with this till. A mark whose
-// answer was lost is read back first; one still unknown then is taken back.
-bool markIssued(int invNo, int salesMode, double total)
+// (a reprint). Only while the invoice is pending and this till's or
+// nobody's. No when the database did not take it: the cashier is told that
+// nothing went out and the sale stays with this till. A mark whose answer
+// was lost is read back first; Unknown when it cannot be read back yet
+// (the cashier is told so).
+Marked markIssued(int invNo, int salesMode, double total)
 {
     const QSqlQuery q =
         Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=?, IssuedTotal=? WHERE MyNumber=? "
-                                "AND Status='P'"),
-                 {QString::fromLatin1(postingCode(salesMode)), Utility::roundCents(total), invNo});
-    if (q.isActive())
-        return true;
-    qWarning("Invoice %d not marked as issued: %s", invNo, qPrintable(Db::errorText(q)));
-    if (Db::failedForLostConnection(q.lastError())) {
-        const MarksTakenBack::Outcome kept =
-            MarksTakenBack::readBackLost(MarksTakenBack::Kind::Invoice, invNo);
-        if (kept == MarksTakenBack::Outcome::In)
-            return true;
-        if (kept == MarksTakenBack::Outcome::Unknown)
-            unmarkLater(invNo);
+                                "AND Status='P' AND (ClaimToken IS NULL OR ClaimToken=?)"),
+                 {QString::fromLatin1(postingCode(salesMode)), Utility::roundCents(total), invNo,
+                  SaleRecording::token()});
+    if (q.isActive() &&
+        (q.numRowsAffected() > 0 ||
+         IssueMarks::readBack(IssueMarks::Kind::Invoice, invNo) == IssueMarks::Outcome::In))
+        return Marked::Yes;
+    if (!q.isActive())
+        qWarning("Invoice %d not marked as issued: %s", invNo, qPrintable(Db::errorText(q)));
+    if (!q.isActive() && Db::failedForLostConnection(q.lastError())) {
+        const IssueMarks::Outcome kept = IssueMarks::readBackLost(IssueMarks::Kind::Invoice, invNo);
+        if (kept == IssueMarks::Outcome::In)
+            return Marked::Yes;
+        if (kept == IssueMarks::Outcome::Unknown) {
+            Busy::interrupt();
+            Prompt::warning(
+                nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
+                QCoreApplication::translate(
+                    "Utility",
+                    "Invoice %1: the database cannot be reached, and the till does not know "
+                    "yet whether the invoice was issued. Nothing was printed.\n\nDo not hand "
+                    "the goods over or take payment for it until the till tells you what the "
+                    "database holds; it keeps trying.")
+                    .arg(invNo));
+            return Marked::Unknown;
+        }
     }
     Busy::interrupt();
     Prompt::warning(
@@ -86,14 +118,15 @@ bool markIssued(int invNo, int salesMode, double total)
             "user may be working on it, or the server is out of reach).\n\nNothing was "
             "printed or sent. The sale stays on this till: press F8 to issue it again.")
             .arg(invNo));
-    return false;
+    return Marked::No;
 }
 
 bool unmarkIssued(int invNo)
 {
     return Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "
-                                   "WHERE MyNumber=? AND Status='P'"),
-                    {invNo})
+                                   "WHERE MyNumber=? AND Status='P' AND (ClaimToken IS NULL "
+                                   "OR ClaimToken=?)"),
+                    {invNo, SaleRecording::token()})
         .isActive();
 }
 
@@ -192,6 +225,7 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
 
 QStringList Utility::bookIssued()
 {
+    forgetIfTakenOver();
     QStringList booked;
     for (qsizetype i = 0; i < unbooked.size();) {
         QString error;
@@ -202,37 +236,68 @@ QStringList Utility::bookIssued()
             ++i;
     }
     for (qsizetype i = 0; i < unmarking.size();) {
-        if (unmarkIssued(unmarking.at(i))) {
-            MarksTakenBack::done(MarksTakenBack::Kind::Invoice, unmarking.at(i));
+        if (unmarkIssued(unmarking.at(i)))
             unmarking.removeAt(i);
-        } else {
+        else
             ++i;
+    }
+    // What the database holds of a mark whose answer was lost decides, and
+    // the cashier, told before that it was not known, is told now.
+    for (qsizetype i = 0; i < unknown.size();) {
+        const Issued doc = unknown.at(i);
+        const IssueMarks::Outcome outcome =
+            IssueMarks::readBack(IssueMarks::Kind::Invoice, doc.invNo);
+        if (outcome == IssueMarks::Outcome::Unknown) {
+            ++i;
+            continue;
         }
+        unknown.removeAt(i);
+        if (outcome == IssueMarks::Outcome::NotIn) {
+            Prompt::warning(nullptr, tr("Corvane - Sales"),
+                            tr("Invoice %1 was not issued: the database does not hold it as "
+                               "issued. Nothing was printed or booked; the sale stays on this "
+                               "till: press F8 to issue it again.")
+                                .arg(doc.invNo));
+            continue;
+        }
+        QString error;
+        const bool done = completeInvoice(this, doc, &error);
+        if (!done)
+            unbooked.append(doc);
+        if (Prompt::question(nullptr, tr("Corvane - Sales"),
+                             tr("Invoice %1 (total %2) was issued: the database holds it as "
+                                "issued, and it %3. It was not printed.\n\nPrint it now?")
+                                 .arg(doc.invNo)
+                                 .arg(numStr(doc.amount, 2, true),
+                                      done ? tr("is booked")
+                                           : tr("is booked as soon as the database allows"))) == 0)
+            (void)processInvoice(doc.invNo, true, nullptr, nullptr, nullptr, false);
     }
     return booked + bookReceipts();
 }
 
 bool Utility::bookingWaits() const
 {
-    return !unbooked.isEmpty() || !unmarking.isEmpty() || receiptsWaiting();
+    return !unbooked.isEmpty() || !unmarking.isEmpty() || !unknown.isEmpty() || receiptsWaiting();
 }
 
 QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)
 {
+    forgetIfTakenOver();
     QStringList told;
     for (const SaleRecording::Issued& inv : left.issued) {
         const Issued issued{inv.invNo, inv.total, QString(), salesModeOf(inv.bookedAs), inv.cash};
         QString error;
         if (completeInvoice(this, issued, &error)) {
             told << tr("Invoice %1 (total %2) was issued before the till ended: it is booked "
-                       "now as issued.")
+                       "now as issued. It may not have been printed.")
                         .arg(inv.invNo)
                         .arg(numStr(inv.total, 2, true));
         } else {
             unbooked.append(issued);
             told << tr("Invoice %1 (total %2) was issued before the till ended. The database "
                        "did not take it yet:\n%3\nThe till books it as soon as the database "
-                       "allows. Do not issue it again.")
+                       "allows. Do not issue it again. It may not have been printed.")
                         .arg(inv.invNo)
                         .arg(numStr(inv.total, 2, true), error);
         }
@@ -300,8 +365,14 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     }
 
     SaleRecording::killPoint("mark");
-    if (!markIssued(invNo, salesMode, docTotal))
-        return -1;
+    Issued issued{invNo, docTotal, QString(), salesMode, accNo == getCashAccountNumber()};
+    issued.account = docAccount;
+    forgetIfTakenOver();
+    const Marked marked = markIssued(invNo, salesMode, docTotal);
+    if (marked == Marked::Unknown)
+        unknown.append(issued);
+    if (marked != Marked::Yes)
+        return marked == Marked::Unknown ? -2 : -1;
     // Read (and, when its head asks for it, printed or e-mailed) only now.
     docPrint->parseXml(doc);
     SaleRecording::killPoint("print");
@@ -314,9 +385,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
 
     // Issued: written now, or kept to be written, never to be sold again.
     // A lock that was in the way a moment ago may be gone: one more try.
-    Issued issued{invNo, docTotal, docPrint->getEmail(), salesMode,
-                  accNo == getCashAccountNumber()};
-    issued.account = docAccount;
+    issued.email = docPrint->getEmail();
     QString error;
     if (completeInvoice(this, issued, &error) || completeInvoice(this, issued, &error))
         return 1;

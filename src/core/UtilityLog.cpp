@@ -8,19 +8,26 @@
 #include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace {
 
 QString insertAction()
 {
-    return QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
-                          "VALUES (?, ?, ?, ?, ?)");
+    return QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status, RowKey) "
+                          "VALUES (?, ?, ?, ?, ?, ?)");
 }
 
+// The row's own key goes last: a row whose answer was lost is looked for by
+// it.
 QVariantList actionRow(const QString& action, const QString& info, const QString& who, char status)
 {
-    return {Db::dateTimeText(Env::current()->now()), Db::storedText(action, true),
-            Db::storedText(who, true), Db::storedText(info, true), QString(QLatin1Char(status))};
+    return {Db::dateTimeText(Env::current()->now()),
+            Db::storedText(action, true),
+            Db::storedText(who, true),
+            Db::storedText(info, true),
+            QString(QLatin1Char(status)),
+            QUuid::createUuid().toString(QUuid::WithoutBraces)};
 }
 
 struct Waiting
@@ -33,28 +40,6 @@ struct Waiting
 // Rows written in the order logged; the head waits while the connection is
 // gone or a lock keeps the table.
 QList<Waiting> waiting;
-
-// The rows this till wrote stamped with the newest second it wrote: a row
-// whose answer was lost is in when the table holds more rows like it than
-// these.
-QList<QVariantList> newestSecond;
-
-void written(const QVariantList& row)
-{
-    if (!newestSecond.isEmpty() && newestSecond.constFirst().constFirst() != row.constFirst())
-        newestSecond.clear();
-    newestSecond.append(row);
-}
-
-// The values to find a row by: an empty text is written as NULL.
-QVariantList alike(QVariantList row)
-{
-    for (QVariant& value : row) {
-        if (value.typeId() == QMetaType::QString && value.toString().isNull())
-            value = QStringLiteral("");
-    }
-    return row;
-}
 
 // Tried again later: the connection is gone or a lock waits.
 bool waits(const QSqlError& error)
@@ -79,23 +64,21 @@ bool Utility::writeWaitingActions()
     while (!waiting.isEmpty()) {
         const QVariantList row = waiting.constFirst().row;
         if (waiting.constFirst().maybeIn) {
-            QSqlQuery like = Db::exec(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE MyDate=? "
-                                                     "AND COALESCE(Action,'')=? AND "
-                                                     "COALESCE(Who,'')=? AND COALESCE(Info,'')=? "
-                                                     "AND Status=?"),
-                                      alike(row));
-            if (waits(like.lastError()))
+            // By its own key, on the index of its second.
+            QSqlQuery in =
+                Db::exec(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE MyDate=? AND RowKey=?"),
+                         {row.constFirst(), row.constLast()});
+            if (waits(in.lastError()))
                 return false;
             // Not to be known: said, and not written, as a row is never
             // written twice.
-            if (showDBError(like)) {
+            if (showDBError(in)) {
                 waiting.removeFirst();
                 continue;
             }
-            const int kept = like.next() ? like.value(0).toInt() : 0;
-            like.finish();
-            if (kept > newestSecond.count(row)) {
-                written(row);
+            const bool kept = in.next() && in.value(0).toInt() > 0;
+            in.finish();
+            if (kept) {
                 waiting.removeFirst();
                 continue;
             }
@@ -109,8 +92,7 @@ bool Utility::writeWaitingActions()
         }
         waiting.removeFirst();
         // Refused for another reason: said, and not tried again.
-        if (!showDBError(q))
-            written(row);
+        showDBError(q);
     }
     return true;
 }

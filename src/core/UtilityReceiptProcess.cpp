@@ -4,7 +4,7 @@
 #include "Db.h"
 #include "DocOutput.h"
 #include "Globals.h"
-#include "MarksTakenBack.h"
+#include "IssueMarks.h"
 #include "Payment.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
@@ -32,14 +32,27 @@ struct Issued
 
 // Issued and not yet booked: retried until written.
 QList<Issued> unbooked;
-// Recorded, then not issued: removed as soon as the database allows. Noted
-// on disk too, for the next login should this till end first with the row
-// marked as issued.
+// Recorded, then not issued: removed as soon as the database allows.
 QList<int> discarding;
+// Marks whose answer was lost and that could not be read back yet: the
+// cashier was told that the outcome is not known; read back until it is.
+QList<Issued> unknownReceipts;
+// The token these lists were kept under: after a take-over (TillLease) the
+// till writes nothing of them.
+QString keptUnder;
+
+void forgetIfTakenOver()
+{
+    if (keptUnder == SaleRecording::token())
+        return;
+    unbooked.clear();
+    discarding.clear();
+    unknownReceipts.clear();
+    keptUnder = SaleRecording::token();
+}
 
 void discardLater(int recNo)
 {
-    (void)MarksTakenBack::note(MarksTakenBack::Kind::Receipt, recNo);
     if (!discarding.contains(recNo))
         discarding << recNo;
 }
@@ -69,14 +82,17 @@ bool book(const Issued& r, QString* error, int* unsettled)
     QVariant acc;
     QString when;
     double paid = 0;
+    QList<int> settles = r.settles;
     if (r.row.number == r.recNo) {
         acc = r.row.account;
         when = Db::dateTimeText(r.row.when);
         paid = r.row.paid();
     } else {
+        // Taken over: the row as its till recorded it, and the documents
+        // that till named when it marked it.
         QSqlQuery rec = batch.exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,"
                                                   "CardAmount,ChequeAmount,CouponAmount,"
-                                                  "EFTAmount,BadDebtAmount FROM Receipt"
+                                                  "EFTAmount,BadDebtAmount,Settles FROM Receipt"
                                                   " WHERE MyNumber=?"),
                                    {r.recNo});
         if (batch.ok() && rec.next()) {
@@ -84,6 +100,12 @@ bool book(const Issued& r, QString* error, int* unsettled)
                 paid += rec.value(i).toDouble();
             when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
             acc = rec.value(1);
+            const QStringList named =
+                rec.value(8).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+            for (const QString& number : named) {
+                if (number.toInt() > 0 && !settles.contains(number.toInt()))
+                    settles << number.toInt();
+            }
             rec.finish();
         }
     }
@@ -91,10 +113,10 @@ bool book(const Issued& r, QString* error, int* unsettled)
         batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
                                   "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
                    {acc, when, Utility::roundCents(-paid), r.recNo});
-    if (batch.ok() && !r.settles.isEmpty()) {
+    if (batch.ok() && !settles.isEmpty()) {
         QVariantList values{r.recNo, acc};
         QStringList marks;
-        for (int number : r.settles) {
+        for (int number : settles) {
             values << number;
             marks << QStringLiteral("?");
         }
@@ -110,7 +132,7 @@ bool book(const Issued& r, QString* error, int* unsettled)
         }
         QSqlQuery settled = batch.exec(sql, values);
         if (batch.ok())
-            *unsettled = int(r.settles.size()) - settled.numRowsAffected();
+            *unsettled = int(settles.size()) - settled.numRowsAffected();
     }
     if (batch.finish(nullptr))
         return true;
@@ -136,10 +158,7 @@ void discardReceipt(int recNo)
 
 bool dropReceipt(int recNo)
 {
-    if (!Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {recNo}).isActive())
-        return false;
-    MarksTakenBack::done(MarksTakenBack::Kind::Receipt, recNo);
-    return true;
+    return IssueMarks::dropReceipt(recNo).isActive();
 }
 
 } // namespace
@@ -174,11 +193,33 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
             return 0;
         }
     }
-    // From the mark on, the receipt is booked as it goes out, whatever
-    // becomes of this till; its number is never given again. Committed
-    // before the document is read, which prints a slip at once.
+    // Marked, and the mark committed, before the document is read, which
+    // prints a slip at once. A mark that took is booked as it goes out,
+    // whatever becomes of this till; one refused or left unknown is taken
+    // back with its row, and the number may be given again.
     SaleRecording::killPoint("receipt mark");
-    if (addToJournal && !Payment::markIssued(recNo)) {
+    const Issued issued{recNo,
+                        true,
+                        QString(),
+                        settles,
+                        accNo == getCashAccountNumber(),
+                        recorded ? *recorded : Payment::Row()};
+    forgetIfTakenOver();
+    const IssueMarks::Marked marked =
+        addToJournal ? IssueMarks::markReceipt(recNo, settles) : IssueMarks::Marked::Yes;
+    if (marked == IssueMarks::Marked::Unknown) {
+        // What the database holds decides, once it can be read.
+        unknownReceipts.append(issued);
+        wait.release();
+        Prompt::warning(nullptr, tr("Corvane - Receipt"),
+                        tr("Receipt %1: the database cannot be reached, and the till does not "
+                           "know yet whether the payment was taken. Nothing was printed.\n\nDo "
+                           "not take the payment again until the till tells you what the "
+                           "database holds; it keeps trying.")
+                            .arg(recNo));
+        return 3;
+    }
+    if (marked == IssueMarks::Marked::No) {
         // The cashier has been told; the row goes without a second message.
         if (!dropReceipt(recNo))
             discardLater(recNo);
@@ -196,20 +237,16 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     }
     SaleRecording::killPoint("receipt");
 
-    const Issued issued{recNo,
-                        true,
-                        docPrint->getEmail(),
-                        settles,
-                        accNo == getCashAccountNumber(),
-                        recorded ? *recorded : Payment::Row()};
+    Issued printed = issued;
+    printed.email = docPrint->getEmail();
     QString error;
     int unsettled = 0;
-    if (book(issued, &error, &unsettled) || book(issued, &error, &unsettled)) {
+    if (book(printed, &error, &unsettled) || book(printed, &error, &unsettled)) {
         if (unsettled > 0)
             Prompt::warning(nullptr, tr("Corvane - Receipt"), unsettledText(recNo));
         return 1;
     }
-    unbooked.append(issued);
+    unbooked.append(printed);
     Prompt::warning(nullptr, tr("Corvane - Receipt"),
                     tr("Receipt %1 was issued, but the database did not take it:\n%2\n\nThe till "
                        "books it as soon as the database allows. Do not take the payment again.")
@@ -220,7 +257,43 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
 
 QStringList Utility::bookReceipts()
 {
+    forgetIfTakenOver();
     QStringList booked;
+    // What the database holds of a mark whose answer was lost decides, and
+    // the cashier, told before that it was not known, is told now.
+    for (qsizetype i = 0; i < unknownReceipts.size();) {
+        const Issued r = unknownReceipts.at(i);
+        const IssueMarks::Outcome outcome =
+            IssueMarks::readBack(IssueMarks::Kind::Receipt, r.recNo);
+        if (outcome == IssueMarks::Outcome::Unknown) {
+            ++i;
+            continue;
+        }
+        unknownReceipts.removeAt(i);
+        if (outcome == IssueMarks::Outcome::NotIn) {
+            discardLater(r.recNo);
+            Prompt::warning(nullptr, tr("Corvane - Receipt"),
+                            tr("Receipt %1 was not issued: the database does not hold it. "
+                               "Nothing was printed or booked, and the payment is not taken: "
+                               "take it again.")
+                                .arg(r.recNo));
+            continue;
+        }
+        QString error;
+        int unsettled = 0;
+        const bool done = book(r, &error, &unsettled);
+        if (done)
+            booked << tr("Receipt %1 is booked.").arg(r.recNo);
+        else
+            unbooked.append(r);
+        if (Prompt::question(nullptr, tr("Corvane - Receipt"),
+                             tr("Receipt %1 was issued: the database holds it, so the payment "
+                                "is taken; it %2. It was not printed.\n\nPrint it now?")
+                                 .arg(r.recNo)
+                                 .arg(done ? tr("is booked")
+                                           : tr("is booked as soon as the database allows"))) == 0)
+            (void)processReceipt(r.recNo, false, 0, 0, false);
+    }
     for (qsizetype i = 0; i < unbooked.size();) {
         QString error;
         int unsettled = 0;
@@ -242,24 +315,26 @@ QStringList Utility::bookReceipts()
 
 bool Utility::receiptsWaiting() const
 {
-    return !unbooked.isEmpty() || !discarding.isEmpty();
+    return !unbooked.isEmpty() || !discarding.isEmpty() || !unknownReceipts.isEmpty();
 }
 
 QStringList Utility::takeOverReceipts(const QList<int>& receipts)
 {
+    forgetIfTakenOver();
     QStringList told;
     for (int recNo : receipts) {
         const Issued issued{recNo, false, QString(), {}, false, {}};
         QString error;
         int unsettled = 0;
         if (book(issued, &error, &unsettled)) {
-            told << tr("Receipt %1 was issued before the till ended: it is booked now. The "
-                       "invoices it paid are still open: settle them on the receipt page.")
+            told << tr("Receipt %1 was issued before the till ended: it is booked now, with the "
+                       "invoices it paid. It may not have been printed.")
                         .arg(recNo);
         } else {
             unbooked.append(issued);
             told << tr("Receipt %1 was issued before the till ended. The database did not take "
-                       "it yet:\n%2\nThe till books it as soon as the database allows.")
+                       "it yet:\n%2\nThe till books it as soon as the database allows. It may "
+                       "not have been printed.")
                         .arg(recNo)
                         .arg(error);
         }

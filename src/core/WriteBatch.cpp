@@ -18,8 +18,11 @@ namespace {
 QString failureText(const QSqlError& failure, const QString& statement, DbFailure::Kind kind,
                     bool shown)
 {
-    if (kind == DbFailure::Kind::Other)
-        return failure.databaseText();
+    if (kind == DbFailure::Kind::Other) {
+        // The database's words, else the driver's: a reason is never empty.
+        const QString said = failure.databaseText().trimmed();
+        return said.isEmpty() ? failure.driverText().trimmed() : said;
+    }
     if (!shown)
         DbFailure::log(failure, statement);
     return DbFailure::reason(kind);
@@ -95,7 +98,12 @@ bool WriteBatch::finish(Utility* u)
     if (committed)
         return true;
     const QSqlError refused = Db::connection().lastError();
-    error = failureText(refused, QString(), DbFailure::of(refused), u != nullptr);
+    // No COMMIT went out when the connection was lost on the way, and then
+    // the connection has no error of its own (or an older one).
+    const DbFailure::Kind kind = Db::connectionLost() || refused.type() == QSqlError::NoError
+                                     ? DbFailure::Kind::Lost
+                                     : DbFailure::of(refused);
+    error = failureText(refused, QString(), kind, u != nullptr);
     if (u)
         u->showDBError(refused);
     return false;

@@ -1,5 +1,7 @@
 #include "DocPictures.h"
 
+#include "ShopFiles.h"
+
 #include <QHash>
 #include <QTextDocument>
 #include <QUrl>
@@ -34,6 +36,12 @@ void set(const QString& name, const QImage& picture)
 QImage get(const QString& name)
 {
     return pictures().value(name);
+}
+
+QImage read(const QString& path)
+{
+    const std::optional<QByteArray> bytes = ShopFiles::readPicture(path);
+    return bytes ? QImage::fromData(*bytes) : QImage();
 }
 
 } // namespace DocPictures

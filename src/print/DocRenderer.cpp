@@ -37,7 +37,7 @@ DocRenderer::DocRenderer(const QString& appName) : App(appName)
     const QString logo = settings->readEntry(QStringLiteral("/Global/PrintLogo"),
                                              installDir + QStringLiteral("/zerodozaz.png"));
     if (!logo.isEmpty()) {
-        pix.load(logo);
+        pix = QPixmap::fromImage(DocPictures::read(logo));
         DocPictures::set(QStringLiteral("PrintLogo"), pix.toImage());
     }
 
@@ -115,6 +115,7 @@ void DocRenderer::resetDocument()
 {
     Auto.clear();
     autoClose = false;
+    canProcess = true;
     mEmail.clear();
     docName.clear();
     subject.clear();
@@ -182,6 +183,7 @@ bool DocRenderer::read(const QString& xml)
 
     Auto = head.attribute(QStringLiteral("auto"));
     autoClose = head.attribute(QStringLiteral("autoclose")) == QLatin1String("true");
+    canProcess = head.attribute(QStringLiteral("process")) != QLatin1String("no");
 
     const QString printer = head.attribute(QStringLiteral("printer"));
     QString group = QStringLiteral("/InvoicePrinter/");

@@ -96,6 +96,9 @@ public:
     // What issuing the document returns: 0 when the head asked for
     // autoclose "true", else 1.
     int issuedCode() const { return autoClose ? 0 : 1; }
+    // The head allows processing: not when it says process "no" (a
+    // preview that posts nothing).
+    bool processable() const { return canProcess; }
     // The address the document goes to; the head's until another is set.
     QString email() const { return mEmail; }
     void setEmail(const QString& address) { mEmail = address; }
@@ -228,6 +231,7 @@ private:
     QString docName;
     QString Auto;
     bool autoClose = false;
+    bool canProcess = true;
     QPrinter* recPrt = nullptr;
     QPrinter* invPrt = nullptr;
     QPrinter* mailPrt = nullptr;

@@ -10,7 +10,7 @@ QSqlQuery DailySalesReport::read(QList<Row>* rows, const QDate& day)
     // greatest of each.
     const QString lines = PostedLines::both(
         QStringLiteral("l.Code, l.Description, l.Quantity, l.Cost, l.Price, l.Department"),
-        QStringLiteral("l.Price <> 0"), "'I','RF'", PostedLines::PerLine);
+        QStringLiteral("l.Price <> 0"), "'I','RF'");
     QSqlQuery q = Db::exec(QStringLiteral("SELECT s.Code, MAX(s.Description), SUM(s.Quantity), "
                                           "SUM(s.Cost), SUM(s.Price), MAX(s.Department) FROM (") +
                                lines + QStringLiteral(") s GROUP BY s.Code ORDER BY 6, 2, 1"),

@@ -36,30 +36,44 @@ void ReportMarkup::closeHead()
 
 void ReportMarkup::row(const QStringList& cells, int visual)
 {
-    cellsOf(cells);
-    if (visual >= 0)
-        doc.attr("visual", visual);
-    doc.end();
+    closeHead();
+    static const char* const names[] = {"col0", "col1", "col2", "col3", "col4",
+                                        "col5", "col6", "col7", "col8", "col9"};
+    constexpr int most = int(std::size(names));
+    const int count = qMin(int(cells.size()), columns);
+    if (count > most) {
+        cellsOf(cells);
+        if (visual >= 0)
+            doc.attr("visual", visual);
+        doc.end();
+        return;
+    }
+    // Written in one piece: a long report is mostly its rows.
+    const char* attributes[most + 1];
+    QStringView values[most + 1];
+    for (int i = 0; i < count; ++i) {
+        attributes[i] = names[i];
+        values[i] = cells.at(i);
+    }
+    int written = count;
+    const QString code = visual >= 0 ? QString::number(visual) : QString();
+    if (visual >= 0) {
+        attributes[written] = "visual";
+        values[written++] = code;
+    }
+    doc.element("item", attributes, values, written);
 }
 
 void ReportMarkup::plainRow(const QStringList& cells)
 {
-    cellsOf(cells);
-    doc.end();
+    row(cells, -1);
 }
 
 void ReportMarkup::cellsOf(const QStringList& cells)
 {
-    closeHead();
     doc.begin("item");
-    static const char* const names[] = {"col0", "col1", "col2", "col3", "col4",
-                                        "col5", "col6", "col7", "col8", "col9"};
-    for (int i = 0; i < cells.size() && i < columns; ++i) {
-        if (i < int(std::size(names)))
-            doc.attr(names[i], cells.at(i));
-        else
-            doc.attr(QByteArray("col" + QByteArray::number(i)).constData(), cells.at(i));
-    }
+    for (int i = 0; i < cells.size() && i < columns; ++i)
+        doc.attr(QByteArray("col" + QByteArray::number(i)).constData(), cells.at(i));
 }
 
 QString ReportMarkup::finish()

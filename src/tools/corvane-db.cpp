@@ -4,12 +4,14 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DbServer.h"
 #include "Dialect.h"
 #include "LoginCode.h"
 #include "SchemaUpgrade.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -141,6 +143,8 @@ int main(int argc, char** argv)
     const QString code = p.value(QStringLiteral("admin-code"));
     if (!existing && (code.isEmpty() || code.contains(QRegularExpression(QStringLiteral("\\D")))))
         return fail(QStringLiteral("--admin-code must be given as digits"));
+    if (p.isSet(QStringLiteral("install-dir")) && !p.isSet(QStringLiteral("settings")))
+        return fail(QStringLiteral("--install-dir goes with --settings"));
     const QString ddl = p.value(QStringLiteral("ddl"));
     if (!existing && ddl.isEmpty())
         return fail(QStringLiteral("--ddl must name the folder of the DDL files"));
@@ -157,8 +161,9 @@ int main(int argc, char** argv)
     // Opening a missing SQLite file would make an empty one.
     if (existing && Db::dialect(db).localFile() && !QFile::exists(db.databaseName()))
         return fail(QStringLiteral("No database file %1").arg(db.databaseName()));
-    if (!Db::open(db))
-        return fail(db.lastError().text());
+    QSqlError failure;
+    if (!Db::open(db, &failure))
+        return fail(failure.text());
     if (p.isSet(QStringLiteral("upgrade")))
         return upgradeDatabase(db);
     if (p.isSet(QStringLiteral("schema-version")))
@@ -200,9 +205,11 @@ int main(int argc, char** argv)
             // ... and no media to write a backup to.
             store.writeEntry(QStringLiteral("/Global/BackupCmd"), QString());
         }
+        // The till may start anywhere: the folder as an absolute path.
         if (p.isSet(QStringLiteral("install-dir")))
             store.writeEntry(QStringLiteral("/Global/InstallDir"),
-                             p.value(QStringLiteral("install-dir")));
+                             QDir::cleanPath(QDir::current().absoluteFilePath(
+                                 p.value(QStringLiteral("install-dir")))));
         store.sync();
     }
     QTextStream(stdout) << "Shop database ready on " << Db::engineName(engine) << Qt::endl;

@@ -139,7 +139,8 @@ void TstSqlLayer::everyTableTakesARow()
                                   "journal",       "journalarchive", "login",
                                   "personel",      "receipt",        "returns",
                                   "schemaversion", "stocktrace",     "stocktraceitem",
-                                  "supply",        "sysinfo",        "voids"};
+                                  "supply",        "sysinfo",        "tilllease",
+                                  "voids"};
     QCOMPARE(names, expected);
     int serial = 900000;
     for (const QString& table : std::as_const(tables)) {
@@ -553,8 +554,6 @@ void TstSqlLayer::sqliteFileOwnerOnly()
     QSqlDatabase::removeDatabase(QStringLiteral("file"));
 }
 
-// A second till on the same SQLite file waits while another writes, then
-// writes too; it reads meanwhile without waiting.
 // A write that meets another connection's lock past the lock timeout is a
 // lock wait, and neither a lost connection nor any other refusal is.
 void TstSqlLayer::lockWaitEnded()
@@ -640,6 +639,8 @@ void TstSqlLayer::lockWaitCodes()
     QCOMPARE(Db::dialectOf(Db::Engine(engine)).lockWaitEnded(error), lockWait);
 }
 
+// A second till on the same SQLite file waits while another writes, then
+// writes too; it reads meanwhile without waiting.
 void TstSqlLayer::sqliteWriterWaitsForWriter()
 {
     if (Db::engine() != Db::Engine::Sqlite)

@@ -14,7 +14,6 @@ private slots:
     void caseAndFloorTakeTurns();
     void sharedAliasNamesItsOwnTable_data();
     void sharedAliasNamesItsOwnTable();
-    void floorFindsPostedLines_data();
     void floorFindsPostedLines();
 };
 
@@ -103,20 +102,12 @@ void BenchRunTest::sharedAliasNamesItsOwnTable()
     }
 }
 
-void BenchRunTest::floorFindsPostedLines_data()
-{
-    QTest::addColumn<bool>("oneDay");
-    QTest::newRow("a day") << true;
-    QTest::newRow("a month or more") << false;
-}
-
-// The floors' posted test, each way it is written, finds the lines whose
+// The floors' posted test finds the lines whose
 // document is posted under one of the codes, in either journal, whichever
 // table holds the lines; not a quote, a voided invoice, an unposted one or
 // a receipt that shares a document's number.
 void BenchRunTest::floorFindsPostedLines()
 {
-    QFETCH(bool, oneDay);
     TestDb db;
     QString why;
     QVERIFY2(db.create(&why), qPrintable(why));
@@ -150,7 +141,7 @@ void BenchRunTest::floorFindsPostedLines()
                              {QLatin1String(r.code), r.document})
                         .isActive());
     }
-    const QString posted = floorPosted("'I','RF'", oneDay);
+    const QString posted = floorPosted("'I','RF'");
     QSqlQuery q =
         Db::exec(QStringLiteral("SELECT l.InvoiceNumber FROM InvoiceItem l WHERE ") + posted +
                  QStringLiteral(" UNION ALL SELECT l.InvoiceNumber FROM "

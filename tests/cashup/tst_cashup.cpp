@@ -9,6 +9,7 @@
 #include "Transaction.h"
 #include "Utility.h"
 
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -68,6 +69,8 @@ private slots:
     void cancelled_data();
     void cancelled();
     void previewChangesNothing();
+    void previewSaysNothingIsPosted_data();
+    void previewSaysNothingIsPosted();
     void processPostsAndArchives();
     void otherTillWhilePreviewsOpen();
 
@@ -390,8 +393,14 @@ void CashUpTest::heads()
                        "    logo=\"&lt;img src=PrintLogo&gt;\"\n"
                        "    date=\"Sat Mar 14 2026\"\n    summary=\"Sat Mar 14 2026\"\n") +
             aline +
-            QStringLiteral("    tax1name=\"VAT\"\n    tax2name=\"\"\n    auto=\"nocancel\"\n"
+            QStringLiteral("    tax1name=\"VAT\"\n    tax2name=\"\"\n    auto=\"no\"\n"
+                           "    notice=\"PREVIEW ONLY - NOTHING IS POSTED\"\n    process=\"no\"\n"
                            "    printtime=\"18:30:00\"\n    printdate=\"2026-03-14\"\n  />\n"));
+    CashUpDocs claimed(*u, CashUpDocs::Source::Claimed, day);
+    const QString processed = headOf(*claimed.movements());
+    QVERIFY2(processed.contains(QLatin1String("auto=\"nocancel\"")), qPrintable(processed));
+    QVERIFY(!processed.contains(QLatin1String("notice=")));
+    QVERIFY(!processed.contains(QLatin1String("process=")));
     QVERIFY(!headOf(*live.movements()).contains(QLatin1String("tax1name")));
 
     u->makeTempJournalTable(QStringLiteral("WHERE 1=0"), false);
@@ -539,6 +548,51 @@ void CashUpTest::previewChangesNothing()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")), 2);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItemArchive")), 0);
+}
+
+void CashUpTest::previewSaysNothingIsPosted_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("preview") << 1;
+    QTest::newRow("print/process") << 0;
+}
+
+// Every page of a preview says, on screen, that nothing is posted; it can be
+// closed and offers no Process. The run that posts the day keeps its pages
+// as they were: no notice, closed only by printing, processing or e-mail.
+void CashUpTest::previewSaysNothingIsPosted()
+{
+    QFETCH(int, mode);
+    const bool preview = mode == 1;
+    fixtureDay();
+    QStringList pages;
+    prompt->answerMessage(mode);
+    for (int i = 1; i <= 5; ++i)
+        prompt->answerDialog([&pages](QDialog& d) {
+            auto* engine = qobject_cast<DocPrint*>(&d);
+            if (!engine)
+                return 0;
+            // What the page offers: its notice, Process, Close and Print.
+            QStringList offers;
+            if (engine->view->toPlainText().contains(
+                    QLatin1String("PREVIEW ONLY - NOTHING IS POSTED")))
+                offers << QStringLiteral("notice");
+            const std::pair<QPushButton*, const char*> buttons[] = {
+                {engine->pushButton2, "process"},
+                {engine->pushButton4, "close"},
+                {engine->pushButton1, "print"}};
+            for (const auto& [button, name] : buttons)
+                if (button->isEnabled())
+                    offers << QString::fromLatin1(name);
+            pages << offers.join(QLatin1Char(' '));
+            return 0;
+        });
+    u->cashUp();
+    const QString each =
+        preview ? QStringLiteral("notice close print") : QStringLiteral("process print");
+    QCOMPARE(pages, QStringList(5, each));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status='O'")),
+             preview ? 4 : 0);
 }
 
 void CashUpTest::processPostsAndArchives()

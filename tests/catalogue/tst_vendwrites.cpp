@@ -48,6 +48,7 @@ private slots:
     void numbersRefused_data();
     void numbersRefused();
     void newStored();
+    void newWithoutDepartments();
     void newRoundsMoneyOnly();
     void saveRenamesLines();
     void saveLogsFlag_data();
@@ -253,6 +254,24 @@ void VendWritesTest::numbersRefused()
     QCOMPARE(prompt->shown().last().caption, QStringLiteral("Corvane - Stock Management"));
     QCOMPARE(prompt->shown().last().text, message);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Inventory")).toInt(), 0);
+}
+
+// A shop without departments shows a blank in the department box: the
+// item is stored with no department, as the reports take it.
+void VendWritesTest::newWithoutDepartments()
+{
+    sql(QStringLiteral("DELETE FROM Departments"));
+    Editor ed;
+    open(ed);
+    QCOMPARE(ed.DepartmentComboBox->currentText(), QStringLiteral(" "));
+    ed.CodeEdit->setText(QStringLiteral("n1"));
+    ed.DescriptionEdit->setText(QStringLiteral("Nails"));
+    ed.CostEdit->setText(QStringLiteral("1.00"));
+    ed.MarkupEdit->setText(QStringLiteral("1.5"));
+    ed.SellEdit->setText(QStringLiteral("1.50"));
+    ed.newEntry();
+    QCOMPARE(rows(QStringLiteral("SELECT Code, Department FROM Inventory WHERE Code='N1'")),
+             QStringList{QStringLiteral("N1|")});
 }
 
 void VendWritesTest::newStored()

@@ -332,7 +332,8 @@ void TemplatesTest::shippedPlaceholders()
     allowed[QStringLiteral("receipt Item")] = words("description payment");
     allowed[QStringLiteral("receipt Tail")] =
         dates + words("tender change outstanding firstprint recfoot cashier");
-    const QStringList cashUpHead = engine + store + words("logo date summary tax1name tax2name");
+    const QStringList cashUpHead =
+        engine + store + words("logo date summary tax1name tax2name notice");
     allowed[QStringLiteral("cashup1 Head")] = cashUpHead;
     allowed[QStringLiteral("cashup1 Item")] = words("acc client invoiced received balance");
     allowed[QStringLiteral("cashup1 Tail")] = words("invoiced received balance");

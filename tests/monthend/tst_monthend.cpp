@@ -109,6 +109,7 @@ private slots:
     void taxAsIssued_data();
     void taxAsIssued();
     void creditNotesInTheMonth();
+    void oneInvoicedPerRun();
     void payments_data();
     void payments();
 
@@ -453,11 +454,12 @@ void MonthEndTest::dailyTakings_data()
     QTest::newRow("voids and quotes count nowhere")
         << "1 I 10;2 VI 50;2 VR -50;2 Q 70"
         << QStringList{"1|Thu Feb 1 2024|1|10.00|0.00|10.00|0.00"} << "1|10.00|0.00|10.00|0.00";
-    QTest::newRow("a refund and interest close a day")
-        << "1 I 10;2 RF -5;2 IA 3"
+    QTest::newRow("a credit note is taken off its day, interest counts nowhere")
+        << "1 I 10;2 RF -5;2 IA 3;3 IA 4"
         << QStringList{"1|Thu Feb 1 2024|1|10.00|0.00|10.00|0.00",
-                       "2|Fri Feb 2 2024|0|0.00|0.00|0.00|0.00"}
-        << "1|10.00|0.00|10.00|0.00";
+                       "2|Fri Feb 2 2024|0|-5.00|0.00|0.00|0.00",
+                       "3|Sat Feb 3 2024|0|0.00|0.00|0.00|0.00"}
+        << "1|5.00|0.00|5.00|0.00";
     QTest::newRow("roundings taken off")
         << "7 I 10.02 0.02;7 R -9.98 0.02"
         << QStringList{"7|Wed Feb 7 2024|1|10.00|10.00|10.00|10.00"} << "1|10.00|10.00|10.00|10.00";
@@ -525,11 +527,11 @@ void MonthEndTest::departmentIncome()
     };
     QCOMPARE(body(doc),
              element("item", {"description=\"Interest On Arrears\"", "value=\"3.50\"",
-                              "percent=\"9.21\""}) +
-                 dep("HARDWARE", "6.25", "3.00", "16.45", "48.00") +
-                 dep("KIDS&apos; WEAR", "23.00", "8.00", "60.53", "34.78") +
+                              "percent=\"10.85\""}) +
+                 dep("HARDWARE", "6.25", "3.00", "19.38", "48.00") +
+                 dep("KIDS&apos; WEAR", "23.00", "8.00", "71.32", "34.78") +
                  dep("TOYS", "0.00", "0.00", "0.00", "0.00") +
-                 dep("", "5.00", "1.50", "13.16", "30.00") +
+                 dep("", "5.00", "1.50", "15.50", "30.00") +
                  element("tail", {"description=\"Totals\"", "value=\"34.25\"", "cost=\"12.50\"",
                                   "percent=\"\"", "margin=\"36.50\""}) +
                  QStringLiteral("</helmark>"));
@@ -740,6 +742,43 @@ void MonthEndTest::creditNotesInTheMonth()
     QCOMPARE(values(taxes, "tail", "rectotal total income tax1total"),
              money({1221.39, 1221.39, 1062.08, 159.31}));
     QCOMPARE(values(departments, "tail", "value"), money({1221.39}));
+}
+
+// A shop without departments, whose catalogue kept a blank for "none": two
+// invoices and a credit note. The lines count as lines without a
+// department on every engine, and every page and the cash-up show the same
+// invoiced figure, the sales less the credit note, which the only
+// department is all of.
+void MonthEndTest::oneInvoicedPerRun()
+{
+    const QString blank = QStringLiteral(" ");
+    invoice(1, at(10, 10), 0.15, 0, 55.20);
+    line(1, at(10, 10), blank, 55.20, 20, "YN");
+    invoice(2, at(10, 11), 0.15, 0, 41.40);
+    line(2, at(10, 11), blank, 41.40, 15, "YN");
+    invoice(3, at(11, 9), 0.15, 0, -13.80);
+    line(3, at(11, 9), QStringLiteral("   "), -13.80, -5, "YN");
+    sql(QStringLiteral("UPDATE Journal SET Description='RF' WHERE MyNumber=3"));
+    receipt(21, at(12, 9), {82.80});
+
+    fill(february, february.addDays(28));
+    PeriodDoc month(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    const QString takings = *DailyTakingsDoc::build(month);
+    double interest = 0;
+    const QString departments = *DepartmentIncomeDoc::build(month, &interest);
+    const QString taxes = *TaxTotalsDoc::build(month, interest);
+    CashUpDocs days(*u, CashUpDocs::Source::Unposted, QDate(2024, 2, 11));
+
+    QCOMPARE(values(departments, "item", "description value cost percent"),
+             (QStringList{QStringLiteral("Interest On Arrears|0.00||0.00"),
+                          QStringLiteral("|82.80|30.00|100.00")}));
+    QCOMPARE(values(takings, "item", "day count invtotal"),
+             (QStringList{QStringLiteral("10|2|96.60"), QStringLiteral("11|0|-13.80"),
+                          QStringLiteral("12|0|0.00")}));
+    QCOMPARE(values(takings, "tail", "count invtotal invave"),
+             QStringList{QStringLiteral("2|82.80|41.40")});
+    QCOMPARE(values(taxes, "head", "total"), QStringList{QStringLiteral("82.80")});
+    QCOMPARE(values(*days.movements(), "tail", "invoiced"), QStringList{QStringLiteral("82.80")});
 }
 
 void MonthEndTest::payments_data()

@@ -3,6 +3,8 @@
 #include "Db.h"
 #include "DocPrint.h"
 #include "Globals.h"
+#include "Payment.h"
+#include "SaleRecording.h"
 #include "TestCups.h"
 #include "TillFixture.h"
 #include "Utility.h"
@@ -249,20 +251,12 @@ int ProcessingTest::receipt(int acc, const StoredReceipt& p, int number)
 {
     QString columns = QStringLiteral(
         "MyDate, AccountNumber, CashAmount, CardAmount, ChequeAmount, CouponAmount, EFTAmount, "
-        "BadDebtAmount, PayRef, Tendered, ChangeDue, Balance, Email");
-    QVariantList values = {Db::dateTimeText(receiptTime),
-                           acc,
-                           p.cash,
-                           p.card,
-                           p.cheque,
-                           p.coupon,
-                           p.eft,
-                           p.badDebt,
-                           QString::fromLatin1(p.payRef),
-                           p.tendered,
-                           p.change,
-                           p.balance,
-                           QString::fromLatin1(p.email)};
+        "BadDebtAmount, PayRef, Tendered, ChangeDue, Balance, Email, IssuedBy");
+    QVariantList values = {Db::dateTimeText(receiptTime), acc, p.cash, p.card, p.cheque, p.coupon,
+                           p.eft, p.badDebt, QString::fromLatin1(p.payRef), p.tendered, p.change,
+                           p.balance, QString::fromLatin1(p.email),
+                           // Recorded by this till, not issued yet.
+                           Payment::recordedBy(SaleRecording::token())};
     if (number > 0) {
         columns.prepend(QStringLiteral("MyNumber, "));
         values.prepend(number);

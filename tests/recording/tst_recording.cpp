@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +98,7 @@ private slots:
     void twoTillsAtOnce();
     void otherTillsInvoiceLeftAlone();
     void unfinishedSaleComesBack();
+    void diskDecidesNothing();
     void lockPastTimeout_data();
     void lockPastTimeout();
 
@@ -1224,25 +1227,9 @@ void RecordingTest::unfinishedSaleComesBack()
     const QString host = utils->getHostName();
     const QString dead = QUuid::createUuid().toString(QUuid::Id128);
     const QString alive = QUuid::createUuid().toString(QUuid::Id128);
-    // The running till's lock, as it holds it.
-    QSqlDatabase other = db.openSecond(QStringLiteral("running till"));
+    // The running till's lock file on this machine, as it holds it.
     QLockFile running(QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(alive)));
-    switch (TestDb::engineUnderTest()) {
-    case Db::Engine::MySql:
-        QCOMPARE(Db::scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"),
-                            {QStringLiteral("corvane_till_") + alive}, other)
-                     .toInt(),
-                 1);
-        break;
-    case Db::Engine::Postgres:
-        QVERIFY(Db::scalar(QStringLiteral("SELECT pg_try_advisory_lock(?)"),
-                           {alive.left(15).toLongLong(nullptr, 16)}, other)
-                    .toBool());
-        break;
-    case Db::Engine::Sqlite:
-        QVERIFY(running.tryLock(0));
-        break;
-    }
+    QVERIFY(running.tryLock(0));
     const struct
     {
         int invNo, account;
@@ -1283,7 +1270,8 @@ void RecordingTest::unfinishedSaleComesBack()
             {recNo, Payment::recordedBy(owner)});
 
     auto till = openTill();
-    prompt->answerMessage(0);
+    // Not printed again now.
+    prompt->answerMessage(1);
     prompt->answerMessage(0);
     call(*till, "recoverUnfinished");
     const QString booked = prompt->shown().at(0).text;
@@ -1325,9 +1313,49 @@ void RecordingTest::unfinishedSaleComesBack()
              20.0);
     QCOMPARE(stock("BREAD"), 6.0);
     QCOMPARE(lines(43), QStringList({"2.00 WHITE BREAD 20.00"}));
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("running till"));
+}
+
+// Nothing on a till's disk decides what the books hold: a file beside the
+// settings that names an ended till's issued invoice and receipt as taken
+// back changes nothing. The next login books both as the database holds
+// them, says that they may not have been printed, and the receipt settles
+// the invoice its till named when it marked it.
+void RecordingTest::diskDecidesNothing()
+{
+    const QString dead = QUuid::createUuid().toString(QUuid::Id128);
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken, IssuedAs, IssuedTotal) VALUES (44, '2026-03-14 10:00:00', 5, "
+                       "'P', ?, ?, 'I', 40)"),
+        {utils->getHostName(), dead});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, Price, "
+                       "Category, Code) VALUES (44, 2, 'WHITE BREAD', 40, 'Inventory', 'BREAD')"));
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "IssuedBy, Settles) VALUES (50, '2026-03-14 10:01:00', 5, 40, ?, '44')"),
+        {dead});
+    const QString folder =
+        QFileInfo(settings->fileName()).absoluteDir().filePath(QStringLiteral("Corvane-unissued"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + QLatin1Char('/') + dead);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("I 44\nR 50\n");
+    file.close();
+
+    auto till = openTill();
+    // Not printed again now.
+    prompt->answerMessage(1);
+    call(*till, "recoverUnfinished");
+    QVERIFY2(prompt->lastText().contains(QLatin1String("may not have been printed")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=44")).toString(),
+             QStringLiteral("C"));
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='I'")).toDouble(),
+             40.0);
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
+             -40.0);
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I'")).toInt(),
+             50);
+    QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt WHERE MyNumber=50")).isNull());
+    QVERIFY(QFile::remove(file.fileName()));
 }
 
 // Another connection holds the stock row, the store row or a table past the

@@ -42,6 +42,8 @@ private slots:
     void actionAnswerLost();
     void markAnswerLost_data();
     void markAnswerLost();
+    void cutOffTillNotEnded_data();
+    void cutOffTillNotEnded();
 
 private:
     // A slip that went out: the invoice number it shows and its bytes.
@@ -81,6 +83,20 @@ private:
     static bool scanned(const QString& hold);
     // Makes the file `hold`.
     static bool release(const QString& hold);
+    // A lost answer to the issued mark of the cola's invoice (F8) or, with
+    // receipt, of its receipt (F10, Return): Jo's till through the relay,
+    // held at that point until the test makes the file `hold`.
+    static void startMarkLost(QProcess& child, const QString& folder, bool receipt,
+                              const QString& hold);
+    // Tills printing invoices and receipts as slips through the relay, which
+    // loses the answer to the issued mark of the invoice or, with receipt,
+    // of the receipt.
+    static void markLostThroughRelay(TestDb& db, const TestCups& cups, TcpRelay& relay,
+                                     bool receipt);
+    // The receipt slips the queue took.
+    static int receiptSlips(TestCups& cups);
+    // The receipts booked that settle an invoice at its amount.
+    static int receiptsSettling();
 };
 
 void TillSaleTest::scanAndProcess()
@@ -697,11 +713,12 @@ void TillSaleTest::markAnswerLost_data()
 // (F10, Return) is lost: the server kept the mark, the till's connection
 // went. Once the session check is through again the till reads the mark
 // back and issues the document as any other, without a word. When the
-// server is not back before the till ends, the cashier is told that it was
-// not issued, and the next login on that till takes the mark back instead
-// of booking it: the sale comes back into the list and is issued with the
-// loaf scanned then, or the payment is not taken. Either way every slip is
-// booked once at its printed total and nothing else is booked.
+// server is not back before the till ends, the cashier is told that the
+// outcome is not known yet (never that it was not issued), and the
+// database decides: the next login on that till books what is marked and
+// says that it may not have been printed, offering the print (not taken).
+// Either way every slip is booked once at its printed total, the marked
+// document is booked once, and nothing else is booked.
 void TillSaleTest::markAnswerLost()
 {
     QFETCH(bool, receipt);
@@ -717,33 +734,24 @@ void TillSaleTest::markAnswerLost()
     TestCups cups;
     CORVANE_START_CUPS(cups);
     TillSettings s;
-    slipTills(db, cups);
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
-    throughRelay(relay);
-    relay.loseAnswerTo(receipt ? "UPDATE Receipt SET IssuedBy" : "UPDATE Invoice SET IssuedAs");
+    markLostThroughRelay(db, cups, relay, receipt);
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
 
-    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
-    if (receipt)
-        qputenv("CORVANE_CHILD_PAY", "1");
-    if (!serverBack) {
-        qputenv("CORVANE_TEST_HOLD_AT", receipt ? "receipt mark lost" : "mark lost");
-        qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
-    }
     QProcess child;
-    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
-    for (const char* name : {"CORVANE_CHILD_SCAN", "CORVANE_CHILD_PAY", "CORVANE_TEST_HOLD_AT",
-                             "CORVANE_TEST_HOLD_FILE"})
-        qunsetenv(name);
-    if (!serverBack) {
+    if (serverBack) {
+        qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+        if (receipt)
+            qputenv("CORVANE_CHILD_PAY", "1");
+        TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
+        qunsetenv("CORVANE_CHILD_SCAN");
+        qunsetenv("CORVANE_CHILD_PAY");
+    } else {
+        startMarkLost(child, s.folder(), receipt, hold);
         // Stopped before the till's session check can reach it again.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
         relay.cut();
-        QFile go(hold);
-        QVERIFY(go.open(QIODevice::WriteOnly));
-        go.close();
+        QVERIFY(release(hold));
     }
     const TillChild::Run first = TillChild::finish(child, 120000);
     QVERIFY(relay.answerLost());
@@ -751,14 +759,14 @@ void TillSaleTest::markAnswerLost()
     QVERIFY(first.sold);
     QCOMPARE(first.paid, int(receipt));
     for (const QString& told : first.prompts) {
-        for (const char* statement : {"UPDATE", "SELECT", "IssuedAs", "IssuedBy"})
+        for (const char* statement : {"UPDATE", "SELECT", "IssuedAs", "IssuedBy", "not issued"})
             QVERIFY2(!told.contains(QLatin1String(statement)), qPrintable(told));
     }
     if (serverBack) {
         QCOMPARE(first.prompts, QStringList());
     } else {
         QCOMPARE(first.prompts.size(), 1);
-        QVERIFY2(first.prompts.at(0).contains(QLatin1String("was not issued")),
+        QVERIFY2(first.prompts.at(0).contains(QLatin1String("does not know yet")),
                  qPrintable(first.prompts.at(0)));
         QVERIFY(relay.resume());
     }
@@ -769,46 +777,176 @@ void TillSaleTest::markAnswerLost()
     if (!serverBack) {
         // Jo's session unlocked, as the administrator does after a crash.
         Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
-        if (!receipt)
-            qputenv("CORVANE_CHILD_SCAN", "1001");
-        const TillChild::Run next =
-            TillChild::run(s.folder(), QStringLiteral("1111"), receipt ? 5000 : 60000);
-        qunsetenv("CORVANE_CHILD_SCAN");
+        const TillChild::Run next = TillChild::run(s.folder(), QStringLiteral("1111"), 5000);
         QCOMPARE(next.exitCode, 0);
-        if (receipt) {
-            QCOMPARE(next.prompts, QStringList());
-        } else {
-            QVERIFY(next.sold);
-            QCOMPARE(next.prompts.size(), 1);
-            QVERIFY2(next.prompts.at(0).contains(QStringLiteral("invoice %1").arg(invNo)),
-                     qPrintable(next.prompts.at(0)));
-        }
+        QCOMPARE(next.prompts.size(), 1);
+        const QString told = next.prompts.at(0);
+        QVERIFY2(told.contains(receipt ? QStringLiteral("Receipt 1 was issued before the till")
+                                       : QStringLiteral("Invoice %1 (total").arg(invNo)) &&
+                     told.contains(QLatin1String("may not have been printed")) &&
+                     told.contains(QLatin1String("Print it now?")),
+                 qPrintable(told));
     }
 
-    // The one sale, on one slip booked at its total.
-    const QList<Slip> slips = slipsBooked(cups);
-    QCOMPARE(slips.size(), 1);
-    QCOMPARE(slips.first().invNo, invNo);
-    QVERIFY(slips.first().text.contains("COLA 330ML CAN"));
-    QCOMPARE(slips.first().text.contains("WHITE BREAD 700G"), !receipt && !serverBack);
+    // The sale on one invoice, booked once at its total; printed unless
+    // its mark was left to the database.
+    const bool invoicePrinted = serverBack || receipt;
+    const QList<Slip> slips = invoicePrinted ? slipsBooked(cups) : QList<Slip>();
+    QCOMPARE(slips.size(), int(invoicePrinted));
+    if (invoicePrinted) {
+        QCOMPARE(slips.first().invNo, invNo);
+        QVERIFY(slips.first().text.contains("COLA 330ML CAN"));
+    }
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
     QCOMPARE(
         Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")).toInt(),
         1);
-    // The payment taken once, printed, when it went through; else not at
-    // all, its row gone and the sale still open.
-    const bool paid = receipt && serverBack;
-    int receiptSlips = 0;
+    // The payment taken once, settling the invoice; printed when the
+    // server was back.
+    QCOMPARE(receiptSlips(cups), int(receipt && serverBack));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), int(receipt));
+    QCOMPARE(receiptsSettling(), int(receipt));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 1 + int(receipt));
+}
+
+void TillSaleTest::cutOffTillNotEnded_data()
+{
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<bool>("leaseRanOut");
+    QTest::newRow("invoice, a login on its machine") << false << false;
+    QTest::newRow("receipt, a login on another machine") << true << false;
+    QTest::newRow("receipt, its lease ran out") << true << true;
+}
+
+// Jo's till loses the answer to the issued mark of the cola's invoice or
+// receipt, and stays cut off while Till1 logs in on another till: on the same
+// machine, or on another one (a temporary folder of its own, as another
+// machine has). Within the grace period Till1's takes nothing of it, and
+// Jo's, through again, reads its mark back and issues the document as any
+// other. When Jo's lease ran out first (a grace of 2 s), Till1's login books
+// the receipt with the invoice it paid, and Jo's till, back, never deletes
+// or books it again. Either way the invoice and the receipt are printed and
+// booked once, and the receipt settles the invoice.
+void TillSaleTest::cutOffTillNotEnded()
+{
+    QFETCH(bool, receipt);
+    QFETCH(bool, leaseRanOut);
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to be cut off from");
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    QVERIFY(addTills(1));
+    const QSqlDatabase con = QSqlDatabase::database();
+    TcpRelay relay(con.hostName(), quint16(con.port()));
+    QVERIFY(relay.port() != 0);
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    if (leaseRanOut)
+        settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+    markLostThroughRelay(db, cups, relay, receipt);
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+    QProcess child;
+    startMarkLost(child, s.folder(), receipt, hold);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    QVERIFY(relay.answerLost());
+    if (leaseRanOut) {
+        // Held, Jo's till renews nothing.
+        QTest::qWait(4000);
+    }
+
+    // Till1's login, on this machine or on another one.
+    QTemporaryDir otherMachine;
+    const QByteArray tmp = qgetenv("TMPDIR");
+    if (receipt)
+        qputenv("TMPDIR", otherMachine.path().toLocal8Bit());
+    const TillChild::Run other = TillChild::run(s.folder(), QStringLiteral("3001"), 3000);
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    QCOMPARE(other.exitCode, 0);
+    auto posted = [](const char* code) {
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description=?"),
+                          {QLatin1String(code)})
+            .toInt();
+    };
+    if (leaseRanOut) {
+        QCOMPARE(other.prompts.size(), 1);
+        QVERIFY2(other.prompts.at(0).contains(QLatin1String("Receipt 1 was issued before")),
+                 qPrintable(other.prompts.at(0)));
+        QCOMPARE(posted("R"), 1);
+    } else {
+        QCOMPARE(other.prompts, QStringList());
+        QCOMPARE(posted(receipt ? "R" : "I"), 0);
+    }
+
+    QVERIFY(release(hold));
+    const TillChild::Run first = TillChild::finish(child, 120000);
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(first.sold);
+    QCOMPARE(first.paid, int(receipt));
+    for (const QString& told : first.prompts) {
+        QVERIFY2(!told.contains(QLatin1String("not issued")) &&
+                     !told.contains(QLatin1String("not taken")),
+                 qPrintable(told));
+    }
+    if (!leaseRanOut)
+        QCOMPARE(first.prompts, QStringList());
+    QVERIFY(TestDb::othersGone());
+
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 1);
+    QCOMPARE(posted("I"), 1);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), int(receipt));
+    QCOMPARE(posted("R"), int(receipt));
+    QCOMPARE(receiptSlips(cups), int(receipt));
+    // The receipt settles the invoice it paid, at its amount.
+    QCOMPARE(receiptsSettling(), int(receipt));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='P'")).toInt(),
+             0);
+}
+
+void TillSaleTest::markLostThroughRelay(TestDb& db, const TestCups& cups, TcpRelay& relay,
+                                        bool receipt)
+{
+    slipTills(db, cups);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    throughRelay(relay);
+    relay.loseAnswerTo(receipt ? "UPDATE Receipt SET IssuedBy" : "UPDATE Invoice SET IssuedAs");
+}
+
+int TillSaleTest::receiptSlips(TestCups& cups)
+{
+    int slips = 0;
     for (const QByteArray& job : cups.jobs())
-        receiptSlips += job.contains("Receipt No.") ? 1 : 0;
-    QCOMPARE(receiptSlips, int(paid));
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), int(paid));
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal r JOIN Journal i ON "
-                                       "i.CrossRef=r.MyNumber AND i.Description='I' WHERE "
-                                       "r.Description='R' AND r.Amount=-(i.Amount-i.Rounding)"))
-                 .toInt(),
-             int(paid));
-    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 1 + int(paid));
+        slips += job.contains("Receipt No.") ? 1 : 0;
+    return slips;
+}
+
+int TillSaleTest::receiptsSettling()
+{
+    return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal r JOIN Journal i ON "
+                                     "i.CrossRef=r.MyNumber AND i.Description='I' WHERE "
+                                     "r.Description='R' AND r.Amount=-(i.Amount-i.Rounding)"))
+        .toInt();
+}
+
+void TillSaleTest::startMarkLost(QProcess& child, const QString& folder, bool receipt,
+                                 const QString& hold)
+{
+    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+    if (receipt)
+        qputenv("CORVANE_CHILD_PAY", "1");
+    qputenv("CORVANE_TEST_HOLD_AT", receipt ? "receipt mark lost" : "mark lost");
+    qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
+    TillChild::start(child, folder, QStringLiteral("1111"), 60000);
+    for (const char* name : {"CORVANE_CHILD_SCAN", "CORVANE_CHILD_PAY", "CORVANE_TEST_HOLD_AT",
+                             "CORVANE_TEST_HOLD_FILE"})
+        qunsetenv(name);
 }
 
 void TillSaleTest::startHeld(QProcess& child, const QString& folder, const char* point,

@@ -45,6 +45,7 @@ private slots:
     void spPerformanceRounding();
     void spCountsPostedSales_data();
     void spCountsPostedSales();
+    void spProbesTheJournals();
 
 private:
     static void exec(const QString& sql, const QVariantList& values = {});
@@ -389,6 +390,44 @@ void SixMonthReportsTest::spCountsPostedSales()
     QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
     QCOMPARE(cells(rows), shown.isEmpty() ? QStringList()
                                           : QStringList{QStringLiteral("CAKE [JB]||||||") + shown});
+}
+
+// PostgreSQL: the journals are probed by each line's number, never read
+// whole into a hash (which grows with the shop's history), and the session
+// compiles nothing to machine code (its cost estimate would ask for it).
+void SixMonthReportsTest::spProbesTheJournals()
+{
+    if (Db::engine() != Db::Engine::Postgres)
+        QSKIP("PostgreSQL's plans");
+    {
+        // A connection as the till opens it.
+        QSqlDatabase till =
+            QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("till"));
+        QVERIFY(Db::open(till));
+        QCOMPARE(Db::scalar(QStringLiteral("SHOW jit"), {}, till).toString(),
+                 QStringLiteral("off"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("till"));
+    postedOrNot(QStringLiteral("I"), true, true);
+    QList<Db::Logged> log;
+    Db::setStatementLog(&log);
+    QList<Items> rows;
+    const QSqlQuery q = SpPerformanceReport::read(&rows, SixMonths(QDate(2024, 3, 1)));
+    Db::setStatementLog(nullptr);
+    QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
+    QCOMPARE(log.size(), 1);
+    // EXPLAIN takes no bound values: the dates go in as literals.
+    QString sql = log.first().sql;
+    for (const QVariant& v : std::as_const(log.first().values))
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1,
+                    QLatin1Char('\'') + v.toString() + QLatin1Char('\''));
+    QSqlQuery plan = Db::exec(QStringLiteral("EXPLAIN ") + sql);
+    QStringList lines;
+    while (plan.next())
+        lines << plan.value(0).toString();
+    QVERIFY2(!lines.isEmpty(), qPrintable(Db::errorText(plan)));
+    QVERIFY2(!lines.join(QLatin1Char('\n')).contains(QLatin1String("hashed SubPlan")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(SixMonthReportsTest)

@@ -1,14 +1,19 @@
 #include "../clients/ClientTill.h"
 
+#include "DbFailure.h"
 #include "DbPrepared.h"
+#include "DbServer.h"
 #include "HkListView.h"
 #include "Dialect.h"
 #include "SaleRecording.h"
 #include "TcpRelay.h"
+#include "TillLease.h"
 #include "Transaction.h"
 #include "WriteBatch.h"
 
 #include <QElapsedTimer>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -46,6 +51,12 @@ private slots:
     void scanRefused_data();
     void scanRefused();
     void bookingToldInWords();
+    void setUpCutOnReconnect();
+    void actionNeverSent();
+    void errorWithoutStateShown();
+    void commitLostSaysWhy();
+    void lockWaitBounded();
+    void hungServerBounded();
 
 private:
     // The once-a-second check, as the till's timer runs it.
@@ -336,8 +347,8 @@ void LostConnectionTest::serverEndsSession_data()
 // transaction or not): whatever code the server gives for it, the statement
 // that meets the ended session takes the lost-connection path, with values
 // bound or none. A transaction it broke reports no commit and keeps none of
-// its writes. Once the session check has reconnected, the till holds its
-// lock again where the other tills see it.
+// its writes. The till's lease, as the other tills see it, outlives the
+// session.
 void LostConnectionTest::serverEndsSession()
 {
     QFETCH(bool, inTransaction);
@@ -346,8 +357,14 @@ void LostConnectionTest::serverEndsSession()
     QSqlDatabase other = db.openSecond(QStringLiteral("other"));
     QVERIFY(other.isOpen());
     const QString token = SaleRecording::token();
-    auto tillAlive = [&token, &other] { return Db::dialect().tillAlive(token, other); };
-    SaleRecording::tillLockLost();
+    // The lease as the other tills see it.
+    auto tillAlive = [&token, &other] {
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token=? AND "
+                                         "TakenBy IS NULL"),
+                          {token}, other)
+                   .toInt() == 1;
+    };
+    QVERIFY(TillLease::renew(true) == TillLease::Renewal::Renewed);
     QVERIFY(tillAlive());
     const QVariant session = value(mariaDb ? QStringLiteral("SELECT CONNECTION_ID()")
                                            : QStringLiteral("SELECT pg_backend_pid()"));
@@ -373,9 +390,10 @@ void LostConnectionTest::serverEndsSession()
                            : QStringLiteral("SET idle_in_transaction_session_timeout='100ms'"))
                 : (mariaDb ? QStringLiteral("SET SESSION wait_timeout=1")
                            : QStringLiteral("SET idle_session_timeout='100ms'")));
-        // The server has ended it, and its lock with it.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            Db::scalar(sessionThere, {session}, other).toInt() == 0 && !tillAlive(), 60000);
+        // The server has ended it; the till's lease stays: a session lost
+        // is no till ended.
+        QTRY_VERIFY_WITH_TIMEOUT(Db::scalar(sessionThere, {session}, other).toInt() == 0, 60000);
+        QVERIFY(tillAlive());
 
         const QSqlQuery met =
             withValues
@@ -496,6 +514,214 @@ void LostConnectionTest::bookingToldInWords()
                                  "j.MyNumber=i.MyNumber")),
              QStringList({"C|10"}));
     QCOMPARE(prompt->shown().size(), 2);
+}
+
+namespace {
+
+// The driver holds no client handle while its connection is not open.
+bool noHandleLeft(const QSqlDatabase& con)
+{
+    if (con.isOpen())
+        return true;
+    const QVariant handle = con.driver()->handle();
+    return !handle.isValid() || !*static_cast<void* const*>(handle.constData());
+}
+
+} // namespace
+
+// The server goes away while a reconnect sets its connection up (the answer
+// to choosing the character set is lost): the reconnect is a lost
+// connection like any other, the driver keeps nothing of the dead
+// connection, and keys typed meanwhile and once the database is back do
+// what they do.
+void LostConnectionTest::setUpCutOnReconnect()
+{
+    const bool mariaDb = TestDb::engineUnderTest() == Db::Engine::MySql;
+    till->qtyCheck = false;
+    relay->cut();
+    QVERIFY(!Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).isActive());
+    QCOMPARE(said(), QStringList({unreachable}));
+    QVERIFY(relay->resume());
+    relay->loseAnswerTo(mariaDb ? "SET NAMES" : "DATESTYLE");
+    tick();
+    QVERIFY(relay->answerLost());
+    QVERIFY(Db::connectionLost());
+    QVERIFY(!said().contains(reachable));
+    QVERIFY(noHandleLeft(Db::connection()));
+    // A query made and ended on the connection meanwhile.
+    {
+        QSqlQuery made(Db::connection());
+    }
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(till->invoicedItemLabel->text(),
+             QStringLiteral("Not added: the database cannot be reached"));
+
+    tick();
+    QCOMPARE(said().last(), reachable);
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),
+             QStringLiteral("JO'S CASH"));
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+// An action row whose INSERT never reached the server is written once the
+// database is back, though another till wrote a row like it (the same
+// second, user and text) before.
+void LostConnectionTest::actionNeverSent()
+{
+    utils->logAction(QStringLiteral("Same"), QStringLiteral("row"), QString(), '1');
+    sql(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                       "SELECT MyDate, Action, Who, Info, Status FROM Actions "
+                       "WHERE Action='SAME'"));
+    relay->cut();
+    utils->logAction(QStringLiteral("Same"), QStringLiteral("row"), QString(), '1');
+    QCOMPARE(said(), QStringList({unreachable}));
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    QCOMPARE(rows(QStringLiteral("SELECT Action, Info FROM Actions WHERE Action='SAME'")),
+             QStringList({"SAME|ROW", "SAME|ROW", "SAME|ROW"}));
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+// A statement the server refused is shown as refused, and the connection
+// is kept, though the driver gives its error no SQLSTATE (some of its own
+// failures carry none): only a connection the driver holds closed is lost.
+void LostConnectionTest::errorWithoutStateShown()
+{
+    const bool mariaDb = TestDb::engineUnderTest() == Db::Engine::MySql;
+    const QSqlError unstated(
+        mariaDb ? QStringLiteral("QMYSQL: Unable to prepare statement")
+                : QStringLiteral("QPSQL: Unable to prepare statement"),
+        mariaDb ? QStringLiteral("Unknown column 'NoSuchColumn' in 'SELECT'")
+                : QStringLiteral("ERROR:  column \"nosuchcolumn\" does not exist\n()"),
+        QSqlError::StatementError, QString());
+    QVERIFY(!Db::failedForLostConnection(unstated, Db::connection()));
+
+    const QString missing =
+        QStringLiteral("SELECT NoSuchColumn FROM Clients WHERE AccountNumber=?");
+    prompt->answerMessage(0);
+    prompt->answerMessage(0);
+    QSqlQuery& kept = Db::execPrepared(missing, {5});
+    QVERIFY(kept.lastError().isValid());
+    QVERIFY2(!Db::failedForLostConnection(kept), qPrintable(Db::errorText(kept)));
+    QVERIFY(utils->showDBError(kept));
+    const QSqlQuery plain = Db::exec(missing, {5});
+    QVERIFY2(!Db::failedForLostConnection(plain), qPrintable(Db::errorText(plain)));
+    QVERIFY(utils->showDBError(plain));
+    QVERIFY(!Db::connectionLost());
+    QCOMPARE(said(), QStringList());
+    QCOMPARE(prompt->shown().size(), 2);
+    QVERIFY2(prompt->lastText().contains(QLatin1String("nosuchcolumn"), Qt::CaseInsensitive),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),
+             QStringLiteral("JO'S CASH"));
+}
+
+// The connection is lost after a batch's writes and before its commit: no
+// COMMIT goes out, and the reason the batch gives is the lost connection,
+// never an empty one.
+void LostConnectionTest::commitLostSaysWhy()
+{
+    WriteBatch batch;
+    batch.exec(QStringLiteral("UPDATE Clients SET Phone='1' WHERE AccountNumber=5"));
+    QVERIFY(batch.ok());
+    relay->cut();
+    QVERIFY(!Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).isActive());
+    QVERIFY(!batch.finish(nullptr));
+    QCOMPARE(batch.errorText(), DbFailure::reason(DbFailure::Kind::Lost));
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    QVERIFY(value(QStringLiteral("SELECT Phone FROM Clients WHERE AccountNumber=5")).toString() !=
+            QStringLiteral("1"));
+}
+
+// A row another connection holds is waited for up to the shop's lock
+// timeout on every engine, or the shorter one the shop's server sets; then
+// the write is refused as a lock wait, told in words, and the connection
+// is kept.
+void LostConnectionTest::lockWaitBounded()
+{
+    const bool mariaDb = TestDb::engineUnderTest() == Db::Engine::MySql;
+    const int shop = Db::lockTimeoutSeconds;
+    if (mariaDb) {
+        QVERIFY(value(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")).toInt() <= shop);
+        QCOMPARE(value(QStringLiteral("SELECT @@SESSION.lock_wait_timeout")),
+                 value(QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")));
+        // The server set to wait a second.
+        sql(QStringLiteral("SET SESSION innodb_lock_wait_timeout=1"));
+        Db::alignLockWaits();
+    } else {
+        QCOMPARE(value(QStringLiteral("SHOW lock_timeout")).toString(),
+                 QStringLiteral("%1s").arg(shop));
+        // The shop's database set to wait a second: the till keeps it.
+        const QString name =
+            Db::safeIdentifier(value(QStringLiteral("SELECT current_database()")).toString());
+        sql(QStringLiteral("ALTER DATABASE %1 SET lock_timeout='1s'").arg(name));
+        QVERIFY(Db::reconnect());
+        QCOMPARE(value(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("1s"));
+    }
+    QSqlDatabase other = db.openSecond(QStringLiteral("holder"));
+    QVERIFY(other.transaction());
+    QVERIFY(
+        Db::exec(QStringLiteral("UPDATE Clients SET Phone='9' WHERE AccountNumber=5"), {}, other)
+            .isActive());
+    QElapsedTimer took;
+    took.start();
+    WriteBatch batch;
+    batch.exec(QStringLiteral("UPDATE Clients SET Phone='1' WHERE AccountNumber=5"));
+    QVERIFY(!batch.finish(nullptr));
+    QVERIFY2(took.elapsed() < 20000, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(other.rollback());
+    QCOMPARE(batch.errorText(), DbFailure::reason(DbFailure::Kind::LockWait));
+    QVERIFY(!Db::connectionLost());
+    QCOMPARE(said(), QStringList());
+}
+
+// A server that stops answering in the middle of a statement holds the till
+// no longer than the connection's read bound: the statement fails as a
+// lost connection, said in the status bar, and the next check reconnects
+// once the server answers. Every server connection is opened with a bound.
+void LostConnectionTest::hungServerBounded()
+{
+    QSqlDatabase con = Db::connection();
+    const QString options = con.connectOptions();
+    if (TestDb::engineUnderTest() == Db::Engine::Postgres) {
+        for (const char* bound : {"keepalives=1", "keepalives_idle=", "tcp_user_timeout="})
+            QVERIFY2(options.contains(QLatin1String(bound)), qPrintable(options));
+        QSKIP("a stopped PostgreSQL process whose host still answers holds its statement");
+    }
+    QVERIFY2(
+        options.contains(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(Db::readTimeoutSeconds)),
+        qPrintable(options));
+    QVERIFY(Db::readTimeoutSeconds > Db::lockTimeoutSeconds);
+    // A short bound of the connection's own, kept by open().
+    con.close();
+    con.setConnectOptions(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=2"));
+    QVERIFY(Db::open(con));
+    QVERIFY(con.connectOptions().contains(QLatin1String("MYSQL_OPT_READ_TIMEOUT=2")));
+    relay->hang();
+    {
+        const Release release(*relay, std::chrono::seconds(30));
+        QElapsedTimer took;
+        took.start();
+        const QSqlQuery met =
+            Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {5});
+        QVERIFY(!met.isActive());
+        QVERIFY(!release.hasFired());
+        QVERIFY2(took.elapsed() < 15000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(Db::connectionLost());
+        QCOMPARE(said(), QStringList({unreachable}));
+    }
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),
+             QStringLiteral("JO'S CASH"));
+    QCOMPARE(prompt->shown().size(), 0);
 }
 
 QTEST_MAIN(LostConnectionTest)

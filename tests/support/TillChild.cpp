@@ -143,11 +143,13 @@ private:
         return QDialog::Rejected;
     }
 
-    // A document's preview, printed through its print button.
+    // A document's preview, printed through its print button (with
+    // CORVANE_CHILD_PRINT "process", processed through its process button).
     static int printPreview(QDialog& dialog)
     {
         dialog.setResult(0);
-        QMetaObject::invokeMethod(&dialog, "printPage");
+        QMetaObject::invokeMethod(
+            &dialog, qgetenv("CORVANE_CHILD_PRINT") == "process" ? "processPage" : "printPage");
         return dialog.result();
     }
 

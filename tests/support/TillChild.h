@@ -31,7 +31,8 @@
 // presses F8 alone, for what the list already holds.
 // Every dialog other
 // than the login keypad is reported with the rows of its list and closed;
-// with CORVANE_CHILD_PRINT set a document preview is printed instead.
+// with CORVANE_CHILD_PRINT set a document preview is printed instead
+// (processed, with CORVANE_CHILD_PRINT "process").
 // With CORVANE_CHILD_HOLD naming a file, the sale waits after the scan: the
 // child makes that name + ".scanned" and presses F8 once the file itself is
 // there. CORVANE_CHILD_ANSWER answers every question with that button

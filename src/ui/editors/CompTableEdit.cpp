@@ -4,6 +4,7 @@
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "Palettes.h"
+#include "PictureChoice.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -153,9 +154,11 @@ void CompTable::imageSelection()
         return;
     }
     fileFolder = QFileInfo(file).absolutePath();
-    QImage loaded;
-    if (loaded.load(file))
-        touchIcon = loaded;
+    const std::optional<QImage> loaded = PictureChoice::read(this, file);
+    if (!loaded)
+        return;
+    if (!loaded->isNull())
+        touchIcon = *loaded;
     // Fitted to the touch button, a small picture enlarged.
     if (!touchIcon.isNull())
         touchIcon = touchIcon.scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation);

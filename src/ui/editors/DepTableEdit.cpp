@@ -5,6 +5,7 @@
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "Palettes.h"
+#include "PictureChoice.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -110,11 +111,11 @@ void DepTable::imageSelection()
     if (file.isEmpty())
         return;
     fileFolder = QFileInfo(file).absolutePath();
-    QImage loaded;
-    if (!loaded.load(file))
+    const std::optional<QImage> loaded = PictureChoice::read(this, file);
+    if (!loaded || loaded->isNull())
         return;
     // Stored as loaded; the button shows it fitted.
-    touchIcon = loaded;
+    touchIcon = *loaded;
     showPicture(touchIcon.scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 

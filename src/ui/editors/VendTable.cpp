@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "HkListView.h"
 #include "Palettes.h"
+#include "PictureChoice.h"
 #include "Prompt.h"
 #include "Utility.h"
 #include "VendCatalogue.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QDir>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -196,10 +196,10 @@ void VendTable::imageSelection()
         return;
     }
     // The format is told by the contents, whatever the file is called.
-    QImageReader reader(file);
-    reader.setDecideFormatFromContent(true);
-    const QImage chosen = reader.read();
-    if (!chosen.isNull())
-        touchIcon = chosen;
+    const std::optional<QImage> chosen = PictureChoice::read(this, file);
+    if (!chosen)
+        return;
+    if (!chosen->isNull())
+        touchIcon = *chosen;
     showTouchIcon();
 }

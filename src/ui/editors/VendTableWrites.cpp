@@ -63,7 +63,10 @@ bool fieldsItem(VendTable& ed, const QImage& picture, VendWrites::Item* out)
              {ed.depositEdit, ed.ReturnableCheckBox->text(), &item.deposit, true, moneyLimit}}))
         return false;
     item.code = ed.CodeEdit->text();
+    // The blank a shop without departments shows is stored as no department.
     item.department = ed.DepartmentComboBox->currentText();
+    if (item.department.trimmed().isEmpty())
+        item.department = QLatin1String("");
     item.description = ed.DescriptionEdit->text();
     item.uom = ed.UomEdit->text();
     item.supplier = ed.SupplierComboBox->currentText();

@@ -1,8 +1,10 @@
 #include "Prefs.h"
 
 #include "Config.h"
+#include "DocPictures.h"
 #include "Globals.h"
 #include "Limit.h"
+#include "PictureChoice.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -42,7 +44,8 @@ void Prefs::showNote(int note, const QPixmap& picture)
 void Prefs::loadBankNotes()
 {
     for (int note = 0; note < 6; ++note) {
-        const QPixmap picture(settings->readEntry(logoKey(note)));
+        const QPixmap picture =
+            QPixmap::fromImage(DocPictures::read(settings->readEntry(logoKey(note))));
         noteShown[note] = !picture.isNull();
         if (!noteShown[note])
             continue;
@@ -78,16 +81,21 @@ QString Prefs::getBankNotePath()
 void Prefs::chooseNote(int note)
 {
     const QString path = getBankNotePath();
+    std::optional<QImage> picture = QImage();
     if (path.isEmpty()) {
         if (note != 0 || Prompt::question(this, QStringLiteral("Corvane"),
                                           tr("Do you wish to remove the Bank Note ?")) != 0)
+            return;
+    } else {
+        picture = PictureChoice::read(this, path);
+        if (!picture)
             return;
     }
     const QString infos[] = {tr("BankNote1 changed to %1"), tr("BankNote2 changed to %1"),
                              tr("BankNote3 changed to %1"), tr("BankNote4 changed to %1"),
                              tr("BankNote5 changed to %1"), tr("BankNote6 changed to %1")};
     utils->logAction(tr("Config"), infos[note].arg(path), QString(), '0');
-    showNote(note, QPixmap(path));
+    showNote(note, QPixmap::fromImage(*picture));
     settings->writeEntry(logoKey(note), path);
 }
 

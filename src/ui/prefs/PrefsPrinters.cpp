@@ -1,9 +1,11 @@
 #include "Prefs.h"
 
 #include "Config.h"
+#include "DocPictures.h"
 #include "DocRenderer.h"
 #include "Globals.h"
 #include "PrefsChange.h"
+#include "PictureChoice.h"
 #include "Prompt.h"
 #include "Utility.h"
 
@@ -67,7 +69,7 @@ void Prefs::loadPrinters()
     pixPath = settings->readEntry(QStringLiteral("/Global/PrintLogo"),
                                   settings->readEntry(QStringLiteral("/Global/InstallDir")) +
                                       QStringLiteral("/zerodozaz.png"));
-    PixmapLabel1->setPixmap(QPixmap(pixPath));
+    PixmapLabel1->setPixmap(QPixmap::fromImage(DocPictures::read(pixPath)));
 
     QLineEdit* const names[] = {InvoicePr, ReceiptPr, MailPr, LabelPr};
     for (Role role : {Invoice, Receipt, Mailing, Kitchen}) {
@@ -229,9 +231,12 @@ void Prefs::logoBrowse()
                                                          tr("Images (*.png *.xpm *.jpg *.bmp)"));
     if (path.isEmpty())
         return;
+    const std::optional<QImage> logo = PictureChoice::read(this, path);
+    if (!logo)
+        return;
     utils->logAction(tr("Logo changed"), tr("Old %1 : New %2").arg(pixPath, path), QString(), '0');
     pixPath = path;
-    PixmapLabel1->setPixmap(QPixmap(path));
+    PixmapLabel1->setPixmap(QPixmap::fromImage(*logo));
 }
 
 void Prefs::chooseColour(QToolButton* button, QWidget* parent)

@@ -79,7 +79,7 @@ void DocPrint::enableIssue()
     // built whole in the chosen output cannot go out, and can be closed.
     const bool issuable = issuing && doc.valid() && doc.built();
     pushButton1->setEnabled(issuable);
-    pushButton2->setEnabled(issuable);
+    pushButton2->setEnabled(issuable && doc.processable());
     pushButton3->setEnabled(issuable && !mailFailed);
     if (!doc.built())
         pushButton4->setEnabled(true);
@@ -124,7 +124,7 @@ void DocPrint::mode_activated(int m)
 
 void DocPrint::processPage()
 {
-    if (doc.built())
+    if (doc.built() && doc.processable())
         done(doc.issuedCode());
 }
 

@@ -1,6 +1,7 @@
 #include "Change.h"
 
 #include "Config.h"
+#include "DocPictures.h"
 #include "Globals.h"
 #include "Palettes.h"
 #include "Limit.h"
@@ -122,7 +123,7 @@ void Change::init()
             button->hide();
             continue;
         }
-        const QPixmap picture(logo);
+        const QPixmap picture = QPixmap::fromImage(DocPictures::read(logo));
         button->setFixedSize(picture.size());
         button->setIcon(picture);
         button->setIconSize(picture.size());

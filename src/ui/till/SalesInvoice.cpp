@@ -175,13 +175,15 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     // Its mark refused, nothing went out: the invoice stays stored as it is,
     // pending with this till, for F8 to issue again. Taking it back into the
     // list would meet the same refusal.
-    const bool unmarked = result == -1;
+    const bool unmarked = result == -1 || result == -2;
 
     if (issued && doStock)
         SaleRecording::postOnline(issuing, tr("RET:"));
     // A cash sale stays this till's: no other till may take it up between
     // here and its return into the list.
-    if (!issued && !cashSale)
+    // One whose mark the database may hold stays claimed: should the till
+    // end before it knows, the next login books what is marked.
+    if (!issued && !cashSale && result != -2)
         SaleRecording::release(invNo);
     if (!issued)
         SaleRecording::killPoint("unissued");

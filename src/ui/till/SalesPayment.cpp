@@ -107,11 +107,13 @@ void Sales::processReceipt()
     const Payment::Row recorded = pay.recorded(recNo, acc, when);
     const int result =
         utils->processReceipt(recNo, true, tendered, pay.change, zeruza, settled, &recorded);
-    if (result != 1 && result != 2) {
+    // 3: not known yet whether the database holds it: its number is never
+    // given again, and the tender goes so that it is not taken twice.
+    if (result != 1 && result != 2 && result != 3) {
         closedReceiptNumber = recNo;
         return;
     }
-    if (settled.size() == PayListView->topLevelItemCount()) {
+    if (result != 3 && settled.size() == PayListView->topLevelItemCount()) {
         clear();
     } else {
         for (QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit,
@@ -120,6 +122,8 @@ void Sales::processReceipt()
         refreshReceipt(acc);
         QApplication::beep();
     }
+    if (result == 3)
+        return;
     utils->openDrawer();
     statBar->showMessage(tr("Change due %1").arg(utils->numStr(pay.change, 2, true)));
 }

@@ -55,10 +55,19 @@ void Sales::setPending(bool pending)
 void Sales::recoverUnfinished()
 {
     const SaleRecording::Unfinished left = SaleRecording::takeOverUnfinished(utils->getHostName());
-    // What went out is booked as it went out, and the cashier is told.
+    // What the database holds as issued is booked as issued; the cashier is
+    // told, and offered the print of what may not have been printed.
     const QStringList booked = utils->bookTakenOver(left);
-    if (!booked.isEmpty())
-        Prompt::warning(this, tr("Corvane - Sales"), booked.join(QStringLiteral("\n\n")));
+    if (!booked.isEmpty()) {
+        const QString text = booked.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +
+                             (booked.size() == 1 ? tr("Print it now?") : tr("Print them now?"));
+        if (Prompt::question(this, tr("Corvane - Sales"), text) == 0) {
+            for (const SaleRecording::Issued& inv : left.issued)
+                (void)utils->processInvoice(inv.invNo, true, nullptr, nullptr, nullptr, false);
+            for (int recNo : left.receipts)
+                (void)utils->processReceipt(recNo, false, 0, 0, false);
+        }
+    }
     const int invNo = left.reopen;
     if (invNo == 0)
         return;

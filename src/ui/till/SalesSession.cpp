@@ -1,10 +1,12 @@
 #include "Sales.h"
 
 #include "Config.h"
+#include "DocPictures.h"
 #include "Env.h"
 #include "Globals.h"
 #include "ItemLookup.h"
 #include "Prompt.h"
+#include "TillLease.h"
 #include "TillSession.h"
 #include "Utility.h"
 
@@ -35,6 +37,26 @@ const QLatin1String nobody("noone");
 QString closedTillLine2()
 {
     return QStringLiteral("Corvane ") + QLatin1String(RELEASE);
+}
+
+// Renews the till's lease (at once with `now`). When another till took
+// over what this one left while it was out of reach past the grace period,
+// the till goes on under a new token, writes nothing of the old one's work,
+// and says so.
+void keepLease(QWidget* parent, bool now)
+{
+    if (TillLease::renew(now) != TillLease::Renewal::TakenOver)
+        return;
+    TillLease::startAfresh();
+    (void)TillLease::renew(true);
+    Prompt::warning(parent, Sales::tr("Corvane - Sales"),
+                    Sales::tr("This till could not reach the database for longer than %1 "
+                              "seconds, and another till has taken over what it had not "
+                              "finished: whatever it had issued is booked there, as the "
+                              "database holds it, and nothing of that is written from this "
+                              "till any more. The sale on the screen is kept; check on the "
+                              "other till anything you were told was not known yet.")
+                        .arg(TillLease::graceSeconds()));
 }
 
 } // namespace
@@ -99,7 +121,10 @@ void Sales::logout()
 void Sales::checkGuiPerms()
 {
     const QString who = utils->getLogin();
+    const bool wasDown = databaseDown;
     const bool reachable = !databaseDown || reachDatabase();
+    if (reachable)
+        keepLease(this, wasDown);
     if (reachable && who != admin && who != nobody && !sessionHeld(who))
         endAtOnce();
 
@@ -148,7 +173,7 @@ void Sales::checkGuiPerms()
             continue;
         }
         // A picture that does not load gives a button of no size.
-        const QPixmap picture(file);
+        const QPixmap picture = QPixmap::fromImage(DocPictures::read(file));
         notes[n]->setFixedSize(picture.size());
         notes[n]->setIconSize(picture.size());
         notes[n]->setIcon(picture);
@@ -165,9 +190,13 @@ void Sales::showBooked(const QStringList& booked)
     if (booked.isEmpty())
         return;
     statBar->showMessage(booked.join(QLatin1Char(' ')), 30000);
-    // A receipt page read before the booking shows nothing owing: read again,
-    // as nothing can have been tendered on it.
-    if (TabWidget2->currentIndex() == 1 && !CashAmountEdit->isEnabled())
+    // A receipt page read before the booking may show what is paid now:
+    // read again while nothing is tendered on it.
+    bool tendered = false;
+    for (const QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit,
+                                   CouponAmountEdit, EFTAmountEdit, BadDebtAmountEdit})
+        tendered = tendered || !field->text().isEmpty();
+    if (TabWidget2->currentIndex() == 1 && (!CashAmountEdit->isEnabled() || !tendered))
         refreshReceipt();
 }
 

@@ -9,6 +9,7 @@
 #include "Sales.h"
 #include "SchemaUpgrade.h"
 #include "ShopDatabase.h"
+#include "TillLease.h"
 #include "TillSession.h"
 #include "Utility.h"
 
@@ -118,6 +119,8 @@ int runCorvane(QApplication& app)
     app.exec();
 
     utils->logAction(tr("Shut Down"), QString(), tr("Host %1").arg(host), '3');
+    // Ended normally: no other till need wait for its lease to run out.
+    TillLease::release();
     // The action log's rows that wait for a lost connection: one last try.
     if (!utils->writeWaitingActions() &&
         !(TillSession::reconnect() && utils->writeWaitingActions()))

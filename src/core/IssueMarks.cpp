@@ -1,0 +1,88 @@
+#include "IssueMarks.h"
+
+#include "Busy.h"
+#include "Db.h"
+#include "Payment.h"
+#include "Prompt.h"
+#include "SaleRecording.h"
+#include "TillSession.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QStringList>
+
+namespace IssueMarks {
+
+Outcome readBack(Kind kind, int number)
+{
+    // A completed invoice and a booked receipt were issued before; a
+    // pending invoice's mark counts while the invoice is this till's or
+    // nobody's.
+    const QString mine = SaleRecording::token();
+    QSqlQuery q = kind == Kind::Invoice
+                      ? Db::exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=? AND "
+                                                "(Status<>'P' OR (IssuedAs IS NOT NULL AND "
+                                                "(ClaimToken IS NULL OR ClaimToken=?)))"),
+                                 {number, mine})
+                      : Db::exec(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE MyNumber=? "
+                                                "AND (IssuedBy IS NULL OR IssuedBy=?)"),
+                                 {number, mine});
+    if (!q.next())
+        return Outcome::Unknown;
+    return q.value(0).toInt() > 0 ? Outcome::In : Outcome::NotIn;
+}
+
+Outcome readBackLost(Kind kind, int number)
+{
+    SaleRecording::killPoint(kind == Kind::Invoice ? "mark lost" : "receipt mark lost");
+    if (!TillSession::waitUntilReached())
+        return Outcome::Unknown;
+    return readBack(kind, number);
+}
+
+Marked markReceipt(int recNo, const QList<int>& settles)
+{
+    const QString mine = SaleRecording::token();
+    QStringList named;
+    for (int number : settles)
+        named << QString::number(number);
+    // Only this till's own row: recorded, or marked already (a charge to
+    // the Zeruza link marks first).
+    const QSqlQuery q =
+        Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=? WHERE MyNumber=? AND "
+                                "(IssuedBy=? OR IssuedBy=?)"),
+                 {mine, named.join(QLatin1Char(',')), recNo, Payment::recordedBy(mine), mine});
+    // No row changed: marked already with the same values (a driver that
+    // counts changed rows only), gone with a till taken for ended, or booked.
+    if (q.isActive() && (q.numRowsAffected() > 0 || readBack(Kind::Receipt, recNo) == Outcome::In))
+        return Marked::Yes;
+    if (!q.isActive())
+        qWarning("Receipt %d not marked as issued: %s", recNo, qPrintable(Db::errorText(q)));
+    if (!q.isActive() && Db::failedForLostConnection(q.lastError())) {
+        const Outcome kept = readBackLost(Kind::Receipt, recNo);
+        if (kept == Outcome::In)
+            return Marked::Yes;
+        if (kept == Outcome::Unknown)
+            return Marked::Unknown;
+    }
+    Busy::interrupt();
+    Prompt::warning(
+        nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
+        QCoreApplication::translate(
+            "Utility",
+            "Receipt %1 was not issued: the database did not take it in time (another till or "
+            "user may be working on it, or the server is out of reach).\n\nNothing was "
+            "printed or charged and the payment is not taken: take it again.")
+            .arg(recNo));
+    return Marked::No;
+}
+
+QSqlQuery dropReceipt(int recNo)
+{
+    const QString mine = SaleRecording::token();
+    return Db::exec(
+        QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND (IssuedBy=? OR IssuedBy=?)"),
+        {recNo, Payment::recordedBy(mine), mine});
+}
+
+} // namespace IssueMarks

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QSqlQuery>
+
+// The marks that say a document goes out (an invoice's IssuedAs, a
+// receipt's IssuedBy), committed before any of it is printed or sent. The
+// database alone says whether a mark is in: after a lost answer it is read
+// back, never guessed. A booked document counts as marked.
+namespace IssueMarks {
+
+enum class Kind { Invoice, Receipt };
+
+enum class Outcome { In, NotIn, Unknown };
+
+// What the database holds of this till's mark; Unknown when it cannot be
+// read.
+Outcome readBack(Kind kind, int number);
+// After the answer to the mark was lost: once the session check has
+// reached the database again (a few seconds at most, while the till shows
+// that it cannot be reached), the mark is read back.
+Outcome readBackLost(Kind kind, int number);
+
+enum class Marked { Yes, No, Unknown };
+// Marks a receipt this till recorded as going out, naming the documents it
+// settles, for a till that takes it over. No (after a refusal, told to the
+// cashier: nothing went out) or Unknown (the answer lost and not read back
+// yet; nothing said).
+Marked markReceipt(int recNo, const QList<int>& settles);
+// Deletes a receipt's row while it is this till's, recorded or marked,
+// never one booked or another till's.
+QSqlQuery dropReceipt(int recNo);
+
+} // namespace IssueMarks

@@ -1,0 +1,182 @@
+#include "TillLease.h"
+
+#include "Config.h"
+#include "Db.h"
+#include "Dialect.h"
+#include "Globals.h"
+#include "Utility.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace TillLease {
+
+namespace {
+
+// The lock file of a till's process, on its own machine.
+QString lockFilePath(const QString& owner)
+{
+    return QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(owner));
+}
+
+// Never removed but by release(): a process that ends otherwise leaves it,
+// and this machine's next login sees it gone.
+QLockFile* ownLock = nullptr;
+// The token whose lease this till holds, empty before the first.
+QString held;
+QElapsedTimer sinceRenewal;
+
+enum class Local { Running, Gone, Unknown };
+
+// What this machine knows of the till: its lock file held by a running
+// process, left by one that is gone, or no lock file here (another
+// machine's till, or one whose file went).
+Local onThisMachine(const QString& owner)
+{
+    const QString path = lockFilePath(owner);
+    if (!QFileInfo::exists(path))
+        return Local::Unknown;
+    QLockFile other(path);
+    // Stale only when its process is gone, however old.
+    other.setStaleLockTime(0);
+    if (other.tryLock(0)) {
+        other.unlock();
+        return Local::Gone;
+    }
+    return other.error() == QLockFile::LockFailedError ? Local::Running : Local::Unknown;
+}
+
+QString serverNow()
+{
+    return Db::dialect().serverSeconds();
+}
+
+QString& currentToken()
+{
+    static QString mine = QUuid::createUuid().toString(QUuid::Id128);
+    return mine;
+}
+
+} // namespace
+
+QString token()
+{
+    return currentToken();
+}
+
+void startAfresh()
+{
+    currentToken() = QUuid::createUuid().toString(QUuid::Id128);
+}
+
+int graceSeconds()
+{
+    const int seconds =
+        settings ? settings->readNumEntry(QStringLiteral("/Global/TillLeaseSeconds"), 180) : 180;
+    return seconds > 0 ? seconds : 180;
+}
+
+bool hold()
+{
+    const QString mine = token();
+    if (held == mine)
+        return true;
+    return renew(true) == Renewal::Renewed && held == mine;
+}
+
+Renewal renew(bool now)
+{
+    const QString mine = token();
+    // A few renewals within the grace period, every 5 s at most.
+    const qint64 dueMs = qBound(1, graceSeconds() / 4, 5) * 1000LL;
+    if (!now && held == mine && sinceRenewal.isValid() && sinceRenewal.elapsed() < dueMs)
+        return Renewal::Renewed;
+    if (!ownLock || held != mine) {
+        delete ownLock;
+        ownLock = new QLockFile(lockFilePath(mine));
+        ownLock->setStaleLockTime(0);
+        (void)ownLock->tryLock(0);
+    }
+    // One statement by key: none but its own till renews a lease, and none
+    // that was taken over.
+    QSqlQuery q = Db::exec(QStringLiteral("UPDATE TillLease SET Renewed=") + serverNow() +
+                               QStringLiteral(" WHERE Token=? AND TakenBy IS NULL"),
+                           {mine});
+    if (!q.isActive())
+        return Renewal::Unreached;
+    if (q.numRowsAffected() == 1) {
+        held = mine;
+        sinceRenewal.start();
+        return Renewal::Renewed;
+    }
+    // None yet (or none left, in a database made anew): held from now. One
+    // that another till took over stays taken.
+    q = Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed) VALUES (?, ?, ") +
+                     serverNow() + QLatin1Char(')'),
+                 {mine, utils ? utils->getHostName() : QString()});
+    if (!q.isActive()) {
+        // There already: renewed within the same second (a driver that
+        // counts changed rows only), or taken over.
+        QSqlQuery there = Db::exec(QStringLiteral("SELECT COUNT(*), COUNT(TakenBy) FROM TillLease "
+                                                  "WHERE Token=?"),
+                                   {mine});
+        if (!there.next())
+            return Renewal::Unreached;
+        const int rows = there.value(0).toInt();
+        const int taken = there.value(1).toInt();
+        if (taken > 0)
+            return Renewal::TakenOver;
+        if (rows == 0)
+            return Renewal::Unreached;
+    }
+    held = mine;
+    sinceRenewal.start();
+    return Renewal::Renewed;
+}
+
+bool ended(const QString& owner)
+{
+    if (owner == token())
+        return false;
+    const Local local = onThisMachine(owner);
+    if (local == Local::Running)
+        return false;
+    // Taken in one guarded statement: a lease that ran out (or of a process
+    // gone from this machine) and that nobody took before.
+    const bool gone = local == Local::Gone;
+    QSqlQuery take = Db::exec(
+        QStringLiteral("UPDATE TillLease SET TakenBy=? WHERE Token=? AND TakenBy IS NULL") +
+            (gone ? QString()
+                  : QStringLiteral(" AND Renewed<") + serverNow() + QStringLiteral("-?")),
+        gone ? QVariantList{token(), owner} : QVariantList{token(), owner, graceSeconds()});
+    if (!take.isActive())
+        return false;
+    if (take.numRowsAffected() == 1)
+        return true;
+    // No lease left (it ended normally, or never held one) or one taken
+    // over before: ended. One still renewed: running.
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token=? AND TakenBy IS NULL"),
+                 {owner});
+    return q.next() && q.value(0).toInt() == 0;
+}
+
+void release()
+{
+    if (held.isEmpty())
+        return;
+    // Left as it is when the database cannot take it: the lock file then
+    // tells this machine's next login that the till has ended.
+    if (!Db::exec(QStringLiteral("DELETE FROM TillLease WHERE Token=? AND TakenBy IS NULL"), {held})
+             .isActive())
+        return;
+    held.clear();
+    delete ownLock;
+    ownLock = nullptr;
+}
+
+} // namespace TillLease

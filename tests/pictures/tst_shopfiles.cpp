@@ -1,0 +1,212 @@
+#include "Change.h"
+#include "CompTable.h"
+#include "Config.h"
+#include "Db.h"
+#include "DepTable.h"
+#include "DocRenderer.h"
+#include "Prefs.h"
+#include "ShopFiles.h"
+#include "TillFixture.h"
+#include "VendTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+// A file of the shop's SQLite database chosen as a picture, or kept in the
+// settings as one: refused by what it is and never opened, so the till keeps
+// its locks on the shop's file, its write-ahead log stays, and what it
+// commits afterwards reaches the file another program reads.
+class ShopFilesTest : public QObject, public TillFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void told_data();
+    void told();
+    void chosen_data();
+    void chosen();
+    void stored_data();
+    void stored();
+
+private:
+    // The shop's file, one of its files or a link to one, as a row names it.
+    QString pathOf(const QString& kind);
+    // The rows another program counts in the shop's file.
+    QByteArray countOutside();
+    // The till still holds its locks: another program opening and closing
+    // the file leaves the log, and a row committed after it sees.
+    void locksKept();
+
+    QString shop;
+    QTemporaryDir folder;
+    int sold = 0;
+};
+
+void ShopFilesTest::init()
+{
+    if (TestDb::engineUnderTest() != Db::Engine::Sqlite)
+        QSKIP("the shop is a file on SQLite alone");
+    CORVANE_CREATE_DB(db);
+    openShop();
+    newUtility();
+    shop = QSqlDatabase::database().databaseName();
+    sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES ('SOLD 1', 0)"));
+    sold = 1;
+    QVERIFY(QFile::exists(shop + QStringLiteral("-wal")));
+    QVERIFY(QFile::exists(shop + QStringLiteral("-shm")));
+}
+
+void ShopFilesTest::cleanup()
+{
+    closeShop();
+}
+
+QString ShopFilesTest::pathOf(const QString& kind)
+{
+    const QString link = folder.filePath(QStringLiteral("picture.png"));
+    QFile::remove(link);
+    if (kind == QLatin1String("the shop's file"))
+        return shop;
+    if (kind == QLatin1String("its log"))
+        return shop + QStringLiteral("-wal");
+    if (kind == QLatin1String("a link to it"))
+        QFile::link(shop, link);
+    else if (kind == QLatin1String("a link to its shared memory"))
+        QFile::link(shop + QStringLiteral("-shm"), link);
+    else if (kind == QLatin1String("a hard link to it"))
+        ::link(QFile::encodeName(shop).constData(), QFile::encodeName(link).constData());
+    return link;
+}
+
+QByteArray ShopFilesTest::countOutside()
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {shop, QStringLiteral("SELECT COUNT(*) FROM Departments WHERE Department "
+                                       "LIKE 'SOLD%'")});
+    return sqlite.waitForFinished(30000) ? sqlite.readAllStandardOutput().trimmed()
+                                         : QByteArray("no answer");
+}
+
+void ShopFilesTest::locksKept()
+{
+    QCOMPARE(countOutside(), QByteArray::number(sold));
+    QVERIFY2(QFile::exists(shop + QStringLiteral("-wal")), "the log is gone");
+    ++sold;
+    sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES (?, 0)"),
+        {QStringLiteral("SOLD %1").arg(sold)});
+    QCOMPARE(countOutside(), QByteArray::number(sold));
+}
+
+void ShopFilesTest::told_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("shops");
+    QTest::newRow("the file") << QStringLiteral("the shop's file") << true;
+    QTest::newRow("its log") << QStringLiteral("its log") << true;
+    QTest::newRow("a link") << QStringLiteral("a link to it") << true;
+    QTest::newRow("a hard link") << QStringLiteral("a hard link to it") << true;
+    QTest::newRow("shared memory") << QStringLiteral("a link to its shared memory") << true;
+    QTest::newRow("a picture") << QStringLiteral("picture") << false;
+}
+
+// Told by what the file is, whatever it is called; never opened.
+void ShopFilesTest::told()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, shops);
+    const QString path = pathOf(kind);
+    if (!shops) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(path, "PNG"));
+    }
+    QCOMPARE(ShopFiles::isShopFile(path), shops);
+    QCOMPARE(ShopFiles::readPicture(path).has_value(), !shops);
+    locksKept();
+}
+
+void ShopFilesTest::chosen_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("kind");
+    const char* const choices[] = {"catalogue", "composition", "department", "printer logo",
+                                   "bank note"};
+    for (const char* where : choices)
+        for (const char* kind : {"the shop's file", "a link to it"})
+            QTest::addRow("%s, %s", where, kind)
+                << QString::fromLatin1(where) << QString::fromLatin1(kind);
+    QTest::newRow("bank note, its shared memory")
+        << QStringLiteral("bank note") << QStringLiteral("a link to its shared memory");
+}
+
+// Each picture choice refuses the file in words and changes nothing.
+void ShopFilesTest::chosen()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, kind);
+    const QString path = pathOf(kind);
+    std::unique_ptr<QWidget> editor;
+    const char* slot = "imageSelection";
+    if (where == QLatin1String("catalogue")) {
+        editor = std::make_unique<VendTable>();
+    } else if (where == QLatin1String("composition")) {
+        editor = std::make_unique<CompTable>();
+    } else if (where == QLatin1String("department")) {
+        editor = std::make_unique<DepTable>();
+    } else {
+        editor = std::make_unique<Prefs>();
+        slot = where == QLatin1String("bank note") ? "note1Browse" : "logoBrowse";
+    }
+    const QString logo = settings->readEntry(QStringLiteral("/Global/PrintLogo"));
+    prompt->answerFile(path);
+    prompt->answerMessage(0);
+    QVERIFY(QMetaObject::invokeMethod(editor.get(), slot));
+    QVERIFY2(prompt->lastText().contains(QLatin1String("is a file of the shop's database")),
+             qPrintable(prompt->lastText()));
+    QVERIFY(prompt->lastText().contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(settings->readEntry(QStringLiteral("/Global/BankNote1Logo")), QString());
+    QCOMPARE(settings->readEntry(QStringLiteral("/Global/PrintLogo")), logo);
+    editor.reset();
+    locksKept();
+}
+
+void ShopFilesTest::stored_data()
+{
+    QTest::addColumn<QString>("reader");
+    for (const char* reader : {"print logo", "preferences", "change"})
+        QTest::newRow(reader) << QString::fromLatin1(reader);
+}
+
+// A link to the shop's file kept in the settings by an older till: read
+// nowhere, at every start of the document engine, the preferences and the
+// change box.
+void ShopFilesTest::stored()
+{
+    QFETCH(QString, reader);
+    const QString path = pathOf(QStringLiteral("a link to it"));
+    settings->writeEntry(QStringLiteral("/Global/PrintLogo"), path);
+    settings->writeEntry(QStringLiteral("/Global/BankNote1Logo"), path);
+    if (reader == QLatin1String("print logo")) {
+        DocRenderer renderer(QStringLiteral("Corvane"));
+    } else if (reader == QLatin1String("preferences")) {
+        Prefs preferences;
+    } else {
+        Change change;
+    }
+    locksKept();
+}
+
+QTEST_MAIN(ShopFilesTest)
+#include "tst_shopfiles.moc"

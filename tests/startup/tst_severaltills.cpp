@@ -1,0 +1,445 @@
+#include "Config.h"
+#include "Db.h"
+#include "LoginCode.h"
+#include "TillChild.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The README's several-tills steps followed as root, on a server made as a
+// Debian package makes one and private to the test (its own data folder,
+// loopback, a free port): MariaDB with its anonymous accounts and root known
+// on the local socket alone; PostgreSQL, run by the "postgres" account, that
+// knows an account on the local socket by its name and asks for a password
+// over TCP. The machine has no sudo. The client finds the private server as
+// it would the machine's own: MariaDB's through ~/.my.cnf, PostgreSQL's
+// through PGHOST. Two tills then log in and sell at once.
+class SeveralTillsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void readmeSteps();
+    void passwordKeptWhateverTheServerMode();
+
+private:
+    bool startMariaDb();
+    bool startPostgres();
+    // The README's command as it stands, run with HOME at home; its
+    // standard error in errors.
+    int followReadme(const QString& home, const QStringList& extra, QByteArray* errors);
+    // Statements run by the server's administrator over the local socket.
+    bool administer(const QString& sql);
+    QSqlDatabase shop(const QString& name, const QString& user);
+
+    QTemporaryDir base;
+    bool maria = true;
+    int port = 0;
+    QString socket; // MariaDB's socket, or the folder of PostgreSQL's
+    QString pgData;
+    QProcess server;
+};
+
+namespace {
+
+const QString password = QStringLiteral("pa\\ss 'w\"rd$");
+const QString adminCode = QStringLiteral("4321");
+
+int run(const QString& program, const QStringList& args, QByteArray* output = nullptr,
+        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+        const QByteArray& input = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(300000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// A port nothing listens on, below the range the system hands out to
+// clients, from a start of this process's own.
+int freePort()
+{
+    for (int p = 20000 + int(QCoreApplication::applicationPid() % 10000); p < 32000; ++p) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, quint16(p)))
+            return p;
+    }
+    return 0;
+}
+
+bool writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+QString pgBin()
+{
+    QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(versions.begin(), versions.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    return versions.isEmpty() ? QString()
+                              : QStringLiteral("/usr/lib/postgresql/%1/bin").arg(versions.last());
+}
+
+// Waits until ready() holds, while the server's process runs.
+bool waitUp(QProcess& server, const std::function<bool()>& ready)
+{
+    for (int i = 0; i < 1200; ++i) {
+        if (ready())
+            return true;
+        if (server.state() == QProcess::NotRunning)
+            return false;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+} // namespace
+
+void SeveralTillsTest::initTestCase()
+{
+    if (geteuid() != 0)
+        QSKIP("the README's set-up runs as root");
+    QVERIFY(base.isValid());
+    // The "postgres" account reaches its data below.
+    QVERIFY(QFile::setPermissions(base.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ExeGroup |
+                                                   QFileDevice::ExeOther));
+    maria = qEnvironmentVariable("CORVANE_TEST_ENGINE") != QLatin1String("pgsql");
+    port = freePort();
+    QVERIFY(port > 0);
+    QVERIFY(maria ? startMariaDb() : startPostgres());
+}
+
+bool SeveralTillsTest::startMariaDb()
+{
+    const QString data = base.filePath(QStringLiteral("mariadb"));
+    socket = base.filePath(QStringLiteral("mariadb.sock"));
+    // Temporary files of its own: others' would meet them in /tmp.
+    const QString tmp = base.filePath(QStringLiteral("mariadb-tmp"));
+    if (!QDir().mkpath(tmp))
+        return false;
+    QByteArray out;
+    // As the package makes it: root on the socket, anonymous accounts.
+    if (run(QStringLiteral("mariadb-install-db"),
+            {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+             QStringLiteral("--user=root"), QStringLiteral("--tmpdir=") + tmp},
+            &out) != 0) {
+        qWarning("%s", out.constData());
+        return false;
+    }
+    server.setStandardOutputFile(base.filePath(QStringLiteral("mariadb.out")));
+    server.setStandardErrorFile(base.filePath(QStringLiteral("mariadb.out")), QIODevice::Append);
+    server.start(QStringLiteral("mariadbd"),
+                 {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
+                  QStringLiteral("--socket=") + socket, QStringLiteral("--port=%1").arg(port),
+                  QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--user=root"),
+                  QStringLiteral("--tmpdir=") + tmp,
+                  QStringLiteral("--pid-file=") + base.filePath(QStringLiteral("mariadb.pid")),
+                  QStringLiteral("--innodb-buffer-pool-size=32M"),
+                  QStringLiteral("--innodb-flush-log-at-trx-commit=2")});
+    const bool up = waitUp(server, [this] {
+        return run(QStringLiteral("mariadb-admin"),
+                   {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
+                    QStringLiteral("ping")}) == 0;
+    });
+    if (!up)
+        return false;
+    QByteArray anonymous;
+    run(QStringLiteral("mariadb"),
+        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
+         QStringLiteral("-N"), QStringLiteral("-e"),
+         QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User='' AND Host='localhost'")},
+        &anonymous);
+    return anonymous.trimmed() == "1";
+}
+
+bool SeveralTillsTest::startPostgres()
+{
+    const passwd* pg = getpwnam("postgres");
+    const QString bin = pgBin();
+    if (!pg || bin.isEmpty())
+        return false;
+    socket = base.filePath(QStringLiteral("pg"));
+    pgData = socket + QStringLiteral("/data");
+    if (!QDir().mkpath(socket) ||
+        chown(QFile::encodeName(socket).constData(), pg->pw_uid, pg->pw_gid) != 0)
+        return false;
+    QByteArray out;
+    // Its own account on the local socket, a password over TCP.
+    if (run(QStringLiteral("runuser"),
+            {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+             bin + QStringLiteral("/initdb"), QStringLiteral("-D"), pgData,
+             QStringLiteral("--auth-local=peer"), QStringLiteral("--auth-host=scram-sha-256"),
+             QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8")},
+            &out) != 0) {
+        qWarning("%s", out.constData());
+        return false;
+    }
+    server.setStandardOutputFile(socket + QStringLiteral("/pg.log"));
+    server.setStandardErrorFile(socket + QStringLiteral("/pg.log"), QIODevice::Append);
+    server.start(QStringLiteral("runuser"),
+                 {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                  bin + QStringLiteral("/postgres"), QStringLiteral("-D"), pgData,
+                  QStringLiteral("-p"), QString::number(port), QStringLiteral("-k"), socket,
+                  QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
+                  QStringLiteral("-c"), QStringLiteral("fsync=off")});
+    return waitUp(server, [this] {
+        QFile pid(pgData + QStringLiteral("/postmaster.pid"));
+        return pid.open(QIODevice::ReadOnly) && pid.readAll().contains("ready");
+    });
+}
+
+// Each server ends by its own process id.
+void SeveralTillsTest::cleanupTestCase()
+{
+    if (server.state() == QProcess::NotRunning)
+        return;
+    if (maria) {
+        server.terminate();
+    } else {
+        // runuser waits for the server it started: a fast shut-down of that.
+        QFile pid(pgData + QStringLiteral("/postmaster.pid"));
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        const pid_t postmaster = pid.readLine().trimmed().toInt();
+        QVERIFY(postmaster > 0);
+        QVERIFY(kill(postmaster, SIGINT) == 0);
+    }
+    QVERIFY(server.waitForFinished(120000));
+}
+
+int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra,
+                                   QByteArray* errors)
+{
+    QFile readme(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return -1;
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'));
+    int at = 0;
+    while (at + 1 < lines.size() &&
+           !lines[at].trimmed().startsWith(QLatin1String("CORVANE_DB_PASSWORD=")))
+        ++at;
+    if (at + 1 >= lines.size())
+        return -1;
+    QString command = lines[at].trimmed() + QLatin1Char('\n') + lines[at + 1].trimmed();
+    QString quoted = password;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    command.replace(QLatin1String("<till login password>"), quoted)
+        .replace(QLatin1String("<digits>"), adminCode)
+        .replace(QLatin1String("<host>"), QLatin1String("127.0.0.1"));
+    // "or --driver QPSQL7 for PostgreSQL; --port <port> for another port"
+    if (!maria)
+        command.replace(QLatin1String("--driver QMYSQL3"), QLatin1String("--driver QPSQL7"));
+    command += QStringLiteral(" --port %1").arg(port);
+    for (const QString& arg : extra)
+        command += QLatin1Char(' ') + arg;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("CORVANE_DB_TOOL"),
+               qEnvironmentVariable("CORVANE_BUILD_DIR") + QStringLiteral("/src/tools/corvane-db"));
+    if (maria) {
+        QDir().mkpath(home);
+        writeFile(home + QStringLiteral("/.my.cnf"), "[client]\nsocket=" + socket.toUtf8() + '\n');
+    } else {
+        env.insert(QStringLiteral("PGHOST"), socket);
+    }
+    QProcess script;
+    script.setProcessEnvironment(env);
+    script.setWorkingDirectory(qEnvironmentVariable("CORVANE_SOURCE_DIR"));
+    script.setStandardInputFile(QProcess::nullDevice());
+    script.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    if (!script.waitForFinished(300000))
+        return -1;
+    *errors = script.readAllStandardError();
+    return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+}
+
+bool SeveralTillsTest::administer(const QString& sql)
+{
+    if (maria)
+        return run(QStringLiteral("mariadb"),
+                   {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
+                    QStringLiteral("-e"), sql}) == 0;
+    return run(QStringLiteral("runuser"),
+               {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                QStringLiteral("psql"), QStringLiteral("-h"), socket, QStringLiteral("-p"),
+                QString::number(port), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-c"), sql, QStringLiteral("postgres")}) == 0;
+}
+
+QSqlDatabase SeveralTillsTest::shop(const QString& name, const QString& user)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(
+        Db::qtDriver(maria ? QStringLiteral("QMYSQL3") : QStringLiteral("QPSQL7")), name);
+    db.setHostName(QStringLiteral("127.0.0.1"));
+    db.setPort(port);
+    db.setDatabaseName(name);
+    db.setUserName(user);
+    db.setPassword(password);
+    return db;
+}
+
+void SeveralTillsTest::readmeSteps()
+{
+    // Step 2, on the first till.
+    const QString home = base.filePath(QStringLiteral("till1"));
+    QByteArray errors;
+    const int code = followReadme(home, {}, &errors);
+    QVERIFY(!errors.contains(password.toUtf8()));
+    QVERIFY2(code == 0, errors.constData());
+    const QString file = home + QStringLiteral("/.config/Helmark/Corvane.conf");
+    struct stat st
+    {
+    };
+    QCOMPARE(stat(QFile::encodeName(file).constData(), &st), 0);
+    QCOMPARE(st.st_uid, geteuid());
+    QCOMPARE(QFile::permissions(file) & 0x0077, QFileDevice::Permissions());
+    {
+        Config settings(home + QStringLiteral("/.config"));
+        QCOMPARE(settings.readEntry(QStringLiteral("/Global/DBServer")),
+                 QStringLiteral("127.0.0.1"));
+        QVERIFY(QDir(settings.readEntry(QStringLiteral("/Global/InstallDir")) +
+                     QStringLiteral("/share/Corvane"))
+                    .exists());
+    }
+    // Step 3: the same file on the second till.
+    const QString second = base.filePath(QStringLiteral("till2/.config/Helmark"));
+    QVERIFY(QDir().mkpath(second));
+    QVERIFY(QFile::copy(file, second + QStringLiteral("/Corvane.conf")));
+
+    // Step 4: Admin logs in; then, as the preferences would, documents shown
+    // in the preview on each till, two cashiers without rights, one item.
+    const TillChild::Run admin = TillChild::run(home + QStringLiteral("/.config"), adminCode);
+    QCOMPARE(admin.prompts, QStringList());
+    QCOMPARE(admin.exitCode, 0);
+    QVERIFY(admin.done);
+    const QStringList configs = {home + QStringLiteral("/.config"),
+                                 base.filePath(QStringLiteral("till2/.config"))};
+    for (const QString& folder : configs) {
+        Config settings(folder);
+        settings.writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+        settings.writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
+        settings.sync();
+    }
+    {
+        QSqlDatabase db = shop(QStringLiteral("Corvane"), QStringLiteral("Corvane"));
+        QVERIFY2(Db::open(db), qPrintable(db.lastError().text()));
+        for (const char* who : {"Lee", "Kim"}) {
+            const QString name = QLatin1String(who);
+            QVERIFY(
+                Db::exec(QStringLiteral("INSERT INTO Personel (Name, Code, SP) VALUES (?, ?, ?)"),
+                         {name,
+                          LoginCode::hash(name == QLatin1String("Lee") ? QStringLiteral("1111")
+                                                                       : QStringLiteral("2222")),
+                          name.left(1)},
+                         db)
+                    .isActive());
+        }
+        QVERIFY(Db::exec(QStringLiteral("INSERT INTO Inventory (Code, Description, Cost, Price, "
+                                        "Quantity) VALUES ('5001', 'TEA 250G', 10, 17.25, 100)"),
+                         {}, db)
+                    .isActive());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Corvane"));
+
+    // Step 5: each cashier sells at a till of their own, at once.
+    qputenv("CORVANE_CHILD_SCAN", "5001");
+    qputenv("CORVANE_CHILD_PRINT", "process");
+    QProcess tills[2];
+    TillChild::start(tills[0], configs[0], QStringLiteral("1111"), 60000);
+    TillChild::start(tills[1], configs[1], QStringLiteral("2222"), 60000);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_PRINT");
+    for (QProcess& till : tills) {
+        const TillChild::Run sale = TillChild::finish(till);
+        QCOMPARE(sale.exitCode, 0);
+        QVERIFY(sale.sold);
+        // The one question: a sale without a client is a cash sale.
+        for (const QString& prompt : sale.prompts)
+            QVERIFY2(prompt.contains(QLatin1String("CASH sale")), qPrintable(prompt));
+    }
+    {
+        QSqlDatabase db = shop(QStringLiteral("Corvane"), QStringLiteral("Corvane"));
+        QVERIFY(Db::open(db));
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT i.SP, j.Amount FROM Invoice v "
+                                              "JOIN InvoiceItem i ON i.InvoiceNumber=v.MyNumber "
+                                              "JOIN Journal j ON j.MyNumber=v.MyNumber "
+                                              "AND j.Description='I' WHERE v.Status='C' "
+                                              "ORDER BY i.SP"),
+                               {}, db);
+        QStringList sold;
+        while (q.next())
+            sold << q.value(0).toString() + QLatin1Char(' ') +
+                        QString::number(q.value(1).toDouble(), 'f', 2);
+        QCOMPARE(sold, (QStringList{QStringLiteral("K 17.25"), QStringLiteral("L 17.25")}));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Corvane"));
+}
+
+// The till login's password reaches the server as typed, whether it reads
+// backslashes in quoted text as escapes or not.
+void SeveralTillsTest::passwordKeptWhateverTheServerMode()
+{
+    QVERIFY(administer(maria ? QStringLiteral("SET GLOBAL sql_mode = CONCAT(@@GLOBAL.sql_mode, "
+                                              "',NO_BACKSLASH_ESCAPES')")
+                             : QStringLiteral("ALTER DATABASE postgres SET "
+                                              "standard_conforming_strings = off")));
+    QByteArray errors;
+    const int code =
+        followReadme(base.filePath(QStringLiteral("till3")),
+                     {QStringLiteral("--name Other"), QStringLiteral("--user Other")}, &errors);
+    QVERIFY(!errors.contains(password.toUtf8()));
+    QVERIFY2(code == 0, errors.constData());
+    {
+        QSqlDatabase db = shop(QStringLiteral("Other"), QStringLiteral("Other"));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Other"));
+}
+
+int main(int argc, char** argv)
+{
+    if (TillChild::isChild(argc, argv))
+        return TillChild::runChild(argc, argv);
+    QApplication app(argc, argv);
+    SeveralTillsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_severaltills.moc"
