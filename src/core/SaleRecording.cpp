@@ -9,6 +9,7 @@
 #include "Utility.h"
 #include "WriteBatch.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QHash>
@@ -68,10 +69,13 @@ QVariantList lineValues(const SaleLine& l, int invNo)
 // Claimed when nobody holds it or this till does.
 const QString claimable = QStringLiteral("(ClaimToken IS NULL OR ClaimToken=?)");
 
-// A recording whose commit got no answer: the server may have kept it. Its
-// invoice, the last line key that invoice had before (its own lines come
-// after it), whether the recording made the invoice, and whether it is a
-// cash sale.
+// Rows this till stored and must take out again: a recording whose commit
+// got no answer (the server may have kept it), a recording whose invoice
+// was not issued while the sale list still holds its lines, or an invoice
+// taken back for editing whose commit got no answer. Its invoice, the last
+// line key that invoice had before (its own lines come after it), whether
+// the rows to take out include the invoice itself, and whether it is a cash
+// sale.
 struct Unsure
 {
     int invNo = 0;
@@ -79,41 +83,58 @@ struct Unsure
     bool made = false;
     bool cash = false;
 };
-std::optional<Unsure> unsure;
+QList<Unsure> unsure;
 
-// Takes out whatever an unanswered recording may have stored, so that the
+// Takes out whatever the rows noted in `unsure` may hold, so that the
 // database holds what the till believes: the sale list still holds those
 // lines, and the number of an invoice it made is held for the next
 // recording. Only while the invoice is this till's own and unissued: lines
-// that came later on one another till holds are not this till's. False
-// after a failure (shown when showError); it is tried again then.
+// that came later on one another till holds are not this till's. An
+// invoice that stands marked as issued waits until its mark is taken back
+// or it is booked. False after a failure (shown when showError); it is
+// tried again then.
 bool settleUnsure(bool showError)
 {
-    if (!unsure)
-        return true;
-    const Unsure u = *unsure;
     const QString mine = SaleRecording::token();
     const QString own = QStringLiteral(
         " AND InvoiceNumber IN (SELECT MyNumber FROM Invoice WHERE MyNumber=? AND Status='P' "
         "AND IssuedAs IS NULL AND ClaimToken=?)");
     const QString ownInvoice =
         QStringLiteral(" WHERE MyNumber=? AND Status='P' AND IssuedAs IS NULL AND ClaimToken=?");
-    WriteBatch batch;
-    batch.exec(QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=? AND InvoiceItemNumber>?") +
-                   own,
-               {u.invNo, u.after, u.invNo, mine});
-    batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=? AND MyNumber>?") + own,
-               {u.invNo, u.after, u.invNo, mine});
-    if (u.made)
-        batch.exec(QStringLiteral("DELETE FROM Invoice") + ownInvoice, {u.invNo, mine});
-    else if (!u.cash)
-        // As a client's invoice left pending is let go.
-        batch.exec(QStringLiteral("UPDATE Invoice SET ClaimHost=NULL, ClaimToken=NULL") +
-                       ownInvoice,
-                   {u.invNo, mine});
-    if (!batch.finish(showError ? utils : nullptr))
-        return false;
-    unsure.reset();
+    while (!unsure.isEmpty()) {
+        const Unsure u = unsure.constFirst();
+        WriteBatch batch;
+        QSqlQuery marked = batch.exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE "
+                                                     "MyNumber=? AND Status='P' AND IssuedAs "
+                                                     "IS NOT NULL AND ClaimToken=?"),
+                                      {u.invNo, mine});
+        const bool waits = batch.ok() && marked.next() && marked.value(0).toInt() > 0;
+        marked.finish();
+        if (waits)
+            batch.refuse(QCoreApplication::translate(
+                             "Utility",
+                             "Invoice %1 still stands marked as issued, though it was not issued. "
+                             "The till takes the mark back as soon as the database allows: press "
+                             "F8 again then.")
+                             .arg(u.invNo));
+        batch.exec(
+            QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=? AND InvoiceItemNumber>?") +
+                own,
+            {u.invNo, u.after, u.invNo, mine});
+        batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=? AND MyNumber>?") +
+                       own,
+                   {u.invNo, u.after, u.invNo, mine});
+        if (u.made)
+            batch.exec(QStringLiteral("DELETE FROM Invoice") + ownInvoice, {u.invNo, mine});
+        else if (!u.cash)
+            // As a client's invoice left pending is let go.
+            batch.exec(QStringLiteral("UPDATE Invoice SET ClaimHost=NULL, ClaimToken=NULL") +
+                           ownInvoice,
+                       {u.invNo, mine});
+        if (!batch.finish(showError ? utils : nullptr))
+            return false;
+        unsure.removeFirst();
+    }
     return true;
 }
 
@@ -256,12 +277,18 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
     }
     // Every statement ran: a commit that fails may still have been kept.
     const bool sent = batch.ok();
+    const Unsure written{invNo, after, made, account == utils->getCashAccountNumber()};
     if (!batch.finish(utils)) {
         if (sent)
-            unsure = Unsure{invNo, after, made, account == utils->getCashAccountNumber()};
+            unsure.append(written);
         return -1;
     }
     return invNo;
+}
+
+void SaleRecording::takeOutLater(int invNo)
+{
+    unsure.append(Unsure{invNo, 0, true, false});
 }
 
 void SaleRecording::release(int invNo)

@@ -43,6 +43,11 @@ public:
     // list is recorded once.
     static int write(const Sale& sale, int account, int pending, int heldNumber,
                      const QDateTime& now, const QString& info, int* given = nullptr);
+    // The invoice's rows, taken into the sale list by a transaction whose
+    // commit got no answer, are taken out again before this till's next
+    // pending() or write(), when they are still there: the invoice must be
+    // this till's claim.
+    static void takeOutLater(int invNo);
     // Issues a recorded invoice as the kind of document the sale is, as
     // Utility::processInvoice does; its result.
     static int issue(const Sale& sale, int invNo);

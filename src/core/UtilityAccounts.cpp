@@ -30,18 +30,11 @@ int Utility::getCashAccountNumber()
 
 void Utility::setDetails(int acc)
 {
+    // 0 and 1 stand for the user's cash account; 0 is no account of its own.
     if (acc == 0 || acc == 1) {
-        if (accNo == 1)
-            return;
-        QSqlQuery q = cashAccountOf(loginName);
-        if (showDBError(q)) {
-            accNo = 1;
-            return;
-        }
-        if (q.next()) {
-            accNo = q.value(0).toInt();
-            return;
-        }
+        if (accNo != 1)
+            accNo = getCashAccountNumber();
+        return;
     }
     accNo = acc;
 }

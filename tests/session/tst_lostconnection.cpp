@@ -57,6 +57,9 @@ private slots:
     void commitLostSaysWhy();
     void lockWaitBounded();
     void hungServerBounded();
+    void editAnswerLost_data();
+    void editAnswerLost();
+    void cashQuestionWhileLost();
 
 private:
     // The once-a-second check, as the till's timer runs it.
@@ -722,6 +725,74 @@ void LostConnectionTest::hungServerBounded()
     QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),
              QStringLiteral("JO'S CASH"));
     QCOMPARE(prompt->shown().size(), 0);
+}
+
+void LostConnectionTest::editAnswerLost_data()
+{
+    QTest::addColumn<bool>("checking");
+    // The session check reconnects while the till waits to read back.
+    QTest::newRow("database back at once") << true;
+    QTest::newRow("database back later") << false;
+}
+
+// Edit takes the account's pending invoice back into the list, and the
+// answer to the commit that deleted its rows is lost: the lines are in the
+// list all the same, and F8 issues them once, under the invoice's number.
+void LostConnectionTest::editAnswerLost()
+{
+    QFETCH(bool, checking);
+    addClients({{7, "ACME"}});
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1) "
+                       "VALUES (40, '2026-03-14 09:00:00', 7, 'P', 15)"));
+    for (int i = 0; i < 2; ++i)
+        sql(QStringLiteral("INSERT INTO InvoiceItem (MyDate, InvoiceNumber, SP, Quantity, "
+                           "Category, Department, Code, UnitOfMEasure, Price, Cost, Description, "
+                           "Tax1, Tax2, Returnable, UnitPrice) VALUES ('2026-03-14 09:00:00', 40, "
+                           "'JJ', 1, 'Inventory', 'SHOP', ?, 'EACH', 10, 6, 'COLA', 'Y', 'N', "
+                           "'N', 10)"),
+            {cola});
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->NameComboBox->setEditText(QStringLiteral("ACME"));
+    till->AccEdit->setText(QStringLiteral("7"));
+    utils->setDetails(7);
+    till->haveDetails = true;
+    till->tab->setEnabled(true);
+    if (checking)
+        till->timer->start(1000);
+    relay->loseAnswerTo("COMMIT");
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "editInvoice"));
+    QVERIFY(relay->answerLost());
+    till->timer->stop();
+    QCOMPARE(till->VendListView->topLevelItemCount(), 2);
+    QCOMPARE(prompt->shown().size(), 0);
+    tick();
+    QCOMPARE(said().last(), reachable);
+
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    // The preview alone.
+    QCOMPARE(prompt->shown().size(), 1);
+    QCOMPARE(rows(QStringLiteral("SELECT i.MyNumber, i.Status, j.Amount FROM Invoice i JOIN "
+                                 "Journal j ON j.MyNumber=i.MyNumber")),
+             QStringList({"40|C|20"}));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 2);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
+}
+
+// F8 with no account chosen, the database gone: the cashier's "Yes" to the
+// cash sale question takes the user's cash account, never one of no client.
+void LostConnectionTest::cashQuestionWhileLost()
+{
+    QCOMPARE(utils->getCashAccountNumber(), 5);
+    till->qtyCheck = false;
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    utils->setDetails(-1);
+    relay->cut();
+    prompt->answerMessage(0);
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    QCOMPARE(utils->getAccountNumber(), 5);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
 }
 
 QTEST_MAIN(LostConnectionTest)

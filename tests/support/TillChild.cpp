@@ -197,6 +197,10 @@ void pressF8()
     QList<QMetaObject::Connection> presses;
     for (QPushButton* button : {shop->PushButton5, shop->PushButton11})
         presses << QObject::connect(button, &QPushButton::clicked, [&pressed] { pressed = true; });
+    QStringList codes;
+    for (int i = 0; i < shop->sale.count(); ++i)
+        codes << shop->sale.at(i).code;
+    std::fprintf(stderr, "F8|%s\n", qPrintable(codes.join(QLatin1Char(','))));
     QTest::keyClick(shop, Qt::Key_F8);
     if (!QTest::qWaitFor([&pressed] { return pressed; }, 120000))
         std::fprintf(stderr, "CHILD|F8 NOT PRESSED\n");
@@ -583,6 +587,8 @@ Run finish(QProcess& child, int timeoutMs)
             run.probes << l.mid(6);
         else if (l.startsWith(QLatin1String("STATUS|")))
             run.statuses << l.mid(7);
+        else if (l.startsWith(QLatin1String("F8|")))
+            run.lists << l.mid(3);
         else if (l == QLatin1String("CHECK|AFTER MARK"))
             ++run.checksAfterMark;
     }

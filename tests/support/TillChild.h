@@ -37,7 +37,8 @@
 // child makes that name + ".scanned" and presses F8 once the file itself is
 // there. CORVANE_CHILD_ANSWER answers every question with that button
 // instead of the default one. Texts the till's status bar shows are
-// reported as they come.
+// reported as they come, and so are the codes the sale list holds at each
+// F8.
 // CORVANE_CHILD_DEBUG set in the test's environment copies the child's
 // whole report to stderr. CORVANE_TEST_KILL_AT and CORVANE_TEST_HOLD_AT
 // (SaleRecording::killPoint) end or hold the child at a point of a sale.
@@ -76,6 +77,7 @@ struct Run
     QStringList probes;      // "statement|ran" or "statement|failed" (CORVANE_CHILD_PROBE)
     int checksAfterMark = 0; // the till's checks run after the mark (CORVANE_CHILD_MARK)
     QStringList report;      // every line the child reported, in order
+    QStringList lists;       // the codes of the sale list ("," between) at each F8
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).
