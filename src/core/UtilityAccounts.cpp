@@ -31,9 +31,13 @@ int Utility::getCashAccountNumber()
 void Utility::setDetails(int acc)
 {
     // 0 and 1 stand for the user's cash account; 0 is no account of its own.
+    // Unread (the database out of reach), no account is chosen: a sale is
+    // never taken for the shop's or for no one's.
     if (acc == 0 || acc == 1) {
-        if (accNo != 1)
-            accNo = getCashAccountNumber();
+        if (accNo != 1) {
+            const int cash = getCashAccountNumber();
+            accNo = cashAccountUser == loginName ? cash : -1;
+        }
         return;
     }
     accNo = acc;

@@ -59,6 +59,8 @@ private slots:
     void hungServerBounded();
     void editAnswerLost_data();
     void editAnswerLost();
+    void clientChosenWhileLost();
+    void cashQuestionWhileLost_data();
     void cashQuestionWhileLost();
 
 private:
@@ -779,20 +781,69 @@ void LostConnectionTest::editAnswerLost()
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
 }
 
+// A client chosen by name while the database is gone: no "no match" box,
+// nothing sold to meanwhile, and the name is searched again once the
+// database is back, so the cashier sells to the client chosen (never to the
+// cash account by a "CASH sale" question).
+void LostConnectionTest::clientChosenWhileLost()
+{
+    addClients({{7, "ACME"}});
+    relay->cut();
+    till->NameComboBox->setEditText(QStringLiteral("ACME"));
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "clientDetails"));
+    QCOMPARE(prompt->shown().size(), 0);
+    QCOMPARE(utils->getAccountNumber(), -1);
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    QCOMPARE(utils->getAccountNumber(), 7);
+    QVERIFY(till->tab->isEnabled());
+    QCOMPARE(till->AccEdit->text(), QStringLiteral("7"));
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+void LostConnectionTest::cashQuestionWhileLost_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::newRow("cash account read before") << true;
+    QTest::newRow("cash account never read") << false;
+}
+
 // F8 with no account chosen, the database gone: the cashier's "Yes" to the
-// cash sale question takes the user's cash account, never one of no client.
+// cash sale question takes the user's cash account, never one of no client
+// nor the shop's: one the till could not read yet chooses none, records
+// nothing and keeps the list, and the next F8 once the database is back
+// records it on the user's cash account.
 void LostConnectionTest::cashQuestionWhileLost()
 {
-    QCOMPARE(utils->getCashAccountNumber(), 5);
+    QFETCH(bool, read);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
     till->qtyCheck = false;
     scan(cola);
     QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    if (read)
+        QCOMPARE(utils->getCashAccountNumber(), 5);
+    else
+        utils->setWorkTableNames(utils->getLogin());
     utils->setDetails(-1);
     relay->cut();
     prompt->answerMessage(0);
     QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
-    QCOMPARE(utils->getAccountNumber(), 5);
+    QCOMPARE(utils->getAccountNumber(), read ? 5 : -1);
     QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    if (read)
+        return;
+
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    prompt->answerMessage(0);
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    QCOMPARE(rows(QStringLiteral("SELECT i.AccountNumber, i.Status, j.Amount FROM Invoice i "
+                                 "JOIN Journal j ON j.MyNumber=i.MyNumber")),
+             QStringList({"5|C|10"}));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
 }
 
 QTEST_MAIN(LostConnectionTest)
