@@ -645,6 +645,19 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
                     .arg(receipts));
     }
 
+    // Every invoice on a till's cash account or its client: none on no
+    // account, none on the shop's.
+    {
+        QSqlQuery q = Db::exec(QStringLiteral(
+            "SELECT MyNumber, AccountNumber FROM Invoice WHERE AccountNumber NOT IN (SELECT "
+            "AccountNumber FROM Clients WHERE Name LIKE 'CASH T%' OR Name LIKE 'SITE OFFICE %')"));
+        while (q.next())
+            violation(QStringLiteral("invoice on an account no sale was for"),
+                      QStringLiteral("invoice %1 is on account %2")
+                          .arg(q.value(0).toInt())
+                          .arg(q.value(1).toInt()));
+    }
+
     // Nothing left pending.
     {
         QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber, AccountNumber FROM Invoice "
