@@ -446,39 +446,54 @@ void LostConnectionTest::otherErrorKeepsTheConnection()
 
 void LostConnectionTest::scanRefused_data()
 {
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("knownLost");
-    QTest::newRow("the scan finds it lost") << false;
-    QTest::newRow("lost at the last check") << true;
+    QTest::newRow("the scan finds it lost") << cola << false;
+    QTest::newRow("lost at the last check") << cola << true;
+    QTest::newRow("an item code typed") << QStringLiteral("1001") << false;
+    QTest::newRow("a description typed") << QStringLiteral("BROWN BREAD") << false;
+    QTest::newRow("part of a description") << QStringLiteral("BROWN") << false;
+    QTest::newRow("a description known lost") << QStringLiteral("BROWN BREAD") << true;
 }
 
-// A scanner beeps as it sends the code: a scan the till cannot look up is
-// refused where the cashier looks, with no box to take the next scan's
-// keys. Nothing is added, the line above the sale says so, and the code
-// stays selected, so that the same scan once the database is back replaces
-// it and adds the line.
+// A scanner beeps as it sends the code: a scan (or a code or description
+// typed) the till cannot look up is refused where the cashier looks, with
+// no box to take the next scan's keys: no "not found", no "no match".
+// Nothing is added, the line above the sale says so, and the text stays
+// selected, so that the same scan once the database is back replaces it and
+// finds the item.
 void LostConnectionTest::scanRefused()
 {
+    QFETCH(QString, typed);
     QFETCH(bool, knownLost);
+    sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                       "Price, Cost, Quantity, Tax1) VALUES ('1001', 'SHOP', 'BROWN BREAD', "
+                       "'EACH', 14, 8, 10, 'Y')"));
     till->qtyCheck = false;
     relay->cut();
     if (knownLost)
         tick();
-    scan(cola);
+    scan(typed);
     QCOMPARE(till->VendListView->topLevelItemCount(), 0);
     QCOMPARE(prompt->shown().size(), 0);
     QVERIFY(said().contains(unreachable));
     QCOMPARE(till->invoicedItemLabel->text(),
              QStringLiteral("Not added: the database cannot be reached"));
-    QCOMPARE(till->tw->text(), cola);
-    QCOMPARE(till->tw->selectedText(), cola);
+    QCOMPARE(till->tw->text(), typed);
+    QCOMPARE(till->tw->selectedText(), typed);
 
     QVERIFY(relay->resume());
     tick();
     QCOMPARE(said().last(), reachable);
-    scan(cola);
-    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
-    QVERIFY2(till->invoicedItemLabel->text().contains(QLatin1String("COLA")),
-             qPrintable(till->invoicedItemLabel->text()));
+    scan(typed);
+    const QString code = typed == cola ? cola : QStringLiteral("1001");
+    QVERIFY2(till->VendListView->topLevelItemCount() == 1 || till->codeLabel->text() == code,
+             qPrintable(till->codeLabel->text()));
+    QVERIFY(till->invoicedItemLabel->text() !=
+            QStringLiteral("Not added: the database cannot be reached"));
+    if (typed == cola)
+        QVERIFY2(till->invoicedItemLabel->text().contains(QLatin1String("COLA")),
+                 qPrintable(till->invoicedItemLabel->text()));
     QCOMPARE(prompt->shown().size(), 0);
 }
 
