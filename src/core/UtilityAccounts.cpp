@@ -32,14 +32,16 @@ void Utility::setDetails(int acc)
 {
     // 0 and 1 stand for the user's cash account, read afresh: it may have
     // changed since the login. A user without a row of its own sells on the
-    // shop's cash account 1; a failed read keeps the one read before, never
-    // an account of no client.
+    // shop's cash account 1. A failed read keeps the one read before; with
+    // none read yet no account is chosen: a sale is never taken for the
+    // shop's or for no one's.
     if (acc == 0 || acc == 1) {
         if (accNo == 1)
             return;
         QSqlQuery q = cashAccountOf(loginName);
         if (showDBError(q)) {
-            accNo = getCashAccountNumber();
+            const int cash = getCashAccountNumber();
+            accNo = cashAccountUser == loginName ? cash : -1;
             return;
         }
         cashAccount = q.next() ? q.value(0).toInt() : 1;

@@ -181,7 +181,7 @@ void UtilityTest::setDetails_data()
     QTest::newRow("cash kept at 1") << "Jo" << 1 << 0 << 1;
     QTest::newRow("cash of the user") << "Jo" << 57 << 1 << 12;
     QTest::newRow("user in another case") << "JO" << 57 << 0 << 12;
-    // The shop's cash account, never account 0 of no client.
+    // The shop's cash account, never 0, which is no client.
     QTest::newRow("no user row") << "noone" << 57 << 0 << 1;
     QTest::newRow("clear") << "Jo" << 57 << -1 << -1;
     QTest::newRow("client") << "Jo" << 1 << 300 << 300;

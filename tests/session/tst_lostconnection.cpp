@@ -52,15 +52,17 @@ private slots:
     void scanRefused_data();
     void scanRefused();
     void bookingToldInWords();
-    void editAnswerLost_data();
-    void editAnswerLost();
-    void cashQuestionWhileLost();
     void setUpCutOnReconnect();
     void actionNeverSent();
     void errorWithoutStateShown();
     void commitLostSaysWhy();
     void lockWaitBounded();
     void hungServerBounded();
+    void editAnswerLost_data();
+    void editAnswerLost();
+    void clientChosenWhileLost();
+    void cashQuestionWhileLost_data();
+    void cashQuestionWhileLost();
 
 private:
     // The once-a-second check, as the till's timer runs it.
@@ -445,39 +447,54 @@ void LostConnectionTest::otherErrorKeepsTheConnection()
 
 void LostConnectionTest::scanRefused_data()
 {
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("knownLost");
-    QTest::newRow("the scan finds it lost") << false;
-    QTest::newRow("lost at the last check") << true;
+    QTest::newRow("the scan finds it lost") << cola << false;
+    QTest::newRow("lost at the last check") << cola << true;
+    QTest::newRow("an item code typed") << QStringLiteral("1001") << false;
+    QTest::newRow("a description typed") << QStringLiteral("BROWN BREAD") << false;
+    QTest::newRow("part of a description") << QStringLiteral("BROWN") << false;
+    QTest::newRow("a description known lost") << QStringLiteral("BROWN BREAD") << true;
 }
 
-// A scanner beeps as it sends the code: a scan the till cannot look up is
-// refused where the cashier looks, with no box to take the next scan's
-// keys. Nothing is added, the line above the sale says so, and the code
-// stays selected, so that the same scan once the database is back replaces
-// it and adds the line.
+// A scanner beeps as it sends the code: a scan (or a code or description
+// typed) the till cannot look up is refused where the cashier looks, with
+// no box to take the next scan's keys: no "not found", no "no match".
+// Nothing is added, the line above the sale says so, and the text stays
+// selected, so that the same scan once the database is back replaces it and
+// finds the item.
 void LostConnectionTest::scanRefused()
 {
+    QFETCH(QString, typed);
     QFETCH(bool, knownLost);
+    sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                       "Price, Cost, Quantity, Tax1) VALUES ('1001', 'SHOP', 'BROWN BREAD', "
+                       "'EACH', 14, 8, 10, 'Y')"));
     till->qtyCheck = false;
     relay->cut();
     if (knownLost)
         tick();
-    scan(cola);
+    scan(typed);
     QCOMPARE(till->VendListView->topLevelItemCount(), 0);
     QCOMPARE(prompt->shown().size(), 0);
     QVERIFY(said().contains(unreachable));
     QCOMPARE(till->invoicedItemLabel->text(),
              QStringLiteral("Not added: the database cannot be reached"));
-    QCOMPARE(till->tw->text(), cola);
-    QCOMPARE(till->tw->selectedText(), cola);
+    QCOMPARE(till->tw->text(), typed);
+    QCOMPARE(till->tw->selectedText(), typed);
 
     QVERIFY(relay->resume());
     tick();
     QCOMPARE(said().last(), reachable);
-    scan(cola);
-    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
-    QVERIFY2(till->invoicedItemLabel->text().contains(QLatin1String("COLA")),
-             qPrintable(till->invoicedItemLabel->text()));
+    scan(typed);
+    const QString code = typed == cola ? cola : QStringLiteral("1001");
+    QVERIFY2(till->VendListView->topLevelItemCount() == 1 || till->codeLabel->text() == code,
+             qPrintable(till->codeLabel->text()));
+    QVERIFY(till->invoicedItemLabel->text() !=
+            QStringLiteral("Not added: the database cannot be reached"));
+    if (typed == cola)
+        QVERIFY2(till->invoicedItemLabel->text().contains(QLatin1String("COLA")),
+                 qPrintable(till->invoicedItemLabel->text()));
     QCOMPARE(prompt->shown().size(), 0);
 }
 
@@ -518,74 +535,6 @@ void LostConnectionTest::bookingToldInWords()
                                  "j.MyNumber=i.MyNumber")),
              QStringList({"C|10"}));
     QCOMPARE(prompt->shown().size(), 2);
-}
-
-void LostConnectionTest::editAnswerLost_data()
-{
-    QTest::addColumn<bool>("checking");
-    // The session check reconnects while the till waits to read back.
-    QTest::newRow("database back at once") << true;
-    QTest::newRow("database back later") << false;
-}
-
-// Edit takes the account's pending invoice back into the list, and the
-// answer to the commit that deleted its rows is lost: the lines are in the
-// list all the same, and F8 issues them once, under the invoice's number.
-void LostConnectionTest::editAnswerLost()
-{
-    QFETCH(bool, checking);
-    addClients({{7, "ACME"}});
-    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1) "
-                       "VALUES (40, '2026-03-14 09:00:00', 7, 'P', 15)"));
-    for (int i = 0; i < 2; ++i)
-        sql(QStringLiteral("INSERT INTO InvoiceItem (MyDate, InvoiceNumber, SP, Quantity, "
-                           "Category, Department, Code, UnitOfMEasure, Price, Cost, Description, "
-                           "Tax1, Tax2, Returnable, UnitPrice) VALUES ('2026-03-14 09:00:00', 40, "
-                           "'JJ', 1, 'Inventory', 'SHOP', ?, 'EACH', 10, 6, 'COLA', 'Y', 'N', "
-                           "'N', 10)"),
-            {cola});
-    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
-    till->NameComboBox->setEditText(QStringLiteral("ACME"));
-    till->AccEdit->setText(QStringLiteral("7"));
-    utils->setDetails(7);
-    till->haveDetails = true;
-    till->tab->setEnabled(true);
-    if (checking)
-        till->timer->start(1000);
-    relay->loseAnswerTo("COMMIT");
-    QVERIFY(QMetaObject::invokeMethod(till.get(), "editInvoice"));
-    QVERIFY(relay->answerLost());
-    till->timer->stop();
-    QCOMPARE(till->VendListView->topLevelItemCount(), 2);
-    QCOMPARE(prompt->shown().size(), 0);
-    tick();
-    QCOMPARE(said().last(), reachable);
-
-    prompt->answerDialog([](QDialog&) { return 1; });
-    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
-    // The preview alone.
-    QCOMPARE(prompt->shown().size(), 1);
-    QCOMPARE(rows(QStringLiteral("SELECT i.MyNumber, i.Status, j.Amount FROM Invoice i JOIN "
-                                 "Journal j ON j.MyNumber=i.MyNumber")),
-             QStringList({"40|C|20"}));
-    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 2);
-    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
-}
-
-// F8 with no account chosen, the database gone: the cashier's "Yes" to the
-// cash sale question takes the user's cash account, never one of no client.
-void LostConnectionTest::cashQuestionWhileLost()
-{
-    QCOMPARE(utils->getCashAccountNumber(), 5);
-    till->qtyCheck = false;
-    scan(cola);
-    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
-    utils->setDetails(-1);
-    relay->cut();
-    prompt->answerMessage(0);
-    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
-    QCOMPARE(utils->getAccountNumber(), 5);
-    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
 }
 
 namespace {
@@ -799,6 +748,123 @@ void LostConnectionTest::hungServerBounded()
     QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),
              QStringLiteral("JO'S CASH"));
     QCOMPARE(prompt->shown().size(), 0);
+}
+
+void LostConnectionTest::editAnswerLost_data()
+{
+    QTest::addColumn<bool>("checking");
+    // The session check reconnects while the till waits to read back.
+    QTest::newRow("database back at once") << true;
+    QTest::newRow("database back later") << false;
+}
+
+// Edit takes the account's pending invoice back into the list, and the
+// answer to the commit that deleted its rows is lost: the lines are in the
+// list all the same, and F8 issues them once, under the invoice's number.
+void LostConnectionTest::editAnswerLost()
+{
+    QFETCH(bool, checking);
+    addClients({{7, "ACME"}});
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1) "
+                       "VALUES (40, '2026-03-14 09:00:00', 7, 'P', 15)"));
+    for (int i = 0; i < 2; ++i)
+        sql(QStringLiteral("INSERT INTO InvoiceItem (MyDate, InvoiceNumber, SP, Quantity, "
+                           "Category, Department, Code, UnitOfMEasure, Price, Cost, Description, "
+                           "Tax1, Tax2, Returnable, UnitPrice) VALUES ('2026-03-14 09:00:00', 40, "
+                           "'JJ', 1, 'Inventory', 'SHOP', ?, 'EACH', 10, 6, 'COLA', 'Y', 'N', "
+                           "'N', 10)"),
+            {cola});
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->NameComboBox->setEditText(QStringLiteral("ACME"));
+    till->AccEdit->setText(QStringLiteral("7"));
+    utils->setDetails(7);
+    till->haveDetails = true;
+    till->tab->setEnabled(true);
+    if (checking)
+        till->timer->start(1000);
+    relay->loseAnswerTo("COMMIT");
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "editInvoice"));
+    QVERIFY(relay->answerLost());
+    till->timer->stop();
+    QCOMPARE(till->VendListView->topLevelItemCount(), 2);
+    QCOMPARE(prompt->shown().size(), 0);
+    tick();
+    QCOMPARE(said().last(), reachable);
+
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    // The preview alone.
+    QCOMPARE(prompt->shown().size(), 1);
+    QCOMPARE(rows(QStringLiteral("SELECT i.MyNumber, i.Status, j.Amount FROM Invoice i JOIN "
+                                 "Journal j ON j.MyNumber=i.MyNumber")),
+             QStringList({"40|C|20"}));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 2);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
+}
+
+// A client chosen by name while the database is gone: no "no match" box,
+// nothing sold to meanwhile, and the name is searched again once the
+// database is back, so the cashier sells to the client chosen (never to the
+// cash account by a "CASH sale" question).
+void LostConnectionTest::clientChosenWhileLost()
+{
+    addClients({{7, "ACME"}});
+    relay->cut();
+    till->NameComboBox->setEditText(QStringLiteral("ACME"));
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "clientDetails"));
+    QCOMPARE(prompt->shown().size(), 0);
+    QCOMPARE(utils->getAccountNumber(), -1);
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    QCOMPARE(utils->getAccountNumber(), 7);
+    QVERIFY(till->tab->isEnabled());
+    QCOMPARE(till->AccEdit->text(), QStringLiteral("7"));
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+void LostConnectionTest::cashQuestionWhileLost_data()
+{
+    QTest::addColumn<bool>("read");
+    QTest::newRow("cash account read before") << true;
+    QTest::newRow("cash account never read") << false;
+}
+
+// F8 with no account chosen, the database gone: the cashier's "Yes" to the
+// cash sale question takes the user's cash account, never one of no client
+// nor the shop's: one the till could not read yet chooses none, records
+// nothing and keeps the list, and the next F8 once the database is back
+// records it on the user's cash account.
+void LostConnectionTest::cashQuestionWhileLost()
+{
+    QFETCH(bool, read);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->qtyCheck = false;
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    if (read)
+        QCOMPARE(utils->getCashAccountNumber(), 5);
+    else
+        utils->setWorkTableNames(utils->getLogin());
+    utils->setDetails(-1);
+    relay->cut();
+    prompt->answerMessage(0);
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    QCOMPARE(utils->getAccountNumber(), read ? 5 : -1);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    if (read)
+        return;
+
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    prompt->answerMessage(0);
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    QCOMPARE(rows(QStringLiteral("SELECT i.AccountNumber, i.Status, j.Amount FROM Invoice i "
+                                 "JOIN Journal j ON j.MyNumber=i.MyNumber")),
+             QStringList({"5|C|10"}));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
 }
 
 QTEST_MAIN(LostConnectionTest)

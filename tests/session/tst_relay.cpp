@@ -4,6 +4,7 @@
 #include "TestDb.h"
 #include "Transaction.h"
 
+#include <QDeadlineTimer>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -24,6 +25,7 @@ private slots:
     void answerLostAfterTheWrite();
     void hungServerPassesNothing();
     void cutInTheMiddleOfARead();
+    void chaosWithinItsBounds();
 
 private:
     int count(const QString& sql);
@@ -145,6 +147,78 @@ void RelayTest::cutInTheMiddleOfARead()
     QVERIFY(rows < 128);
     QSqlQuery after(QSqlDatabase::database(QSqlDatabase::defaultConnection, false));
     QVERIFY(!after.exec(QStringLiteral("SELECT COUNT(*) FROM Actions")));
+}
+
+// Chaos from a seed: of the statements run, some run on the server and lose
+// their answer, never more than its bound; every write ran once all the
+// same. A cut drops the connection; the port takes connections again after
+// it. (Connections of the test's own, opened anew after each loss.)
+void RelayTest::chaosWithinItsBounds()
+{
+    int opened = 0;
+    QSqlDatabase con;
+    auto connect = [&opened, &con] {
+        con = QSqlDatabase();
+        const QString name = QStringLiteral("chaos%1").arg(++opened);
+        con = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), name);
+        return con.open();
+    };
+    // A few tries: a connection's set-up may lose an answer too.
+    auto reconnect = [&connect] {
+        QDeadlineTimer limit(10000);
+        while (!connect()) {
+            if (limit.hasExpired())
+                return false;
+            QTest::qWait(100);
+        }
+        return true;
+    };
+    auto insert = [&con](const QString& action) {
+        QSqlQuery q(con);
+        return q.prepare(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                                        "VALUES ('2026-01-01 10:00:00', ?, 'T', 'I', '1')")) &&
+               (q.addBindValue(action), q.exec());
+    };
+    TcpRelay::Chaos plan;
+    plan.seed = 7;
+    plan.statementOdds = 4;
+    plan.commitOdds = 2;
+    plan.maxLosses = 3;
+    plan.maxCuts = 0;
+    relay->chaos(plan);
+    // Each write until it is heard or found on the server: one whose
+    // answer was lost is found there.
+    int ranUnheard = 0;
+    for (int i = 0; i < 60; ++i) {
+        const QString action = QStringLiteral("N%1").arg(i);
+        while (!insert(action)) {
+            QVERIFY(reconnect());
+            if (count(
+                    QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='%1'").arg(action)) ==
+                1) {
+                ++ranUnheard;
+                break;
+            }
+        }
+    }
+    QCOMPARE(relay->chaosLosses(), 3);
+    QVERIFY(ranUnheard >= 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action LIKE 'N%'")), 60);
+
+    QVERIFY(connect());
+    plan.maxLosses = 0;
+    plan.maxCuts = 1;
+    plan.cutEveryMs[0] = plan.cutEveryMs[1] = 0;
+    plan.cutMs[0] = plan.cutMs[1] = 300;
+    relay->chaos(plan);
+    QTRY_COMPARE(relay->chaosCuts(), 1);
+    QVERIFY(!insert(QStringLiteral("CUT")));
+    QVERIFY(reconnect());
+    QVERIFY(insert(QStringLiteral("AFTER")));
+    relay->calm();
+    con = QSqlDatabase();
+    for (int i = 1; i <= opened; ++i)
+        QSqlDatabase::removeDatabase(QStringLiteral("chaos%1").arg(i));
 }
 
 QTEST_GUILESS_MAIN(RelayTest)

@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtEndian>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -30,6 +32,8 @@ struct Link
     QByteArray unread;
     // The answer to the command just sent is the one to lose.
     bool loseNext = false;
+    // ... chosen by the relay's chaos.
+    bool chaosLoss = false;
     // Prepared statements' texts: MariaDB's by the id in the answer to the
     // prepare, PostgreSQL's by name.
     QList<QByteArray> preparing;
@@ -103,7 +107,87 @@ public:
 
     void cutAfter(qint64 bytes) { answerBudget = bytes; }
 
+    void chaos(const TcpRelay::Chaos& plan)
+    {
+        calm();
+        this->plan = plan;
+        rng.seed(plan.seed);
+        lossesLeft = plan.maxLosses;
+        cutsLeft = plan.maxCuts;
+        chaotic = true;
+        if (!cutTimer) {
+            cutTimer = new QTimer(this);
+            cutTimer->setSingleShot(true);
+            connect(cutTimer, &QTimer::timeout, this, &TcpRelayWorker::outage);
+        }
+        scheduleCut();
+    }
+
+    void calm()
+    {
+        chaotic = false;
+        if (cutTimer)
+            cutTimer->stop();
+        if (down) {
+            down = false;
+            listen(relay->listening);
+        }
+    }
+
 private:
+    int between(const int range[2])
+    {
+        const int span = qMax(0, range[1] - range[0]);
+        return range[0] + int(rng() % quint64(span + 1));
+    }
+
+    void scheduleCut()
+    {
+        if (chaotic && cutsLeft > 0)
+            cutTimer->start(between(plan.cutEveryMs));
+    }
+
+    // Every connection cut, the port closed for a while: a network that
+    // went away for a few seconds.
+    void outage()
+    {
+        if (!chaotic || cutsLeft <= 0)
+            return;
+        --cutsLeft;
+        ++relay->cuts;
+        down = true;
+        server->close();
+        dropAll();
+        QTimer::singleShot(between(plan.cutMs), this, [this] {
+            if (!down)
+                return;
+            down = false;
+            listen(relay->listening);
+            scheduleCut();
+        });
+    }
+
+    // Whether chaos loses the answer to this run of a statement.
+    bool roll(const QByteArray& text)
+    {
+        if (!chaotic || lossesLeft <= 0 || text.isEmpty())
+            return false;
+        const bool commit = startsWith(text, "COMMIT");
+        const int odds = commit ? plan.commitOdds : plan.statementOdds;
+        if (odds <= 0 || rng() % quint64(odds) != 0)
+            return false;
+        --lossesLeft;
+        return true;
+    }
+
+    // A statement run: its answer is lost for the marker or by chance.
+    void running(Link& link, const QByteArray& text)
+    {
+        link.loseNext = holdsMarker(text);
+        link.chaosLoss = !link.loseNext && roll(text);
+        link.loseNext |= link.chaosLoss;
+    }
+
     void dropAll()
     {
         const auto all = links;
@@ -196,8 +280,12 @@ private:
             link->wire = Link::Wire::MySql;
         if (link->loseNext) {
             // The server has run it: nobody hears so.
-            marker.clear();
-            relay->lost = true;
+            if (link->chaosLoss) {
+                ++relay->losses;
+            } else {
+                marker.clear();
+                relay->lost = true;
+            }
             dropAll();
             return;
         }
@@ -271,11 +359,11 @@ private:
         if (startsWith(text, "PREPARE ")) {
             link.preparedByName.insert(nameAfterKeyword(text), text);
         } else if (startsWith(text, "EXECUTE ")) {
-            link.loseNext = holdsMarker(link.preparedByName.value(nameAfterKeyword(text)));
+            running(link, link.preparedByName.value(nameAfterKeyword(text)));
         } else if (startsWith(text, "DEALLOCATE ")) {
             link.preparedByName.remove(nameAfterKeyword(text));
         } else {
-            link.loseNext = holdsMarker(text);
+            running(link, text);
         }
     }
 
@@ -287,13 +375,13 @@ private:
             packet.size() >= 9 ? qFromLittleEndian<quint32>(packet.constData() + 5) : 0;
         switch (command) {
         case 0x03: // a query
-            link.loseNext = holdsMarker(text);
+            running(link, text);
             break;
         case 0x16: // a prepare
             link.preparing << text;
             break;
         case 0x17: // a prepared statement's run
-            link.loseNext = holdsMarker(link.preparedById.value(id));
+            running(link, link.preparedById.value(id));
             break;
         case 0x19: // a prepared statement closed
             link.preparedById.remove(id);
@@ -311,6 +399,13 @@ private:
     QByteArray marker;
     bool hung = false;
     qint64 answerBudget = -1;
+    TcpRelay::Chaos plan;
+    std::mt19937_64 rng;
+    bool chaotic = false;
+    bool down = false;
+    int lossesLeft = 0;
+    int cutsLeft = 0;
+    QTimer* cutTimer = nullptr;
 };
 
 TcpRelay::TcpRelay(const QString& host, quint16 port)
@@ -365,4 +460,16 @@ void TcpRelay::cutAfter(qint64 bytes)
 {
     QMetaObject::invokeMethod(
         worker, [this, bytes] { worker->cutAfter(bytes); }, Qt::BlockingQueuedConnection);
+}
+
+void TcpRelay::chaos(const Chaos& plan)
+{
+    QMetaObject::invokeMethod(
+        worker, [this, plan] { worker->chaos(plan); }, Qt::BlockingQueuedConnection);
+}
+
+void TcpRelay::calm()
+{
+    QMetaObject::invokeMethod(
+        worker, [this] { worker->calm(); }, Qt::BlockingQueuedConnection);
 }

@@ -47,6 +47,29 @@ public:
     // Connections taken since the relay started.
     int connections() const { return taken.load(); }
 
+    // A flaky network, from a seed: of the statements run from now on
+    // (queries and prepared runs, COMMIT included) one in statementOdds, and
+    // one COMMIT in commitOdds, runs on the server and its answer is lost as
+    // with loseAnswerTo(), at most maxLosses times; and at most maxCuts
+    // times, each after a pause of cutEveryMs[0]..[1] ms, every connection
+    // is cut and the port refuses new ones for cutMs[0]..[1] ms. Loopback
+    // only. calm() ends it (a cut under way ends at once).
+    struct Chaos
+    {
+        quint64 seed = 1;
+        int statementOdds = 25;
+        int commitOdds = 10;
+        int maxLosses = 10;
+        int maxCuts = 2;
+        int cutEveryMs[2] = {10000, 30000};
+        int cutMs[2] = {1000, 4000};
+    };
+    void chaos(const Chaos& plan);
+    void calm();
+    // Answers lost and cuts made by chaos() since the relay started.
+    int chaosLosses() const { return losses.load(); }
+    int chaosCuts() const { return cuts.load(); }
+
 private:
     friend class TcpRelayWorker;
     QThread thread;
@@ -54,4 +77,6 @@ private:
     quint16 listening = 0;
     std::atomic<bool> lost{false};
     std::atomic<int> taken{0};
+    std::atomic<int> losses{0};
+    std::atomic<int> cuts{0};
 };

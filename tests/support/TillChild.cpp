@@ -27,21 +27,40 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace {
 
-// The machine's clock set to another time, running on from there.
+// The messages shown so far, and the last one's text.
+int promptsShown = 0;
+QString lastPrompt;
+
+// The machine's clock set to another time, running on from there, and its
+// name set to another.
 class SetClock : public Env
 {
 public:
-    explicit SetClock(const QDateTime& start) : start(start) { running.start(); }
-    QDateTime now() const override { return start.addMSecs(running.elapsed()); }
+    SetClock(const QDateTime& start, const QString& host) : start(start), host(host)
+    {
+        running.start();
+    }
+    QDateTime now() const override
+    {
+        return start.isValid() ? start.addMSecs(running.elapsed()) : Env::now();
+    }
+    QString hostName() const override { return host.isEmpty() ? Env::hostName() : host; }
+    bool hostResolves(const QString& name) const override
+    {
+        return (!host.isEmpty() && name == host) || Env::hostResolves(name);
+    }
 
 private:
     QDateTime start;
+    QString host;
     QElapsedTimer running;
 };
 
@@ -53,6 +72,13 @@ public:
     {
         std::fprintf(stderr, "PROMPT|%s|%s\n", qPrintable(caption),
                      qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1String("\\n"))));
+        ++promptsShown;
+        lastPrompt = text;
+        const QStringList yes =
+            qEnvironmentVariable("CORVANE_CHILD_YES").split(QLatin1Char('|'), Qt::SkipEmptyParts);
+        if (icon == Question && std::any_of(yes.begin(), yes.end(),
+                                            [&text](const QString& t) { return text.contains(t); }))
+            return 0;
         if (icon == Question && qEnvironmentVariableIsSet("CORVANE_CHILD_ANSWER"))
             return qEnvironmentVariableIntValue("CORVANE_CHILD_ANSWER");
         return defaultButton;
@@ -240,6 +266,161 @@ void sell(const QString& scanned)
     QCoreApplication::exit(0);
 }
 
+// The rows of the sale list as the cashier sees them: "qty~description~amount"
+// separated by ";".
+QString saleList()
+{
+    QStringList rows;
+    for (int r = 0; r < shop->VendListView->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* row = shop->VendListView->topLevelItem(r);
+        rows << QStringLiteral("%1~%2~%3").arg(row->text(0), row->text(1), row->text(3));
+    }
+    return rows.join(QLatin1Char(';'));
+}
+
+// Processes events for up to ms, or until done() holds.
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QDeadlineTimer limit(ms);
+    while (!done()) {
+        if (limit.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// One scan with its quantity; a scan the till did not add is scanned again,
+// as a cashier does, for up to half a minute.
+bool scanLine(const QString& code, const QString& quantity)
+{
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        const int before = shop->VendListView->topLevelItemCount();
+        QTest::keyClick(shop, Qt::Key_F2);
+        QTest::keyClicks(shop->tw, code);
+        QTest::keyClick(shop->tw, Qt::Key_Return);
+        if (shop->QuantityEdit->hasFocus()) {
+            shop->QuantityEdit->selectAll();
+            QTest::keyClicks(shop->QuantityEdit, quantity);
+            QTest::keyClick(shop->QuantityEdit, Qt::Key_Return);
+        }
+        if (shop->VendListView->topLevelItemCount() > before)
+            return true;
+        QTest::qWait(500);
+    }
+    return false;
+}
+
+// The sales of CORVANE_CHILD_BASKETS, one after the other, each issued and
+// paid as a cashier would on a flaky network. A basket is
+// "client:code*qty,code*qty" (no client: the cashier's cash account);
+// baskets are separated by ";". Reported, in order with the prompts and
+// the status bar: "SALE|i|client", each F8 with the list it met
+// ("LIST|i|list"), "ISSUED|i" once the list went, "KEPT|i" when it never
+// did, each payment ("PAY|i|amount"), "PAID|i" when the till said the change
+// due, "UNPAID|i" when it said nothing in time; "SCANFAIL|i|code". A sale
+// the login brought back into the list comes first, as it is. Then the till
+// is closed as a cashier closes it.
+void sellBaskets(const QString& baskets)
+{
+    shop->activateWindow();
+    (void)QTest::qWaitForWindowActive(shop);
+    QStringList sales = baskets.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // A sale the login brought back into the list is issued first, as it is.
+    if (shop->VendListView->topLevelItemCount() > 0)
+        sales.prepend(QStringLiteral(":"));
+    QString lastStatus;
+    const QMetaObject::Connection watch = QObject::connect(
+        shop->statusBar(), &QStatusBar::messageChanged, [&lastStatus](const QString& text) {
+            if (!text.isEmpty())
+                lastStatus = text;
+        });
+    for (int i = 0; i < sales.size(); ++i) {
+        const QString client = sales.at(i).section(QLatin1Char(':'), 0, 0);
+        const QStringList lines =
+            sales.at(i).section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        std::fprintf(stderr, "SALE|%d|%s\n", i, qPrintable(client));
+        // A new customer: the cash account, or the client by name.
+        if (shop->VendListView->topLevelItemCount() == 0)
+            shop->editClearAllAction->trigger();
+        if (!client.isEmpty()) {
+            QTest::keyClick(shop, Qt::Key_F1);
+            QTest::keyClicks(shop->NameComboBox->lineEdit(), client);
+            QTest::keyClick(shop->NameComboBox->lineEdit(), Qt::Key_Return);
+        }
+        for (const QString& line : lines) {
+            if (!scanLine(line.section(QLatin1Char('*'), 0, 0),
+                          line.section(QLatin1Char('*'), 1, 1)))
+                std::fprintf(stderr, "SCANFAIL|%d|%s\n", i, qPrintable(line));
+        }
+        if (shop->VendListView->topLevelItemCount() == 0) {
+            std::fprintf(stderr, "EMPTY|%d\n", i);
+            continue;
+        }
+        // F8 until the list goes; while it stays, again once the till says
+        // the database is back, or after a few seconds.
+        auto gone = [] { return shop->VendListView->topLevelItemCount() == 0; };
+        bool issued = false;
+        for (int attempt = 0; attempt < 30 && !issued; ++attempt) {
+            lastStatus.clear();
+            std::fprintf(stderr, "LIST|%d|%s\n", i, qPrintable(saleList()));
+            pressF8();
+            issued = waitUntil(gone, 300);
+            if (!issued) {
+                (void)waitUntil(
+                    [&lastStatus, &gone] {
+                        return gone() ||
+                               lastStatus.startsWith(QLatin1String("The database is reachable"));
+                    },
+                    3000);
+                issued = gone();
+            }
+        }
+        if (!issued) {
+            // Given up: the next customer starts on an empty list.
+            std::fprintf(stderr, "KEPT|%d\n", i);
+            shop->editClearAllAction->trigger();
+            continue;
+        }
+        std::fprintf(stderr, "ISSUED|%d\n", i);
+        for (int r = 0; r < shop->PayListView->topLevelItemCount(); ++r)
+            std::fprintf(stderr, "PAYLIST|%s|%s\n",
+                         qPrintable(shop->PayListView->topLevelItem(r)->text(0)),
+                         qPrintable(shop->PayListView->topLevelItem(r)->text(1)));
+        // The payment: F10 on the receipt page tenders what is due, Return
+        // takes it; again when the till says it was not taken.
+        bool paid = false;
+        for (int attempt = 0; attempt < 5 && !paid; ++attempt) {
+            if (shop->PayListView->topLevelItemCount() == 0)
+                break;
+            if (shop->TabWidget2->currentWidget() != shop->tab_4)
+                QTest::keyClick(shop, Qt::Key_F10);
+            QTest::keyClick(shop, Qt::Key_F10);
+            std::fprintf(stderr, "PAY|%d|%s\n", i, qPrintable(shop->CashAmountEdit->text()));
+            const int before = promptsShown;
+            lastStatus.clear();
+            QTest::keyClick(shop->CashAmountEdit, Qt::Key_Return);
+            (void)waitUntil(
+                [&lastStatus, before] {
+                    return promptsShown > before ||
+                           lastStatus.startsWith(QLatin1String("Change due"));
+                },
+                10000);
+            paid = lastStatus.startsWith(QLatin1String("Change due"));
+            const bool retake =
+                promptsShown > before && lastPrompt.contains(QLatin1String("take it again"));
+            if (!paid && !retake)
+                break;
+        }
+        std::fprintf(stderr, paid ? "PAID|%d\n" : "UNPAID|%d\n", i);
+    }
+    QObject::disconnect(watch);
+    std::fprintf(stderr, "CHILD|SOLD\n");
+    // The cashier closes the till (it asks first).
+    shop->close();
+    QCoreApplication::exit(0);
+}
+
 // A menu command of the open till, found by its object name.
 void trigger(const QString& name)
 {
@@ -277,9 +458,10 @@ int runChild(int argc, char** argv)
     QApplication app(argc, argv);
     const QDateTime clockStart =
         QDateTime::fromString(qEnvironmentVariable("CORVANE_CHILD_NOW"), Qt::ISODate);
+    const QString host = qEnvironmentVariable("CORVANE_CHILD_HOST");
     std::optional<SetClock> clock;
-    if (clockStart.isValid()) {
-        clock.emplace(clockStart);
+    if (clockStart.isValid() || !host.isEmpty()) {
+        clock.emplace(clockStart, host);
         Env::install(&*clock);
     }
     if (qEnvironmentVariableIsSet("CORVANE_CHILD_STEPS"))
@@ -294,24 +476,28 @@ int runChild(int argc, char** argv)
     quitter.start(qEnvironmentVariableIntValue("CORVANE_CHILD_QUIT_MS"));
     QTimer cashier;
     const QString scanned = qEnvironmentVariable("CORVANE_CHILD_SCAN");
+    const QString baskets = qEnvironmentVariable("CORVANE_CHILD_BASKETS");
     const QString action = qEnvironmentVariable("CORVANE_CHILD_ACTION");
     const bool process = qEnvironmentVariableIsSet("CORVANE_CHILD_PROCESS");
-    if (!scanned.isEmpty() || !action.isEmpty() || process) {
-        QObject::connect(&cashier, &QTimer::timeout, &app, [&cashier, scanned, action, process] {
-            // In the program's event loop: the login gate is through.
-            if (QThread::currentThread()->loopLevel() > 0 && shop &&
-                utils->getLogin() != QLatin1String("noone")) {
-                cashier.stop();
-                setUpSession();
-                if (!scanned.isEmpty() || process) {
-                    sell(scanned);
-                } else {
-                    if (qEnvironmentVariableIsSet("CORVANE_CHILD_CLIENT"))
-                        selectClient();
-                    trigger(action);
-                }
-            }
-        });
+    if (!scanned.isEmpty() || !baskets.isEmpty() || !action.isEmpty() || process) {
+        QObject::connect(&cashier, &QTimer::timeout, &app,
+                         [&cashier, scanned, baskets, action, process] {
+                             // In the program's event loop: the login gate is through.
+                             if (QThread::currentThread()->loopLevel() > 0 && shop &&
+                                 utils->getLogin() != QLatin1String("noone")) {
+                                 cashier.stop();
+                                 setUpSession();
+                                 if (!baskets.isEmpty()) {
+                                     sellBaskets(baskets);
+                                 } else if (!scanned.isEmpty() || process) {
+                                     sell(scanned);
+                                 } else {
+                                     if (qEnvironmentVariableIsSet("CORVANE_CHILD_CLIENT"))
+                                         selectClient();
+                                     trigger(action);
+                                 }
+                             }
+                         });
         cashier.start(50);
     }
     // What the till shows in its status bar, once its window is there.
@@ -377,6 +563,7 @@ Run finish(QProcess& child, int timeoutMs)
     run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -998;
     const QStringList lines =
         QString::fromLocal8Bit(child.readAllStandardError()).split(QLatin1Char('\n'));
+    run.report = lines;
     for (const QString& l : lines) {
         if (qEnvironmentVariableIsSet("CORVANE_CHILD_DEBUG"))
             std::fprintf(stderr, "child: %s\n", qPrintable(l));

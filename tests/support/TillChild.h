@@ -49,6 +49,11 @@
 // event loop.
 // CORVANE_CHILD_NOW (ISO 8601) sets the child's clock to that time, from
 // which it runs on: a test that compares dates with the till's sets it.
+// CORVANE_CHILD_HOST names the child's machine. A question whose text holds
+// one of the texts of CORVANE_CHILD_YES (separated by "|") is answered with
+// its first button.
+// CORVANE_CHILD_BASKETS holds sales to ring up, issue and pay one after the
+// other, as on a flaky network (see sellBaskets in TillChild.cpp).
 // CORVANE_CHILD_STEPS names a folder of schema upgrade steps the child's
 // start-up takes in place of the program's own.
 namespace TillChild {
@@ -71,6 +76,7 @@ struct Run
     QStringList payList;     // "number|amount" of the receipt page's rows after each sale
     QStringList probes;      // "statement|ran" or "statement|failed" (CORVANE_CHILD_PROBE)
     int checksAfterMark = 0; // the till's checks run after the mark (CORVANE_CHILD_MARK)
+    QStringList report;      // every line the child reported, in order
     QStringList lists;       // the codes of the sale list ("," between) at each F8
 };
 

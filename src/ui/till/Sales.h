@@ -455,6 +455,7 @@ private:
     int tic = 5;               // ticks until the next rights read; each window counts afresh
     bool databaseDown = false; // the last check could not reach the database
     bool stickyWaits = false;  // the sticky account's search met the database gone
+    bool clientWaits = false;  // the client chosen by name met the database gone
     // The stored geometry and what it became on this screen: left as it is,
     // the window saves the stored one back.
     QRect storedGeometry;

@@ -168,6 +168,7 @@ void Sales::clientDetails(int pos)
                                 : QString();
     bool found = false;
     bool failed = false;
+    clientWaits = false;
     if (!account.isEmpty()) {
         // The name shown is a listed client's: choosing an entry sets its
         // text, which is no edit of the selection.
@@ -183,7 +184,11 @@ void Sales::clientDetails(int pos)
         return;
     }
     nameInvalid(QString());
-    if (!failed)
+    // No answer is no "no match": the name stays, and is searched again
+    // once the database is back.
+    if (failed)
+        clientWaits = true;
+    else
         stickyClientSearch(false);
 }
 

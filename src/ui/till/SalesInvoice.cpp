@@ -118,6 +118,9 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
         if (answer != 0)
             return;
         utils->setDetails(0);
+        // The cash account could not be read: the status bar says why.
+        if (utils->getAccountNumber() == -1)
+            return;
     }
     const int account = utils->getAccountNumber();
     const bool cashSale = utils->getCashAccountNumber() == account;

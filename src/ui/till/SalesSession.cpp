@@ -240,6 +240,8 @@ bool Sales::reachDatabase()
     utils->writeWaitingActions();
     if (stickyWaits && sale.isEmpty())
         stickyClientSearch(true);
+    else if (clientWaits)
+        clientDetails();
     statBar->showMessage(tr("The database is reachable again"), 10000);
     return true;
 }
