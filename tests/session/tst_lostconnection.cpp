@@ -16,6 +16,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 
@@ -63,6 +64,8 @@ private slots:
     void clientChosenWhileLost();
     void cashQuestionWhileLost_data();
     void cashQuestionWhileLost();
+    void clientLeftPendingWhileLost();
+    void quitWhileWaiting();
 
 private:
     // The once-a-second check, as the till's timer runs it.
@@ -71,6 +74,8 @@ private:
     QStringList said();
     // A code typed into the item field and Return, as a scanner sends it.
     void scan(const QString& code);
+    // Client ACME (account 7) chosen for the sale, as a search leaves it.
+    void chooseAcme();
 
     std::unique_ptr<TcpRelay> relay;
     std::unique_ptr<ClientTill> till;
@@ -182,6 +187,15 @@ void LostConnectionTest::scan(const QString& code)
     till->ItemComboBox->setFocus();
     QTest::keyClicks(till->tw, code);
     QTest::keyClick(till->tw, Qt::Key_Return);
+}
+
+void LostConnectionTest::chooseAcme()
+{
+    till->NameComboBox->setEditText(QStringLiteral("ACME"));
+    till->AccEdit->setText(QStringLiteral("7"));
+    utils->setDetails(7);
+    till->haveDetails = true;
+    till->tab->setEnabled(true);
 }
 
 void LostConnectionTest::stickySearchWaits_data()
@@ -775,11 +789,7 @@ void LostConnectionTest::editAnswerLost()
                            "'N', 10)"),
             {cola});
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
-    till->NameComboBox->setEditText(QStringLiteral("ACME"));
-    till->AccEdit->setText(QStringLiteral("7"));
-    utils->setDetails(7);
-    till->haveDetails = true;
-    till->tab->setEnabled(true);
+    chooseAcme();
     if (checking)
         till->timer->start(1000);
     relay->loseAnswerTo("COMMIT");
@@ -865,6 +875,52 @@ void LostConnectionTest::cashQuestionWhileLost()
                                  "JOIN Journal j ON j.MyNumber=i.MyNumber")),
              QStringList({"5|C|10"}));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
+}
+
+// A client's invoice not issued (its preview closed) stays pending on the
+// account: the marker says so though the connection went as the till let
+// the invoice go, and F8 on the empty list once the database is back issues
+// its lines, once.
+void LostConnectionTest::clientLeftPendingWhileLost()
+{
+    addClients({{7, "ACME"}});
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->qtyCheck = false;
+    chooseAcme();
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+
+    relay->loseAnswerTo("SET ClaimHost=NULL");
+    prompt->answerDialog([](QDialog&) { return 0; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    QVERIFY(relay->answerLost());
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QVERIFY(!till->EditPushButton->isHidden());
+    QCOMPARE(prompt->shown().size(), 1);
+    tick();
+    QCOMPARE(said().last(), reachable);
+
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    QCOMPARE(rows(QStringLiteral("SELECT i.AccountNumber, i.Status, j.Amount FROM Invoice i "
+                                 "JOIN Journal j ON j.MyNumber=i.MyNumber")),
+             QStringList({"7|C|10"}));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 1);
+    QVERIFY(till->EditPushButton->isHidden());
+}
+
+// Quitting while a document's outcome waits for the database says that the
+// next login settles it by what the database holds; No keeps the till open.
+void LostConnectionTest::quitWhileWaiting()
+{
+    relay->cut();
+    utils->withdrawReceipt(1);
+    prompt->answerMessage(1);
+    QVERIFY(!till->close());
+    QCOMPARE(prompt->shown().size(), 1);
+    QVERIFY2(prompt->shown().last().text.contains(QLatin1String("still waits for the database")),
+             qPrintable(prompt->shown().last().text));
+    QVERIFY(till->isVisible());
 }
 
 QTEST_MAIN(LostConnectionTest)

@@ -316,11 +316,13 @@ bool scanLine(const QString& code, const QString& quantity)
 // "client:code*qty,code*qty" (no client: the cashier's cash account);
 // baskets are separated by ";". Reported, in order with the prompts and
 // the status bar: "SALE|i|client", each F8 with the list it met
-// ("LIST|i|list"), "ISSUED|i" once the list went, "KEPT|i" when it never
-// did, each payment ("PAY|i|amount"), "PAID|i" when the till said the change
-// due, "UNPAID|i" when it said nothing in time; "SCANFAIL|i|code". A sale
-// the login brought back into the list comes first, as it is. Then the till
-// is closed as a cashier closes it.
+// ("LIST|i|list"), "ISSUED|i" once the list went and no invoice was left
+// pending, "KEPT|i" when it never did, each payment ("PAY|i|amount"),
+// "PAID|i" when the till said the change due, "UNPAID|i" when it said
+// nothing in time; "SCANFAIL|i|code". A sale the login brought back into
+// the list comes first, as it is; a client's invoice left pending is issued
+// as it stands, under the same index, before that client's basket. Then the
+// till is closed as a cashier closes it.
 void sellBaskets(const QString& baskets)
 {
     shop->activateWindow();
@@ -335,52 +337,36 @@ void sellBaskets(const QString& baskets)
             if (!text.isEmpty())
                 lastStatus = text;
         });
-    for (int i = 0; i < sales.size(); ++i) {
-        const QString client = sales.at(i).section(QLatin1Char(':'), 0, 0);
-        const QStringList lines =
-            sales.at(i).section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
-        std::fprintf(stderr, "SALE|%d|%s\n", i, qPrintable(client));
-        // A new customer: the cash account, or the client by name.
-        if (shop->VendListView->topLevelItemCount() == 0)
-            shop->editClearAllAction->trigger();
-        if (!client.isEmpty()) {
-            QTest::keyClick(shop, Qt::Key_F1);
-            QTest::keyClicks(shop->NameComboBox->lineEdit(), client);
-            QTest::keyClick(shop->NameComboBox->lineEdit(), Qt::Key_Return);
-        }
-        for (const QString& line : lines) {
-            if (!scanLine(line.section(QLatin1Char('*'), 0, 0),
-                          line.section(QLatin1Char('*'), 1, 1)))
-                std::fprintf(stderr, "SCANFAIL|%d|%s\n", i, qPrintable(line));
-        }
-        if (shop->VendListView->topLevelItemCount() == 0) {
-            std::fprintf(stderr, "EMPTY|%d\n", i);
-            continue;
-        }
-        // F8 until the list goes; while it stays, again once the till says
-        // the database is back, or after a few seconds.
-        auto gone = [] { return shop->VendListView->topLevelItemCount() == 0; };
+    // The pending marker: the account's invoice stays pending, not issued.
+    auto pendingShown = [] { return !shop->EditPushButton->isHidden(); };
+    // F8 until the list goes and nothing is left pending; while it stays,
+    // again once the till says the database is back, or after a few
+    // seconds. Then the payment.
+    auto issueAndPay = [&](int i) {
+        auto done = [&pendingShown] {
+            return shop->VendListView->topLevelItemCount() == 0 && !pendingShown();
+        };
         bool issued = false;
         for (int attempt = 0; attempt < 30 && !issued; ++attempt) {
             lastStatus.clear();
             std::fprintf(stderr, "LIST|%d|%s\n", i, qPrintable(saleList()));
             pressF8();
-            issued = waitUntil(gone, 300);
+            issued = waitUntil(done, 300);
             if (!issued) {
                 (void)waitUntil(
-                    [&lastStatus, &gone] {
-                        return gone() ||
+                    [&lastStatus, &done] {
+                        return done() ||
                                lastStatus.startsWith(QLatin1String("The database is reachable"));
                     },
                     3000);
-                issued = gone();
+                issued = done();
             }
         }
         if (!issued) {
             // Given up: the next customer starts on an empty list.
             std::fprintf(stderr, "KEPT|%d\n", i);
             shop->editClearAllAction->trigger();
-            continue;
+            return;
         }
         std::fprintf(stderr, "ISSUED|%d\n", i);
         for (int r = 0; r < shop->PayListView->topLevelItemCount(); ++r)
@@ -413,6 +399,40 @@ void sellBaskets(const QString& baskets)
                 break;
         }
         std::fprintf(stderr, paid ? "PAID|%d\n" : "UNPAID|%d\n", i);
+    };
+    for (int i = 0; i < sales.size(); ++i) {
+        const QString client = sales.at(i).section(QLatin1Char(':'), 0, 0);
+        const QStringList lines =
+            sales.at(i).section(QLatin1Char(':'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        std::fprintf(stderr, "SALE|%d|%s\n", i, qPrintable(client));
+        // A new customer: the cash account, or the client by name.
+        if (shop->VendListView->topLevelItemCount() == 0)
+            shop->editClearAllAction->trigger();
+        auto choose = [&client] {
+            QTest::keyClick(shop, Qt::Key_F1);
+            QTest::keyClicks(shop->NameComboBox->lineEdit(), client);
+            QTest::keyClick(shop->NameComboBox->lineEdit(), Qt::Key_Return);
+        };
+        if (!client.isEmpty()) {
+            choose();
+            // What an earlier sale left pending goes out on its own first.
+            if (shop->VendListView->topLevelItemCount() == 0 && pendingShown()) {
+                issueAndPay(i);
+                std::fprintf(stderr, "SALE|%d|%s\n", i, qPrintable(client));
+                shop->editClearAllAction->trigger();
+                choose();
+            }
+        }
+        for (const QString& line : lines) {
+            if (!scanLine(line.section(QLatin1Char('*'), 0, 0),
+                          line.section(QLatin1Char('*'), 1, 1)))
+                std::fprintf(stderr, "SCANFAIL|%d|%s\n", i, qPrintable(line));
+        }
+        if (shop->VendListView->topLevelItemCount() == 0 && !pendingShown()) {
+            std::fprintf(stderr, "EMPTY|%d\n", i);
+            continue;
+        }
+        issueAndPay(i);
     }
     QObject::disconnect(watch);
     std::fprintf(stderr, "CHILD|SOLD\n");

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 
@@ -190,7 +191,8 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     // till to add to or issue. One whose mark the database may hold stays
     // claimed: should the till end before it knows, the next login books
     // what is marked.
-    if (!issued && !cashSale && result != -2)
+    const bool markUnknown = result == -2;
+    if (!issued && !cashSale && !markUnknown)
         SaleRecording::release(invNo);
     if (!issued)
         SaleRecording::killPoint("unissued");
@@ -202,7 +204,7 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
             amount->clear();
         refreshReceipt();
         TabWidget2->setCurrentIndex(1);
-    } else if (cashSale && pending == 0) {
+    } else if ((cashSale || markUnknown) && pending == 0) {
         // The list stays the sale, whatever the database answered: its rows
         // stay stored until the next F8 records the list again under the
         // same number, or the list is cleared. Never another customer's.
@@ -212,6 +214,10 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     } else {
         clearInvoice();
         checkPending(nullptr, nullptr);
+        // The invoice stays pending on the account, though the database
+        // could not be read to say so.
+        if (!markUnknown && EditPushButton->isHidden())
+            setPending(true);
     }
     comboBox5->setCurrentIndex(0);
     historyPeriod(0);

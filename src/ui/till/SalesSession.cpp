@@ -295,9 +295,20 @@ void Sales::applyRights(const QList<bool>& rights)
 // kept, the session row goes and the display shows the closed till.
 void Sales::closeEvent(QCloseEvent* e)
 {
-    const int answer = Prompt::question(
-        this, QStringLiteral("Corvane"),
-        tr("Have you done your cash up ?\nAre you sure you wish to quit ?"), 1, -1);
+    QString question = tr("Have you done your cash up ?\nAre you sure you wish to quit ?");
+    // What waits for the database is settled now when it can be; what it
+    // still waits for goes to the next login, which goes by what the
+    // database holds, never by what this till knows of it.
+    if (utils->bookingWaits())
+        showBooked(utils->bookIssued());
+    if (utils->bookingWaits())
+        question = tr("The till still waits for the database to settle a document it could "
+                      "not finish: the boxes shown named it. If you quit now, the next login "
+                      "on this machine settles it as the database holds it then: a document "
+                      "the database holds as issued is booked, though it may not have been "
+                      "printed or charged.\n\n") +
+                   question;
+    const int answer = Prompt::question(this, QStringLiteral("Corvane"), question, 1, -1);
     if (answer != 0) {
         e->ignore();
         return;
