@@ -899,6 +899,8 @@ void LostConnectionTest::clientLeftPendingWhileLost()
     QCOMPARE(prompt->shown().size(), 1);
     tick();
     QCOMPARE(said().last(), reachable);
+    QVERIFY(!till->EditPushButton->isHidden());
+    QCOMPARE(till->TotalLCD->text(), QStringLiteral("10.00"));
 
     prompt->answerDialog([](QDialog&) { return 1; });
     QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));

@@ -242,6 +242,9 @@ bool Sales::reachDatabase()
         stickyClientSearch(true);
     else if (clientWaits)
         clientDetails();
+    else if (sale.isEmpty() && !EditPushButton->isHidden())
+        // The pending invoice shown while out of reach, with its total now.
+        checkPending(nullptr, nullptr);
     statBar->showMessage(tr("The database is reachable again"), 10000);
     return true;
 }
