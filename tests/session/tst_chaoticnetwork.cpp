@@ -322,6 +322,8 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     };
     std::vector<std::unique_ptr<Till>> tills;
     Seen seen;
+    // Each till's report by "till/round", printed when something did not hold.
+    QMap<QString, QStringList> reports;
     QStringList violations;
     auto violation = [&violations, seed](const QString& what, const QString& text) {
         violations << QStringLiteral("[%1] seed %2: %3").arg(what).arg(seed).arg(text);
@@ -347,6 +349,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     auto ended = [&](int t, const TillChild::Run& run) {
         Till& till = *tills[t];
         readReport(seen, t + 1, till.round + 1, run.report);
+        reports.insert(QStringLiteral("%1/%2").arg(t + 1).arg(till.round + 1), run.report);
         if (run.exitCode != 0 || !run.done)
             violation(QStringLiteral("till crashed"),
                       QStringLiteral("till %1 round %2 ended with %3%4")
@@ -413,6 +416,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
             TillChild::run(machines[t]->path(), QStringLiteral("300%1").arg(t + 1), 60000);
         qunsetenv("CORVANE_CHILD_BASKETS");
         readReport(seen, t + 1, size.rounds + 1, next.report);
+        reports.insert(QStringLiteral("%1/%2").arg(t + 1).arg(size.rounds + 1), next.report);
         if (next.exitCode != 0 || !next.done)
             violation(QStringLiteral("till crashed"),
                       QStringLiteral("till %1's last login ended with status %2")
@@ -727,6 +731,11 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         qInfo("box shown %d times: %s", it.value(), qPrintable(it.key()));
     for (const QString& v : violations.mid(0, 200))
         qWarning("%s", qPrintable(v));
+    if (!violations.isEmpty()) {
+        for (auto it = reports.cbegin(); it != reports.cend(); ++it)
+            qInfo("till/round %s:\n%s", qPrintable(it.key()),
+                  qPrintable(it.value().join(QLatin1Char('\n'))));
+    }
     QMap<QString, int> byInvariant;
     for (const QString& v : std::as_const(violations))
         ++byInvariant[v.section(QLatin1Char(']'), 0, 0).mid(1)];

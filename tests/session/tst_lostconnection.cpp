@@ -879,8 +879,9 @@ void LostConnectionTest::cashQuestionWhileLost()
 
 // A client's invoice not issued (its preview closed) stays pending on the
 // account: the marker says so though the connection went as the till let
-// the invoice go, and F8 on the empty list once the database is back issues
-// its lines, once.
+// the invoice go, and stays while no read says otherwise; once the
+// database is back it shows the invoice's total, and F8 on the empty list
+// issues its lines, once.
 void LostConnectionTest::clientLeftPendingWhileLost()
 {
     addClients({{7, "ACME"}});
@@ -897,6 +898,9 @@ void LostConnectionTest::clientLeftPendingWhileLost()
     QCOMPARE(till->VendListView->topLevelItemCount(), 0);
     QVERIFY(!till->EditPushButton->isHidden());
     QCOMPARE(prompt->shown().size(), 1);
+    // A pending check that cannot read leaves the marker.
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "clearInvoice"));
+    QVERIFY(!till->EditPushButton->isHidden());
     tick();
     QCOMPARE(said().last(), reachable);
     QVERIFY(!till->EditPushButton->isHidden());

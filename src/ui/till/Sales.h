@@ -298,8 +298,10 @@ private:
     // or positive ones negative.
     void turnLines(bool makeNegative);
     // The pending marker and the total display for the current account's
-    // pending invoice; returns its price total, t1 and t2 its taxes.
+    // pending invoice; returns its price total, t1 and t2 its taxes. A read
+    // that fails leaves the marker of the same account as it was.
     double checkPending(double* t1, double* t2);
+    // The marker shown or hidden for the current account.
     void setPending(bool pending);
     // The highest pending invoice of an account; 0 for none, -1 after a
     // database error (shown only when told).
@@ -456,6 +458,7 @@ private:
     bool databaseDown = false; // the last check could not reach the database
     bool stickyWaits = false;  // the sticky account's search met the database gone
     bool clientWaits = false;  // the client chosen by name met the database gone
+    int markerAccount = -1;    // the account the pending marker shows for
     // The stored geometry and what it became on this screen: left as it is,
     // the window saves the stored one back.
     QRect storedGeometry;

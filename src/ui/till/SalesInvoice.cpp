@@ -133,6 +133,7 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
         Prompt::warning(this, tr("Process"), tr("There are no Items to process"));
     };
     if (pending == 0 && sale.isEmpty()) {
+        setPending(false);
         nothingToProcess();
         return;
     }
@@ -198,6 +199,7 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
         SaleRecording::killPoint("unissued");
 
     if (issued) {
+        setPending(false);
         clearInvoice();
         for (QLineEdit* amount : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit,
                                   CouponAmountEdit, EFTAmountEdit, BadDebtAmountEdit})

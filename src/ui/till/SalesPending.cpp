@@ -19,13 +19,16 @@ int Sales::pendingInvoice(int account, bool showError)
 }
 
 // The marker and the total display follow the current account's pending
-// invoice; a failed statement counts as none.
+// invoice. A failed statement counts as none for the total; the marker of
+// the same account stays, as nothing was read to say it went.
 double Sales::checkPending(double* t1, double* t2)
 {
     // No account selected, no pending invoice to look for.
     const int acc = utils->getAccountNumber();
-    const int invNo = acc == -1 ? 0 : qMax(pendingInvoice(acc, false), 0);
-    setPending(invNo != 0);
+    const int found = acc == -1 ? 0 : pendingInvoice(acc, false);
+    if (found >= 0 || acc != markerAccount)
+        setPending(found > 0);
+    const int invNo = qMax(found, 0);
 
     const PendingInvoice::Totals pending = PendingInvoice::totals(invNo);
     double tot = pending.total;
@@ -44,6 +47,7 @@ double Sales::checkPending(double* t1, double* t2)
 
 void Sales::setPending(bool pending)
 {
+    markerAccount = pending ? utils->getAccountNumber() : -1;
     PendingLabel->setPixmap(pending ? image4 : QPixmap());
     EditPushButton->setVisible(pending);
     if (pending)
