@@ -146,15 +146,20 @@ QList<BenchCase> accountListCases(BenchContext&)
         return !OutstandingInvoicesReport::markup(rows).isEmpty();
     };
     openCase.floor = [open] {
+        // Each client that owes, by the set of the owing accounts summed
+        // once on the covering index, with its open invoice postings. Tried
+        // against that set as a table joined first (SQLite a third slower;
+        // MariaDB, left to order the joins, sixty times; with STRAIGHT_JOIN
+        // a tenth) and against a balance by window over every posting (two
+        // to five times slower).
         open->floor = readAll(
-            // The owing accounts' balances summed first, then their open
-            // invoice postings and clients joined to them.
             Db::exec(QStringLiteral(
-                "SELECT j.AccountNumber, c.Name, c.Phone, c.Cell, j.MyNumber, "
-                "j.Amount-j.Rounding FROM (SELECT AccountNumber FROM Journal WHERE Description "
-                "NOT IN ('Q','RF','VI','VR') GROUP BY AccountNumber HAVING SUM(Amount-Rounding) "
-                "> 1) b JOIN Journal j ON j.AccountNumber=b.AccountNumber JOIN Clients c ON "
-                "c.AccountNumber=b.AccountNumber WHERE j.Description='I' AND j.CrossRef=0")),
+                "SELECT c.AccountNumber, c.Name, c.Phone, c.Cell, j.MyNumber, "
+                "j.Amount-j.Rounding FROM Clients c JOIN Journal j ON "
+                "j.AccountNumber=c.AccountNumber AND j.Description='I' AND j.CrossRef=0 WHERE "
+                "c.AccountNumber IN (SELECT AccountNumber FROM Journal WHERE Description NOT IN "
+                "('Q','RF','VI','VR') GROUP BY AccountNumber HAVING "
+                "ROUND(SUM(Amount-Rounding), 2) > 1)")),
             {5});
         return open->floor.rows > 0;
     };
@@ -253,10 +258,14 @@ QList<BenchCase> accountListCases(BenchContext&)
     priceCase.floor = [prices] {
         if (!Db::exec(QStringLiteral("SELECT Department FROM Departments")).isActive())
             return false;
+        // The catalogue read in its own order, each item's department
+        // probed: led from the departments, SQLite fetches every item by the
+        // department index, three times slower.
         const Found items =
             readAll(Db::exec(QStringLiteral(
                         "SELECT i.Department, i.Description, i.Price, i.Tier1Price, i.Tier2Price "
-                        "FROM Inventory i JOIN Departments d ON d.Department=i.Department")),
+                        "FROM Inventory i CROSS JOIN Departments d WHERE "
+                        "d.Department=i.Department")),
                     {2, 3, 4});
         // 100.0: SQLite keeps whole prices as integers and would divide them whole.
         const Found kits =

@@ -270,23 +270,50 @@ BenchCase departmentPays(const Period& p)
     // One statement: the range's lines of the range's invoices and refunds
     // settled by a receipt posted in the range, shared by the receipt's
     // cash (the bench's receipts are paid in cash); the departments apart.
+    // SQLite and MariaDB fastest with each line table joined on its
+    // InvoiceNumber index and the receipts as a set a journal (half the
+    // time of the lines of both tables as one set, on a month); PostgreSQL
+    // with the lines as one set, hashed (a year half as long again the
+    // other way).
     b.floor = [c, p] {
         const Db::Range r = Db::daysRange(p.from, p.until);
-        QSqlQuery q = Db::exec(
-            QStringLiteral(
-                "SELECT l.Department, SUM(l.Price * r.CashAmount / (r.CashAmount + r.CardAmount + "
-                "r.ChequeAmount + r.EFTAmount + r.CouponAmount + r.BadDebtAmount)) FROM "
-                "(SELECT MyNumber, CrossRef FROM Journal WHERE MyDate>=? AND MyDate<? AND "
-                "Description IN ('I','RF') AND CrossRef<>0 UNION ALL SELECT MyNumber, CrossRef "
-                "FROM JournalArchive WHERE MyDate>=? AND MyDate<? AND Description IN ('I','RF') "
-                "AND CrossRef<>0) d JOIN Receipt r ON r.MyNumber=d.CrossRef "
-                "JOIN (SELECT InvoiceNumber, Department, Price FROM InvoiceItem WHERE MyDate>=? "
-                "AND MyDate<? UNION ALL SELECT InvoiceNumber, Department, Price FROM "
-                "InvoiceItemArchive WHERE MyDate>=? AND MyDate<?) l ON l.InvoiceNumber=d.MyNumber "
-                "WHERE d.CrossRef IN (SELECT MyNumber FROM Journal WHERE MyDate>=? AND MyDate<? "
-                "AND Description='R' UNION ALL SELECT MyNumber FROM JournalArchive WHERE "
-                "MyDate>=? AND MyDate<? AND Description='R') GROUP BY l.Department"),
-            twice(r) + twice(r) + twice(r));
+        const QString documents = QStringLiteral(
+            "SELECT MyNumber, CrossRef FROM Journal WHERE MyDate>=? AND MyDate<? AND Description "
+            "IN ('I','RF') AND CrossRef<>0 UNION ALL SELECT MyNumber, CrossRef FROM "
+            "JournalArchive WHERE MyDate>=? AND MyDate<? AND Description IN ('I','RF') AND "
+            "CrossRef<>0");
+        const QString cash = QStringLiteral(
+            "SUM(l.Price * r.CashAmount / (r.CashAmount + r.CardAmount + r.ChequeAmount + "
+            "r.EFTAmount + r.CouponAmount + r.BadDebtAmount))");
+        QString sql;
+        QVariantList values;
+        if (Db::engine() == Db::Engine::Postgres) {
+            sql = QStringLiteral(
+                      "SELECT l.Department, %1 FROM (%2) d JOIN Receipt r ON "
+                      "r.MyNumber=d.CrossRef JOIN (SELECT InvoiceNumber, Department, Price FROM "
+                      "InvoiceItem WHERE MyDate>=? AND MyDate<? UNION ALL SELECT InvoiceNumber, "
+                      "Department, Price FROM InvoiceItemArchive WHERE MyDate>=? AND MyDate<?) l "
+                      "ON l.InvoiceNumber=d.MyNumber WHERE d.CrossRef IN (SELECT MyNumber FROM "
+                      "Journal WHERE MyDate>=? AND MyDate<? AND Description='R' UNION ALL SELECT "
+                      "MyNumber FROM JournalArchive WHERE MyDate>=? AND MyDate<? AND "
+                      "Description='R') GROUP BY l.Department")
+                      .arg(cash, documents);
+            values << twice(r) << twice(r) << twice(r);
+        } else {
+            for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
+                sql += QStringLiteral(
+                           "%1SELECT l.Department, %2 FROM (%3) d JOIN Receipt r ON "
+                           "r.MyNumber=d.CrossRef JOIN %4 l ON l.InvoiceNumber=d.MyNumber AND "
+                           "l.MyDate>=? AND l.MyDate<? WHERE (d.CrossRef IN (SELECT MyNumber FROM "
+                           "Journal WHERE MyDate>=? AND MyDate<? AND Description='R') OR "
+                           "d.CrossRef IN (SELECT MyNumber FROM JournalArchive WHERE MyDate>=? AND "
+                           "MyDate<? AND Description='R')) GROUP BY l.Department")
+                           .arg(sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL "), cash,
+                                documents, QLatin1String(lines));
+                values << twice(r) << r.from << r.to << twice(r);
+            }
+        }
+        QSqlQuery q = Db::exec(sql, values);
         Totals t = readAll(q, 1);
         const int departments =
             Db::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Department FROM InvoiceItem "

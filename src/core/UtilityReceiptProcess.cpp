@@ -199,8 +199,9 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     }
     // Marked, and the mark committed, before the document is read, which
     // prints a slip at once. A mark that took is booked as it goes out,
-    // whatever becomes of this till; one refused or left unknown is taken
-    // back with its row, and the number may be given again.
+    // whatever becomes of this till; one refused is taken back with its
+    // row, and the number may be given again; one left unknown waits for
+    // what the database holds, and nothing goes out meanwhile.
     SaleRecording::killPoint("receipt mark");
     const Issued issued{recNo,
                         true,

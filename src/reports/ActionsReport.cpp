@@ -11,7 +11,7 @@ QSqlQuery ActionsReport::read(QList<Row>* rows)
         QStringLiteral("SELECT MyDate, Who, Action, Info, Status FROM Actions ORDER BY id DESC"));
     while (q.isActive() && q.next())
         rows->append({Db::toWrittenDateTime(q.value(0)), q.value(1).toString(),
-                      q.value(2).toString(), q.value(3).toString(), q.value(4).toString().toInt()});
+                      q.value(2).toString(), q.value(3).toString(), q.value(4).toInt()});
     return q;
 }
 
@@ -21,10 +21,15 @@ QString ActionsReport::markup(const QList<Row>& rows)
     text.head("chart", QStringLiteral("false"));
     text.head("sorting", QStringLiteral("false"));
     ReportMarkup::DateTimes dateTime;
-    for (const Row& r : rows)
-        text.row({dateTime(r.when), ReportMarkup::cell(r.who), ReportMarkup::cell(r.action),
-                  ReportMarkup::cell(r.info)},
-                 r.status);
+    // One list of cells for every row: a long log allocates none per row.
+    QStringList cells(4);
+    for (const Row& r : rows) {
+        cells[0] = dateTime(r.when);
+        cells[1] = ReportMarkup::cell(r.who);
+        cells[2] = ReportMarkup::cell(r.action);
+        cells[3] = ReportMarkup::cell(r.info);
+        text.row(cells, r.status);
+    }
     return text.finish();
 }
 

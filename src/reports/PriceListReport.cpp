@@ -88,8 +88,8 @@ QSqlQuery PriceListReport::read(QList<Row>* rows)
     }
     close();
 
-    for (const QList<Row>& department : std::as_const(departments))
-        rows->append(department);
+    for (QList<Row>& department : departments)
+        rows->append(std::move(department));
     return q;
 }
 
@@ -118,11 +118,14 @@ QString PriceListReport::markup(const QList<Row>& rows, const QList<Tier>& tiers
             at = written.insert(bits, utils->numStr(price, 2, true));
         return *at;
     };
+    // One list of cells for every row: a catalogue allocates none per row.
+    QStringList cells(shown.size() + 1);
     for (const Row& r : rows) {
-        QStringList cells = {ReportMarkup::cell(r.description)};
-        for (const Tier& t : shown)
-            cells << (r.kind == Row::Department ? QString()
-                                                : money(r.prices[qBound(0, t.tier, 2)]));
+        cells[0] = ReportMarkup::cell(r.description);
+        for (qsizetype k = 0; k < shown.size(); ++k)
+            cells[k + 1] = r.kind == Row::Department
+                               ? QString()
+                               : money(r.prices[qBound(0, shown.at(k).tier, 2)]);
         text.row(cells, r.kind == Row::Department ? 129 : 0);
     }
     return text.finish();

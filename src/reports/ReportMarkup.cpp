@@ -56,10 +56,12 @@ void ReportMarkup::row(const QStringList& cells, int visual)
         values[i] = cells.at(i);
     }
     int written = count;
-    const QString code = visual >= 0 ? QString::number(visual) : QString();
+    // A one-digit code is a view of a fixed text: no text made per row.
+    static constexpr char16_t digits[] = u"0123456789";
+    const QString code = visual > 9 ? QString::number(visual) : QString();
     if (visual >= 0) {
         attributes[written] = "visual";
-        values[written++] = code;
+        values[written++] = visual > 9 ? QStringView(code) : QStringView(digits + visual, 1);
     }
     doc.element("item", attributes, values, written);
 }

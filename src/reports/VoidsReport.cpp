@@ -32,9 +32,18 @@ QString VoidsReport::markup(const QList<Row>& rows)
     // Translated once, not on every row.
     const QString invoice = tr("Invoice") + QStringLiteral(" # ");
     const QString receipt = tr("Receipt") + QStringLiteral(" # ");
-    for (const Row& r : rows)
-        text.row({r.day.toString(Qt::ISODate), ReportMarkup::cell(r.who),
-                  (r.invoice ? invoice : receipt) + QString::number(r.number),
-                  ReportMarkup::cell(r.reason)});
+    // One list of cells for every row, a day's text kept for its voids.
+    QStringList cells(4);
+    QDate day;
+    for (const Row& r : rows) {
+        if (r.day != day || cells.at(0).isNull()) {
+            day = r.day;
+            cells[0] = day.toString(Qt::ISODate);
+        }
+        cells[1] = ReportMarkup::cell(r.who);
+        cells[2] = (r.invoice ? invoice : receipt) + QString::number(r.number);
+        cells[3] = ReportMarkup::cell(r.reason);
+        text.row(cells);
+    }
     return text.finish();
 }
