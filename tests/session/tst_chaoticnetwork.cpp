@@ -329,9 +329,10 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         violations << QStringLiteral("[%1] seed %2: %3").arg(what).arg(seed).arg(text);
     };
     // Each till on a machine of its own name; a cashier whose last session
-    // on that machine is still shown as running recovers it, and closes the
-    // till at the end.
-    qputenv("CORVANE_CHILD_YES", "Would you like to recover|Are you sure you wish to quit");
+    // on that machine is still shown as running recovers it, prints what the
+    // till offers to print, and closes the till at the end.
+    qputenv("CORVANE_CHILD_YES",
+            "Would you like to recover|Print it now|Print them now|Are you sure you wish to quit");
     auto onMachine = [](int t) {
         qputenv("CORVANE_CHILD_HOST", QStringLiteral("till%1").arg(t + 1).toLatin1());
     };
