@@ -4,6 +4,8 @@
 
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace {
 
 // The user's row, found whatever the case of the stored name.
@@ -15,7 +17,9 @@ QSqlQuery cashAccountOf(const QString& login)
 
 } // namespace
 
-// Read once for the user logged in: every scan asks for it.
+// Read once for the user logged in: every scan asks for it. A user without
+// a row of its own sells on the shop's cash account 1; 1 when the read
+// failed, nothing kept.
 int Utility::getCashAccountNumber()
 {
     if (!loginName.isEmpty() && cashAccountUser == loginName)
@@ -31,22 +35,21 @@ int Utility::getCashAccountNumber()
 void Utility::setDetails(int acc)
 {
     // 0 and 1 stand for the user's cash account, read afresh: it may have
-    // changed since the login. A user without a row of its own sells on the
-    // shop's cash account 1. A failed read keeps the one read before; with
+    // changed since the login. A failed read keeps the one read before; with
     // none read yet no account is chosen: a sale is never taken for the
     // shop's or for no one's.
     if (acc == 0 || acc == 1) {
         if (accNo == 1)
             return;
-        QSqlQuery q = cashAccountOf(loginName);
-        if (showDBError(q)) {
-            const int cash = getCashAccountNumber();
-            accNo = cashAccountUser == loginName ? cash : -1;
+        // Forgotten, so that getCashAccountNumber() reads it again.
+        const QString readBefore = std::exchange(cashAccountUser, QString());
+        const int cash = getCashAccountNumber();
+        if (cashAccountUser == loginName) {
+            accNo = cash;
             return;
         }
-        cashAccount = q.next() ? q.value(0).toInt() : 1;
-        cashAccountUser = loginName;
-        accNo = cashAccount;
+        cashAccountUser = readBefore;
+        accNo = readBefore == loginName ? cashAccount : -1;
         return;
     }
     accNo = acc;

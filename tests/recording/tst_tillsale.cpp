@@ -2,6 +2,7 @@
 #include "Db.h"
 #include "Globals.h"
 #include "LoginCode.h"
+#include "RelayedShop.h"
 #include "TcpRelay.h"
 #include "TestCups.h"
 #include "TestDb.h"
@@ -84,6 +85,9 @@ private:
                              const QString& hold);
     // Until the child's scan is done: it waits for `hold`.
     static bool scanned(const QString& hold);
+    // Until the child holds at its point (CORVANE_TEST_HOLD_AT); what it
+    // reported when it does not.
+    static bool held(QProcess& child, const QString& hold);
     // Makes the file `hold`.
     static bool release(const QString& hold);
     // The codes of an invoice's lines in their order, "," between.
@@ -93,20 +97,9 @@ private:
     // held at that point until the test makes the file `hold`.
     static void startMarkLost(QProcess& child, const QString& folder, bool receipt,
                               const QString& hold);
-    // The demo shop on a fresh database, with the cashiers Till1 ... TillN,
-    // its tills in settings of their own, reaching the server through a
-    // relay and printing invoices as slips on the test queue; a folder for
-    // the hold files.
-    struct RelayedShop
-    {
-        TestDb db;
-        TestCups cups;
-        std::unique_ptr<TcpRelay> relay;
-        std::unique_ptr<TillSettings> settings;
-        QTemporaryDir marks;
-        QString folder() const { return settings->folder(); }
-        QString hold() const { return marks.filePath(QStringLiteral("go")); }
-    };
+    // The demo shop on the relayed shop's database, with the cashiers
+    // Till1 ... TillN, its tills printing invoices as slips on the test
+    // queue.
     // Once its database is made and its queue started.
     static bool openRelayed(RelayedShop& shop, int tills = 0);
     // The shop's tills print receipts as slips too, and the relay loses the
@@ -435,7 +428,7 @@ void TillSaleTest::unissuedSaleStaysWithItsTill()
     TillChild::start(first, previewing.folder(), QStringLiteral("3001"), 60000);
     qunsetenv("CORVANE_TEST_HOLD_AT");
     qunsetenv("CORVANE_TEST_HOLD_FILE");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    QVERIFY(held(first, hold));
 
     {
         TillSettings printing;
@@ -566,7 +559,7 @@ void TillSaleTest::markMeetsLock()
     QProcess child;
     startHeld(child, s.folder(), "mark", hold);
     qunsetenv("CORVANE_CHILD_SCAN");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    QVERIFY(held(child, hold));
     const int invNo =
         Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE Status='P'")).toInt();
     QVERIFY(invNo > 0);
@@ -637,7 +630,7 @@ void TillSaleTest::markRefusedThenIssued()
     qunsetenv("CORVANE_CHILD_HOLD");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(scanned + QStringLiteral(".scanned")), 60000);
     QVERIFY(make(scanned));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    QVERIFY(held(child, hold));
     // The second sale waits until the lock is gone.
     QVERIFY(QFile::remove(scanned));
     const int invNo =
@@ -690,7 +683,7 @@ void TillSaleTest::receiptMarkMeetsLock()
     startHeld(child, s.folder(), "receipt mark", hold);
     qunsetenv("CORVANE_CHILD_SCAN");
     qunsetenv("CORVANE_CHILD_PAY");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    QVERIFY(held(child, hold));
     const int recNo = Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
     QVERIFY(recNo > 0);
     QVERIFY(lockUntilTold(db, child, QStringLiteral("Receipt"), recNo, hold, true));
@@ -767,7 +760,7 @@ void TillSaleTest::markAnswerLost()
     } else {
         startMarkLost(child, shop.folder(), receipt, hold);
         // Stopped before the till's session check can reach it again.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+        QVERIFY(held(child, hold));
         relay.cut();
         QVERIFY(release(hold));
     }
@@ -862,7 +855,7 @@ void TillSaleTest::cutOffTillNotEnded()
     const QString hold = shop.hold();
     QProcess child;
     startMarkLost(child, shop.folder(), receipt, hold);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 60000);
+    QVERIFY(held(child, hold));
     QVERIFY(relay.answerLost());
     if (leaseRanOut) {
         // Held, Jo's till renews nothing.
@@ -932,13 +925,8 @@ void TillSaleTest::markLostThroughRelay(RelayedShop& shop, bool receipt)
 
 bool TillSaleTest::openRelayed(RelayedShop& shop, int tills)
 {
-    if (!openDemoShop() || (tills > 0 && !addTills(tills)))
+    if (!openDemoShop() || (tills > 0 && !addTills(tills)) || !shop.relayed())
         return false;
-    const QSqlDatabase con = QSqlDatabase::database();
-    shop.relay = std::make_unique<TcpRelay>(con.hostName(), quint16(con.port()));
-    if (shop.relay->port() == 0)
-        return false;
-    shop.settings = std::make_unique<TillSettings>();
     slipTills(shop.db, shop.cups);
     throughRelay(*shop.relay);
     return true;
@@ -1095,6 +1083,20 @@ bool TillSaleTest::scanned(const QString& hold)
     while (!QFile::exists(hold + QStringLiteral(".scanned"))) {
         if (limit.hasExpired())
             return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+bool TillSaleTest::held(QProcess& child, const QString& hold)
+{
+    QDeadlineTimer limit(60000);
+    while (!QFile::exists(hold + QStringLiteral(".reached"))) {
+        if (limit.hasExpired() || child.state() == QProcess::NotRunning) {
+            child.setReadChannel(QProcess::StandardError);
+            qWarning("the till did not hold:\n%s", child.peek(1 << 20).constData());
+            return false;
+        }
         QTest::qWait(50);
     }
     return true;
@@ -1278,25 +1280,18 @@ void TillSaleTest::saleCutAtF8()
 {
     if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
         QSKIP("an SQLite file has no server to lose");
-    TestDb db;
-    CORVANE_CREATE_DB(db);
-    QVERIFY(openDemoShop());
-    const QSqlDatabase con = QSqlDatabase::database();
-    TcpRelay relay(con.hostName(), quint16(con.port()));
-    QVERIFY(relay.port() != 0);
-    TestCups cups;
-    CORVANE_START_CUPS(cups);
-    TillSettings s;
-    slipTills(db, cups);
-    throughRelay(relay);
-    QTemporaryDir marks;
-    const QString hold = marks.filePath(QStringLiteral("go"));
+    RelayedShop shop;
+    CORVANE_CREATE_DB(shop.db);
+    CORVANE_START_CUPS(shop.cups);
+    QVERIFY(openRelayed(shop));
+    TcpRelay& relay = *shop.relay;
+    const QString hold = shop.hold();
     const QByteArray codes = "6001234500018,1001";
 
     qputenv("CORVANE_CHILD_SALES", "2");
     qputenv("CORVANE_CHILD_AGAIN", "The database is reachable again");
     QProcess child;
-    startScanned(child, s.folder(), codes, hold);
+    startScanned(child, shop.folder(), codes, hold);
     qunsetenv("CORVANE_CHILD_SALES");
     qunsetenv("CORVANE_CHILD_AGAIN");
     QVERIFY(scanned(hold));
@@ -1313,7 +1308,7 @@ void TillSaleTest::saleCutAtF8()
     // The sale stayed in the list for the F8 after the cut.
     QCOMPARE(run.lists, QStringList(3, QString::fromLatin1(codes)));
 
-    const QList<Slip> slips = slipsBooked(cups);
+    const QList<Slip> slips = slipsBooked(shop.cups);
     QCOMPARE(slips.size(), 2);
     for (const Slip& slip : slips)
         QCOMPARE(invoiceCodes(slip.invNo), QString::fromLatin1(codes));

@@ -2,17 +2,13 @@
 #include "Db.h"
 #include "Globals.h"
 #include "LoginCode.h"
-#include "TcpRelay.h"
-#include "TestCups.h"
-#include "TestDb.h"
-#include "TillSettings.h"
+#include "RelayedShop.h"
 #include "TillChild.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The database server lost under a running till (TillChild) and back again:
@@ -24,13 +20,14 @@ class LostDatabaseTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void serverLostAndBack_data();
     void serverLostAndBack();
     void serverLostWhileBooking();
 
 private:
     // The demo shop, Jo's code 1111, and the till's settings through the relay.
-    static bool openShop(TestDb& db, const TcpRelay& relay, const TestCups& cups);
+    static bool openShop(RelayedShop& shop);
 };
 
 namespace {
@@ -38,8 +35,16 @@ namespace {
 const QString unreachable =
     QStringLiteral("The database cannot be reached: the sale is kept, trying again ...");
 const QString reachable = QStringLiteral("The database is reachable again");
+// A can of cola.
+const QString can = QStringLiteral("6001234500018");
 
 } // namespace
+
+void LostDatabaseTest::initTestCase()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+}
 
 void LostDatabaseTest::serverLostAndBack_data()
 {
@@ -51,28 +56,19 @@ void LostDatabaseTest::serverLostAndBack_data()
 void LostDatabaseTest::serverLostAndBack()
 {
     QFETCH(bool, midSale);
-    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
-        QSKIP("an SQLite file has no server to lose");
-    TestDb db;
-    CORVANE_CREATE_DB(db);
-    const QSqlDatabase con = QSqlDatabase::database();
-    TcpRelay relay(con.hostName(), quint16(con.port()));
-    QVERIFY(relay.port() != 0);
-    TestCups cups;
-    CORVANE_START_CUPS(cups);
-    TillSettings s;
-    QVERIFY(openShop(db, relay, cups));
-    const QString can = QStringLiteral("6001234500018");
+    RelayedShop shop;
+    CORVANE_CREATE_DB(shop.db);
+    CORVANE_START_CUPS(shop.cups);
+    QVERIFY(openShop(shop));
 
-    QTemporaryDir marks;
-    const QString hold = marks.filePath(QStringLiteral("go"));
+    const QString hold = shop.hold();
     if (midSale) {
         qputenv("CORVANE_CHILD_SCAN", can.toLatin1());
         qputenv("CORVANE_CHILD_HOLD", hold.toLocal8Bit());
     }
     QProcess child;
     // The idle till ends its event loop by itself, after the outage.
-    TillChild::start(child, s.folder(), QStringLiteral("1111"), midSale ? 120000 : 30000);
+    TillChild::start(child, shop.folder(), QStringLiteral("1111"), midSale ? 120000 : 30000);
     qunsetenv("CORVANE_CHILD_SCAN");
     qunsetenv("CORVANE_CHILD_HOLD");
     if (midSale) {
@@ -84,10 +80,10 @@ void LostDatabaseTest::serverLostAndBack()
             30000);
     }
 
-    relay.cut();
+    shop.relay->cut();
     QTest::qWait(3500);
     QCOMPARE(child.state(), QProcess::Running);
-    QVERIFY(relay.resume());
+    QVERIFY(shop.relay->resume());
     QTest::qWait(3000);
     QCOMPARE(child.state(), QProcess::Running);
     QFile go(hold);
@@ -111,7 +107,7 @@ void LostDatabaseTest::serverLostAndBack()
     if (midSale) {
         // The sale kept on screen through the outage was issued after it.
         QVERIFY(run.sold);
-        QVERIFY(cups.waitForJobs(1, 30000));
+        QVERIFY(shop.cups.waitForJobs(1, 30000));
         QSqlQuery q =
             Db::exec(QStringLiteral("SELECT i.Status, l.Code, l.Quantity FROM Invoice i "
                                     "JOIN InvoiceItem l ON l.InvoiceNumber = i.MyNumber"));
@@ -123,8 +119,10 @@ void LostDatabaseTest::serverLostAndBack()
     }
 }
 
-bool LostDatabaseTest::openShop(TestDb& db, const TcpRelay& relay, const TestCups& cups)
+bool LostDatabaseTest::openShop(RelayedShop& shop)
 {
+    if (!shop.relayed())
+        return false;
     const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
     if (!error.isEmpty()) {
         qWarning("%s", qPrintable(error));
@@ -134,14 +132,14 @@ bool LostDatabaseTest::openShop(TestDb& db, const TcpRelay& relay, const TestCup
                   {LoginCode::hash(QStringLiteral("1111"))})
              .isActive())
         return false;
-    db.writeConnectionSettings();
+    shop.db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
-    settings->writeEntry(QStringLiteral("/Global/DBPport"), int(relay.port()));
+    settings->writeEntry(QStringLiteral("/Global/DBPport"), int(shop.relay->port()));
     settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                          qEnvironmentVariable("CORVANE_DATA_DIR"));
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), cups.queue());
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), shop.cups.queue());
     settings->sync();
     return true;
 }
@@ -151,34 +149,25 @@ bool LostDatabaseTest::openShop(TestDb& db, const TcpRelay& relay, const TestCup
 // next login on that till books the sale as printed, and says so.
 void LostDatabaseTest::serverLostWhileBooking()
 {
-    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
-        QSKIP("an SQLite file has no server to lose");
-    TestDb db;
-    CORVANE_CREATE_DB(db);
-    const QSqlDatabase con = QSqlDatabase::database();
-    TcpRelay relay(con.hostName(), quint16(con.port()));
-    QVERIFY(relay.port() != 0);
-    TestCups cups;
-    CORVANE_START_CUPS(cups);
-    TillSettings s;
-    QVERIFY(openShop(db, relay, cups));
-    const QString can = QStringLiteral("6001234500018");
+    RelayedShop shop;
+    CORVANE_CREATE_DB(shop.db);
+    CORVANE_START_CUPS(shop.cups);
+    QVERIFY(openShop(shop));
     const double before =
         Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {can}).toDouble();
 
-    QTemporaryDir marks;
-    const QString hold = marks.filePath(QStringLiteral("go"));
+    const QString hold = shop.hold();
     qputenv("CORVANE_CHILD_SCAN", can.toLatin1());
     qputenv("CORVANE_TEST_HOLD_AT", "printed");
     qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
     QProcess child;
-    TillChild::start(child, s.folder(), QStringLiteral("1111"), 60000);
+    TillChild::start(child, shop.folder(), QStringLiteral("1111"), 60000);
     qunsetenv("CORVANE_CHILD_SCAN");
     qunsetenv("CORVANE_TEST_HOLD_AT");
     qunsetenv("CORVANE_TEST_HOLD_FILE");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(hold + QStringLiteral(".reached")), 30000);
-    QVERIFY(cups.waitForJobs(1, 30000));
-    relay.cut();
+    QVERIFY(shop.cups.waitForJobs(1, 30000));
+    shop.relay->cut();
     QFile go(hold);
     QVERIFY(go.open(QIODevice::WriteOnly));
     go.close();
@@ -192,11 +181,11 @@ void LostDatabaseTest::serverLostWhileBooking()
              QStringLiteral("P"));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 0);
 
-    QVERIFY(relay.resume());
+    QVERIFY(shop.relay->resume());
     QVERIFY(TestDb::othersGone());
     // Jo's session unlocked, as the administrator does after a crash.
     Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
-    const TillChild::Run next = TillChild::run(s.folder(), QStringLiteral("1111"), 5000);
+    const TillChild::Run next = TillChild::run(shop.folder(), QStringLiteral("1111"), 5000);
     QCOMPARE(next.exitCode, 0);
     QVERIFY2(next.prompts.size() == 1 && next.prompts.at(0).contains(QLatin1String("booked")),
              qPrintable(next.prompts.join(QLatin1Char('\n'))));
@@ -204,9 +193,9 @@ void LostDatabaseTest::serverLostWhileBooking()
                                           "JOIN Journal j ON j.MyNumber=v.MyNumber"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("C"));
-    QVERIFY(cups.jobs().at(0).contains(QByteArray::number(q.value(1).toDouble(), 'f', 2)));
+    QVERIFY(shop.cups.jobs().at(0).contains(QByteArray::number(q.value(1).toDouble(), 'f', 2)));
     QVERIFY(!q.next());
-    QCOMPARE(cups.jobs().size(), 1);
+    QCOMPARE(shop.cups.jobs().size(), 1);
     QCOMPARE(
         Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {can}).toDouble(),
         before - 1);
