@@ -330,9 +330,12 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     };
     // Each till on a machine of its own name; a cashier whose last session
     // on that machine is still shown as running recovers it, prints what the
-    // till offers to print, and closes the till at the end.
+    // till says was not printed (not what it says may not have been: no till
+    // here ends between its mark and its print), and closes the till at the
+    // end.
     qputenv("CORVANE_CHILD_YES",
-            "Would you like to recover|Print it now|Print them now|Are you sure you wish to quit");
+            "Would you like to recover|It was not printed|Are you sure you wish to quit");
+    qputenv("CORVANE_CHILD_PRINT", "1");
     auto onMachine = [](int t) {
         qputenv("CORVANE_CHILD_HOST", QStringLiteral("till%1").arg(t + 1).toLatin1());
     };
@@ -427,6 +430,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
 
     qunsetenv("CORVANE_CHILD_HOST");
     qunsetenv("CORVANE_CHILD_YES");
+    qunsetenv("CORVANE_CHILD_PRINT");
 
     // What went out on each till's printer.
     static const QRegularExpression invoiceNo(QStringLiteral("Invoice No\\.\\s+(\\d+)"));
