@@ -335,15 +335,21 @@ void ShopFilesTest::unreadable()
         QVERIFY(file.resize(size));
     }
 
-    auto reading = std::async(std::launch::async, [&] { return ShopFiles::readPicture(path); });
-    // A reader stuck opening the pipe is let go, so a fault fails the test
-    // instead of hanging it.
-    while (reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready && pipe) {
-        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
+    std::optional<QByteArray> bytes;
+    if (pipe) {
+        // Read aside, the shop's connection being this thread's: a reader
+        // stuck opening the pipe is let go, so a fault fails the test
+        // instead of hanging it.
+        auto reading = std::async(std::launch::async, [&] { return ShopFiles::readPicture(path); });
+        while (reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        bytes = reading.get();
+    } else {
+        bytes = ShopFiles::readPicture(path);
     }
-    const std::optional<QByteArray> bytes = reading.get();
     QCOMPARE(bytes.has_value(), read);
     if (read)
         QCOMPARE(qint64(bytes->size()), size);
