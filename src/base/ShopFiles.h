@@ -16,8 +16,15 @@ namespace ShopFiles {
 // resolved), not by its name.
 bool isShopFile(const QString& path);
 
-// The contents of a file chosen as a picture; nothing, without opening it,
-// when it is one of the shop's files, or when it cannot be read.
+// The largest picture file read: far above any logo, bank note or button
+// picture (a photograph from a camera is a few megabytes), far below what
+// would strain a till's memory.
+inline constexpr qint64 pictureLimit = 16 * 1024 * 1024;
+
+// The contents of a regular file chosen as a picture, read from the file the
+// name led to when checked; nothing, without opening its contents, when it
+// is one of the shop's files, is no regular file or is larger than the
+// limit, and nothing when it cannot be read.
 std::optional<QByteArray> readPicture(const QString& path);
 
 } // namespace ShopFiles

@@ -11,13 +11,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cstdio>
+#include <future>
 #include <memory>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A file of the shop's SQLite database chosen as a picture, or kept in the
@@ -38,10 +45,15 @@ private slots:
     void chosen();
     void stored_data();
     void stored();
+    void swapped();
+    void unreadable_data();
+    void unreadable();
 
 private:
     // The shop's file, one of its files or a link to one, as a row names it.
     QString pathOf(const QString& kind);
+    // A small PNG file at path; its bytes.
+    static QByteArray savePicture(const QString& path);
     // The rows another program counts in the shop's file.
     QByteArray countOutside();
     // The till still holds its locks: another program opening and closing
@@ -86,7 +98,35 @@ QString ShopFilesTest::pathOf(const QString& kind)
         QFile::link(shop + QStringLiteral("-shm"), link);
     else if (kind == QLatin1String("a hard link to it"))
         ::link(QFile::encodeName(shop).constData(), QFile::encodeName(link).constData());
+    else if (kind == QLatin1String("a chain of links to it")) {
+        const QString first = folder.filePath(QStringLiteral("first.png"));
+        QFile::remove(first);
+        QFile::link(shop, first);
+        QFile::link(first, link);
+    } else if (kind == QLatin1String("its name through ..")) {
+        const QFileInfo file(shop);
+        return file.absolutePath() + QStringLiteral("/./../") + file.dir().dirName() +
+               QLatin1Char('/') + file.fileName();
+    } else if (kind == QLatin1String("the till's own descriptor of it")) {
+        // The descriptor SQLite holds open on the file.
+        const QString target = QFileInfo(shop).canonicalFilePath();
+        const QDir descriptors(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System))
+            if (QFileInfo(descriptors.filePath(fd)).symLinkTarget() == target)
+                return descriptors.filePath(fd);
+        return QString();
+    }
     return link;
+}
+
+QByteArray ShopFilesTest::savePicture(const QString& path)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    if (!picture.save(path, "PNG"))
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray ShopFilesTest::countOutside()
@@ -118,6 +158,9 @@ void ShopFilesTest::told_data()
     QTest::newRow("a link") << QStringLiteral("a link to it") << true;
     QTest::newRow("a hard link") << QStringLiteral("a hard link to it") << true;
     QTest::newRow("shared memory") << QStringLiteral("a link to its shared memory") << true;
+    QTest::newRow("a chain of links") << QStringLiteral("a chain of links to it") << true;
+    QTest::newRow("..") << QStringLiteral("its name through ..") << true;
+    QTest::newRow("/proc/self/fd") << QStringLiteral("the till's own descriptor of it") << true;
     QTest::newRow("a picture") << QStringLiteral("picture") << false;
 }
 
@@ -127,11 +170,9 @@ void ShopFilesTest::told()
     QFETCH(QString, kind);
     QFETCH(bool, shops);
     const QString path = pathOf(kind);
-    if (!shops) {
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        QVERIFY(picture.save(path, "PNG"));
-    }
+    QVERIFY(!path.isEmpty());
+    if (!shops)
+        QVERIFY(!savePicture(path).isEmpty());
     QCOMPARE(ShopFiles::isShopFile(path), shops);
     QCOMPARE(ShopFiles::readPicture(path).has_value(), !shops);
     locksKept();
@@ -205,6 +246,113 @@ void ShopFilesTest::stored()
     } else {
         Change change;
     }
+    locksKept();
+}
+
+// The name is swapped between a picture and a link to the shop's file while
+// it is read: what is read is the file that was checked, so the shop's bytes
+// never come back, and the till keeps its locks.
+void ShopFilesTest::swapped()
+{
+    const QString name = folder.filePath(QStringLiteral("swapped.png"));
+    const QString other = folder.filePath(QStringLiteral("other"));
+    const QByteArray picture = savePicture(name);
+    QVERIFY(!picture.isEmpty());
+    QVERIFY(QFile::link(shop, other));
+    const QByteArray nameBytes = QFile::encodeName(name);
+    const QByteArray otherBytes = QFile::encodeName(other);
+    const auto exchange = [&] {
+        return ::renameat2(AT_FDCWD, nameBytes.constData(), AT_FDCWD, otherBytes.constData(),
+                           RENAME_EXCHANGE) == 0;
+    };
+    if (!exchange() || !exchange())
+        QSKIP("this file system cannot swap two names");
+
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop)
+            exchange();
+    });
+    int shops = 0;
+    int others = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::optional<QByteArray> read = ShopFiles::readPicture(name);
+        if (read && read->startsWith("SQLite format 3"))
+            ++shops;
+        else if (read && *read != picture)
+            ++others;
+    }
+    stop = true;
+    swapper.join();
+    QCOMPARE(shops, 0);
+    QCOMPARE(others, 0);
+
+    struct stat st = {};
+    QCOMPARE(::lstat(nameBytes.constData(), &st), 0);
+    if (S_ISLNK(st.st_mode))
+        QVERIFY(exchange());
+    const std::optional<QByteArray> settled = ShopFiles::readPicture(name);
+    QVERIFY(settled);
+    QCOMPARE(*settled, picture);
+    locksKept();
+}
+
+void ShopFilesTest::unreadable_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("a pipe") << QStringLiteral("pipe") << false;
+    QTest::newRow("endless zeros") << QStringLiteral("/dev/zero") << false;
+    QTest::newRow("a folder") << QStringLiteral("folder") << false;
+    QTest::newRow("1.5 GB") << QStringLiteral("1536 MB") << false;
+    QTest::newRow("a byte past the limit") << QStringLiteral("limit + 1") << false;
+    QTest::newRow("at the limit") << QStringLiteral("limit") << true;
+}
+
+// Only a regular file no larger than the limit is read; nothing else blocks
+// the reader, fills its memory or is read at length.
+void ShopFilesTest::unreadable()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, read);
+    const bool pipe = kind == QLatin1String("pipe");
+    QString path =
+        folder.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
+    qint64 size = -1;
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind.startsWith(QLatin1Char('/'))) {
+        path = kind;
+    } else {
+        size = kind == QLatin1String("limit")       ? ShopFiles::pictureLimit
+               : kind == QLatin1String("limit + 1") ? ShopFiles::pictureLimit + 1
+                                                    : qint64(1536) * 1024 * 1024;
+        // Sparse: no disk is used.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+
+    std::optional<QByteArray> bytes;
+    if (pipe) {
+        // Read aside, the shop's connection being this thread's: a reader
+        // stuck opening the pipe is let go, so a fault fails the test
+        // instead of hanging it.
+        auto reading = std::async(std::launch::async, [&] { return ShopFiles::readPicture(path); });
+        while (reading.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+        bytes = reading.get();
+    } else {
+        bytes = ShopFiles::readPicture(path);
+    }
+    QCOMPARE(bytes.has_value(), read);
+    if (read)
+        QCOMPARE(qint64(bytes->size()), size);
     locksKept();
 }
 
