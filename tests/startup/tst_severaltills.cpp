@@ -514,6 +514,9 @@ void SeveralTillsTest::passwordInNoStatement()
         logFile = socket + QStringLiteral("/pg.log");
         QVERIFY(administer(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'")));
         QVERIFY(administer(QStringLiteral("SELECT pg_reload_conf()")));
+        // The server reads its settings again when it gets to it.
+        QTRY_COMPARE_WITH_TIMEOUT(ask(QStringLiteral("SHOW log_statement")), QStringLiteral("all"),
+                                  60000);
     }
     QByteArray errors;
     const int code =
