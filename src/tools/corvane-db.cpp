@@ -8,6 +8,7 @@
 #include "Dialect.h"
 #include "LoginCode.h"
 #include "SchemaUpgrade.h"
+#include "ServerPassword.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
     p.setApplicationDescription(QStringLiteral(
         "Creates the tables of a shop database and its first rows, or with --schema-version or "
         "--upgrade shows and raises the schema version of an existing one. The database "
-        "password is taken from the environment variable CORVANE_DB_PASSWORD."));
+        "password is taken from the environment variable CORVANE_DB_PASSWORD, the login code of "
+        "the administrator \"Admin\" (digits) from CORVANE_ADMIN_CODE."));
     p.addHelpOption();
     p.addOption({QStringLiteral("driver"), QStringLiteral("QMYSQL3, QPSQL7, QSQLITE or QSQLITE3"),
                  QStringLiteral("driver"), QStringLiteral("QSQLITE")});
@@ -121,9 +123,10 @@ int main(int argc, char** argv)
                  QStringLiteral("Corvane")});
     p.addOption({QStringLiteral("ddl"), QStringLiteral("folder of the DDL files"),
                  QStringLiteral("folder")});
-    p.addOption({QStringLiteral("admin-code"),
-                 QStringLiteral("login code of the administrator \"Admin\" (required)"),
-                 QStringLiteral("code")});
+    // Refused in words: a command line is there for every local user to read.
+    QCommandLineOption codeOption(QStringLiteral("admin-code"), QString(), QStringLiteral("code"));
+    codeOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOption(codeOption);
     p.addOption({QStringLiteral("demo"), QStringLiteral("also load the demo shop")});
     p.addOption({QStringLiteral("settings"),
                  QStringLiteral("write the connection settings into the store kept in this folder"),
@@ -136,20 +139,42 @@ int main(int argc, char** argv)
     p.addOption({QStringLiteral("upgrade"),
                  QStringLiteral("upgrade an existing shop database to this program's schema "
                                 "version (back it up first)")});
+    p.addOption({QStringLiteral("password-verifier"),
+                 QStringLiteral("print what the server of --driver stores for the password, "
+                                "and create nothing")});
     p.process(app);
 
+    const QString driver = p.value(QStringLiteral("driver"));
+    if (p.isSet(QStringLiteral("password-verifier"))) {
+        const QString password = qEnvironmentVariable("CORVANE_DB_PASSWORD");
+        if (password.isEmpty())
+            return fail(QStringLiteral("set CORVANE_DB_PASSWORD to the password"));
+        if (driver == QLatin1String("QMYSQL3"))
+            out() << ServerPassword::mysqlNative(password) << Qt::endl;
+        else if (driver == QLatin1String("QPSQL7"))
+            out() << ServerPassword::scramSha256(password) << Qt::endl;
+        else
+            return fail(QStringLiteral("--password-verifier goes with QMYSQL3 or QPSQL7"));
+        return 0;
+    }
+    if (p.isSet(codeOption))
+        return fail(QStringLiteral("the administrator's login code is not taken on the command "
+                                   "line, which every user of this machine can read: set "
+                                   "CORVANE_ADMIN_CODE"));
     const bool existing =
         p.isSet(QStringLiteral("schema-version")) || p.isSet(QStringLiteral("upgrade"));
-    const QString code = p.value(QStringLiteral("admin-code"));
-    if (!existing && (code.isEmpty() || code.contains(QRegularExpression(QStringLiteral("\\D")))))
-        return fail(QStringLiteral("--admin-code must be given as digits"));
+    const QString code = qEnvironmentVariable("CORVANE_ADMIN_CODE");
+    // The keypad types ASCII digits only.
+    const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
+    if (!existing && !digits.match(code).hasMatch())
+        return fail(QStringLiteral("set CORVANE_ADMIN_CODE to the administrator's login code, "
+                                   "in digits"));
     if (p.isSet(QStringLiteral("install-dir")) && !p.isSet(QStringLiteral("settings")))
         return fail(QStringLiteral("--install-dir goes with --settings"));
     const QString ddl = p.value(QStringLiteral("ddl"));
     if (!existing && ddl.isEmpty())
         return fail(QStringLiteral("--ddl must name the folder of the DDL files"));
 
-    const QString driver = p.value(QStringLiteral("driver"));
     QSqlDatabase db = QSqlDatabase::addDatabase(Db::qtDriver(driver));
     if (!db.isValid())
         return fail(QStringLiteral("Could not load the database driver %1").arg(driver));

@@ -13,18 +13,25 @@
 #include <unistd.h>
 
 // scripts/create-shop-db against stand-in server clients that write down
-// their command lines and what they read: the till login's password reaches
-// the server on standard input or through the environment, never on a
-// command line that the process list shows; the settings it writes name an
-// install folder that holds the till's templates; a server on this machine
-// is administered over its local socket, one elsewhere over TCP.
+// their command lines, environments and what they read: neither the till
+// login's password nor the administrator's code is on a command line that
+// the process list shows, or in the environment of a program but the
+// database tool, and the server is sent what it stores for the password,
+// not the password; every input is checked before anything is made, and
+// what was made is dropped when a later step fails; the settings it writes
+// name an install folder that holds the till's templates; a server on this
+// machine is administered over its local socket, one elsewhere over TCP.
 class CreateShopDbTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void passwordNotOnCommandLine_data();
-    void passwordNotOnCommandLine();
+    void secretsOnNoCommandLine_data();
+    void secretsOnNoCommandLine();
+    void refusedBeforeAnything_data();
+    void refusedBeforeAnything();
+    void undoneWhenAStepFails_data();
+    void undoneWhenAStepFails();
     void settingsNameTheInstallFolder_data();
     void settingsNameTheInstallFolder();
     void installDirWithSettingsOnly();
@@ -36,21 +43,38 @@ private slots:
 namespace {
 
 const QString password = QStringLiteral("se'cr\\et word");
+const QString adminCode = QStringLiteral("918273645");
 
-// A stand-in program: its name and arguments to calls.log, its input to input.log.
+// A stand-in program: its name and arguments to calls.log, its input to
+// input.log, its environment to env.log (the database tool's to tool-env.log),
+// in the folder STANDIN_LOG names, else its own (runuser is handed a clean
+// environment); it reads standin.env there. STANDIN_FAIL, a pattern, fails
+// the calls it matches.
 bool writeStandIn(const QString& dir, const QString& name)
 {
     QFile f(dir + QLatin1Char('/') + name);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write("#!/usr/bin/env bash\n");
+    f.write("#!/usr/bin/env bash\n"
+            "STANDIN_LOG=${STANDIN_LOG:-$(dirname \"$0\")}\n"
+            ". \"$STANDIN_LOG/standin.env\"\n");
+    const QByteArray envLog = name == QLatin1String("corvane-db") ? "tool-env.log" : "env.log";
+    f.write("{ echo \"== $(basename \"$0\")\"; env; } >>\"$STANDIN_LOG/" + envLog + "\"\n");
     if (name == QLatin1String("runuser")) {
         // runuser -u <user> -- program args...
         f.write("echo \"runuser $*\" >>\"$STANDIN_LOG/calls.log\"\nshift 3\nexec \"$@\"\n");
     } else {
-        // A server asked for its port answers with STANDIN_PORT.
+        // A server asked about itself answers with STANDIN_PORT and the
+        // logins and databases of the names asked for (STANDIN_FOUND, none
+        // by default); the tool asked for a verifier gives a stand-in.
         f.write("echo \"$(basename \"$0\") $*\" >>\"$STANDIN_LOG/calls.log\"\n"
-                "case \"$*\" in *@@port*) echo \"$STANDIN_PORT\"; exit 0 ;; esac\n"
+                "case \"$(basename \"$0\") $*\" in ${STANDIN_FAIL:-}) exit 1 ;; esac\n"
+                "found=${STANDIN_FOUND:-0 0}\n"
+                "case \"$*\" in\n"
+                "*@@port*) echo \"$STANDIN_PORT ${found% *} ${found#* }\"; exit 0 ;;\n"
+                "*pg_roles*) echo \"${found% *}|${found#* }\"; exit 0 ;;\n"
+                "*--password-verifier*) echo \"VERIFIER\"; exit 0 ;;\n"
+                "esac\n"
                 "[ -t 0 ] || cat >>\"$STANDIN_LOG/input.log\"\n");
     }
     f.close();
@@ -68,22 +92,43 @@ struct ScriptRun
 {
     int exitCode = -1;
     QByteArray errors;
-    QString calls; // each stand-in's name and arguments, a line each
-    QString input; // what the stand-ins read
+    QString calls;   // each stand-in's name and arguments, a line each
+    QString input;   // what the stand-ins read
+    QString env;     // the environments of the stand-ins but the tool's
+    QString toolEnv; // the tool's
 };
 
 // The script with the stand-ins of dir first on the PATH and the given tool,
-// from the folder dir; a server asked for its port answers with 5999.
-ScriptRun runScript(const QTemporaryDir& dir, const QString& tool, const QStringList& args)
+// from the folder dir; a server asked for its port answers with 5999. The
+// till login's password and the administrator's code in the environment,
+// with the variables given (one without a value is left out; the
+// stand-ins' own, STANDIN_..., go to standin.env).
+ScriptRun runScript(const QTemporaryDir& dir, const QString& tool, const QStringList& args,
+                    const QStringList& vars = {})
 {
     QProcess script;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PATH"),
                dir.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("STANDIN_LOG"), dir.path());
-    env.insert(QStringLiteral("STANDIN_PORT"), QStringLiteral("5999"));
     env.insert(QStringLiteral("CORVANE_DB_TOOL"), tool);
     env.insert(QStringLiteral("CORVANE_DB_PASSWORD"), password);
+    env.insert(QStringLiteral("CORVANE_ADMIN_CODE"), adminCode);
+    QFile standIn(dir.filePath(QStringLiteral("standin.env")));
+    if (!standIn.open(QIODevice::WriteOnly))
+        return {};
+    standIn.write("STANDIN_PORT=5999\n");
+    for (const QString& var : vars) {
+        const QString name = var.section(QLatin1Char('='), 0, 0);
+        if (name.startsWith(QLatin1String("STANDIN_")))
+            standIn.write(
+                QStringLiteral("%1='%2'\n").arg(name, var.section(QLatin1Char('='), 1)).toUtf8());
+        else if (var.contains(QLatin1Char('=')))
+            env.insert(name, var.section(QLatin1Char('='), 1));
+        else
+            env.remove(var);
+    }
+    standIn.close();
     script.setProcessEnvironment(env);
     script.setWorkingDirectory(dir.path());
     script.setStandardInputFile(QProcess::nullDevice());
@@ -97,6 +142,8 @@ ScriptRun runScript(const QTemporaryDir& dir, const QString& tool, const QString
     run.errors = script.readAllStandardError();
     run.calls = readAll(dir.filePath(QStringLiteral("calls.log")));
     run.input = readAll(dir.filePath(QStringLiteral("input.log")));
+    run.env = readAll(dir.filePath(QStringLiteral("env.log")));
+    run.toolEnv = readAll(dir.filePath(QStringLiteral("tool-env.log")));
     return run;
 }
 
@@ -110,35 +157,175 @@ bool writeStandIns(const QTemporaryDir& dir)
     return true;
 }
 
+// runScript with the stand-ins in a folder of its own, the database tool's too.
+ScriptRun runWithStandIns(const QStringList& args, const QStringList& vars = {})
+{
+    QTemporaryDir dir;
+    if (!dir.isValid() || !writeStandIns(dir))
+        return {};
+    return runScript(dir, dir.filePath(QStringLiteral("corvane-db")), args, vars);
+}
+
 } // namespace
 
-void CreateShopDbTest::passwordNotOnCommandLine_data()
+void CreateShopDbTest::secretsOnNoCommandLine_data()
 {
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("statement");
     QTest::newRow("MariaDB") << "QMYSQL3"
-                             << "IDENTIFIED BY 'se''cr\\\\et word'";
+                             << "IDENTIFIED BY PASSWORD 'VERIFIER'";
     QTest::newRow("PostgreSQL") << "QPSQL7"
-                                << "LOGIN PASSWORD 'se''cr\\et word'";
+                                << "LOGIN PASSWORD 'VERIFIER'";
 }
 
-void CreateShopDbTest::passwordNotOnCommandLine()
+// Root administers PostgreSQL here through runuser, whose environment the
+// "postgres" account may read: it holds neither secret, nor does any other
+// client's.
+void CreateShopDbTest::secretsOnNoCommandLine()
 {
     QFETCH(QString, driver);
     QFETCH(QString, statement);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(writeStandIns(dir));
-    const ScriptRun run =
-        runScript(dir, dir.filePath(QStringLiteral("corvane-db")),
-                  {QStringLiteral("--driver"), driver, QStringLiteral("--admin-code"),
-                   QStringLiteral("4321"), QStringLiteral("--port"), QStringLiteral("5999")});
+    const ScriptRun run = runWithStandIns(
+        {QStringLiteral("--driver"), driver, QStringLiteral("--port"), QStringLiteral("5999")});
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     QVERIFY2(run.calls.contains(QLatin1String("corvane-db --driver ") + driver),
              qPrintable(run.calls));
-    QVERIFY2(!run.calls.contains(QLatin1String("cr\\et")), qPrintable(run.calls));
-    QVERIFY2(!run.calls.contains(QLatin1String("se'cr")), qPrintable(run.calls));
+    for (const QString& seen : {run.calls, run.env, run.input}) {
+        QVERIFY2(!seen.contains(QLatin1String("cr\\et")), qPrintable(seen));
+        QVERIFY2(!seen.contains(QLatin1String("se'cr")), qPrintable(seen));
+        QVERIFY2(!seen.contains(QLatin1String("se''cr")), qPrintable(seen));
+        QVERIFY2(!seen.contains(adminCode), qPrintable(seen));
+    }
     QVERIFY2(run.input.contains(statement), qPrintable(run.input));
+    // The tool has both, from its environment.
+    QVERIFY2(run.toolEnv.contains(QStringLiteral("CORVANE_ADMIN_CODE=") + adminCode),
+             qPrintable(run.toolEnv));
+    QVERIFY2(run.toolEnv.contains(QStringLiteral("CORVANE_DB_PASSWORD=") + password),
+             qPrintable(run.toolEnv));
+}
+
+void CreateShopDbTest::refusedBeforeAnything_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("vars"); // of the environment, as runScript takes them
+    QTest::addColumn<QString>("refusal");
+
+    const QString maria = QStringLiteral("QMYSQL3");
+    const QString pg = QStringLiteral("QPSQL7");
+    QTest::newRow("a code not in digits")
+        << pg << QStringList() << QStringList{QStringLiteral("CORVANE_ADMIN_CODE=12a")}
+        << "must be digits";
+    QTest::newRow("no code") << maria << QStringList()
+                             << QStringList{QStringLiteral("CORVANE_ADMIN_CODE")}
+                             << "set CORVANE_ADMIN_CODE";
+    QTest::newRow("the code on the command line")
+        << maria << QStringList{QStringLiteral("--admin-code"), adminCode} << QStringList()
+        << "not taken on the command line";
+    QTest::newRow("no password") << pg << QStringList()
+                                 << QStringList{QStringLiteral("CORVANE_DB_PASSWORD")}
+                                 << "set CORVANE_DB_PASSWORD";
+    QTest::newRow("an option without its value") << maria << QStringList{QStringLiteral("--name")}
+                                                 << QStringList() << "--name needs a value";
+    QTest::newRow("an option followed by another")
+        << maria
+        << QStringList{QStringLiteral("--settings"), QStringLiteral("--port"),
+                       QStringLiteral("5999")}
+        << QStringList() << "--settings needs a value";
+    QTest::newRow("MariaDB's grant schema")
+        << maria << QStringList{QStringLiteral("--name"), QStringLiteral("mysql")} << QStringList()
+        << "keeps a database of that name";
+    QTest::newRow("a server's own database, in any case")
+        << maria << QStringList{QStringLiteral("--name"), QStringLiteral("Information_Schema")}
+        << QStringList() << "keeps a database of that name";
+    QTest::newRow("PostgreSQL's template")
+        << pg << QStringList{QStringLiteral("--name"), QStringLiteral("template1")} << QStringList()
+        << "keeps a database of that name";
+    QTest::newRow("a name the server would cut")
+        << pg << QStringList{QStringLiteral("--user"), QString(64, QLatin1Char('u'))}
+        << QStringList() << "up to 63";
+    QTest::newRow("a MariaDB login that exists")
+        << maria << QStringList{QStringLiteral("--user"), QStringLiteral("root")}
+        << QStringList{QStringLiteral("STANDIN_FOUND=2 0")} << "a login root exists";
+    QTest::newRow("a PostgreSQL login that exists")
+        << pg << QStringList{QStringLiteral("--user"), QStringLiteral("postgres")}
+        << QStringList{QStringLiteral("STANDIN_FOUND=1 0")} << "a login postgres exists";
+    QTest::newRow("a database that exists")
+        << maria << QStringList() << QStringList{QStringLiteral("STANDIN_FOUND=0 1")}
+        << "a database Corvane exists";
+    QTest::newRow("a login to reuse that is not there")
+        << pg << QStringList{QStringLiteral("--reuse-user")} << QStringList()
+        << "has no login Corvane";
+}
+
+// Every input, and the names on the server, checked before the database or
+// the login is made: a run refused leaves nothing that would stop the next.
+void CreateShopDbTest::refusedBeforeAnything()
+{
+    QFETCH(QString, driver);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, vars);
+    QFETCH(QString, refusal);
+    const ScriptRun run =
+        runWithStandIns(QStringList{QStringLiteral("--driver"), driver} + args, vars);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errors.contains(refusal.toUtf8()), run.errors.constData());
+    QVERIFY2(!run.calls.contains(QLatin1String("CREATE")), qPrintable(run.calls));
+    QVERIFY2(!run.calls.contains(QLatin1String("createdb")), qPrintable(run.calls));
+    QVERIFY2(!run.calls.contains(QLatin1String("--ddl")), qPrintable(run.calls));
+    QCOMPARE(run.input, QString());
+}
+
+void CreateShopDbTest::undoneWhenAStepFails_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("fails"); // the calls that fail, as a pattern
+    QTest::addColumn<bool>("reuse");
+    QTest::addColumn<QStringList>("dropped");
+
+    const QString database = QStringLiteral("DROP DATABASE IF EXISTS `Corvane`");
+    const QString logins =
+        QStringLiteral("DROP USER IF EXISTS 'Corvane'@'%', 'Corvane'@'localhost'");
+    QTest::newRow("MariaDB, the tables")
+        << "QMYSQL3"
+        << "corvane-db *--ddl*" << false << QStringList{database, logins};
+    QTest::newRow("MariaDB, the logins")
+        << "QMYSQL3"
+        << "mariadb --protocol=SOCKET" << false << QStringList{database, logins};
+    QTest::newRow("MariaDB, a login reused")
+        << "QMYSQL3"
+        << "corvane-db *--ddl*" << true << QStringList{database};
+    QTest::newRow("PostgreSQL, the database")
+        << "QPSQL7"
+        << "createdb *" << false << QStringList{QStringLiteral("DROP ROLE IF EXISTS \"Corvane\"")};
+    QTest::newRow("PostgreSQL, the tables")
+        << "QPSQL7"
+        << "corvane-db *--ddl*" << false
+        << QStringList{QStringLiteral("DROP DATABASE IF EXISTS \"Corvane\""),
+                       QStringLiteral("DROP ROLE IF EXISTS \"Corvane\"")};
+}
+
+// A step that fails once the database or the login is made drops what this
+// run made, and only that, so that the run can be made again.
+void CreateShopDbTest::undoneWhenAStepFails()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, fails);
+    QFETCH(bool, reuse);
+    QFETCH(QStringList, dropped);
+    QStringList args{QStringLiteral("--driver"), driver};
+    if (reuse)
+        args << QStringLiteral("--reuse-user");
+    const ScriptRun run =
+        runWithStandIns(args, {QStringLiteral("STANDIN_FAIL=") + fails,
+                               QStringLiteral("STANDIN_FOUND=%1 0").arg(reuse ? 1 : 0)});
+    QVERIFY2(run.exitCode != 0, qPrintable(run.calls));
+    const QString seen = run.calls + run.input;
+    const int at = seen.indexOf(QLatin1String("DROP "));
+    const QString drops = at < 0 ? QString() : seen.mid(at);
+    for (const QString& drop : dropped)
+        QVERIFY2(drops.contains(drop), qPrintable(seen));
+    QCOMPARE(drops.count(QLatin1String("DROP ")), dropped.size());
 }
 
 void CreateShopDbTest::settingsNameTheInstallFolder_data()
@@ -178,9 +365,8 @@ void CreateShopDbTest::settingsNameTheInstallFolder()
     if (!templates.isEmpty())
         QVERIFY(QDir().mkpath(dir.filePath(templates + QStringLiteral("/share/Corvane"))));
 
-    QStringList args{QStringLiteral("--driver"),     QStringLiteral("QMYSQL3"),
-                     QStringLiteral("--admin-code"), QStringLiteral("4321"),
-                     QStringLiteral("--settings"),   dir.filePath(QStringLiteral("config"))};
+    QStringList args{QStringLiteral("--driver"), QStringLiteral("QMYSQL3"),
+                     QStringLiteral("--settings"), dir.filePath(QStringLiteral("config"))};
     if (!named.isEmpty())
         args << QStringLiteral("--install-dir") << named;
     const ScriptRun run = runScript(dir, toolPath, args);
@@ -211,7 +397,6 @@ void CreateShopDbTest::installDirWithSettingsOnly()
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("till/share/Corvane"))));
     const ScriptRun run = runScript(dir, dir.filePath(QStringLiteral("corvane-db")),
                                     {QStringLiteral("--driver"), QStringLiteral("QMYSQL3"),
-                                     QStringLiteral("--admin-code"), QStringLiteral("4321"),
                                      QStringLiteral("--install-dir"), QStringLiteral("till")});
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.errors.contains("--settings"), run.errors.constData());
@@ -223,11 +408,12 @@ void CreateShopDbTest::installDirWithSettingsOnly()
                              QStringLiteral("QSQLITE"),
                              QStringLiteral("--ddl"),
                              qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/db"),
-                             QStringLiteral("--admin-code"),
-                             QStringLiteral("4321"),
                              QStringLiteral("--install-dir"),
                              QStringLiteral("till")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVANE_ADMIN_CODE"), QStringLiteral("4321"));
     QProcess alone;
+    alone.setProcessEnvironment(env);
     alone.setWorkingDirectory(dir.path());
     alone.start(tool, common + QStringList{QStringLiteral("--name"), QStringLiteral("a.db")});
     QVERIFY(alone.waitForFinished(60000));
@@ -236,6 +422,7 @@ void CreateShopDbTest::installDirWithSettingsOnly()
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.db"))));
 
     QProcess withSettings;
+    withSettings.setProcessEnvironment(env);
     withSettings.setWorkingDirectory(dir.path());
     withSettings.start(tool, common + QStringList{QStringLiteral("--name"), QStringLiteral("b.db"),
                                                   QStringLiteral("--settings"),
@@ -250,71 +437,83 @@ void CreateShopDbTest::installDirWithSettingsOnly()
 void CreateShopDbTest::serverAdministered_data()
 {
     QTest::addColumn<QString>("driver");
-    QTest::addColumn<QString>("server");
-    QTest::addColumn<QString>("port");
-    QTest::addColumn<QStringList>("calls"); // lines of calls.log
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("calls"); // lines of calls.log, but the tool's
     QTest::addColumn<QString>("refusal");   // what the script says when it stops; empty: none
 
+    const QString mariaQuery =
+        QStringLiteral(" -N -B -e SELECT @@port, (SELECT COUNT(*) FROM mysql.user WHERE "
+                       "User='Corvane'), (SELECT COUNT(*) FROM information_schema.SCHEMATA "
+                       "WHERE SCHEMA_NAME='Corvane')");
+    const QString mariaCreate =
+        QStringLiteral(" -e CREATE DATABASE `Corvane` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin");
+    // The tool first makes the password's verifier.
+    auto maria = [&](const QString& client) {
+        return QStringList{QStringLiteral("corvane-db --driver QMYSQL3 --password-verifier"),
+                           client + mariaQuery, client + mariaCreate, client};
+    };
     // Root administers PostgreSQL here as "postgres" (the stand-in runuser
     // writes its line, then the program's); any other user as itself.
-    const QStringList pgHere{QStringLiteral("psql -p 6000 -q -v ON_ERROR_STOP=1 postgres"),
-                             QStringLiteral("createdb -p 6000 -O Corvane -E UTF8 Corvane")};
-    QStringList pgCalls;
-    for (const QString& call : pgHere) {
-        if (geteuid() == 0)
-            pgCalls << QStringLiteral("runuser -u postgres -- ") + call;
-        pgCalls << call;
-    }
-    const QStringList mariaHere{QStringLiteral("mariadb --protocol=SOCKET -N -B -e SELECT @@port"),
-                                QStringLiteral("mariadb --protocol=SOCKET")};
-    QTest::newRow("MariaDB here, by address") << "QMYSQL3"
-                                              << "127.0.0.1"
-                                              << "5999" << mariaHere << QString();
-    QTest::newRow("MariaDB here, by name") << "QMYSQL3"
-                                           << "localhost"
-                                           << "5999" << mariaHere << QString();
+    auto pg = [](const QString& connection, bool here) {
+        QStringList lines{QStringLiteral("corvane-db --driver QPSQL7 --password-verifier")};
+        for (const QString& call :
+             {QStringLiteral("psql %1 -X -A -t -q -v ON_ERROR_STOP=1 -d postgres -c SELECT "
+                             "(SELECT count(*) FROM pg_roles WHERE rolname='Corvane'), (SELECT "
+                             "count(*) FROM pg_database WHERE datname='Corvane')"),
+              QStringLiteral("psql %1 -X -q -v ON_ERROR_STOP=1 -d postgres"),
+              QStringLiteral("createdb %1 -O Corvane -E UTF8 Corvane")}) {
+            if (here && geteuid() == 0)
+                lines << QStringLiteral("runuser -u postgres -- ") + call.arg(connection);
+            lines << call.arg(connection);
+        }
+        return lines;
+    };
+    auto at = [](const char* server, const char* port) {
+        return QStringList{QStringLiteral("--server"), QLatin1String(server),
+                           QStringLiteral("--port"), QLatin1String(port)};
+    };
+    const QString socket = QStringLiteral("mariadb --protocol=SOCKET");
+    QTest::newRow("MariaDB here, by address")
+        << "QMYSQL3" << at("127.0.0.1", "5999") << maria(socket) << QString();
+    QTest::newRow("MariaDB here, by name")
+        << "QMYSQL3" << at("localhost", "5999") << maria(socket) << QString();
+    QTest::newRow("MariaDB here, on a socket named")
+        << "QMYSQL3"
+        << at("127.0.0.1", "5999") +
+               QStringList{QStringLiteral("--socket"), QStringLiteral("/run/my.sock")}
+        << maria(socket + QStringLiteral(" --socket=/run/my.sock")) << QString();
     QTest::newRow("MariaDB here, another server on the socket")
-        << "QMYSQL3"
-        << "127.0.0.1"
-        << "6000" << mariaHere.mid(0, 1) << "port 5999, not 6000";
+        << "QMYSQL3" << at("127.0.0.1", "6000") << maria(socket).mid(0, 2)
+        << "port 5999, not 6000: name its socket with --socket";
     QTest::newRow("MariaDB elsewhere")
-        << "QMYSQL3"
-        << "shop-server"
-        << "6000"
-        << QStringList{QStringLiteral("mariadb --protocol=TCP --host=shop-server --port=6000")}
+        << "QMYSQL3" << at("shop-server", "6000")
+        << maria(QStringLiteral("mariadb --protocol=TCP --host=shop-server --port=6000"))
         << QString();
-    QTest::newRow("PostgreSQL here, by address") << "QPSQL7"
-                                                 << "127.0.0.1"
-                                                 << "6000" << pgCalls << QString();
-    QTest::newRow("PostgreSQL elsewhere")
+    QTest::newRow("PostgreSQL here, by address")
+        << "QPSQL7" << at("127.0.0.1", "5999") << pg(QStringLiteral("-p 5999"), true) << QString();
+    QTest::newRow("PostgreSQL here, on a socket folder named")
         << "QPSQL7"
-        << "shop-server"
-        << "6000"
-        << QStringList{QStringLiteral("psql -p 6000 -h shop-server -q -v ON_ERROR_STOP=1 postgres"),
-                       QStringLiteral("createdb -p 6000 -h shop-server -O Corvane -E UTF8 Corvane")}
-        << QString();
+        << at("127.0.0.1", "5999") +
+               QStringList{QStringLiteral("--socket"), QStringLiteral("/run/pg")}
+        << pg(QStringLiteral("-p 5999 -h /run/pg"), true) << QString();
+    QTest::newRow("PostgreSQL elsewhere")
+        << "QPSQL7" << at("shop-server", "6000")
+        << pg(QStringLiteral("-p 6000 -h shop-server"), false) << QString();
 }
 
 // A server on this machine is administered over its local socket, where
 // root's login needs no password (on PostgreSQL, the "postgres" account's,
 // switched to with runuser: a stock machine has no sudo); one elsewhere over
 // TCP. The tills' login on MariaDB is made for this machine too, where the
-// server's anonymous account would take it otherwise, and the password is
+// server's anonymous account would take it otherwise, and quoted text is
 // read the same whatever the server's mode.
 void CreateShopDbTest::serverAdministered()
 {
     QFETCH(QString, driver);
-    QFETCH(QString, server);
-    QFETCH(QString, port);
+    QFETCH(QStringList, args);
     QFETCH(QStringList, calls);
     QFETCH(QString, refusal);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QVERIFY(writeStandIns(dir));
-    const ScriptRun run = runScript(
-        dir, dir.filePath(QStringLiteral("corvane-db")),
-        {QStringLiteral("--driver"), driver, QStringLiteral("--admin-code"), QStringLiteral("4321"),
-         QStringLiteral("--server"), server, QStringLiteral("--port"), port});
+    const ScriptRun run = runWithStandIns(QStringList{QStringLiteral("--driver"), driver} + args);
     QStringList lines = run.calls.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (!refusal.isEmpty()) {
         QCOMPARE(run.exitCode, 2);
@@ -325,14 +524,16 @@ void CreateShopDbTest::serverAdministered()
     }
     QVERIFY2(run.exitCode == 0, run.errors.constData());
     QVERIFY(!lines.isEmpty());
-    lines.removeLast(); // the tool
+    QVERIFY2(lines.takeLast().startsWith(QLatin1String("corvane-db --driver ")),
+             qPrintable(run.calls));
     QCOMPARE(lines, calls);
     if (driver == QLatin1String("QMYSQL3")) {
         QVERIFY2(run.input.startsWith(QLatin1String("SET SESSION sql_mode = '';\n")),
                  qPrintable(run.input));
         for (const char* host : {"%", "localhost"}) {
-            QVERIFY(run.input.contains(QStringLiteral("CREATE USER IF NOT EXISTS 'Corvane'@'%1'")
-                                           .arg(QLatin1String(host))));
+            QVERIFY(run.input.contains(
+                QStringLiteral("CREATE USER 'Corvane'@'%1' IDENTIFIED BY PASSWORD 'VERIFIER'")
+                    .arg(QLatin1String(host))));
             QVERIFY(run.input.contains(
                 QStringLiteral("GRANT ALL PRIVILEGES ON `Corvane`.* TO 'Corvane'@'%1'")
                     .arg(QLatin1String(host))));

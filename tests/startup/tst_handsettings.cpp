@@ -113,11 +113,13 @@ void TstHandSettings::demoNamesNoMediaCommand()
         QSKIP("the demo shop runs on SQLite");
     QTemporaryDir dir;
     QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVANE_ADMIN_CODE"), QStringLiteral("1234"));
+    tool.setProcessEnvironment(env);
     tool.start(qEnvironmentVariable("CORVANE_BUILD_DIR") + QStringLiteral("/src/tools/corvane-db"),
                {QStringLiteral("--driver"), QStringLiteral("QSQLITE"), QStringLiteral("--name"),
                 dir.filePath(QStringLiteral("demo.db")), QStringLiteral("--ddl"),
-                TestDb::ddlFolder(), QStringLiteral("--admin-code"), QStringLiteral("1234"),
-                QStringLiteral("--demo"), QStringLiteral("--settings"),
+                TestDb::ddlFolder(), QStringLiteral("--demo"), QStringLiteral("--settings"),
                 dir.filePath(QStringLiteral("config"))});
     QVERIFY(tool.waitForFinished(60000));
     QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());

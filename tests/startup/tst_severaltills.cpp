@@ -33,6 +33,11 @@
 // over TCP. The machine has no sudo. The client finds the private server as
 // it would the machine's own: MariaDB's through ~/.my.cnf, PostgreSQL's
 // through PGHOST. Two tills then log in and sell at once.
+namespace {
+const QString password = QStringLiteral("pa\\ss 'w\"rd$");
+const QString adminCode = QStringLiteral("4321");
+} // namespace
+
 class SeveralTillsTest : public QObject
 {
     Q_OBJECT
@@ -42,16 +47,27 @@ private slots:
     void cleanupTestCase();
     void readmeSteps();
     void passwordKeptWhateverTheServerMode();
+    void checkedBeforeMade();
+    void passwordInNoStatement();
+    void serverNamesRefused();
+    void loginReusedOnRequest();
+    void passwordsBeyondAscii_data();
+    void passwordsBeyondAscii();
 
 private:
     bool startMariaDb();
     bool startPostgres();
     // The README's command as it stands, run with HOME at home; its
     // standard error in errors.
-    int followReadme(const QString& home, const QStringList& extra, QByteArray* errors);
+    int followReadme(const QString& home, const QStringList& extra, QByteArray* errors,
+                     const QString& code = adminCode, const QString& typed = password);
     // Statements run by the server's administrator over the local socket.
     bool administer(const QString& sql);
-    QSqlDatabase shop(const QString& name, const QString& user);
+    // The first column of the administrator's query, a line for each row.
+    QString ask(const QString& sql);
+    // The logins of that name and the databases of that name.
+    QString namesOnServer(const QString& user, const QString& database);
+    QSqlDatabase shop(const QString& name, const QString& user, const QString& typed = password);
 
     QTemporaryDir base;
     bool maria = true;
@@ -62,9 +78,6 @@ private:
 };
 
 namespace {
-
-const QString password = QStringLiteral("pa\\ss 'w\"rd$");
-const QString adminCode = QStringLiteral("4321");
 
 int run(const QString& program, const QStringList& args, QByteArray* output = nullptr,
         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
@@ -242,7 +255,7 @@ void SeveralTillsTest::cleanupTestCase()
 }
 
 int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra,
-                                   QByteArray* errors)
+                                   QByteArray* errors, const QString& code, const QString& typed)
 {
     QFile readme(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/README.md"));
     if (!readme.open(QIODevice::ReadOnly))
@@ -255,10 +268,10 @@ int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra
     if (at + 1 >= lines.size())
         return -1;
     QString command = lines[at].trimmed() + QLatin1Char('\n') + lines[at + 1].trimmed();
-    QString quoted = password;
+    QString quoted = typed;
     quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     command.replace(QLatin1String("<till login password>"), quoted)
-        .replace(QLatin1String("<digits>"), adminCode)
+        .replace(QLatin1String("<digits>"), code)
         .replace(QLatin1String("<host>"), QLatin1String("127.0.0.1"));
     // "or --driver QPSQL7 for PostgreSQL; --port <port> for another port"
     if (!maria)
@@ -301,7 +314,36 @@ bool SeveralTillsTest::administer(const QString& sql)
                 QStringLiteral("-c"), sql, QStringLiteral("postgres")}) == 0;
 }
 
-QSqlDatabase SeveralTillsTest::shop(const QString& name, const QString& user)
+QString SeveralTillsTest::ask(const QString& sql)
+{
+    QByteArray out;
+    const int code =
+        maria ? run(QStringLiteral("mariadb"),
+                    {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
+                     QStringLiteral("-N"), QStringLiteral("-B"), QStringLiteral("-e"), sql},
+                    &out)
+              : run(QStringLiteral("runuser"),
+                    {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                     QStringLiteral("psql"), QStringLiteral("-h"), socket, QStringLiteral("-p"),
+                     QString::number(port), QStringLiteral("-X"), QStringLiteral("-A"),
+                     QStringLiteral("-t"), QStringLiteral("-c"), sql, QStringLiteral("postgres")},
+                    &out);
+    return code == 0 ? QString::fromUtf8(out).trimmed() : QStringLiteral("failed: ") + out;
+}
+
+QString SeveralTillsTest::namesOnServer(const QString& user, const QString& database)
+{
+    return maria ? ask(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM mysql.user WHERE "
+                                      "User='%1'), ' ', (SELECT COUNT(*) FROM "
+                                      "information_schema.SCHEMATA WHERE SCHEMA_NAME='%2'))")
+                           .arg(user, database))
+                 : ask(QStringLiteral("SELECT (SELECT count(*) FROM pg_roles WHERE "
+                                      "rolname='%1') || ' ' || (SELECT count(*) FROM "
+                                      "pg_database WHERE datname='%2')")
+                           .arg(user, database));
+}
+
+QSqlDatabase SeveralTillsTest::shop(const QString& name, const QString& user, const QString& typed)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(
         Db::qtDriver(maria ? QStringLiteral("QMYSQL3") : QStringLiteral("QPSQL7")), name);
@@ -309,7 +351,7 @@ QSqlDatabase SeveralTillsTest::shop(const QString& name, const QString& user)
     db.setPort(port);
     db.setDatabaseName(name);
     db.setUserName(user);
-    db.setPassword(password);
+    db.setPassword(typed);
     return db;
 }
 
@@ -431,6 +473,170 @@ void SeveralTillsTest::passwordKeptWhateverTheServerMode()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("Other"));
+}
+
+// A code that is not digits is refused before the login or the database is
+// made, and the run made again with a good one sets the shop up.
+void SeveralTillsTest::checkedBeforeMade()
+{
+    const QStringList names{QStringLiteral("--name Third"), QStringLiteral("--user Third")};
+    QByteArray errors;
+    const QString home = base.filePath(QStringLiteral("till4"));
+    QVERIFY(followReadme(home, names, &errors, QStringLiteral("12a")) != 0);
+    QVERIFY2(errors.contains("digits"), errors.constData());
+    QCOMPARE(namesOnServer(QStringLiteral("Third"), QStringLiteral("Third")),
+             QStringLiteral("0 0"));
+    const int code = followReadme(home, names, &errors);
+    QVERIFY2(code == 0, errors.constData());
+    {
+        QSqlDatabase db = shop(QStringLiteral("Third"), QStringLiteral("Third"));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QSqlQuery q =
+            Db::exec(QStringLiteral("SELECT Code FROM Personel WHERE Name='Admin'"), {}, db);
+        QVERIFY(q.next());
+        QVERIFY(LoginCode::matches(adminCode, q.value(0).toString()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Third"));
+}
+
+// With every statement the server runs logged, the log shows what the
+// server stores for the till login's password, never the password.
+void SeveralTillsTest::passwordInNoStatement()
+{
+    QString logFile;
+    if (maria) {
+        logFile = base.filePath(QStringLiteral("general.log"));
+        QVERIFY(administer(QStringLiteral("SET GLOBAL general_log_file = '%1'; "
+                                          "SET GLOBAL general_log = ON")
+                               .arg(logFile)));
+    } else {
+        logFile = socket + QStringLiteral("/pg.log");
+        QVERIFY(administer(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'")));
+        QVERIFY(administer(QStringLiteral("SELECT pg_reload_conf()")));
+        // The server reads its settings again when it gets to it.
+        QTRY_COMPARE_WITH_TIMEOUT(ask(QStringLiteral("SHOW log_statement")), QStringLiteral("all"),
+                                  60000);
+    }
+    QByteArray errors;
+    const int code =
+        followReadme(base.filePath(QStringLiteral("till7")),
+                     {QStringLiteral("--name Seventh"), QStringLiteral("--user Seventh")}, &errors);
+    if (maria)
+        QVERIFY(administer(QStringLiteral("SET GLOBAL general_log = OFF")));
+    else
+        QVERIFY(administer(QStringLiteral("ALTER SYSTEM RESET log_statement")) &&
+                administer(QStringLiteral("SELECT pg_reload_conf()")));
+    QVERIFY2(code == 0, errors.constData());
+    QFile log(logFile);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    QVERIFY2(logged.contains("Seventh"), logged.right(2000).constData());
+    for (const char* part : {"pa\\ss", "w\"rd$"})
+        QVERIFY2(!logged.contains(part), part);
+}
+
+// The server's own databases and its existing logins are refused before
+// anything is made, on both servers alike.
+void SeveralTillsTest::serverNamesRefused()
+{
+    const QString own = maria ? QStringLiteral("mysql") : QStringLiteral("template1");
+    const QString login = maria ? QStringLiteral("root") : QStringLiteral("postgres");
+    const QString home = base.filePath(QStringLiteral("till5"));
+    QByteArray errors;
+    QCOMPARE(followReadme(home, {QStringLiteral("--name ") + own, QStringLiteral("--user Fifth")},
+                          &errors),
+             2);
+    QVERIFY2(errors.contains("keeps a database"), errors.constData());
+    QCOMPARE(namesOnServer(QStringLiteral("Fifth"), own), QStringLiteral("0 1"));
+
+    const QString before =
+        maria ? ask(QStringLiteral("SELECT CONCAT(User, '@', Host) FROM mysql.user ORDER BY 1"))
+              : ask(QStringLiteral("SELECT rolname FROM pg_roles ORDER BY 1"));
+    QCOMPARE(followReadme(home, {QStringLiteral("--name Fifth"), QStringLiteral("--user ") + login},
+                          &errors),
+             2);
+    QVERIFY2(errors.contains("a login " + login.toUtf8() + " exists"), errors.constData());
+    QCOMPARE(maria
+                 ? ask(QStringLiteral("SELECT CONCAT(User, '@', Host) FROM mysql.user ORDER BY 1"))
+                 : ask(QStringLiteral("SELECT rolname FROM pg_roles ORDER BY 1")),
+             before);
+    QCOMPARE(namesOnServer(QStringLiteral("Fifth"), QStringLiteral("Fifth")),
+             QStringLiteral("0 0"));
+}
+
+// Asked to, the script grants an existing login the shop's database and
+// nothing more, its password as it was.
+void SeveralTillsTest::loginReusedOnRequest()
+{
+    QString quoted = password;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\''), QLatin1String("''"));
+    QVERIFY(administer(
+        maria ? QStringLiteral("SET SESSION sql_mode = ''; "
+                               "CREATE USER 'Kept'@'%' IDENTIFIED BY '%1'; "
+                               "CREATE USER 'Kept'@'localhost' IDENTIFIED BY '%1'")
+                    .arg(quoted)
+              : QStringLiteral("CREATE ROLE \"Kept\" LOGIN PASSWORD E'%1'").arg(quoted)));
+    QByteArray errors;
+    const int code = followReadme(base.filePath(QStringLiteral("till6")),
+                                  {QStringLiteral("--name Sixth"), QStringLiteral("--user Kept"),
+                                   QStringLiteral("--reuse-user")},
+                                  &errors);
+    QVERIFY2(code == 0, errors.constData());
+    {
+        QSqlDatabase db = shop(QStringLiteral("Sixth"), QStringLiteral("Kept"));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM Personel"), {}, db).next());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Sixth"));
+    if (maria) {
+        for (const char* host : {"%", "localhost"}) {
+            const QString grants =
+                ask(QStringLiteral("SHOW GRANTS FOR 'Kept'@'%1'").arg(QLatin1String(host)));
+            QVERIFY2(grants.contains(QLatin1String("GRANT USAGE ON *.*")), qPrintable(grants));
+            QVERIFY2(grants.contains(QLatin1String("GRANT ALL PRIVILEGES ON `Sixth`.*")),
+                     qPrintable(grants));
+            QCOMPARE(grants.count(QLatin1String("GRANT ")), 2);
+        }
+    } else {
+        QCOMPARE(ask(QStringLiteral("SELECT rolsuper OR rolcreaterole OR rolcreatedb FROM "
+                                    "pg_roles WHERE rolname='Kept'")),
+                 QStringLiteral("f"));
+        QCOMPARE(ask(QStringLiteral("SELECT string_agg(datname, ',') FROM pg_database d JOIN "
+                                    "pg_roles r ON r.oid=d.datdba WHERE rolname='Kept'")),
+                 QStringLiteral("Sixth"));
+    }
+}
+
+void SeveralTillsTest::passwordsBeyondAscii_data()
+{
+    QTest::addColumn<QString>("name"); // of the database and its login
+    QTest::addColumn<QString>("typed");
+    // As the client prepares it: compatibility forms and spaces folded, or,
+    // when preparing refuses it, as typed.
+    QTest::newRow("folded") << "Folded"
+                            << QStringLiteral("\uFF50\uFF41\uFF53\uFF53\u00A0cafe\u0301");
+    QTest::newRow("right-to-left, as typed") << "AsTyped" << QStringLiteral("\u0627\u00AD1");
+}
+
+// The till logs in with a password typed beyond ASCII.
+void SeveralTillsTest::passwordsBeyondAscii()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QByteArray errors;
+    const int code = followReadme(
+        base.filePath(name), {QStringLiteral("--name ") + name, QStringLiteral("--user ") + name},
+        &errors, adminCode, typed);
+    QVERIFY2(code == 0, errors.constData());
+    {
+        QSqlDatabase db = shop(name, name, typed);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 int main(int argc, char** argv)
