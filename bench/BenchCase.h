@@ -78,9 +78,12 @@ QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale,
 
 // A floor's own test that the document numbered by the column `number`
 // (e.g. "l.InvoiceNumber") is posted under one of `codes` (e.g. "'I','RF'"):
-// a posting in the live journal or one in the archive, each looked for on
-// its MyNumber index. Each engine's planner chooses between probing row by
-// row and hashing the journals' postings of those codes.
+// its postings of those codes in the live journal and in the archive,
+// counted on each one's MyNumber index. Every engine counts them row by
+// row, the work growing with the rows tested, not with the journals. (Two
+// EXISTS joined by OR, or an IN over both journals, let PostgreSQL hash
+// every posting of those codes: 125 ms against 5 for a day's lines of the
+// shop.)
 QString floorPosted(const char* codes, const char* number);
 // "SELECT <columns> FROM InvoiceItem WHERE MyDate>=? AND MyDate<? [AND
 // <condition>] UNION ALL" the same from InvoiceItemArchive: a range's lines,

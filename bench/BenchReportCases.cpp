@@ -75,15 +75,16 @@ QList<BenchCase> reportCases(BenchContext&)
             open->report.sum += r.amount;
         return !OpenInvoicesReport::markup(rows).isEmpty();
     };
-    // Each pending invoice with its client and the total of its lines, read
-    // on the lines' invoice index; an invoice without lines shows none.
+    // The program's statement is already the plain one: pending invoices
+    // joined to their client and lines, summed by invoice. (The lines' sum
+    // as a sub-select per invoice lets SQLite walk every invoice, its
+    // statistics taking most invoices for pending.)
     invoices.floor = [open] {
         open->floor = readAll(
-            Db::exec(QStringLiteral("SELECT MyDate, Name, Total FROM (SELECT i.MyDate, c.Name, "
-                                    "(SELECT SUM(l.Price) FROM InvoiceItem l WHERE "
-                                    "l.InvoiceNumber=i.MyNumber) AS Total FROM Invoice i JOIN "
-                                    "Clients c ON c.AccountNumber=i.AccountNumber WHERE "
-                                    "i.Status='P') o WHERE Total IS NOT NULL"),
+            Db::exec(QStringLiteral("SELECT i.MyDate, c.Name, SUM(l.Price) FROM Invoice i "
+                                    "JOIN Clients c ON c.AccountNumber=i.AccountNumber "
+                                    "JOIN InvoiceItem l ON l.InvoiceNumber=i.MyNumber "
+                                    "WHERE i.Status='P' GROUP BY i.MyNumber, i.MyDate, c.Name"),
                      {}),
             2);
         return open->floor.rows > 0;

@@ -260,9 +260,9 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
 
 QString floorPosted(const char* codes, const char* number)
 {
-    return QStringLiteral("(EXISTS (SELECT 1 FROM Journal p WHERE p.MyNumber=%2 AND "
-                          "p.Description IN (%1)) OR EXISTS (SELECT 1 FROM JournalArchive pa "
-                          "WHERE pa.MyNumber=%2 AND pa.Description IN (%1)))")
+    return QStringLiteral("(SELECT COUNT(*) FROM Journal p WHERE p.MyNumber=%2 AND p.Description "
+                          "IN (%1)) + (SELECT COUNT(*) FROM JournalArchive pa WHERE "
+                          "pa.MyNumber=%2 AND pa.Description IN (%1)) > 0")
         .arg(QLatin1String(codes), QLatin1String(number));
 }
 
