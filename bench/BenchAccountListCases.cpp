@@ -101,30 +101,27 @@ QList<BenchCase> accountListCases(BenchContext&)
             debt->report.sum += r.total;
         return !ClientDebtReport::markup(rows).isEmpty();
     };
+    // Each account's postings summed first on the journal alone, with the
+    // invoices before each cut-off (the first of the month, two, three and
+    // four months back); the owing accounts then named.
     debtCase.floor = [debt] {
+        const QDate month(today.year(), today.month(), 1);
         QVariantList days;
-        for (const QDate& d : ClientDebtReport::cutOffs(today))
-            days << Db::dateText(d);
+        for (int back : {4, 3, 2, 0})
+            days << Db::dateText(month.addMonths(-back));
+        const QString before = QStringLiteral(
+            "SUM(CASE WHEN Description IN ('I','IA') AND MyDate<? THEN Amount-Rounding END)");
         debt->floor = readAll(
-            Db::exec(
-                QStringLiteral("SELECT c.AccountNumber, c.Name, c.Phone, c.Cell, "
-                               "SUM(CASE WHEN j.Description IN ('Q','VI','VR') THEN 0 "
-                               "ELSE j.Amount-j.Rounding END) AS bal, "
-                               "SUM(CASE WHEN j.Description IN ('R','RF') THEN j.Amount-j.Rounding "
-                               "ELSE 0 END), "
-                               "SUM(CASE WHEN j.Description IN ('I','IA') AND j.MyDate < ? "
-                               "THEN j.Amount-j.Rounding ELSE 0 END), "
-                               "SUM(CASE WHEN j.Description IN ('I','IA') AND j.MyDate < ? "
-                               "THEN j.Amount-j.Rounding ELSE 0 END), "
-                               "SUM(CASE WHEN j.Description IN ('I','IA') AND j.MyDate < ? "
-                               "THEN j.Amount-j.Rounding ELSE 0 END), "
-                               "SUM(CASE WHEN j.Description IN ('I','IA') AND j.MyDate < ? "
-                               "THEN j.Amount-j.Rounding ELSE 0 END) "
-                               "FROM Journal j JOIN Clients c ON c.AccountNumber=j.AccountNumber "
-                               "GROUP BY c.AccountNumber, c.Name, c.Phone, c.Cell "
-                               "HAVING ROUND(SUM(CASE WHEN j.Description IN ('Q','VI','VR') THEN 0 "
-                               "ELSE j.Amount-j.Rounding END), 2) > 1"),
-                days),
+            Db::exec(QStringLiteral("SELECT c.AccountNumber, c.Name, c.Phone, c.Cell, d.Owed, "
+                                    "d.Paid, d.D120, d.D90, d.D60, d.D30 FROM (SELECT "
+                                    "AccountNumber, SUM(CASE WHEN Description NOT IN "
+                                    "('Q','VI','VR') THEN Amount-Rounding END) AS Owed, SUM(CASE "
+                                    "WHEN Description IN ('R','RF') THEN Amount-Rounding END) AS "
+                                    "Paid, %1 AS D120, %1 AS D90, %1 AS D60, %1 AS D30 FROM "
+                                    "Journal GROUP BY AccountNumber) d JOIN Clients c ON "
+                                    "c.AccountNumber=d.AccountNumber WHERE ROUND(d.Owed, 2) > 1")
+                         .arg(before),
+                     days),
             {4});
         return debt->floor.rows > 0;
     };
@@ -145,21 +142,17 @@ QList<BenchCase> accountListCases(BenchContext&)
             open->report.sum += r.amount;
         return !OutstandingInvoicesReport::markup(rows).isEmpty();
     };
+    // The accounts that owe, as a table of their balances, joined to their
+    // clients and their open invoice postings.
     openCase.floor = [open] {
-        // Each client that owes, by the set of the owing accounts summed
-        // once on the covering index, with its open invoice postings. Tried
-        // against that set as a table joined first (SQLite a third slower;
-        // MariaDB, left to order the joins, sixty times; with STRAIGHT_JOIN
-        // a tenth) and against a balance by window over every posting (two
-        // to five times slower).
         open->floor = readAll(
             Db::exec(QStringLiteral(
                 "SELECT c.AccountNumber, c.Name, c.Phone, c.Cell, j.MyNumber, "
-                "j.Amount-j.Rounding FROM Clients c JOIN Journal j ON "
-                "j.AccountNumber=c.AccountNumber AND j.Description='I' AND j.CrossRef=0 WHERE "
-                "c.AccountNumber IN (SELECT AccountNumber FROM Journal WHERE Description NOT IN "
-                "('Q','RF','VI','VR') GROUP BY AccountNumber HAVING "
-                "ROUND(SUM(Amount-Rounding), 2) > 1)")),
+                "j.Amount-j.Rounding FROM (SELECT AccountNumber FROM Journal WHERE Description "
+                "NOT IN ('Q','RF','VI','VR') GROUP BY AccountNumber HAVING "
+                "ROUND(SUM(Amount-Rounding), 2) > 1) o JOIN Clients c ON "
+                "c.AccountNumber=o.AccountNumber JOIN Journal j ON j.AccountNumber=o.AccountNumber "
+                "AND j.Description='I' AND j.CrossRef=0")),
             {5});
         return open->floor.rows > 0;
     };
@@ -193,17 +186,19 @@ QList<BenchCase> accountListCases(BenchContext&)
             returns->report.sum += r.quantity;
         return !ReturnablesReport::markup(rows).isEmpty();
     };
+    // Each outstanding return with its line where the line is: the live
+    // lines' branch and the archive's, every return having its line in one.
     returnsCase.floor = [returns] {
-        returns->floor = readAll(
-            Db::exec(QStringLiteral(
-                "SELECT r.DateDone, r.InvoiceNumber, i.AccountNumber, c.Name, c.Phone, c.Cell, "
-                "COALESCE(l.Quantity, a.Quantity), COALESCE(l.Description, a.Description) "
-                "FROM Returns r JOIN Invoice i ON i.MyNumber=r.InvoiceNumber "
-                "LEFT JOIN Clients c ON c.AccountNumber=i.AccountNumber "
-                "LEFT JOIN InvoiceItem l ON l.MyNumber=r.InvoiceItemNumber "
-                "LEFT JOIN InvoiceItemArchive a ON a.MyNumber=r.InvoiceItemNumber "
-                "WHERE r.Status='O'")),
-            {6});
+        QString sql;
+        for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"})
+            sql += QStringLiteral("%1SELECT r.DateDone, r.InvoiceNumber, i.AccountNumber, c.Name, "
+                                  "c.Phone, c.Cell, l.Quantity, l.Description FROM Returns r "
+                                  "JOIN %2 l ON l.MyNumber=r.InvoiceItemNumber JOIN Invoice i "
+                                  "ON i.MyNumber=r.InvoiceNumber LEFT JOIN Clients c ON "
+                                  "c.AccountNumber=i.AccountNumber WHERE r.Status='O'")
+                       .arg(sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
+                            QLatin1String(lines));
+        returns->floor = readAll(Db::exec(sql), {6});
         return returns->floor.rows > 0;
     };
     returnsCase.check = [returns] { return returns->differs(); };

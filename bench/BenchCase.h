@@ -76,18 +76,19 @@ QList<BenchCase> tillPageCases(BenchContext& ctx);
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,
                             bool explain);
 
-// A floor's own test that the line l's document is posted under one of
-// `codes` (e.g. "'I','RF'"), in the live journal or the archived one. Each
-// line's document number is looked up in the live journal, then in the
-// archive, on their MyNumber indexes; every engine runs it line by line,
-// so that a range costs its own lines. Tried on PostgreSQL over six months
-// of a shop's lines against the journals' numbers read as a set (an IN
-// over both; an EXISTS on each joined by OR, which it hashes whole),
-// against those numbers bounded by the range's first and last document,
-// and against a lateral probe kept per document: none was faster, and the
-// set grows with the shop's history. SQLite and MariaDB probe any form
-// line by line.
-QString floorPosted(const char* codes);
+// A floor's own test that the document numbered by the column `number`
+// (e.g. "l.InvoiceNumber") is posted under one of `codes` (e.g. "'I','RF'"):
+// its postings of those codes in the live journal and in the archive,
+// counted on each one's MyNumber index. Every engine counts them row by
+// row, the work growing with the rows tested, not with the journals. (Two
+// EXISTS joined by OR, or an IN over both journals, let PostgreSQL hash
+// every posting of those codes: 125 ms against 5 for a day's lines of the
+// shop.)
+QString floorPosted(const char* codes, const char* number);
+// "SELECT <columns> FROM InvoiceItem WHERE MyDate>=? AND MyDate<? [AND
+// <condition>] UNION ALL" the same from InvoiceItemArchive: a range's lines,
+// live and archived; its values are the range's ends twice.
+QString floorLines(const QString& columns, const QString& condition = QString());
 
 // The plans of statements as each engine's EXPLAIN gives them; a full scan
 // of a table that grows with trade is marked "FULL SCAN".

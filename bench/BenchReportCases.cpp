@@ -75,6 +75,10 @@ QList<BenchCase> reportCases(BenchContext&)
             open->report.sum += r.amount;
         return !OpenInvoicesReport::markup(rows).isEmpty();
     };
+    // The program's statement is already the plain one: pending invoices
+    // joined to their client and lines, summed by invoice. (The lines' sum
+    // as a sub-select per invoice lets SQLite walk every invoice, its
+    // statistics taking most invoices for pending.)
     invoices.floor = [open] {
         open->floor = readAll(
             Db::exec(QStringLiteral("SELECT i.MyDate, c.Name, SUM(l.Price) FROM Invoice i "

@@ -258,12 +258,20 @@ QStringList explainStatements(const QList<Db::Logged>& statements)
     return out;
 }
 
-QString floorPosted(const char* codes)
+QString floorPosted(const char* codes, const char* number)
 {
-    return QStringLiteral("EXISTS (SELECT NULL FROM Journal p WHERE p.MyNumber=l.InvoiceNumber "
-                          "AND p.Description IN (%1) UNION ALL SELECT NULL FROM JournalArchive "
-                          "pa WHERE pa.MyNumber=l.InvoiceNumber AND pa.Description IN (%1))")
-        .arg(QLatin1String(codes));
+    return QStringLiteral("(SELECT COUNT(*) FROM Journal p WHERE p.MyNumber=%2 AND p.Description "
+                          "IN (%1)) + (SELECT COUNT(*) FROM JournalArchive pa WHERE "
+                          "pa.MyNumber=%2 AND pa.Description IN (%1)) > 0")
+        .arg(QLatin1String(codes), QLatin1String(number));
+}
+
+QString floorLines(const QString& columns, const QString& condition)
+{
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" AND ") + condition;
+    return QStringLiteral("SELECT %1 FROM InvoiceItem WHERE MyDate>=? AND MyDate<?%2 UNION ALL "
+                          "SELECT %1 FROM InvoiceItemArchive WHERE MyDate>=? AND MyDate<?%2")
+        .arg(columns, where);
 }
 
 QList<BenchResult> runCases(const QList<BenchCase>& cases, const QString& scale, int runs,

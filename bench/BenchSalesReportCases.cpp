@@ -70,20 +70,6 @@ Totals readAll(QSqlQuery q, int sumColumn)
     return t;
 }
 
-// The range's lines, live and archived, whose document is posted under one
-// of `codes`; its values are twice the range's ends.
-QString postedLines(const QString& columns, const QString& condition, const char* codes)
-{
-    QString lines;
-    for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
-        lines +=
-            QStringLiteral("%1SELECT %2 FROM %3 l WHERE l.MyDate>=? AND l.MyDate<? AND %4 AND ")
-                .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "), columns,
-                     QLatin1String(table), condition) +
-            floorPosted(codes);
-    return lines;
-}
-
 QVariantList twice(const Db::Range& r)
 {
     return {r.from, r.to, r.from, r.to};
@@ -103,19 +89,20 @@ BenchCase purchases(const Period& p)
             c->report.sum += r.quantity;
         return !ClientPurchasesReport::markup(rows).isEmpty();
     };
+    // The range's catalogue lines joined to their invoice and client, the
+    // invoice's posting tested once for its lines.
     b.floor = [c, p] {
-        const QString lines =
-            postedLines(QStringLiteral("l.InvoiceNumber, l.Description, l.Quantity"),
-                        QStringLiteral("l.Category='Inventory'"), "'I','RF'");
-        c->floor = readAll(Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Description, "
-                                                   "SUM(s.Quantity) FROM (") +
-                                        lines +
-                                        QStringLiteral(") s JOIN Invoice i ON "
-                                                       "i.MyNumber=s.InvoiceNumber JOIN Clients c "
-                                                       "ON c.AccountNumber=i.AccountNumber GROUP "
-                                                       "BY c.AccountNumber, c.Name, s.Description"),
-                                    twice(Db::daysRange(p.from, p.until))),
-                           3);
+        c->floor = readAll(
+            Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, l.Description, "
+                                    "SUM(l.Quantity) FROM (%1) l JOIN Invoice i ON "
+                                    "i.MyNumber=l.InvoiceNumber JOIN Clients c ON "
+                                    "c.AccountNumber=i.AccountNumber WHERE %2 GROUP BY "
+                                    "c.AccountNumber, c.Name, l.Description")
+                         .arg(floorLines(QStringLiteral("InvoiceNumber, Description, Quantity"),
+                                         QStringLiteral("Category='Inventory'")),
+                              floorPosted("'I','RF'", "i.MyNumber")),
+                     twice(Db::daysRange(p.from, p.until))),
+            3);
         return c->floor.rows > 0;
     };
     b.check = [c] { return c->check(); };
@@ -136,15 +123,17 @@ BenchCase expenditure(const Period& p)
             c->report.sum += r.amount;
         return !ClientExpenditureReport::markup(rows).isEmpty();
     };
+    // Each account's postings summed first, the few accounts then named.
     b.floor = [c, p] {
         c->floor = readAll(
-            Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, SUM(j.Amount) FROM "
-                                    "(SELECT AccountNumber, Amount FROM Journal WHERE MyDate>=? "
-                                    "AND MyDate<? AND Description IN ('I','RF') UNION ALL SELECT "
+            Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Amount FROM (SELECT "
+                                    "AccountNumber, SUM(Amount) AS Amount FROM (SELECT "
+                                    "AccountNumber, Amount FROM Journal WHERE MyDate>=? AND "
+                                    "MyDate<? AND Description IN ('I','RF') UNION ALL SELECT "
                                     "AccountNumber, Amount FROM JournalArchive WHERE MyDate>=? "
-                                    "AND MyDate<? AND Description IN ('I','RF')) j JOIN Clients c "
-                                    "ON c.AccountNumber=j.AccountNumber GROUP BY c.AccountNumber, "
-                                    "c.Name HAVING SUM(j.Amount) > 0.005"),
+                                    "AND MyDate<? AND Description IN ('I','RF')) j GROUP BY "
+                                    "AccountNumber HAVING SUM(Amount) >= 0.005) s JOIN Clients c "
+                                    "ON c.AccountNumber=s.AccountNumber"),
                      twice(Db::daysRange(p.from, p.until))),
             2);
         return c->floor.rows > 0;
@@ -181,6 +170,7 @@ BenchCase voids(const Period& p, const std::shared_ptr<bool>& voidsLoaded)
             c->report.sum += r.number;
         return !VoidsReport::markup(rows).isEmpty();
     };
+    // The range on the date index: the program's read is this plain one.
     b.floor = [c, p] {
         c->floor = readAll(Db::exec(QStringLiteral("SELECT MyDate, Who, DocType, Reason, Number "
                                                    "FROM Voids WHERE MyDate>=? AND MyDate<?"),
@@ -207,16 +197,18 @@ BenchCase dailySales()
             c->report.sum += r.sales;
         return !DailySalesReport::markup(rows, day).isEmpty();
     };
+    // The day's priced lines of posted documents summed by code.
     b.floor = [c, day] {
-        const QString lines = postedLines(
-            QStringLiteral("l.Code, l.Description, l.Quantity, l.Cost, l.Price, l.Department"),
-            QStringLiteral("l.Price<>0"), "'I','RF'");
-        c->floor = readAll(Db::exec(QStringLiteral("SELECT s.Code, MAX(s.Description), "
-                                                   "SUM(s.Quantity), SUM(s.Cost), SUM(s.Price), "
-                                                   "MAX(s.Department) FROM (") +
-                                        lines + QStringLiteral(") s GROUP BY s.Code"),
-                                    twice(Db::dayRange(day))),
-                           4);
+        c->floor = readAll(
+            Db::exec(QStringLiteral("SELECT l.Code, MAX(l.Description), SUM(l.Quantity), "
+                                    "SUM(l.Cost), SUM(l.Price), MAX(l.Department) FROM (%1) l "
+                                    "WHERE %2 GROUP BY l.Code")
+                         .arg(floorLines(QStringLiteral("InvoiceNumber, Code, Description, "
+                                                        "Quantity, Cost, Price, Department"),
+                                         QStringLiteral("Price<>0")),
+                              floorPosted("'I','RF'", "l.InvoiceNumber")),
+                     twice(Db::dayRange(day))),
+            4);
         return c->floor.rows > 0;
     };
     b.check = [c] { return c->check(); };
@@ -237,16 +229,19 @@ BenchCase commission()
             c->report.sum += r.sales;
         return !CommissionReport::markup(rows).isEmpty();
     };
-    // Both tables in one statement, each row marked by its table.
+    // One statement over both line tables, each line marked live or not,
+    // summed by sales person and mark.
     b.floor = [c] {
-        QString lines;
-        for (const char* table : {"InvoiceItemArchive", "InvoiceItem"})
-            lines += QStringLiteral("%1SELECT p.Name, %2, SUM(l.Price) FROM %3 l JOIN Personel p "
-                                    "ON p.SP=l.SP WHERE l.MyDate>=? AND l.MyDate<? AND ")
-                         .arg(lines.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
-                              QString::number(lines.isEmpty() ? 0 : 1), QLatin1String(table)) +
-                     floorPosted("'I'") + QStringLiteral(" GROUP BY p.SP, p.Name");
-        c->floor = readAll(Db::exec(lines, twice(Db::monthRange(lastDay))), 2);
+        c->floor = readAll(
+            Db::exec(QStringLiteral("SELECT l.Live, p.Name, p.Commision, SUM(l.Price) FROM "
+                                    "(SELECT 1 AS Live, InvoiceNumber, SP, Price FROM InvoiceItem "
+                                    "WHERE MyDate>=? AND MyDate<? UNION ALL SELECT 0, "
+                                    "InvoiceNumber, SP, Price FROM InvoiceItemArchive WHERE "
+                                    "MyDate>=? AND MyDate<?) l JOIN Personel p ON p.SP=l.SP "
+                                    "WHERE %1 GROUP BY l.Live, p.SP, p.Name, p.Commision")
+                         .arg(floorPosted("'I'", "l.InvoiceNumber")),
+                     twice(Db::monthRange(lastDay))),
+            3);
         return c->floor.rows > 0;
     };
     b.check = [c] { return c->check(); };

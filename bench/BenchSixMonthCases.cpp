@@ -2,7 +2,6 @@
 #include "BenchContext.h"
 
 #include "Db.h"
-#include "Dialect.h"
 #include "Globals.h"
 #include "InventoryPerformanceReport.h"
 #include "NewClientsReport.h"
@@ -49,14 +48,17 @@ QVariantList monthStarts()
 
 // A floor's six sums of `what` by month of l.MyDate, for a statement
 // already bounded by the window (the first month needs no lower bound, the
-// last no upper): ten values, monthStarts() 1 to 5, in order.
+// last no upper), named m1 to m6: ten values, monthStarts() 1 to 5, in
+// order.
 QString floorMonthSums(const QString& what, const QString& day)
 {
     QStringList sums{QStringLiteral("SUM(CASE WHEN %1<? THEN %2 END)")};
     for (int i = 1; i < 5; ++i)
         sums << QStringLiteral("SUM(CASE WHEN %1>=? AND %1<? THEN %2 END)");
     sums << QStringLiteral("SUM(CASE WHEN %1>=? THEN %2 END)");
-    return sums.join(QLatin1Char(',')).arg(day, what);
+    for (qsizetype i = 0; i < sums.size(); ++i)
+        sums[i] = sums.at(i).arg(day, what) + QStringLiteral(" AS m%1").arg(i + 1);
+    return sums.join(QLatin1Char(','));
 }
 
 QVariantList floorMonthValues()
@@ -78,13 +80,6 @@ QString compare(const Seen& report, const Seen& floor)
         .arg(report.sum)
         .arg(floor.rows)
         .arg(floor.sum);
-}
-
-// The archive read by its date index, as the reports read it.
-QString archiveByDate()
-{
-    return Db::dialect().byIndex(QStringLiteral("InvoiceItemArchive l"),
-                                 QStringLiteral("InvoiceItemArchive_MyDate"));
 }
 
 struct Pair
@@ -114,32 +109,30 @@ QList<BenchCase> sixMonthCases(BenchContext&)
         return !InventoryPerformanceReport::markup(rows, QStringLiteral("Inventory"), window)
                     .isEmpty();
     };
+    // The catalogue's descriptions, and the month sums of the window's lines
+    // of posted sales, live and archived, by description. (The catalogue
+    // left-joined to those sums is one statement, but MariaDB joins them
+    // without a key, the lines' descriptions being texts: a pass over the
+    // sums for every item.)
     inventory.floor = [inv] {
         Seen s;
         QSqlQuery names = Db::exec(QStringLiteral("SELECT Description FROM Inventory"));
         while (names.next())
             ++s.rows;
-        // The catalogue's lines of posted sales in the window, live and
-        // archived, summed by month in one pass over both.
         const QVariantList starts = monthStarts();
-        QVariantList values = floorMonthValues();
-        for (int table = 0; table < 2; ++table)
-            values << QStringLiteral("Inventory") << starts.first() << starts.last();
-        const QString sold = floorPosted("'I'");
+        const QVariantList window{starts.first(), starts.last()};
         QSqlQuery q = Db::exec(
-            QStringLiteral("SELECT l.Description,%1 FROM (SELECT l.Description,l.MyDate,"
-                           "l.Quantity FROM InvoiceItem l WHERE l.Category=? AND l.MyDate>=? "
-                           "AND l.MyDate<? AND %3 UNION ALL SELECT l.Description,l.MyDate,"
-                           "l.Quantity FROM %2 WHERE l.Category=? AND l.MyDate>=? AND "
-                           "l.MyDate<? AND %3) l GROUP BY l.Description")
+            QStringLiteral("SELECT l.Description, %1 FROM (%2) l WHERE %3 GROUP BY l.Description")
                 .arg(floorMonthSums(QStringLiteral("l.Quantity"), QStringLiteral("l.MyDate")),
-                     archiveByDate(), sold),
-            values);
+                     floorLines(QStringLiteral("InvoiceNumber, Description, MyDate, Quantity"),
+                                QStringLiteral("Category='Inventory'")),
+                     floorPosted("'I'", "l.InvoiceNumber")),
+            floorMonthValues() + window + window);
         while (q.next())
             for (int i = 1; i <= 6; ++i)
                 s.sum += q.value(i).toDouble();
         inv->floor = s;
-        return q.isActive();
+        return names.isActive() && q.isActive();
     };
     // Catalogue descriptions are unique in the synthetic shop, so every
     // description sold is counted once.
@@ -160,21 +153,18 @@ QList<BenchCase> sixMonthCases(BenchContext&)
             cli->report.sum += c.toDouble();
         return !NewClientsReport::markup(counts, window).isEmpty();
     };
-    // The six months' counts, as the report shows them, in one read of the
-    // window on the index.
+    // The window's clients counted by month of their Created day (a
+    // "YYYY-MM-DD" text on every engine), on its index.
     clients.floor = [cli] {
         const QVariantList starts = monthStarts();
-        QSqlQuery q =
-            Db::exec(QStringLiteral("SELECT %1 FROM Clients WHERE Created>=? AND "
-                                    "Created<?")
-                         .arg(floorMonthSums(QStringLiteral("1"), QStringLiteral("Created"))),
-                     floorMonthValues() + QVariantList{starts.first(), starts.last()});
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT SUBSTR(Created, 1, 7), COUNT(*) FROM Clients "
+                                              "WHERE Created>=? AND Created<? GROUP BY "
+                                              "SUBSTR(Created, 1, 7)"),
+                               {starts.first(), starts.last()});
         cli->floor = {1, 0};
-        if (!q.next())
-            return false;
-        for (int i = 0; i < 6; ++i)
-            cli->floor.sum += q.value(i).toDouble();
-        return true;
+        while (q.next())
+            cli->floor.sum += q.value(1).toDouble();
+        return q.isActive();
     };
     clients.check = [cli] { return compare(cli->report, cli->floor); };
     cases << clients;
@@ -192,16 +182,17 @@ QList<BenchCase> sixMonthCases(BenchContext&)
         return !SpPerformanceReport::markup(rows, window).isEmpty();
     };
     // The archive's lines of posted sales in the window (no notes or
-    // remarks) summed by month for each description and sales person.
+    // remarks) summed by month for each description and sales person; the
+    // planner picks the index.
     people.floor = [sp] {
         Seen s;
         const QVariantList starts = monthStarts();
         QSqlQuery q = Db::exec(
-            QStringLiteral("SELECT l.Description,l.SP,%1 FROM %2 WHERE l.MyDate>=? AND "
-                           "l.MyDate<? AND l.Category NOT IN ('Notes','Remarks') AND %3 "
-                           "GROUP BY l.Description,l.SP")
+            QStringLiteral("SELECT l.Description,l.SP,%1 FROM InvoiceItemArchive l WHERE "
+                           "l.MyDate>=? AND l.MyDate<? AND l.Category NOT IN ('Notes','Remarks') "
+                           "AND %2 GROUP BY l.Description,l.SP")
                 .arg(floorMonthSums(QStringLiteral("l.Quantity"), QStringLiteral("l.MyDate")),
-                     archiveByDate(), floorPosted("'I'")),
+                     floorPosted("'I'", "l.InvoiceNumber")),
             floorMonthValues() + QVariantList{starts.first(), starts.last()});
         while (q.next()) {
             ++s.rows;
