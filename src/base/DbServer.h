@@ -14,9 +14,10 @@ namespace Db {
 constexpr int lockTimeoutSeconds = 50;
 // How long a statement on a server connection waits for its answer before
 // the connection counts as lost (answered()): longer than any lock wait, so
-// that a lock wait is told as one, and well inside a till's lease grace, so
-// that a till held by a server that stopped answering learns it and
-// reconnects while its lease still stands. A MariaDB connection takes it as
+// that a lock wait is told as one, and well inside the default lease grace
+// (180 s) less a renewal step and a reconnect, so that a till held by a
+// server that stopped answering learns it, reconnects and renews its lease
+// before other tills count it ended. A MariaDB connection takes it as
 // its read and write timeouts.
 constexpr int answerWaitSeconds = lockTimeoutSeconds + 30;
 // The wait in force: answerWaitSeconds unless set shorter (a test's server

@@ -751,9 +751,8 @@ QSqlDatabase BackupTest::relayedWithBigTable()
 }
 
 // Where the cut falls: through the relay the table is read whole; cut, it
-// is named, and the rows written before the cut are some of its rows
-// (PostgreSQL hands them on one by one) or none (the MariaDB driver takes a
-// whole answer before its first row).
+// is named, and none of its rows is written (a whole answer is taken before
+// its first row, within the statement's answer wait).
 void BackupTest::cutInsideTable()
 {
     if (engine() == Db::Engine::Sqlite)
@@ -788,10 +787,7 @@ void BackupTest::cutInsideTable()
     QCOMPARE(rows, 40);
     QCOMPARE(backUp(true), Backup::ReadFailed);
     QCOMPARE(failedTable, QStringLiteral("zbig"));
-    if (engine() == Db::Engine::Postgres)
-        QVERIFY2(rows > 0 && rows < 40, qPrintable(QString::number(rows)));
-    else
-        QCOMPARE(rows, 0);
+    QCOMPARE(rows, 0);
 }
 
 void BackupTest::cutShortBackup_data()
