@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -44,6 +45,19 @@ int postgresSocket(const QSqlDatabase& db)
     return connection ? socketOf(connection) : -1;
 }
 
+// Whether flag is set within the time, looked at without sleeping or
+// giving the processor away: most answers come sooner than a waiting thread
+// would be woken, on a busy machine by far.
+bool setSoon(const std::atomic<bool>& flag, std::chrono::microseconds within)
+{
+    const Clock::time_point until = Clock::now() + within;
+    while (!flag.load(std::memory_order_acquire)) {
+        if (Clock::now() >= until)
+            return false;
+    }
+    return true;
+}
+
 // The one thread that runs the calls to the servers, one at a time, while
 // their callers wait.
 class StatementThread
@@ -66,14 +80,21 @@ public:
              const std::function<void(std::chrono::milliseconds)>& waiting)
     {
         const std::lock_guard<std::mutex> one(caller);
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!thread.joinable())
-            thread = std::thread([this] { serve(); });
-        job = &call;
-        finished = false;
-        wake.notify_all();
         const Clock::time_point start = Clock::now();
-        while (!wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return finished; })) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (!thread.joinable())
+                thread = std::thread([this] { serve(); });
+            job = &call;
+            finished.store(false, std::memory_order_relaxed);
+            posted.store(true, std::memory_order_release);
+        }
+        wake.notify_all();
+        if (setSoon(finished, spin))
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!wake.wait_for(lock, std::chrono::milliseconds(100),
+                              [this] { return finished.load(std::memory_order_acquire); })) {
             lock.unlock();
             waiting(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
             lock.lock();
@@ -83,26 +104,36 @@ public:
 private:
     void serve()
     {
-        std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return job || stopping; });
-            if (!job)
-                return;
-            const std::function<void()>* call = job;
-            lock.unlock();
+            // The next call of a run of statements comes soon after.
+            if (!setSoon(posted, spin)) {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return posted.load() || stopping; });
+                if (!posted.load())
+                    return;
+            }
+            const std::function<void()>* call = nullptr;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                call = job;
+                posted.store(false, std::memory_order_relaxed);
+            }
             (*call)();
-            lock.lock();
-            job = nullptr;
-            finished = true;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                finished.store(true, std::memory_order_release);
+            }
             wake.notify_all();
         }
     }
 
+    static constexpr std::chrono::microseconds spin{1000};
     std::mutex caller;
     std::mutex mutex;
     std::condition_variable wake;
     const std::function<void()>* job = nullptr;
-    bool finished = false;
+    std::atomic<bool> posted{false};
+    std::atomic<bool> finished{false};
     bool stopping = false;
     std::thread thread;
 };
@@ -139,7 +170,7 @@ void answered(const QSqlDatabase& db, const std::function<void()>& call)
         call();
         return;
     }
-    const int socket = driver->dbmsType() == QSqlDriver::PostgreSQL ? postgresSocket(db) : -1;
+    const bool postgres = driver->dbmsType() == QSqlDriver::PostgreSQL;
     const std::chrono::milliseconds bound(answerWait() * 1000LL);
     bool told = false;
     bool cut = false;
@@ -154,10 +185,13 @@ void answered(const QSqlDatabase& db, const std::function<void()>& call)
             tell(true);
         }
         // The driver's read then fails as for a server that closed the
-        // connection.
-        if (!cut && socket >= 0 && waited >= bound) {
+        // connection. Its socket is asked for now: one the client library
+        // has closed meanwhile is none.
+        if (!cut && postgres && waited >= bound) {
             cut = true;
-            ::shutdown(socket, SHUT_RDWR);
+            const int socket = postgresSocket(db);
+            if (socket >= 0)
+                ::shutdown(socket, SHUT_RDWR);
         }
     });
     if (told && waitWatch())
