@@ -102,6 +102,15 @@ QVariant bindable(const QVariant& v)
     return kept.size() == text.size() ? v : QVariant(kept);
 }
 
+// Whether a forward-only result may leave its rows to be read as the caller
+// steps through them. PostgreSQL's driver would fetch each such row from
+// the server then, outside the statement's answer wait: there every row is
+// read with the statement.
+bool rowsReadLater(const QSqlDatabase& db)
+{
+    return !db.driver() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL;
+}
+
 QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase& db,
               bool forwardOnly)
 {
@@ -111,14 +120,16 @@ QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase
     if (connectionLost(db))
         return lostStatement(sql, db);
     QSqlQuery q(db);
-    q.setForwardOnly(forwardOnly);
-    if (values.isEmpty()) {
-        q.exec(sql);
-    } else if (q.prepare(sql)) {
-        for (const QVariant& v : values)
-            q.addBindValue(bindable(v));
-        q.exec();
-    }
+    q.setForwardOnly(forwardOnly && rowsReadLater(db));
+    answered(db, [&] {
+        if (values.isEmpty()) {
+            q.exec(sql);
+        } else if (q.prepare(sql)) {
+            for (const QVariant& v : values)
+                q.addBindValue(bindable(v));
+            q.exec();
+        }
+    });
     noteFailure(q.lastError(), db);
     return q;
 }
@@ -165,19 +176,23 @@ bool prepareKept(std::unique_ptr<QSqlQuery>& q, const QString& sql, const QSqlDa
         *q = QSqlQuery(db);
     else
         q = std::make_unique<QSqlQuery>(db);
-    q->setForwardOnly(true);
-    if (q->prepare(sql))
+    q->setForwardOnly(rowsReadLater(db));
+    bool prepared = false;
+    answered(db, [&] { prepared = q->prepare(sql); });
+    if (prepared)
         return true;
     noteFailure(q->lastError(), db);
     return false;
 }
 
-void runKept(QSqlQuery& q, const QVariantList& values)
+void runKept(QSqlQuery& q, const QVariantList& values, const QSqlDatabase& db)
 {
-    q.finish();
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), bindable(values.at(i)));
-    q.exec();
+    answered(db, [&] {
+        q.finish();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            q.bindValue(int(i), bindable(values.at(i)));
+        q.exec();
+    });
 }
 
 } // namespace
@@ -207,7 +222,7 @@ QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QS
     const bool fresh = !q;
     if (fresh && !prepareKept(q, sql, db))
         return unkept();
-    runKept(*q, values);
+    runKept(*q, values, db);
     // The server knows the statement no longer though the connection stayed
     // open (its session was replaced under the driver, as a client
     // library's own reconnect does): prepared again, in place for those who
@@ -215,7 +230,7 @@ QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QS
     if (!fresh && dialect(db).preparedStatementGone(q->lastError())) {
         if (!prepareKept(q, sql, db))
             return unkept();
-        runKept(*q, values);
+        runKept(*q, values, db);
     }
     noteFailure(q->lastError(), db);
     return *q;
@@ -234,7 +249,7 @@ void addConnectOptions(QSqlDatabase& db)
 {
     QStringList options;
     const QString seconds = QString::number(connectTimeoutSeconds);
-    const QString reading = QString::number(readTimeoutSeconds);
+    const QString reading = QString::number(answerWait());
     switch (engine(db)) {
     case Engine::MySql:
         options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + seconds

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "DbLink.h"
+#include "DbServer.h"
 #include "Dialect.h"
 
 #include <QSqlError>
@@ -38,7 +39,10 @@ Transaction::Transaction(const QSqlDatabase& database) : db(database)
         // A transaction that could not begin (the server is gone) commits
         // nothing: its writes ran, if at all, each on its own.
         st.opening = openings(db);
-        st.doomed = connectionLost(db) || !db.transaction();
+        bool begun = false;
+        if (!connectionLost(db))
+            answered(db, [&] { begun = db.transaction(); });
+        st.doomed = !begun;
         if (st.doomed)
             noteFailure(db.lastError(), db);
     }
@@ -67,7 +71,9 @@ bool Transaction::commit()
         end();
         return false;
     }
-    if (db.commit())
+    bool committed = false;
+    answered(db, [&] { committed = db.commit(); });
+    if (committed)
         return true;
     noteFailure(db.lastError(), db);
     return false;
@@ -95,7 +101,7 @@ void Transaction::end()
 {
     // A lost connection has no transaction left to roll back.
     if (!lostOnTheWay())
-        db.rollback();
+        answered(db, [&] { db.rollback(); });
 }
 
 TableLock::TableLock(const QString& table, const QSqlDatabase& database) : db(database)

@@ -5,9 +5,11 @@
 #include "Db.h"
 #include "DbFailure.h"
 #include "DbForward.h"
+#include "DbServer.h"
 #include "Dialect.h"
 #include "Globals.h"
 #include "Prompt.h"
+#include "TillLease.h"
 #include "Utility.h"
 
 #include <QDate>
@@ -122,14 +124,18 @@ Backup::Result Backup::writeTables(QFile& file, Form form)
         return WriteFailed;
     // The drivers give an empty list when it cannot be read, and a shop
     // database is never without tables.
-    const QStringList tables = db.tables();
+    QStringList tables;
+    Db::answered(db, [&] { tables = db.tables(); });
     if (tables.isEmpty())
         return readFailed(QSqlQuery(), QString());
     for (const QString& table : tables) {
         status(tr("Processing %1").arg(table));
+        // A long backup keeps the till's lease.
+        (void)TillLease::renew();
         if (skipped(table))
             continue;
-        const QSqlRecord record = db.record(table);
+        QSqlRecord record;
+        Db::answered(db, [&] { record = db.record(table); });
         QStringList columns;
         for (int i = 0; i < record.count(); ++i)
             columns << record.fieldName(i);
@@ -138,7 +144,8 @@ Backup::Result Backup::writeTables(QFile& file, Form form)
         // The engine's form of "insert or replace the row with this key",
         // split around its values.
         QStringList keys;
-        const QSqlIndex primary = db.primaryIndex(table);
+        QSqlIndex primary;
+        Db::answered(db, [&] { primary = db.primaryIndex(table); });
         for (int i = 0; i < primary.count(); ++i)
             keys << primary.fieldName(i);
         QString head = QStringLiteral("REPLACE INTO ") + table + QStringLiteral(" (") + columnList +
@@ -157,8 +164,8 @@ Backup::Result Backup::writeTables(QFile& file, Form form)
             }
         }
 
-        // Rows come one by one (PostgreSQL: single-row mode), so no other
-        // statement may run on the connection until they are all read.
+        // No other statement may run on the connection until the rows are
+        // all read.
         QSqlQuery q = Db::execForward(
             QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + table, {}, db);
         // MariaDB: an answer cut short leaves the query active, without rows
@@ -234,7 +241,9 @@ bool Backup::writeToMedia(const QString& setting, const QString& path)
     p.start(program, args);
     if (!p.waitForStarted(-1))
         return false;
-    p.waitForFinished(-1);
+    // However long the command takes, the till's lease is kept meanwhile.
+    while (!p.waitForFinished(250) && p.state() != QProcess::NotRunning)
+        (void)TillLease::renew();
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 

@@ -49,8 +49,9 @@ public:
     // setting split into words (quotes group words); the path, always one
     // argument, stands in place of "%1" where the setting has one, else last.
     static QStringList mediaCommand(const QString& setting, const QString& path);
-    // Runs the media command and waits for it; false when it could not be
-    // started or did not end with exit status 0.
+    // Runs the media command and waits for it, renewing the till's lease
+    // meanwhile; false when it could not be started or did not end with exit
+    // status 0.
     static bool writeToMedia(const QString& setting, const QString& path);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "DbPrepared.h"
+#include "DbServer.h"
 #include "Globals.h"
 #include "SaleRecording.h"
 #include "Utility.h"
@@ -99,6 +100,11 @@ bool waitUntilReached()
 void watchConnection(const std::function<void(const QString& error)>& lost)
 {
     Db::watchConnection(lost);
+}
+
+void watchWaits(const std::function<void(bool waiting)>& waits)
+{
+    Db::watchWaits(waits);
 }
 
 } // namespace TillSession

@@ -46,5 +46,9 @@ bool waitUntilReached();
 // Told, with the failure's text, when a statement finds the connection
 // gone (Db::watchConnection); an empty one stops it.
 void watchConnection(const std::function<void(const QString& error)>& lost);
+// Told, on the till's thread, when a statement has waited a moment for the
+// database's answer (true) and when that wait ended (false)
+// (Db::watchWaits); an empty one stops it.
+void watchWaits(const std::function<void(bool waiting)>& waits);
 
 } // namespace TillSession

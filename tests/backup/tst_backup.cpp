@@ -1,10 +1,12 @@
 #include "Backup.h"
 #include "Config.h"
 #include "Db.h"
+#include "Dialect.h"
 #include "Globals.h"
 #include "SchemaCatalogue.h"
 #include "SchemaUpgrade.h"
 #include "TcpRelay.h"
+#include "TillLease.h"
 #include "TillFixture.h"
 #include "Utility.h"
 
@@ -21,7 +23,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 // The database backup: the file against golden files, the optimised form,
 // a restore with each engine's own client, the media command and the
@@ -56,6 +61,7 @@ private slots:
     void cutInsideTable();
     void cutShortBackup_data();
     void cutShortBackup();
+    void mediaKeepsLease();
 
 private:
     static Db::Engine engine() { return TestDb::engineUnderTest(); }
@@ -745,9 +751,8 @@ QSqlDatabase BackupTest::relayedWithBigTable()
 }
 
 // Where the cut falls: through the relay the table is read whole; cut, it
-// is named, and the rows written before the cut are some of its rows
-// (PostgreSQL hands them on one by one) or none (the MariaDB driver takes a
-// whole answer before its first row).
+// is named, and none of its rows is written (a whole answer is taken before
+// its first row, within the statement's answer wait).
 void BackupTest::cutInsideTable()
 {
     if (engine() == Db::Engine::Sqlite)
@@ -782,10 +787,7 @@ void BackupTest::cutInsideTable()
     QCOMPARE(rows, 40);
     QCOMPARE(backUp(true), Backup::ReadFailed);
     QCOMPARE(failedTable, QStringLiteral("zbig"));
-    if (engine() == Db::Engine::Postgres)
-        QVERIFY2(rows > 0 && rows < 40, qPrintable(QString::number(rows)));
-    else
-        QCOMPARE(rows, 0);
+    QCOMPARE(rows, 0);
 }
 
 void BackupTest::cutShortBackup_data()
@@ -861,3 +863,67 @@ void BackupTest::cutShortBackup()
 
 QTEST_MAIN(BackupTest)
 #include "tst_backup.moc"
+
+// A media command that runs longer than the lease's renewal step: the
+// till's lease is renewed meanwhile, so that another till looking at it
+// (on a connection of its own) never finds it run out.
+void BackupTest::mediaKeepsLease()
+{
+    const int grace = 3;
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), grace);
+    QVERIFY(TillLease::hold());
+    const QString media = dir->filePath(QStringLiteral("slow media.sh"));
+    {
+        QFile f(media);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsleep 6\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    settings->writeEntry(QStringLiteral("/Global/BackupCmd"),
+                         QLatin1Char('"') + media + QLatin1Char('"'));
+    prompt->answerFile(dir->filePath(QStringLiteral("slow")));
+    if (engine() == Db::Engine::MySql)
+        prompt->answerMessage(1);
+
+    const QSqlDatabase till = Db::connection();
+    const QString ranOut = QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token=? AND "
+                                          "Renewed<") +
+                           Db::dialect().serverSeconds() + QStringLiteral("-?");
+    std::atomic<bool> done{false};
+    std::atomic<int> looks{0};
+    std::atomic<int> outOfLease{0};
+    std::thread other([&, driver = till.driverName(), host = till.hostName(), port = till.port(),
+                       name = till.databaseName(), user = till.userName(),
+                       password = till.password(), token = TillLease::token()] {
+        {
+            QSqlDatabase look = QSqlDatabase::addDatabase(driver, QStringLiteral("other till"));
+            look.setHostName(host);
+            look.setPort(port);
+            look.setDatabaseName(name);
+            look.setUserName(user);
+            look.setPassword(password);
+            while (look.open() && !done) {
+                QSqlQuery q(look);
+                q.prepare(ranOut);
+                q.addBindValue(token);
+                q.addBindValue(grace);
+                if (q.exec() && q.next()) {
+                    ++looks;
+                    if (q.value(0).toInt() > 0)
+                        ++outOfLease;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other till"));
+    });
+    Backup(
+        nullptr, [this](const QString& t) { shownStatus << t; }, NL)
+        .run();
+    done = true;
+    other.join();
+    QCOMPARE(shownStatus.last(), QStringLiteral("Backup complete"));
+    QVERIFY2(looks > 10, qPrintable(QString::number(looks)));
+    QCOMPARE(outOfLease.load(), 0);
+}

@@ -23,9 +23,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include <signal.h>
 
 // The till's connection lost at a chosen statement: the till reaches the
 // server through a relay that the test cuts (a stopped server) and opens
@@ -87,23 +90,29 @@ namespace {
 const QString unreachable =
     QStringLiteral("The database cannot be reached: the sale is kept, trying again ...");
 const QString reachable = QStringLiteral("The database is reachable again");
+const QString waiting = QStringLiteral("Waiting for the database to answer: the sale is kept ...");
 // An item's barcode, as a scanner sends it.
 const QString cola = QStringLiteral("6001234500018");
 
-// Lets the relay pass on again once the time is up: a till held by the hung
-// server fails the test instead of holding it for good.
+// Lets the server answer again once the time is up (resume), and at the
+// latest when it goes: a till held by the hung server fails the test
+// instead of holding it for good.
 class Release
 {
 public:
-    Release(TcpRelay& relay, std::chrono::seconds after)
-        : thread([this, &relay, after] {
+    Release(std::function<void()> resume, std::chrono::seconds after)
+        : resume(std::move(resume)), thread([this, after] {
               std::unique_lock<std::mutex> lock(mutex);
               if (wake.wait_for(lock, after, [this] { return done; }))
                   return;
               fired = true;
               lock.unlock();
-              (void)relay.resume();
+              this->resume();
           })
+    {
+    }
+    Release(TcpRelay& relay, std::chrono::seconds after)
+        : Release([&relay] { (void)relay.resume(); }, after)
     {
     }
     ~Release()
@@ -114,10 +123,13 @@ public:
         }
         wake.notify_all();
         thread.join();
+        if (!fired)
+            resume();
     }
     bool hasFired() const { return fired; }
 
 private:
+    std::function<void()> resume;
     std::mutex mutex;
     std::condition_variable wake;
     bool done = false;
@@ -721,42 +733,74 @@ void LostConnectionTest::lockWaitBounded()
     QCOMPARE(said(), QStringList());
 }
 
-// A server that stops answering in the middle of a statement holds the till
-// no longer than the connection's read bound: the statement fails as a
+// A server whose process stopped while its host still answers holds the
+// till no longer than the answer wait: within a few seconds the cashier is
+// told that the till waits for the database, then the statement fails as a
 // lost connection, said in the status bar, and the next check reconnects
-// once the server answers. Every server connection is opened with a bound.
+// once the server goes on. On PostgreSQL the till's own server process is
+// stopped; MariaDB's one process serves every test beside this one, so the
+// relay stops passing on instead, which the till's side of the connection
+// cannot tell apart: its peer acknowledges and answers nothing.
 void LostConnectionTest::hungServerBounded()
 {
     QSqlDatabase con = Db::connection();
+    const bool postgres = TestDb::engineUnderTest() == Db::Engine::Postgres;
+    QVERIFY(Db::answerWaitSeconds > Db::lockTimeoutSeconds);
     const QString options = con.connectOptions();
-    if (TestDb::engineUnderTest() == Db::Engine::Postgres) {
+    if (postgres) {
         for (const char* bound : {"keepalives=1", "keepalives_idle=", "tcp_user_timeout="})
             QVERIFY2(options.contains(QLatin1String(bound)), qPrintable(options));
-        QSKIP("a stopped PostgreSQL process whose host still answers holds its statement");
+    } else {
+        QVERIFY2(options.contains(
+                     QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(Db::answerWaitSeconds)),
+                 qPrintable(options));
     }
-    QVERIFY2(
-        options.contains(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(Db::readTimeoutSeconds)),
-        qPrintable(options));
-    QVERIFY(Db::readTimeoutSeconds > Db::lockTimeoutSeconds);
-    // A short bound of the connection's own, kept by open().
+    // A short answer wait, taken by the connection as it opens.
+    const int wait = 4;
+    Db::setAnswerWait(wait);
     con.close();
-    con.setConnectOptions(QStringLiteral("MYSQL_OPT_READ_TIMEOUT=2"));
-    QVERIFY(Db::open(con));
-    QVERIFY(con.connectOptions().contains(QLatin1String("MYSQL_OPT_READ_TIMEOUT=2")));
-    relay->hang();
+    con.setConnectOptions(QString());
+    const bool opened = Db::open(con);
+    Db::setAnswerWait(0);
+    QVERIFY(opened);
+    const qint64 backend =
+        postgres ? value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+    if (postgres) {
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
+    } else {
+        relay->hang();
+    }
+    QElapsedTimer took;
+    qint64 toldAt = -1;
+    const QObject telling;
+    connect(till->statusBar(), &QStatusBar::messageChanged, &telling,
+            [&toldAt, &took](const QString& text) {
+                if (text == waiting && toldAt < 0)
+                    toldAt = took.elapsed();
+            });
     {
-        const Release release(*relay, std::chrono::seconds(30));
-        QElapsedTimer took;
+        Db::setAnswerWait(wait);
+        const Release release(
+            [postgres, backend, this] {
+                if (postgres)
+                    (void)::kill(pid_t(backend), SIGCONT);
+                else
+                    (void)relay->resume();
+            },
+            std::chrono::seconds(30));
         took.start();
         const QSqlQuery met =
             Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {5});
-        QVERIFY(!met.isActive());
+        const qint64 ended = took.elapsed();
+        Db::setAnswerWait(0);
         QVERIFY(!release.hasFired());
-        QVERIFY2(took.elapsed() < 15000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!met.isActive());
         QVERIFY(Db::connectionLost());
-        QCOMPARE(said(), QStringList({unreachable}));
+        QCOMPARE(said(), QStringList({waiting, unreachable}));
+        QVERIFY2(ended < 15000, qPrintable(QString::number(ended)));
+        QVERIFY2(toldAt >= 0 && toldAt < 10000, qPrintable(QString::number(toldAt)));
     }
-    QVERIFY(relay->resume());
     tick();
     QCOMPARE(said().last(), reachable);
     QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),

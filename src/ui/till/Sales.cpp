@@ -137,6 +137,17 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     // Whatever statement finds the database gone, the cashier is told here
     // and the session check reconnects.
     TillSession::watchConnection([this](const QString& error) { databaseOutOfReach(error); });
+    // A statement whose answer is slow to come is said while it waits,
+    // painted at once: the till's thread waits meanwhile.
+    TillSession::watchWaits([this](bool waiting) {
+        const QString note = tr("Waiting for the database to answer: the sale is kept ...");
+        if (waiting) {
+            statBar->showMessage(note);
+            statBar->repaint();
+        } else if (statBar->currentMessage() == note) {
+            statBar->clearMessage();
+        }
+    });
 
     // Relies only on the members above and the status bar.
     clear();
@@ -213,6 +224,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 Sales::~Sales()
 {
     TillSession::watchConnection({});
+    TillSession::watchWaits({});
     closeConnection();
 }
 
