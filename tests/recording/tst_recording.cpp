@@ -1476,12 +1476,6 @@ void RecordingTest::takenLeaseKeepsTheInvoices()
     // Five checks: the fifth books what waits.
     for (int i = 0; i < 5; ++i)
         call(*till, "checkGuiPerms");
-    QCOMPARE(prompt->shown().size(), before + 1);
-    const QString told = prompt->shown().at(before).text;
-    QVERIFY2(told.contains(QLatin1String("taken over its receipts")) &&
-                 told.contains(QStringLiteral("as soon as the database allows: %1.").arg(waits)) &&
-                 told.contains(QStringLiteral("receipt page: %1.").arg(paidLater)),
-             qPrintable(told));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND "
                                   "Description='I'"),
                    {waits}),
@@ -1491,6 +1485,12 @@ void RecordingTest::takenLeaseKeepsTheInvoices()
     QCOMPARE(open.size(), 2);
     QCOMPARE(open.at(0).number, paidLater);
     QCOMPARE(open.at(1).number, waits);
+    QCOMPARE(prompt->shown().size(), before + 1);
+    const QString told = prompt->shown().at(before).text;
+    QVERIFY2(told.contains(QLatin1String("taken over its receipts")) &&
+                 told.contains(QStringLiteral("as soon as the database allows: %1.").arg(waits)) &&
+                 told.contains(QStringLiteral("receipt page: %1.").arg(paidLater)),
+             qPrintable(told));
 }
 
 void RecordingTest::takenReceiptSettlesItsTillsSales_data()

@@ -969,11 +969,6 @@ void TillSaleTest::takenTillKeepsItsSale()
     QCOMPARE(first.exitCode, 0);
     QVERIFY(first.sold);
     QCOMPARE(first.checksAfterMark, 6);
-    const auto told =
-        std::find_if(first.prompts.cbegin(), first.prompts.cend(),
-                     [](const QString& p) { return p.contains(QLatin1String("taken over")); });
-    QVERIFY2(told != first.prompts.cend(), qPrintable(first.prompts.join(QLatin1Char('\n'))));
-    QVERIFY2(told->contains(QStringLiteral("receipt page: %1.").arg(invNo)), qPrintable(*told));
     // The page after the sale, then read again at the end.
     QCOMPARE(first.payList.size(), 2);
     QCOMPARE(first.payList.at(1), first.payList.at(0));
@@ -982,6 +977,11 @@ void TillSaleTest::takenTillKeepsItsSale()
     QCOMPARE(
         Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")).toInt(),
         1);
+    const auto told =
+        std::find_if(first.prompts.cbegin(), first.prompts.cend(),
+                     [](const QString& p) { return p.contains(QLatin1String("taken over")); });
+    QVERIFY2(told != first.prompts.cend(), qPrintable(first.prompts.join(QLatin1Char('\n'))));
+    QVERIFY2(told->contains(QStringLiteral("receipt page: %1.").arg(invNo)), qPrintable(*told));
 }
 
 void TillSaleTest::markLostThroughRelay(RelayedShop& shop, bool receipt)
