@@ -397,7 +397,8 @@ QString Utility::keepUntaken()
                       "this till any more. Check there any payment you were told was not known "
                       "yet.")
                        .arg(TillLease::graceSeconds());
-    text += QStringLiteral("\n\n") + tr("Its invoices stay with this till.");
+    text += QStringLiteral("\n\n") +
+            tr("Its invoices that the other till did not take stay with this till.");
     if (!waiting.isEmpty())
         text += QLatin1Char(' ') + tr("Issued, and booked from here as soon as the database "
                                       "allows: %1.")
