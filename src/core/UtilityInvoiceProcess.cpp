@@ -118,6 +118,9 @@ Marked markIssued(int invNo, int salesMode, double total)
     return Marked::No;
 }
 
+// Only while the invoice is this till's or nobody's: a client's invoice let
+// go while its mark waited to be taken back is no till's, and no till can
+// claim it while it is marked.
 bool unmarkIssued(int invNo)
 {
     return Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "

@@ -188,8 +188,11 @@ bool book(const Issued& r, QString* error, int* unsettled)
                 paid += rec.value(i).toDouble();
             when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
             acc = rec.value(1);
-            settles = distinctNumbers(
-                rec.value(8).toString().split(QLatin1Char(','), Qt::SkipEmptyParts));
+            QStringList named;
+            for (int number : r.settles)
+                named << QString::number(number);
+            named += rec.value(8).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+            settles = distinctNumbers(named);
             if (!r.endedTill.isEmpty() && rec.value(9).toBool())
                 salesOf = r.endedTill;
             rec.finish();
