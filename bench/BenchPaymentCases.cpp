@@ -218,9 +218,17 @@ BenchCase takeOverReceiptCase()
         int recNo = 0;
         SaleRecording::Unfinished left;
         int booked = 0;
+        int settledBefore = 0;
         QString failure;
     };
     auto s = std::make_shared<State>();
+    // Receipts that name what they settle, and the sales they settled.
+    auto settledByNamed = [] {
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal j JOIN Receipt r ON "
+                                         "r.MyNumber=j.CrossRef WHERE r.Settles IS NOT NULL AND "
+                                         "j.Description='I'"))
+            .toInt();
+    };
     // The ended till's open sale and its receipt, the receipt taken over.
     auto leave = [s] {
         s->ended = QUuid::createUuid().toString(QUuid::Id128);
@@ -243,6 +251,10 @@ BenchCase takeOverReceiptCase()
     };
     BenchCase take;
     take.name = QStringLiteral("takeover-receipt");
+    take.setUp = [s, settledByNamed] {
+        s->settledBefore = settledByNamed();
+        return true;
+    };
     take.prepare = [s, leave] {
         leave();
         s->left = SaleRecording::takeOverUnfinished(utils->getHostName());
@@ -292,18 +304,14 @@ BenchCase takeOverReceiptCase()
         return t.commit();
     };
     // Every receipt booked, each settling its till's sale.
-    take.check = [s] {
+    take.check = [s, settledByNamed] {
         if (!s->failure.isEmpty())
             return s->failure;
         const int left =
             Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE Settles IS NOT NULL "
                                       "AND IssuedBy IS NOT NULL"))
                 .toInt();
-        const int settled =
-            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal j JOIN Receipt r ON "
-                                      "r.MyNumber=j.CrossRef WHERE r.Settles IS NOT NULL AND "
-                                      "j.Description='I'"))
-                .toInt();
+        const int settled = settledByNamed() - s->settledBefore;
         if (left != 0 || settled != s->booked)
             return QStringLiteral("%1 booked: %2 settled, %3 left")
                 .arg(s->booked)
