@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QUuid>
 
 #include <memory>
 
@@ -202,9 +203,128 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
     return pay;
 }
 
+// An ended till's receipt on the shared cash account, booked by the login
+// that took it over ("takeover-receipt"): its row names the till's one open
+// sale among 5,000 other numbers. The program runs 5 statements: the gate,
+// the row read back, the posting, the account's open documents (the list
+// is too long to bind at once) and the settle of the till's own sale. The
+// floor binds the one number it knows to be settled.
+BenchCase takeOverReceiptCase()
+{
+    struct State
+    {
+        QString ended;
+        int invNo = 0;
+        int recNo = 0;
+        SaleRecording::Unfinished left;
+        int booked = 0;
+        int settledBefore = 0;
+        QString failure;
+    };
+    auto s = std::make_shared<State>();
+    // Receipts that name what they settle, and the sales they settled.
+    auto settledByNamed = [] {
+        return Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal j JOIN Receipt r ON "
+                                         "r.MyNumber=j.CrossRef WHERE r.Settles IS NOT NULL AND "
+                                         "j.Description='I'"))
+            .toInt();
+    };
+    // The ended till's open sale and its receipt, the receipt taken over.
+    auto leave = [s] {
+        s->ended = QUuid::createUuid().toString(QUuid::Id128);
+        const QString now = Db::dateTimeText(Env::current()->now());
+        Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info,"
+                                "ClaimHost,ClaimToken) VALUES (?,?,'C',0.15,0,'','ended',?)"),
+                 {now, BenchShop::cashAccount, s->ended});
+        s->invNo = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                "Rounding,MyNumber) VALUES (?,'I',?,115,0,?)"),
+                 {BenchShop::cashAccount, now, s->invNo});
+        QStringList named;
+        for (int i = 0; i < 5000; ++i)
+            named << QString::number(9000000 + i);
+        named << QString::number(s->invNo);
+        Db::exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,CashAmount,Tendered,"
+                                "PayRef,IssuedBy,Settles) VALUES (?,?,115,115,'',?,?)"),
+                 {now, BenchShop::cashAccount, s->ended, named.join(QLatin1Char(','))});
+        s->recNo = int(Db::lastInsertId(QStringLiteral("receipt_mynumber_seq")));
+    };
+    BenchCase take;
+    take.name = QStringLiteral("takeover-receipt");
+    take.setUp = [s, settledByNamed] {
+        s->settledBefore = settledByNamed();
+        return true;
+    };
+    take.prepare = [s, leave] {
+        leave();
+        s->left = SaleRecording::takeOverUnfinished(utils->getHostName());
+        if (!s->left.receipts.contains(s->recNo))
+            s->failure = QStringLiteral("receipt %1 not taken over").arg(s->recNo);
+    };
+    take.run = [s] {
+        const QStringList told = utils->bookTakenOver(s->left);
+        if (told.size() != 1 || !told.first().contains(QLatin1String("booked now")))
+            return false;
+        ++s->booked;
+        return true;
+    };
+    take.preparefloor = [s, leave] {
+        leave();
+        Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"),
+                 {SaleRecording::token(), s->recNo});
+    };
+    take.floor = [s] {
+        Db::Transaction t;
+        if (Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=NULL WHERE MyNumber=? AND "
+                                    "IssuedBy=?"),
+                     {s->recNo, SaleRecording::token()})
+                .numRowsAffected() != 1)
+            return false;
+        QSqlQuery row = Db::exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,Settles "
+                                                "FROM Receipt WHERE MyNumber=?"),
+                                 {s->recNo});
+        if (!row.next())
+            return false;
+        const QVariant when = row.value(0);
+        const QVariant acc = row.value(1);
+        const double paid = row.value(2).toDouble();
+        row.finish();
+        if (!Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,"
+                                     "Amount,MyNumber) VALUES (?,'R',?,?,?)"),
+                      {acc, when, -paid, s->recNo})
+                 .isActive() ||
+            Db::exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? AND "
+                                    "Description='I' AND CrossRef=0 AND MyNumber=? AND EXISTS "
+                                    "(SELECT 1 FROM Invoice v WHERE v.MyNumber=Journal.MyNumber "
+                                    "AND v.ClaimToken=?)"),
+                     {s->recNo, acc, s->invNo, s->ended})
+                    .numRowsAffected() != 1)
+            return false;
+        ++s->booked;
+        return t.commit();
+    };
+    // Every receipt booked, each settling its till's sale.
+    take.check = [s, settledByNamed] {
+        if (!s->failure.isEmpty())
+            return s->failure;
+        const int left =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE Settles IS NOT NULL "
+                                      "AND IssuedBy IS NOT NULL"))
+                .toInt();
+        const int settled = settledByNamed() - s->settledBefore;
+        if (left != 0 || settled != s->booked)
+            return QStringLiteral("%1 booked: %2 settled, %3 left")
+                .arg(s->booked)
+                .arg(settled)
+                .arg(left);
+        return QString();
+    };
+    return take;
+}
+
 } // namespace
 
 QList<BenchCase> paymentCases(BenchContext& ctx)
 {
-    return {paymentCase(ctx, false), paymentCase(ctx, true)};
+    return {paymentCase(ctx, false), paymentCase(ctx, true), takeOverReceiptCase()};
 }

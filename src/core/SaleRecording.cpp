@@ -172,7 +172,18 @@ QString SaleRecording::token()
     return TillLease::token();
 }
 
-void SaleRecording::tillLockLost()
+int SaleRecording::listedUnder(const QStringList& former)
+{
+    return listed && former.contains(listed->token) ? listed->invNo : 0;
+}
+
+void SaleRecording::keepListedFrom(const QStringList& former)
+{
+    if (listed && former.contains(listed->token))
+        listed->token = token();
+}
+
+void SaleRecording::reconnected()
 {
     (void)TillLease::renew(true);
 }
@@ -453,7 +464,11 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
             QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? "
                            "AND ClaimToken=?"),
             {take ? QVariant(host) : none, take ? QVariant(mine) : none, l.invNo, l.token});
-        if (!take || claim.numRowsAffected() != 1 || !l.pending)
+        if (!take || claim.numRowsAffected() != 1)
+            continue;
+        if (l.cash && issued)
+            found.tillsSales[l.token] << l.invNo;
+        if (!l.pending)
             continue;
         if (issued)
             found.issued.append({l.invNo, l.bookedAs, l.total, l.cash});
@@ -475,8 +490,10 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
         QSqlQuery claim = Db::exec(
             QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),
             {mine, r.recNo, r.token});
-        if (claim.numRowsAffected() == 1)
+        if (claim.numRowsAffected() == 1) {
             found.receipts << r.recNo;
+            found.receiptTills.insert(r.recNo, r.token);
+        }
     }
     return found;
 }

@@ -3,8 +3,10 @@
 #include "Sale.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QSqlQuery;
 
@@ -62,6 +64,11 @@ public:
     static void listedIssued(int invNo);
     // The listed invoice found issued since the last call, once; 0 for none.
     static int takeListedIssued();
+    // After a take-over (Utility::keepUntaken): the listed invoice if it was
+    // recorded under one of the `former` tokens, else 0; keepListedFrom()
+    // keeps it as this till's, its rows having followed the current token.
+    static int listedUnder(const QStringList& former);
+    static void keepListedFrom(const QStringList& former);
     // Issues a recorded invoice as the kind of document the sale is, as
     // Utility::processInvoice does; its result.
     static int issue(const Sale& sale, int invNo);
@@ -89,6 +96,10 @@ public:
         int reopen = 0;       // a cash sale never issued, to edit again
         QList<Issued> issued; // invoices issued and not yet booked
         QList<int> receipts;  // receipts issued and not yet booked (any host)
+        // The token of each receipt's till, and the open cash sales claimed
+        // from each ended till: what that till's receipt page offered.
+        QHash<int, QString> receiptTills;
+        QHash<QString, QList<int>> tillsSales;
     };
     // Claims what the ended tills of this host left: one cash sale that was
     // never issued, every invoice that was issued, and the open cash sales
@@ -103,7 +114,7 @@ public:
     static QString token();
     // To be called after the connection was opened anew: the lease that tells
     // other tills this one runs is renewed at once (TillLease::renew).
-    static void tillLockLost();
+    static void reconnected();
     // Tests only: at the point named by CORVANE_TEST_KILL_AT the process ends
     // abruptly; at the point named by CORVANE_TEST_HOLD_AT it makes the file
     // CORVANE_TEST_HOLD_FILE + ".reached" and waits until that file is there.

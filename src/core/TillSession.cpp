@@ -68,8 +68,9 @@ bool reconnect()
 {
     if (!Db::reconnect())
         return false;
-    // The till's lock went with the old connection.
-    SaleRecording::tillLockLost();
+    // The lease is a row, not the connection: renewed at once, as the cut
+    // may have held it back.
+    SaleRecording::reconnected();
     return !Db::connectionLost();
 }
 

@@ -35,8 +35,8 @@ Held held(const QString& user, const QString& host, const QString& token);
 // Removes the user's session row; a failure is shown. False then.
 bool end(const QString& user);
 
-// Opens the connection again after it was lost and takes the till's lock
-// again on it (SaleRecording::tillLockLost). True when it is open.
+// Opens the connection again after it was lost and renews the till's lease
+// row at once (SaleRecording::reconnected). True when it is open.
 bool reconnect();
 // After a statement found the connection lost: until the session check has
 // opened it again, a few seconds at most, the till goes on showing that the

@@ -202,6 +202,16 @@ public:
     // what became of each, in a text each for the cashier. What the database
     // does not take yet waits as this till's own.
     QStringList bookTakenOver(const SaleRecording::Unfinished& left);
+    // Another till took this till's lease (TillLease::renew): it goes on
+    // under a new token, and what it kept waits for keepUntaken().
+    void leaseTakenOver();
+    // After leaseTakenOver(): the invoices this till's former tokens still
+    // claim follow its current token in one guarded statement, and those
+    // another till took leave its lists; what was taken and what is kept, in
+    // a text for the cashier. Empty when there is nothing to follow, or while
+    // the database does not take it (tried again at the next call); until
+    // then bookIssued() writes nothing of the invoices it waits on.
+    QString keepUntaken();
     // The receipt document; autoPrint false leaves out the automatic print.
     QString buildReceipt(int recNo, bool firstprint, double tender, double change,
                          bool autoPrint = true);
@@ -322,7 +332,7 @@ private:
     // Receipts waiting for their booking (UtilityReceiptProcess.cpp).
     QStringList bookReceipts();
     bool receiptsWaiting() const;
-    QStringList takeOverReceipts(const QList<int>& receipts);
+    QStringList takeOverReceipts(const SaleRecording::Unfinished& left);
     // Hands a cash-up or period document to the engine and waits for its
     // preview; waitAfter sets the wait cursor again.
     void showCashUpDoc(const QString& markup, bool waitAfter);

@@ -9,6 +9,7 @@
 #include "IssueMarks.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
+#include "TillLease.h"
 #include "TillAsk.h"
 #include "WriteBatch.h"
 
@@ -40,18 +41,16 @@ QList<int> unmarking;
 // Marks whose answer was lost and that could not be read back yet: the
 // cashier was told that the outcome is not known; read back until it is.
 QList<Issued> unknown;
-// The token these lists were kept under: after a take-over (TillLease) the
-// till writes nothing of them.
-QString keptUnder;
+// The tokens this till held before its lease was taken (TillLease), and
+// whether what they still claim has yet to follow the current token: until
+// it has, nothing of these lists is written.
+QStringList formerTokens;
+bool following = false;
 
-void forgetIfTakenOver()
+// "?,?,..." for n values.
+QString marks(qsizetype n)
 {
-    if (keptUnder == SaleRecording::token())
-        return;
-    unbooked.clear();
-    unmarking.clear();
-    unknown.clear();
-    keptUnder = SaleRecording::token();
+    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
 }
 
 void unmarkLater(int invNo)
@@ -119,6 +118,9 @@ Marked markIssued(int invNo, int salesMode, double total)
     return Marked::No;
 }
 
+// Only while the invoice is this till's or nobody's: a client's invoice let
+// go while its mark waited to be taken back is no till's, and no till can
+// claim it while it is marked.
 bool unmarkIssued(int invNo)
 {
     return Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "
@@ -223,7 +225,8 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
 
 QStringList Utility::bookIssued()
 {
-    forgetIfTakenOver();
+    if (following)
+        return bookReceipts();
     QStringList booked;
     for (qsizetype i = 0; i < unbooked.size();) {
         QString error;
@@ -288,7 +291,6 @@ bool Utility::bookingWaits() const
 
 QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)
 {
-    forgetIfTakenOver();
     QStringList told;
     for (const SaleRecording::Issued& inv : left.issued) {
         const Issued issued{inv.invNo, inv.total, QString(), salesModeOf(inv.bookedAs), inv.cash};
@@ -307,7 +309,110 @@ QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)
                         .arg(numStr(inv.total, 2, true), error);
         }
     }
-    return told + takeOverReceipts(left.receipts);
+    return told + takeOverReceipts(left);
+}
+
+void Utility::leaseTakenOver()
+{
+    formerTokens << SaleRecording::token();
+    following = true;
+    TillLease::startAfresh();
+    (void)TillLease::renew(true);
+}
+
+QString Utility::keepUntaken()
+{
+    if (!following || !TillLease::hold())
+        return QString();
+    const QString mine = SaleRecording::token();
+    // One statement the database guards: only rows a former token still
+    // claims, and only while this till's own lease stands.
+    QVariantList values{mine};
+    for (const QString& former : std::as_const(formerTokens))
+        values << former;
+    values << mine;
+    if (!Db::exec(QStringLiteral("UPDATE Invoice SET ClaimToken=? WHERE ClaimToken IN (%1) AND "
+                                 "EXISTS (SELECT 1 FROM TillLease WHERE Token=? AND TakenBy "
+                                 "IS NULL)")
+                      .arg(marks(formerTokens.size())),
+                  values)
+             .isActive())
+        return QString();
+
+    // What another till claims now is its own: dropped from the lists.
+    QList<int> numbers;
+    for (const Issued& doc : std::as_const(unbooked))
+        numbers << doc.invNo;
+    for (const Issued& doc : std::as_const(unknown))
+        numbers << doc.invNo;
+    numbers += unmarking;
+    const int listed = SaleRecording::listedUnder(formerTokens);
+    if (listed != 0)
+        numbers << listed;
+    QList<int> taken;
+    if (!numbers.isEmpty()) {
+        QVariantList asked;
+        for (int invNo : std::as_const(numbers))
+            asked << invNo;
+        asked << mine;
+        for (const QString& former : std::as_const(formerTokens))
+            asked << former;
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber IN "
+                                              "(%1) AND ClaimToken IS NOT NULL AND ClaimToken "
+                                              "NOT IN (%2)")
+                                   .arg(marks(numbers.size()), marks(formerTokens.size() + 1)),
+                               asked);
+        if (!q.isActive())
+            return QString();
+        while (q.next())
+            taken << q.value(0).toInt();
+    }
+    // The cash sales this till issued that are not paid yet: its receipt
+    // page offers them.
+    QSqlQuery open = Db::exec(QStringLiteral("SELECT v.MyNumber FROM Invoice v JOIN Journal j ON "
+                                             "j.MyNumber=v.MyNumber WHERE v.ClaimToken=? AND "
+                                             "v.Status='C' AND j.Description IN ('I','RF') AND "
+                                             "j.CrossRef=0 ORDER BY v.MyNumber"),
+                              {mine});
+    if (!open.isActive())
+        return QString();
+    QStringList unpaid;
+    while (open.next())
+        unpaid << QString::number(open.value(0).toInt());
+
+    auto isTaken = [&taken](int invNo) { return taken.contains(invNo); };
+    unbooked.removeIf([&isTaken](const Issued& doc) { return isTaken(doc.invNo); });
+    unknown.removeIf([&isTaken](const Issued& doc) { return isTaken(doc.invNo); });
+    unmarking.removeIf(isTaken);
+    if (listed != 0 && !isTaken(listed))
+        SaleRecording::keepListedFrom(formerTokens);
+    following = false;
+
+    QStringList waiting;
+    for (const Issued& doc : std::as_const(unbooked))
+        waiting << QString::number(doc.invNo);
+    QStringList gone;
+    for (int invNo : std::as_const(taken))
+        gone << QString::number(invNo);
+    QString text = tr("This till could not reach the database for longer than %1 seconds, and "
+                      "another till has taken over its receipts: those it had issued are booked "
+                      "there, as the database holds them, and nothing of them is written from "
+                      "this till any more. Check there any payment you were told was not known "
+                      "yet.")
+                       .arg(TillLease::graceSeconds());
+    text += QStringLiteral("\n\n") +
+            tr("Its invoices that the other till did not take stay with this till.");
+    if (!waiting.isEmpty())
+        text += QLatin1Char(' ') + tr("Issued, and booked from here as soon as the database "
+                                      "allows: %1.")
+                                       .arg(waiting.join(QStringLiteral(", ")));
+    if (!unpaid.isEmpty())
+        text += QLatin1Char(' ') + tr("Cash sales not paid yet, on this till's receipt page: %1.")
+                                       .arg(unpaid.join(QStringLiteral(", ")));
+    if (!gone.isEmpty())
+        text += QLatin1Char(' ') + tr("Taken over by the other till, and booked there: %1.")
+                                       .arg(gone.join(QStringLiteral(", ")));
+    return text + QLatin1Char(' ') + tr("The sale on the screen is kept.");
 }
 
 int Utility::processInvoice(int invNo, bool includeArchive, double* total, double* tax1,
@@ -372,7 +477,6 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     SaleRecording::killPoint("mark");
     Issued issued{invNo, docTotal, QString(), salesMode, accNo == getCashAccountNumber()};
     issued.account = docAccount;
-    forgetIfTakenOver();
     const Marked marked = markIssued(invNo, salesMode, docTotal);
     if (marked == Marked::Unknown)
         unknown.append(issued);

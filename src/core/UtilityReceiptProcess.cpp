@@ -11,6 +11,7 @@
 #include "WriteBatch.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -28,7 +29,88 @@ struct Issued
     bool tillsOwn;
     // Its row as the till recorded it; when unknown (number 0) read back.
     Payment::Row row;
+    // Taken over: the token of the till that issued it, and the open cash
+    // sales taken from that till. On a cash account it settles only what
+    // that till's receipt page offered: these, and the sales its token
+    // still claims.
+    QString endedTill = {};
+    QList<int> tillsSales = {};
 };
+
+// Bound values a statement carries at most, within every engine's limit.
+constexpr qsizetype numbersPerStatement = 500;
+
+QString marks(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+// The numbers of a list in their first order, each once (a set: linear).
+QList<int> distinctNumbers(const QStringList& named)
+{
+    QList<int> numbers;
+    QSet<int> seen;
+    for (const QString& text : named) {
+        const int number = text.toInt();
+        if (number > 0 && !seen.contains(number)) {
+            seen.insert(number);
+            numbers << number;
+        }
+    }
+    return numbers;
+}
+
+// Settles, in the batch, those of `numbers` that are still open on the
+// account `acc`, each once; on a cash account (salesOf not empty) only the
+// sales the token salesOf claims or that `taken` names. The number of
+// documents settled. A list too long for one statement is narrowed first
+// to the account's open documents, which one statement reads.
+int settle(WriteBatch& batch, int recNo, const QVariant& acc, QList<int> numbers,
+           const QString& salesOf, const QList<int>& taken)
+{
+    const QString open =
+        QStringLiteral("AccountNumber=? AND Description IN ('I','IA','RF') AND CrossRef=0");
+    if (numbers.size() > numbersPerStatement) {
+        QSqlQuery q =
+            batch.exec(QStringLiteral("SELECT MyNumber FROM Journal WHERE ") + open, {acc});
+        QSet<int> openOnes;
+        while (batch.ok() && q.next())
+            openOnes.insert(q.value(0).toInt());
+        q.finish();
+        numbers.removeIf([&openOnes](int number) { return !openOnes.contains(number); });
+    }
+    const QSet<int> takenSales(taken.cbegin(), taken.cend());
+    int settled = 0;
+    for (qsizetype at = 0; batch.ok() && at < numbers.size(); at += numbersPerStatement) {
+        const QList<int> part = numbers.mid(at, numbersPerStatement);
+        QVariantList values{recNo, acc};
+        for (int number : part)
+            values << number;
+        QString sql = QStringLiteral("UPDATE Journal SET CrossRef=? WHERE ") + open +
+                      QStringLiteral(" AND MyNumber IN (%1)").arg(marks(part.size()));
+        if (!salesOf.isEmpty()) {
+            // Never another till's cash sale.
+            QList<int> takenHere;
+            for (int number : part) {
+                if (takenSales.contains(number))
+                    takenHere << number;
+            }
+            sql += QStringLiteral(" AND (EXISTS (SELECT 1 FROM Invoice v WHERE "
+                                  "v.MyNumber=Journal.MyNumber AND v.ClaimToken=?)");
+            values << salesOf;
+            if (!takenHere.isEmpty()) {
+                sql += QStringLiteral(" OR MyNumber IN (%1)").arg(marks(takenHere.size()));
+                for (int number : std::as_const(takenHere))
+                    values << number;
+            }
+            sql += QLatin1Char(')');
+        }
+        QSqlQuery q = batch.exec(sql, values);
+        if (batch.ok())
+            settled += q.numRowsAffected();
+    }
+    return settled;
+}
 
 // Issued and not yet booked: retried until written.
 QList<Issued> unbooked;
@@ -87,6 +169,7 @@ bool book(const Issued& r, QString* error, int* unsettled)
     QString when;
     double paid = 0;
     QList<int> settles = r.settles;
+    QString salesOf = r.tillsOwn ? mine : QString();
     if (r.row.number == r.recNo) {
         acc = r.row.account;
         when = Db::dateTimeText(r.row.when);
@@ -96,20 +179,22 @@ bool book(const Issued& r, QString* error, int* unsettled)
         // that till named when it marked it.
         QSqlQuery rec = batch.exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,"
                                                   "CardAmount,ChequeAmount,CouponAmount,"
-                                                  "EFTAmount,BadDebtAmount,Settles FROM Receipt"
-                                                  " WHERE MyNumber=?"),
+                                                  "EFTAmount,BadDebtAmount,Settles,"
+                                                  "AccountNumber IN (SELECT CashAcc FROM "
+                                                  "Personel) FROM Receipt WHERE MyNumber=?"),
                                    {r.recNo});
         if (batch.ok() && rec.next()) {
             for (int i = 2; i < 8; ++i)
                 paid += rec.value(i).toDouble();
             when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
             acc = rec.value(1);
-            const QStringList named =
-                rec.value(8).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-            for (const QString& number : named) {
-                if (number.toInt() > 0 && !settles.contains(number.toInt()))
-                    settles << number.toInt();
-            }
+            QStringList named;
+            for (int number : r.settles)
+                named << QString::number(number);
+            named += rec.value(8).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+            settles = distinctNumbers(named);
+            if (!r.endedTill.isEmpty() && rec.value(9).toBool())
+                salesOf = r.endedTill;
             rec.finish();
         }
     }
@@ -118,25 +203,9 @@ bool book(const Issued& r, QString* error, int* unsettled)
                                   "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
                    {acc, when, Utility::roundCents(-paid), r.recNo});
     if (batch.ok() && !settles.isEmpty()) {
-        QVariantList values{r.recNo, acc};
-        QStringList marks;
-        for (int number : settles) {
-            values << number;
-            marks << QStringLiteral("?");
-        }
-        QString sql = QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? "
-                                     "AND Description IN ('I','IA','RF') AND CrossRef=0 "
-                                     "AND MyNumber IN (") +
-                      marks.join(QLatin1Char(',')) + QLatin1Char(')');
-        if (r.tillsOwn) {
-            // Never another till's cash sale.
-            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM Invoice v WHERE "
-                                  "v.MyNumber=Journal.MyNumber AND v.ClaimToken=?)");
-            values << mine;
-        }
-        QSqlQuery settled = batch.exec(sql, values);
+        const int settled = settle(batch, r.recNo, acc, settles, salesOf, r.tillsSales);
         if (batch.ok())
-            *unsettled = int(settles.size()) - settled.numRowsAffected();
+            *unsettled = int(settles.size()) - settled;
     }
     if (batch.finish(nullptr))
         return true;
@@ -344,12 +413,14 @@ void Utility::withdrawReceipt(int recNo)
         withdrawing << recNo;
 }
 
-QStringList Utility::takeOverReceipts(const QList<int>& receipts)
+QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
 {
     forgetIfTakenOver();
     QStringList told;
-    for (int recNo : receipts) {
-        const Issued issued{recNo, false, QString(), {}, false, {}};
+    for (int recNo : left.receipts) {
+        const QString till = left.receiptTills.value(recNo);
+        const Issued issued{recNo, false, QString(), {},
+                            false, {},    till,      left.tillsSales.value(till)};
         QString error;
         int unsettled = 0;
         if (book(issued, &error, &unsettled)) {

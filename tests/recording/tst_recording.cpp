@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -102,6 +103,9 @@ private slots:
     void otherTillsInvoiceLeftAlone();
     void unfinishedSaleComesBack();
     void diskDecidesNothing();
+    void takenLeaseKeepsTheInvoices();
+    void takenReceiptSettlesItsTillsSales_data();
+    void takenReceiptSettlesItsTillsSales();
     void lockPastTimeout_data();
     void lockPastTimeout();
 
@@ -134,6 +138,7 @@ private:
     // The last box told a refusal in words, without the database's text or
     // the statement, which the log holds.
     void toldInWords(const LogCapture& log, const QString& statement);
+    void refuseBottleStock(bool refuse);
 
     TestCups* cups = nullptr;
 };
@@ -1076,11 +1081,17 @@ void RecordingTest::failureLeavesNothing()
     QCOMPARE(stock("BREAD"), 9.0);
 }
 
-// The stock of an issued sale goes in one transaction: refused on the second
-// line, the first line's stock is not taken either.
-void RecordingTest::stockTakenWholeOrNotAtAll()
+// A trigger refuses (or, with refuse false, no longer refuses) the stock
+// update of the soda bottle.
+void RecordingTest::refuseBottleStock(bool refuse)
 {
-    switch (TestDb::engineUnderTest()) {
+    const Db::Engine engine = TestDb::engineUnderTest();
+    if (!refuse) {
+        sql(engine == Db::Engine::Postgres ? QStringLiteral("DROP TRIGGER no_bottle ON Inventory")
+                                           : QStringLiteral("DROP TRIGGER NoBottle"));
+        return;
+    }
+    switch (engine) {
     case Db::Engine::Sqlite:
         sql(QStringLiteral(
             "CREATE TRIGGER NoBottle BEFORE UPDATE ON Inventory WHEN NEW.Code='BOTTLE' "
@@ -1100,6 +1111,13 @@ void RecordingTest::stockTakenWholeOrNotAtAll()
                            "EXECUTE FUNCTION no_bottle()"));
         break;
     }
+}
+
+// The stock of an issued sale goes in one transaction: refused on the second
+// line, the first line's stock is not taken either.
+void RecordingTest::stockTakenWholeOrNotAtAll()
+{
+    refuseBottleStock(true);
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"), QStringLiteral("2"));
     sell(*till, QStringLiteral("BOTTLE"));
@@ -1420,6 +1438,113 @@ void RecordingTest::diskDecidesNothing()
              50);
     QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt WHERE MyNumber=50")).isNull());
     QVERIFY(QFile::remove(file.fileName()));
+}
+
+// Another machine's login took this till's lease, for its receipts, while
+// the till was out of reach: the till, learning it at its check, keeps its
+// invoices and says so. The sale whose booking waited is booked from here,
+// and both sales, not paid yet, stay on its receipt page.
+void RecordingTest::takenLeaseKeepsTheInvoices()
+{
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+    sql(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES ('Jo', ?, ?)"),
+        {utils->getHostName(), utils->getSessionToken()});
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    const int paidLater = value(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+    // The next one's booking is refused.
+    refuseBottleStock(true);
+    sell(*till, QStringLiteral("BOTTLE"));
+    prompt->answerMessage(0); // the refusal
+    call(*till, "processInvoice");
+    refuseBottleStock(false);
+    const int waits = value(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+    QVERIFY2(prompt->lastText().contains(QLatin1String("was issued")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=?"), {waits}), 0);
+
+    sql(QStringLiteral("DELETE FROM TillLease WHERE Token=?"), {SaleRecording::token()});
+    sql(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed, TakenBy) VALUES (?, ?, 0, "
+                       "'elsewhere')"),
+        {SaleRecording::token(), utils->getHostName()});
+    // Its next renewal is due.
+    QTest::qWait(1100);
+    const qsizetype before = prompt->shown().size();
+    prompt->answerMessage(0);
+    // Five checks: the fifth books what waits.
+    for (int i = 0; i < 5; ++i)
+        call(*till, "checkGuiPerms");
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND "
+                                  "Description='I'"),
+                   {waits}),
+             1);
+    QList<Payment::OpenDocument> open;
+    QVERIFY(Payment::openDocuments(5, &open));
+    QCOMPARE(open.size(), 2);
+    QCOMPARE(open.at(0).number, paidLater);
+    QCOMPARE(open.at(1).number, waits);
+    QCOMPARE(prompt->shown().size(), before + 1);
+    const QString told = prompt->shown().at(before).text;
+    QVERIFY2(told.contains(QLatin1String("taken over its receipts")) &&
+                 told.contains(QStringLiteral("as soon as the database allows: %1.").arg(waits)) &&
+                 told.contains(QStringLiteral("receipt page: %1.").arg(paidLater)),
+             qPrintable(told));
+}
+
+void RecordingTest::takenReceiptSettlesItsTillsSales_data()
+{
+    QTest::addColumn<bool>("itsMachine");
+    QTest::addColumn<int>("named");
+    QTest::newRow("ended on another machine") << false << 0;
+    QTest::newRow("ended on this machine") << true << 0;
+    // As many as the column holds on MariaDB (64 kB), 70,000 elsewhere.
+    QTest::newRow("a long list") << false
+                                 << (TestDb::engineUnderTest() == Db::Engine::MySql ? 10000
+                                                                                    : 70000);
+}
+
+// An ended till's receipt on the shared cash account names in its row its
+// own sale 44 and sale 45, which a running till holds: the next login books
+// it settling 44 only, whether that login took the ended till's sales (its
+// machine) or not, and however many other numbers the row names.
+void RecordingTest::takenReceiptSettlesItsTillsSales()
+{
+    QFETCH(bool, itsMachine);
+    QFETCH(int, named);
+    const QString dead = QUuid::createUuid().toString(QUuid::Id128);
+    const QString alive = QUuid::createUuid().toString(QUuid::Id128);
+    QLockFile running(QDir::temp().filePath(QStringLiteral("corvane-till-%1.lock").arg(alive)));
+    QVERIFY(running.tryLock(0));
+    const QString deadHost = itsMachine ? utils->getHostName() : QStringLiteral("till3");
+    for (const auto& [invNo, host, token] :
+         {std::tuple{44, deadHost, dead}, std::tuple{45, QStringLiteral("till2"), alive}}) {
+        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
+                           "ClaimHost, ClaimToken) VALUES (?, '2026-03-14 10:00:00', 5, 'C', ?, "
+                           "?)"),
+            {invNo, host, token});
+        sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                           "MyNumber) VALUES (5, 'I', '2026-03-14 10:00:00', 20, ?)"),
+            {invNo});
+    }
+    QStringList settles{QStringLiteral("45"), QStringLiteral("44")};
+    for (int i = 0; i < named; ++i)
+        settles << QString::number(10000 + i);
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "IssuedBy, Settles) VALUES (50, '2026-03-14 10:01:00', 5, 20, ?, ?)"),
+        {dead, settles.join(QLatin1Char(','))});
+
+    auto till = openTill();
+    prompt->answerMessage(1);
+    call(*till, "recoverUnfinished");
+    QVERIFY2(prompt->lastText().contains(QLatin1String("Receipt 50 was issued before")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
+             -20.0);
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=44")).toInt(), 50);
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=45")).toInt(), 0);
+    QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt WHERE MyNumber=50")).isNull());
 }
 
 // Another connection holds the stock row, the store row or a table past the

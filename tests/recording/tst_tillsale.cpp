@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 // The whole till as a process of its own (TillChild) on the demo shop: Jo
@@ -48,6 +49,7 @@ private slots:
     void markAnswerLost();
     void cutOffTillNotEnded_data();
     void cutOffTillNotEnded();
+    void takenTillKeepsItsSale();
 
 private:
     // A slip that went out: the invoice number it shows and its bytes.
@@ -912,6 +914,74 @@ void TillSaleTest::cutOffTillNotEnded()
     QCOMPARE(receiptsSettling(), int(receipt));
     QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='P'")).toInt(),
              0);
+}
+
+// Jo's till, frozen as it takes the payment of its cash sale, outlives a
+// grace of 2 s while Till1 logs in on another machine and takes its
+// receipts (the one being paid goes, never issued). Back, Jo's till learns
+// of it at its check, keeps the sale, which the other machine did not take,
+// says so, and its receipt page offers the sale again.
+void TillSaleTest::takenTillKeepsItsSale()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop() && addTills(1));
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+    settings->sync();
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+    qputenv("CORVANE_CHILD_PAY", "1");
+    qputenv("CORVANE_TEST_HOLD_AT", "receipt mark");
+    qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
+    // Its checks counted once it goes on.
+    qputenv("CORVANE_CHILD_MARK", hold.toLocal8Bit());
+    QProcess child;
+    TillChild::start(child, s.folder(), QStringLiteral("1111"), 120000);
+    for (const char* name : {"CORVANE_CHILD_SCAN", "CORVANE_CHILD_PAY", "CORVANE_TEST_HOLD_AT",
+                             "CORVANE_TEST_HOLD_FILE", "CORVANE_CHILD_MARK"})
+        qunsetenv(name);
+    QVERIFY(held(child, hold));
+    const int invNo = Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QVERIFY(invNo > 0);
+    // Held, Jo's till renews nothing.
+    QTest::qWait(4000);
+
+    QTemporaryDir otherMachine;
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", otherMachine.path().toLocal8Bit());
+    qputenv("CORVANE_CHILD_HOST", "till2");
+    const TillChild::Run other = TillChild::run(s.folder(), QStringLiteral("3001"), 3000);
+    qunsetenv("CORVANE_CHILD_HOST");
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    QCOMPARE(other.exitCode, 0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+
+    QVERIFY(release(hold));
+    const TillChild::Run first = TillChild::finish(child, 120000);
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(first.sold);
+    QCOMPARE(first.checksAfterMark, 6);
+    // The page after the sale, then read again at the end.
+    QCOMPARE(first.payList.size(), 2);
+    QCOMPARE(first.payList.at(1), first.payList.at(0));
+    QVERIFY2(first.payList.at(1).startsWith(QStringLiteral("%1|").arg(invNo)),
+             qPrintable(first.payList.at(1)));
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")).toInt(),
+        1);
+    const auto told =
+        std::find_if(first.prompts.cbegin(), first.prompts.cend(),
+                     [](const QString& p) { return p.contains(QLatin1String("taken over")); });
+    QVERIFY2(told != first.prompts.cend(), qPrintable(first.prompts.join(QLatin1Char('\n'))));
+    QVERIFY2(told->contains(QStringLiteral("receipt page: %1.").arg(invNo)), qPrintable(*told));
 }
 
 void TillSaleTest::markLostThroughRelay(RelayedShop& shop, bool receipt)

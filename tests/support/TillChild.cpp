@@ -263,7 +263,9 @@ void sell(const QString& scanned)
     const QString action = qEnvironmentVariable("CORVANE_CHILD_ACTION");
     if (!action.isEmpty())
         trigger(action);
-    QCoreApplication::exit(0);
+    // With a mark, the checks after it end the event loop.
+    if (!qEnvironmentVariableIsSet("CORVANE_CHILD_MARK"))
+        QCoreApplication::exit(0);
 }
 
 // The rows of the sale list as the cashier sees them: "qty~description~amount"
@@ -547,8 +549,16 @@ int runChild(int argc, char** argv)
             if (!QFile::exists(mark))
                 return;
             std::fprintf(stderr, "CHECK|AFTER MARK\n");
-            if (++checksAfter == 6)
-                QCoreApplication::exit(0);
+            if (++checksAfter < 6)
+                return;
+            if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {
+                QMetaObject::invokeMethod(shop, "refreshReceipt");
+                for (int i = 0; i < shop->PayListView->topLevelItemCount(); ++i)
+                    std::fprintf(stderr, "PAYLIST|%s|%s\n",
+                                 qPrintable(shop->PayListView->topLevelItem(i)->text(0)),
+                                 qPrintable(shop->PayListView->topLevelItem(i)->text(1)));
+            }
+            QCoreApplication::exit(0);
         });
     });
     if (!mark.isEmpty())

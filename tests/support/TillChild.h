@@ -46,7 +46,8 @@
 // connection runs once the till is open, before the sale or action.
 // With CORVANE_CHILD_MARK naming a file, the till's once-a-second checks
 // that run once that file is there are reported, and the sixth ends the
-// event loop.
+// event loop (with CORVANE_CHILD_PAY set, after reporting the receipt page's
+// rows read again); a scripted sale then leaves the event loop running.
 // CORVANE_CHILD_NOW (ISO 8601) sets the child's clock to that time, from
 // which it runs on: a test that compares dates with the till's sets it.
 // CORVANE_CHILD_HOST names the child's machine. A question whose text holds

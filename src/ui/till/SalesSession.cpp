@@ -42,22 +42,16 @@ QString closedTillLine2()
 
 // Renews the till's lease (at once with `now`). When another till took
 // over what this one left while it was out of reach past the grace period,
-// the till goes on under a new token, writes nothing of the old one's work,
-// and says so.
+// the till goes on under a new token and writes nothing more under the old
+// one; once what the other till did not take follows the new token, the
+// cashier is told what was taken and what is kept.
 void keepLease(QWidget* parent, bool now)
 {
-    if (TillLease::renew(now) != TillLease::Renewal::TakenOver)
-        return;
-    TillLease::startAfresh();
-    (void)TillLease::renew(true);
-    Prompt::warning(parent, Sales::tr("Corvane - Sales"),
-                    Sales::tr("This till could not reach the database for longer than %1 "
-                              "seconds, and another till has taken over what it had not "
-                              "finished: whatever it had issued is booked there, as the "
-                              "database holds it, and nothing of that is written from this "
-                              "till any more. The sale on the screen is kept; check on the "
-                              "other till anything you were told was not known yet.")
-                        .arg(TillLease::graceSeconds()));
+    if (TillLease::renew(now) == TillLease::Renewal::TakenOver)
+        utils->leaseTakenOver();
+    const QString kept = utils->keepUntaken();
+    if (!kept.isEmpty())
+        Prompt::warning(parent, Sales::tr("Corvane - Sales"), kept);
 }
 
 } // namespace
@@ -307,7 +301,8 @@ void Sales::closeEvent(QCloseEvent* e)
     if (utils->bookingWaits())
         question = tr("The till still waits for the database to settle a document it could "
                       "not finish: the boxes shown named it. If you quit now, the next login "
-                      "on this machine settles it as the database holds it then: a document "
+                      "settles it as the database holds it then (an invoice at the next login "
+                      "on this machine, a receipt at the next login on any machine): a document "
                       "the database holds as issued is booked, though it may not have been "
                       "printed or charged.\n\n") +
                    question;
