@@ -141,7 +141,7 @@ void BenchRunTest::floorFindsPostedLines()
                              {QLatin1String(r.code), r.document})
                         .isActive());
     }
-    const QString posted = floorPosted("'I','RF'");
+    const QString posted = floorPosted("'I','RF'", "l.InvoiceNumber");
     QSqlQuery q =
         Db::exec(QStringLiteral("SELECT l.InvoiceNumber FROM InvoiceItem l WHERE ") + posted +
                  QStringLiteral(" UNION ALL SELECT l.InvoiceNumber FROM "
