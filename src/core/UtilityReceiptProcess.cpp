@@ -8,6 +8,7 @@
 #include "Payment.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
+#include "TillLease.h"
 #include "WriteBatch.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,8 @@ bool book(const Issued& r, QString* error, int* unsettled)
     *unsettled = 0;
     const QString mine = SaleRecording::token();
     WriteBatch batch;
+    // Never under a lease taken over.
+    (void)TillLease::fence(batch);
     QSqlQuery gate = batch.exec(
         r.emailKnown
             ? QStringLiteral("UPDATE Receipt SET Email=?, IssuedBy=NULL WHERE MyNumber=? "
@@ -270,7 +273,8 @@ QStringList Utility::bookReceipts()
         const Issued r = unknownReceipts.at(i);
         const IssueMarks::Outcome outcome =
             IssueMarks::readBack(IssueMarks::Kind::Receipt, r.recNo);
-        if (outcome == IssueMarks::Outcome::Unknown) {
+        // Taken over: the take-over says what becomes of it.
+        if (outcome == IssueMarks::Outcome::Unknown || outcome == IssueMarks::Outcome::TakenOver) {
             ++i;
             continue;
         }
