@@ -190,13 +190,18 @@ bool fence(WriteBatch& batch)
         return false;
     if (lock.numRowsAffected() == 1)
         return true;
-    QSqlQuery taken = batch.exec(takenOverCount(), {mine});
+    return !refuseIfTakenOver(batch) && batch.ok();
+}
+
+bool refuseIfTakenOver(WriteBatch& batch)
+{
+    QSqlQuery taken = batch.exec(takenOverCount(), {token()});
     const bool refused = batch.ok() && taken.next() && taken.value(0).toInt() > 0;
     taken.finish();
     if (refused)
         batch.refuse(QCoreApplication::translate("Utility", "Nothing was written.") +
                      QLatin1Char(' ') + takenOverText());
-    return batch.ok();
+    return refused;
 }
 
 QString takenOverCount()

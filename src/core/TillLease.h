@@ -54,6 +54,10 @@ QString notTakenOver();
 // waits for it to end, and a lease taken over before refuses it, told to
 // the cashier as a take-over. False when the batch has ended.
 bool fence(WriteBatch& batch);
+// After a statement fenced by notTakenOver() counted no row: ends the
+// batch, told as a take-over, when this till's lease was taken over. True
+// when it was.
+bool refuseIfTakenOver(WriteBatch& batch);
 // A statement that counts this till's lease when it was taken over; its
 // one value is token().
 QString takenOverCount();

@@ -170,18 +170,20 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
     int acc = -1;
     {
         WriteBatch batch;
-        // Never under a lease taken over.
-        (void)TillLease::fence(batch);
         // The status changes only on the first completion: two tills issuing
         // the same invoice cannot both post it. A client's invoice is let go.
+        // Never under a lease taken over.
         QSqlQuery done =
-            batch.exec(doc.keepClaim ? QStringLiteral("UPDATE Invoice SET Status='C',Email=? "
-                                                      "WHERE MyNumber=? AND Status<>'C'")
-                                     : QStringLiteral("UPDATE Invoice SET Status='C',Email=?,"
-                                                      "ClaimHost=NULL,ClaimToken=NULL "
-                                                      "WHERE MyNumber=? AND Status<>'C'"),
-                       {doc.email, invNo});
+            batch.exec((doc.keepClaim ? QStringLiteral("UPDATE Invoice SET Status='C',Email=? "
+                                                       "WHERE MyNumber=? AND Status<>'C' AND ")
+                                      : QStringLiteral("UPDATE Invoice SET Status='C',Email=?,"
+                                                       "ClaimHost=NULL,ClaimToken=NULL "
+                                                       "WHERE MyNumber=? AND Status<>'C' AND ")) +
+                           TillLease::notTakenOver(),
+                       {doc.email, invNo, SaleRecording::token()});
         first = batch.ok() && done.numRowsAffected() > 0;
+        if (batch.ok() && !first)
+            (void)TillLease::refuseIfTakenOver(batch);
         if (batch.ok() && !first)
             batch.exec(QStringLiteral("UPDATE Invoice SET Email=? WHERE MyNumber=?"),
                        {doc.email, invNo});

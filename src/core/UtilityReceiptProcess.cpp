@@ -73,13 +73,19 @@ bool book(const Issued& r, QString* error, int* unsettled)
     const QString mine = SaleRecording::token();
     WriteBatch batch;
     // Never under a lease taken over.
-    (void)TillLease::fence(batch);
     QSqlQuery gate = batch.exec(
-        r.emailKnown
-            ? QStringLiteral("UPDATE Receipt SET Email=?, IssuedBy=NULL WHERE MyNumber=? "
-                             "AND IssuedBy=?")
-            : QStringLiteral("UPDATE Receipt SET IssuedBy=NULL WHERE MyNumber=? AND IssuedBy=?"),
-        r.emailKnown ? QVariantList{r.email, r.recNo, mine} : QVariantList{r.recNo, mine});
+        (r.emailKnown ? QStringLiteral("UPDATE Receipt SET Email=?, IssuedBy=NULL WHERE "
+                                       "MyNumber=? AND IssuedBy=? AND ")
+                      : QStringLiteral("UPDATE Receipt SET IssuedBy=NULL WHERE MyNumber=? AND "
+                                       "IssuedBy=? AND ")) +
+            TillLease::notTakenOver(),
+        r.emailKnown ? QVariantList{r.email, r.recNo, mine, mine}
+                     : QVariantList{r.recNo, mine, mine});
+    if (batch.ok() && gate.numRowsAffected() != 1 && TillLease::refuseIfTakenOver(batch)) {
+        (void)batch.finish(nullptr);
+        *error = batch.errorText();
+        return false;
+    }
     if (batch.ok() && gate.numRowsAffected() != 1) {
         // Booked already, or gone.
         batch.abandon();

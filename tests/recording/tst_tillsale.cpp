@@ -83,6 +83,9 @@ private:
     static bool addTills(int n);
     // Tills printing invoices as slips on the test queue.
     static void slipTills(TestDb& db, const TestCups& cups);
+    // Tills printing receipts as slips on the test queue too (settings not
+    // synced).
+    static void slipReceipts(const TestCups& cups);
     // The tills' connection through the relay.
     static void throughRelay(const TcpRelay& relay);
     // Starts Jo's till through the relay, to sell `codes` with F8 once the
@@ -372,8 +375,7 @@ void TillSaleTest::tillsSellAndPayOnOneCashAccount()
     CORVANE_START_CUPS(cups);
     TillSettings s;
     slipTills(db, cups);
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    slipReceipts(cups);
     settings->sync();
 
     const int sales = 8;
@@ -688,8 +690,7 @@ void TillSaleTest::receiptMarkMeetsLock()
     CORVANE_START_CUPS(cups);
     TillSettings s;
     slipTills(db, cups);
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    slipReceipts(cups);
     settings->sync();
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
@@ -966,8 +967,7 @@ void TillSaleTest::frozenTillTakenOver()
     CORVANE_START_CUPS(cups);
     TillSettings s;
     slipTills(db, cups);
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    slipReceipts(cups);
     settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
     settings->sync();
     QTemporaryDir marks;
@@ -987,13 +987,6 @@ void TillSaleTest::frozenTillTakenOver()
     QVERIFY(release(hold));
     const TillChild::Run jo = TillChild::finish(frozen, 120000);
     QCOMPARE(jo.exitCode, 0);
-    const bool told = std::any_of(jo.prompts.cbegin(), jo.prompts.cend(), [](const QString& p) {
-        return p.contains(QLatin1String("has taken over the work of this till"));
-    });
-    QVERIFY2(told, qPrintable(jo.prompts.join(QLatin1Char('\n'))));
-    for (const QString& p : jo.prompts)
-        QVERIFY2(!p.contains(QLatin1String("had settled")), qPrintable(p));
-
     // The cola's slip and, after a take-back, the other till's one slip of
     // the same invoice with the loaf; nothing paid.
     const QList<Slip> slips = slipsBooked(cups);
@@ -1005,14 +998,19 @@ void TillSaleTest::frozenTillTakenOver()
                                        "CrossRef<>0"))
                  .toInt(),
              0);
+    const bool told = std::any_of(jo.prompts.cbegin(), jo.prompts.cend(), [](const QString& p) {
+        return p.contains(QLatin1String("has taken over the work of this till"));
+    });
+    QVERIFY2(told, qPrintable(jo.prompts.join(QLatin1Char('\n'))));
+    for (const QString& p : jo.prompts)
+        QVERIFY2(!p.contains(QLatin1String("had settled")), qPrintable(p));
 }
 
 // Jo's till, on the default grace, holds a marked receipt it printed and
 // has not booked yet; a till set to a grace of 2 s logs in under its
 // machine name from another disk 3 s after Jo's till last renewed its
-// lease. It judges that lease
-// by its holder's grace: it takes nothing, and Jo's till books its receipt
-// as any other, its lease never taken.
+// lease. It judges that lease by its holder's grace: it takes nothing, and
+// Jo's till books its receipt as any other, its lease never taken.
 void TillSaleTest::leaseJudgedByItsHoldersGrace()
 {
     TestDb db;
@@ -1023,8 +1021,7 @@ void TillSaleTest::leaseJudgedByItsHoldersGrace()
     CORVANE_START_CUPS(cups);
     TillSettings s;
     slipTills(db, cups);
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    slipReceipts(cups);
     settings->sync();
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
@@ -1107,10 +1104,15 @@ bool TillSaleTest::leasesOlderThan(int seconds)
     return true;
 }
 
-void TillSaleTest::markLostThroughRelay(RelayedShop& shop, bool receipt)
+void TillSaleTest::slipReceipts(const TestCups& cups)
 {
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), shop.cups.queue());
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+}
+
+void TillSaleTest::markLostThroughRelay(RelayedShop& shop, bool receipt)
+{
+    slipReceipts(shop.cups);
     settings->sync();
     shop.relay->loseAnswerTo(receipt ? "UPDATE Receipt SET IssuedBy"
                                      : "UPDATE Invoice SET IssuedAs");
