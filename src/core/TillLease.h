@@ -9,12 +9,13 @@ class WriteBatch;
 // while it runs and timed by the server's clock, and a lock file on its own
 // machine. A till is ended when its process is gone from its own machine
 // (seen there at once), or when its lease ran out: a cut of its network for
-// less than the grace period of its lease is no end. Each till keeps its own
-// grace period (the setting /Global/TillLeaseSeconds, 180 s by default) in
-// its lease row, and every till judges that lease by it. A till that takes over what an ended one
-// left first takes its lease; the ended one, should it come back, finds its lease taken and writes
-// nothing more of what it held: every write of a document is fenced by the database (fence()),
-// whatever this till believes.
+// less than the grace period of its lease is no end. Each till keeps its
+// own grace period (the setting /Global/TillLeaseSeconds, 180 s by default)
+// in its lease row, and every till judges that lease by it. A till that
+// takes over what an ended one left first takes its lease; the ended one,
+// should it come back, finds its lease taken and writes nothing more of
+// what it held: the database fences every write of a document (fence(),
+// notTakenOver()), whatever this till believes.
 namespace TillLease {
 
 // This till's token: its mark on its claims and the key of its lease (and
