@@ -986,7 +986,7 @@ void TillSaleTest::frozenTillTakenOver()
     QCOMPARE(::kill(pid_t(frozen.processId()), SIGCONT), 0);
     QVERIFY(release(hold));
     const TillChild::Run jo = TillChild::finish(frozen, 120000);
-    QCOMPARE(jo.exitCode, 0);
+    QVERIFY2(jo.exitCode == 0, qPrintable(jo.report.join(QLatin1Char('\n'))));
     // The cola's slip and, after a take-back, the other till's one slip of
     // the same invoice with the loaf; nothing paid.
     const QList<Slip> slips = slipsBooked(cups);
