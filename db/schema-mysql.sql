@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 15);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 16);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -137,6 +137,7 @@ CREATE TABLE TillLease (
     Host VARCHAR(255) DEFAULT '',
     Renewed BIGINT NOT NULL DEFAULT 0,
     TakenBy VARCHAR(40),
+    Grace INTEGER NOT NULL DEFAULT 180,
     PRIMARY KEY (Token)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 

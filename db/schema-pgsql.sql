@@ -11,7 +11,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 );
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 15);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 16);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -139,6 +139,7 @@ CREATE TABLE TillLease (
     Host VARCHAR(255) DEFAULT '',
     Renewed BIGINT NOT NULL DEFAULT 0,
     TakenBy VARCHAR(40),
+    Grace INTEGER NOT NULL DEFAULT 180,
     PRIMARY KEY (Token)
 );
 

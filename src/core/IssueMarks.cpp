@@ -5,6 +5,7 @@
 #include "Payment.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
+#include "TillLease.h"
 #include "TillSession.h"
 
 #include <QCoreApplication>
@@ -13,45 +14,55 @@
 
 namespace IssueMarks {
 
-Outcome readBack(Kind kind, int number)
+Outcome readBack(Kind kind, int number, bool reprint)
 {
-    // A completed invoice and a booked receipt were issued before; a
-    // pending invoice's mark counts while the invoice is this till's or
-    // nobody's.
+    // This till's own mark, on a pending invoice or an unbooked receipt; for
+    // the reprint of an invoice, one booked before counts too, and a pending
+    // invoice's mark while the invoice is this till's or nobody's.
     const QString mine = SaleRecording::token();
-    QSqlQuery q = kind == Kind::Invoice
-                      ? Db::exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=? AND "
-                                                "(Status<>'P' OR (IssuedAs IS NOT NULL AND "
-                                                "(ClaimToken IS NULL OR ClaimToken=?)))"),
-                                 {number, mine})
-                      : Db::exec(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE MyNumber=? "
-                                                "AND (IssuedBy IS NULL OR IssuedBy=?)"),
-                                 {number, mine});
+    const QString marked =
+        kind == Kind::Receipt
+            ? QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE MyNumber=? AND IssuedBy=?")
+        : reprint ? QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=? AND (Status<>'P' "
+                                   "OR (IssuedAs IS NOT NULL AND (ClaimToken IS NULL OR "
+                                   "ClaimToken=?)))")
+                  : QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=? AND Status='P' "
+                                   "AND IssuedAs IS NOT NULL AND ClaimToken=?");
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT (%1), (%2)").arg(marked, TillLease::takenOverCount()),
+                 {number, mine, mine});
     if (!q.next())
         return Outcome::Unknown;
+    if (!reprint && q.value(1).toInt() > 0)
+        return Outcome::TakenOver;
     return q.value(0).toInt() > 0 ? Outcome::In : Outcome::NotIn;
 }
 
-Outcome readBackLost(Kind kind, int number)
+Outcome readBackLost(Kind kind, int number, bool reprint)
 {
+    const QString marker = SaleRecording::token();
     SaleRecording::killPoint(kind == Kind::Invoice ? "mark lost" : "receipt mark lost");
     if (!TillSession::waitUntilReached())
         return Outcome::Unknown;
-    return readBack(kind, number);
+    // The session check learnt of a take-over meanwhile: the mark was the
+    // old token's.
+    if (!reprint && SaleRecording::token() != marker)
+        return Outcome::TakenOver;
+    return readBack(kind, number, reprint);
 }
 
-Outcome afterMark(const QSqlQuery& mark, Kind kind, int number)
+Outcome afterMark(const QSqlQuery& mark, Kind kind, int number, bool reprint)
 {
-    // Answered, no row counted: gone with a till taken for ended, or booked
-    // already, as the read-back says.
+    // Answered, no row counted: gone with a till taken for ended, fenced
+    // off by a take-over, or booked already, as the read-back says.
     if (mark.isActive()) {
-        const Outcome kept = readBack(kind, number);
+        const Outcome kept = readBack(kind, number, reprint);
         if (kept != Outcome::Unknown || !Db::connectionLost())
             return kept;
     } else if (!Db::failedForLostConnection(mark.lastError())) {
         return Outcome::NotIn;
     }
-    return readBackLost(kind, number);
+    return readBackLost(kind, number, reprint);
 }
 
 Marked markReceipt(int recNo, const QList<int>& settles)
@@ -61,11 +72,12 @@ Marked markReceipt(int recNo, const QList<int>& settles)
     for (int number : settles)
         named << QString::number(number);
     // Only this till's own row: recorded, or marked already (a charge to
-    // the Zeruza link marks first).
-    const QSqlQuery q =
-        Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=? WHERE MyNumber=? AND "
-                                "(IssuedBy=? OR IssuedBy=?)"),
-                 {mine, named.join(QLatin1Char(',')), recNo, Payment::recordedBy(mine), mine});
+    // the Zeruza link marks first); never once its lease was taken over.
+    const QSqlQuery q = Db::exec(
+        QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=? WHERE MyNumber=? AND "
+                       "(IssuedBy=? OR IssuedBy=?) AND ") +
+            TillLease::notTakenOver(),
+        {mine, named.join(QLatin1Char(',')), recNo, Payment::recordedBy(mine), mine, mine});
     if (q.isActive() && q.numRowsAffected() > 0)
         return Marked::Yes;
     if (!q.isActive())
@@ -76,6 +88,16 @@ Marked markReceipt(int recNo, const QList<int>& settles)
     if (kept == Outcome::Unknown)
         return Marked::Unknown;
     Busy::interrupt();
+    if (kept == Outcome::TakenOver) {
+        Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
+                        QCoreApplication::translate(
+                            "Utility", "Receipt %1 was not printed or charged here. Before you "
+                                       "take the payment again, check on the other till "
+                                       "whether it holds the receipt as paid.")
+                                .arg(recNo) +
+                            QLatin1Char(' ') + TillLease::takenOverText());
+        return Marked::No;
+    }
     Prompt::warning(
         nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
         QCoreApplication::translate(

@@ -6,31 +6,34 @@
 // The marks that say a document goes out (an invoice's IssuedAs, a
 // receipt's IssuedBy), committed before any of it is printed or sent. The
 // database alone says whether a mark is in: after a lost answer it is read
-// back, never guessed. A booked document counts as marked.
+// back, never guessed. Only a mark this till made counts, and none once its
+// lease was taken over; for a reprint a booked document counts as marked.
 namespace IssueMarks {
 
 enum class Kind { Invoice, Receipt };
 
-enum class Outcome { In, NotIn, Unknown };
+// TakenOver: another till took over this till's lease, whatever the mark.
+enum class Outcome { In, NotIn, Unknown, TakenOver };
 
 // What the database holds of this till's mark; Unknown when it cannot be
 // read.
-Outcome readBack(Kind kind, int number);
+Outcome readBack(Kind kind, int number, bool reprint = false);
 // After the answer to the mark was lost: once the session check has
 // reached the database again (a few seconds at most, while the till shows
-// that it cannot be reached), the mark is read back.
-Outcome readBackLost(Kind kind, int number);
+// that it cannot be reached), the mark is read back; TakenOver when the
+// check learnt meanwhile that this till's lease was taken over.
+Outcome readBackLost(Kind kind, int number, bool reprint = false);
 
 // After a mark that counted no row, or failed: what the database holds of
 // it. NotIn after a refusal (the statement was undone); a lost answer, or a
 // read-back that lost the connection, is read back once reached again.
-Outcome afterMark(const QSqlQuery& mark, Kind kind, int number);
+Outcome afterMark(const QSqlQuery& mark, Kind kind, int number, bool reprint = false);
 
 enum class Marked { Yes, No, Unknown };
 // Marks a receipt this till recorded as going out, naming the documents it
-// settles, for a till that takes it over. No (after a refusal, told to the
-// cashier: nothing went out) or Unknown (the answer lost and not read back
-// yet; nothing said).
+// settles, for a till that takes it over, while its lease is not taken over.
+// No (after a refusal or a take-over, told to the cashier: nothing went out)
+// or Unknown (the answer lost and not read back yet; nothing said).
 Marked markReceipt(int recNo, const QList<int>& settles);
 // Deletes a receipt's row while it is this till's, recorded or marked,
 // never one booked or another till's.

@@ -136,7 +136,8 @@ double Payment::balance(int acc)
 
 // The row, and for a new number the number the database gave it, in one
 // transaction: a number that cannot be read leaves no row. The number, or
-// 0 after a failure (shown when showError).
+// 0 after a failure (shown when showError); -1 when the lease fence did not
+// let it through (shown).
 int Payment::insert(int acc, int number, const QDateTime& when, bool showError) const
 {
     // Held before the first row: other tills see this one running.
@@ -159,24 +160,29 @@ int Payment::insert(int acc, int number, const QDateTime& when, bool showError) 
                        "VALUES (") +
         (held ? QStringLiteral("?,") : QString()) + QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?)");
     WriteBatch batch;
+    const bool fenced = TillLease::fence(batch);
     batch.exec(sql, values);
     if (!held)
         number = int(batch.insertedKey(QStringLiteral("receipt_mynumber_seq")));
-    if (!batch.finish(showError ? utils : nullptr)) {
+    if (!batch.finish(showError || !fenced ? utils : nullptr)) {
         lastFailure = batch.failure();
-        return 0;
+        return fenced ? 0 : -1;
     }
     return number;
 }
 
 int Payment::record(int acc, int* heldNumber, const QDateTime& when) const
 {
+    SaleRecording::killPoint("receipt record");
     const int held = *heldNumber;
     if (held != -1) {
-        if (insert(acc, held, when, false) == held) {
+        const int put = insert(acc, held, when, false);
+        if (put == held) {
             *heldNumber = -1;
             return held;
         }
+        if (put < 0)
+            return 0;
         utils->showDBError(lastFailure);
         // Another till took the number meanwhile: a new one serves. A row
         // the database refused is refused under any number.
@@ -186,7 +192,7 @@ int Payment::record(int acc, int* heldNumber, const QDateTime& when) const
             return 0;
         *heldNumber = -1;
     }
-    return insert(acc, -1, when, true);
+    return qMax(0, insert(acc, -1, when, true));
 }
 
 Payment::Row Payment::recorded(int number, int acc, const QDateTime& when) const

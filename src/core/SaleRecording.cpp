@@ -252,6 +252,8 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
     // The last line key of the pending invoice before this recording's.
     qlonglong after = 0;
     WriteBatch batch;
+    // Nothing under a lease taken over.
+    (void)TillLease::fence(batch);
     if (replaced)
         takeOut(batch, Unsure{replaced->invNo, 0, true, true});
     if (pending != 0) {

@@ -5,7 +5,9 @@
 #include "Dialect.h"
 #include "Globals.h"
 #include "Utility.h"
+#include "WriteBatch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -29,6 +31,8 @@ QLockFile* ownLock = nullptr;
 // The token whose lease this till holds, empty before the first.
 QString held;
 QElapsedTimer sinceRenewal;
+// After release(): the lease is not written again.
+bool released = false;
 
 enum class Local { Running, Gone, Unknown };
 
@@ -82,17 +86,19 @@ int graceSeconds()
 
 bool hold()
 {
-    const QString mine = token();
-    if (held == mine)
-        return true;
-    return renew(true) == Renewal::Renewed && held == mine;
+    // Renewed, and so checked, when due: after a gap longer than a renewal
+    // step the database says whether the lease is still this till's.
+    return renew() == Renewal::Renewed && held == token();
 }
 
 Renewal renew(bool now)
 {
+    if (released)
+        return Renewal::Unreached;
     const QString mine = token();
+    const int grace = graceSeconds();
     // A few renewals within the grace period, every 5 s at most.
-    const qint64 dueMs = qBound(1, graceSeconds() / 4, 5) * 1000LL;
+    const qint64 dueMs = qBound(1, grace / 4, 5) * 1000LL;
     if (!now && held == mine && sinceRenewal.isValid() && sinceRenewal.elapsed() < dueMs)
         return Renewal::Renewed;
     if (!ownLock || held != mine) {
@@ -104,8 +110,8 @@ Renewal renew(bool now)
     // One statement by key: none but its own till renews a lease, and none
     // that was taken over.
     QSqlQuery q = Db::exec(QStringLiteral("UPDATE TillLease SET Renewed=") + serverNow() +
-                               QStringLiteral(" WHERE Token=? AND TakenBy IS NULL"),
-                           {mine});
+                               QStringLiteral(", Grace=? WHERE Token=? AND TakenBy IS NULL"),
+                           {grace, mine});
     if (!q.isActive())
         return Renewal::Unreached;
     if (q.numRowsAffected() == 1) {
@@ -115,9 +121,10 @@ Renewal renew(bool now)
     }
     // None yet (or none left, in a database made anew): held from now. One
     // that another till took over stays taken.
-    q = Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed) VALUES (?, ?, ") +
+    q = Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Grace, Renewed) VALUES "
+                                "(?, ?, ?, ") +
                      serverNow() + QLatin1Char(')'),
-                 {mine, utils ? utils->getHostName() : QString()});
+                 {mine, utils ? utils->getHostName() : QString(), grace});
     if (!q.isActive()) {
         // There already: renewed within the same second (a driver that
         // counts changed rows only), or taken over.
@@ -145,14 +152,14 @@ bool ended(const QString& owner)
     const Local local = onThisMachine(owner);
     if (local == Local::Running)
         return false;
-    // Taken in one guarded statement: a lease that ran out (or of a process
-    // gone from this machine) and that nobody took before.
+    // Taken in one guarded statement: a lease that ran out by its holder's
+    // own grace period (or of a process gone from this machine) and that
+    // nobody took before.
     const bool gone = local == Local::Gone;
     QSqlQuery take = Db::exec(
         QStringLiteral("UPDATE TillLease SET TakenBy=? WHERE Token=? AND TakenBy IS NULL") +
-            (gone ? QString()
-                  : QStringLiteral(" AND Renewed<") + serverNow() + QStringLiteral("-?")),
-        gone ? QVariantList{token(), owner} : QVariantList{token(), owner, graceSeconds()});
+            (gone ? QString() : QStringLiteral(" AND Renewed+Grace<") + serverNow()),
+        {token(), owner});
     if (!take.isActive())
         return false;
     if (take.numRowsAffected() == 1)
@@ -165,8 +172,56 @@ bool ended(const QString& owner)
     return q.next() && q.value(0).toInt() == 0;
 }
 
+QString notTakenOver()
+{
+    return QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM TillLease WHERE Token=? AND TakenBy IS NOT NULL)");
+}
+
+bool fence(WriteBatch& batch)
+{
+    // The lease row stays locked until the transaction ends: a take-over
+    // comes before it or after it, never in between.
+    const QString mine = token();
+    QSqlQuery lock = batch.exec(
+        QStringLiteral("UPDATE TillLease SET Renewed=Renewed WHERE Token=? AND TakenBy IS NULL"),
+        {mine});
+    if (!batch.ok())
+        return false;
+    if (lock.numRowsAffected() == 1)
+        return true;
+    return !refuseIfTakenOver(batch) && batch.ok();
+}
+
+bool refuseIfTakenOver(WriteBatch& batch)
+{
+    QSqlQuery taken = batch.exec(takenOverCount(), {token()});
+    const bool refused = batch.ok() && taken.next() && taken.value(0).toInt() > 0;
+    taken.finish();
+    if (refused)
+        batch.refuse(QCoreApplication::translate("Utility", "Nothing was written.") +
+                     QLatin1Char(' ') + takenOverText());
+    return refused;
+}
+
+QString takenOverCount()
+{
+    return QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token=? AND TakenBy IS NOT NULL");
+}
+
+QString takenOverText()
+{
+    return QCoreApplication::translate(
+               "Utility",
+               "Another till has taken over the work of this till, which could not reach the "
+               "database for longer than %1 seconds: nothing more is written from this till as "
+               "its own.")
+        .arg(graceSeconds());
+}
+
 void release()
 {
+    released = true;
     if (held.isEmpty())
         return;
     // Left as it is when the database cannot take it: the lock file then

@@ -2,15 +2,20 @@
 
 #include <QString>
 
+class WriteBatch;
+
 // How the tills of a shop tell whether one of them still runs. Each holds a
 // lease in the database (table TillLease), renewed by its session check
 // while it runs and timed by the server's clock, and a lock file on its own
 // machine. A till is ended when its process is gone from its own machine
 // (seen there at once), or when its lease ran out: a cut of its network for
-// less than the grace period (the setting /Global/TillLeaseSeconds, 180 s by
-// default) is no end. A till that takes over what an ended one left first
-// takes its lease; the ended one, should it come back, finds its lease taken
-// and writes nothing more of what it held.
+// less than the grace period of its lease is no end. Each till keeps its
+// own grace period (the setting /Global/TillLeaseSeconds, 180 s by default)
+// in its lease row, and every till judges that lease by it. A till that
+// takes over what an ended one left first takes its lease; the ended one,
+// should it come back, finds its lease taken and writes nothing more of
+// what it held: the database fences every write of a document (fence(),
+// notTakenOver()), whatever this till believes.
 namespace TillLease {
 
 // This till's token: its mark on its claims and the key of its lease (and
@@ -20,12 +25,13 @@ QString token();
 // which nothing of the old one's work is written.
 void startAfresh();
 
-// The grace period in seconds.
+// This till's grace period in seconds, kept in its lease row.
 int graceSeconds();
 
-// Takes this till's lease and its lock file, unless
-// held already; false when the database did not take it (tried again at
-// the next renewal).
+// Takes this till's lease and its lock file, unless held already, and
+// checks it with the database when it was last renewed longer than a
+// renewal step ago; false when the database did not take it (tried again at
+// the next renewal) or when it was taken over.
 bool hold();
 
 enum class Renewal {
@@ -42,7 +48,26 @@ Renewal renew(bool now = false);
 // is never taken on a guess.
 bool ended(const QString& owner);
 
-// At a normal end: the lease and the lock file go.
+// The condition that fences a statement writing a document: true while
+// this till's lease is not taken over. Its one value is token().
+QString notTakenOver();
+// Fences the transaction of `batch`, as its first statement: a take-over
+// waits for it to end, and a lease taken over before refuses it, told to
+// the cashier as a take-over. False when the batch has ended.
+bool fence(WriteBatch& batch);
+// After a statement fenced by notTakenOver() counted no row: ends the
+// batch, told as a take-over, when this till's lease was taken over. True
+// when it was.
+bool refuseIfTakenOver(WriteBatch& batch);
+// A statement that counts this till's lease when it was taken over; its
+// one value is token().
+QString takenOverCount();
+// What a write refused for a take-over tells the cashier, after what was
+// not done.
+QString takenOverText();
+
+// At a normal end: the lease and the lock file go, and nothing writes the
+// lease again.
 void release();
 
 } // namespace TillLease

@@ -9,8 +9,8 @@
 #include "IssueMarks.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
-#include "TillLease.h"
 #include "TillAsk.h"
+#include "TillLease.h"
 #include "WriteBatch.h"
 
 #include <QCoreApplication>
@@ -75,24 +75,38 @@ enum class Marked { Yes, No, Unknown };
 // soon as it is read): from here on the invoice is booked as it shows,
 // whatever becomes of this till. Nothing for a document already completed
 // (a reprint). Only while the invoice is pending and this till's or
-// nobody's. No when the database did not take it: the cashier is told that
-// nothing went out and the sale stays with this till. A mark whose answer
-// was lost is read back first; Unknown when it cannot be read back yet
-// (the cashier is told so).
-Marked markIssued(int invNo, int salesMode, double total)
+// nobody's, and while this till's lease is not taken over. No when the
+// database did not take it: the cashier is told that nothing went out and
+// the sale stays with this till. A mark whose answer was lost is read back
+// first; Unknown when it cannot be read back yet (the cashier is told so).
+Marked markIssued(int invNo, int salesMode, double total, bool reprint)
 {
+    const QString mine = SaleRecording::token();
     const QSqlQuery q =
         Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=?, IssuedTotal=? WHERE MyNumber=? "
-                                "AND Status='P' AND (ClaimToken IS NULL OR ClaimToken=?)"),
+                                "AND Status='P' AND (ClaimToken IS NULL OR ClaimToken=?) AND ") +
+                     TillLease::notTakenOver(),
                  {QString::fromLatin1(postingCode(salesMode)), Utility::roundCents(total), invNo,
-                  SaleRecording::token()});
+                  mine, mine});
     if (q.isActive() && q.numRowsAffected() > 0)
         return Marked::Yes;
     if (!q.isActive())
         qWarning("Invoice %d not marked as issued: %s", invNo, qPrintable(Db::errorText(q)));
-    const IssueMarks::Outcome kept = IssueMarks::afterMark(q, IssueMarks::Kind::Invoice, invNo);
+    const IssueMarks::Outcome kept =
+        IssueMarks::afterMark(q, IssueMarks::Kind::Invoice, invNo, reprint);
     if (kept == IssueMarks::Outcome::In)
         return Marked::Yes;
+    if (kept == IssueMarks::Outcome::TakenOver) {
+        Busy::interrupt();
+        Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
+                        QCoreApplication::translate(
+                            "Utility", "Invoice %1 was not printed or sent here. Before you hand "
+                                       "the goods over, check on the other till whether it "
+                                       "holds the invoice as issued.")
+                                .arg(invNo) +
+                            QLatin1Char(' ') + TillLease::takenOverText());
+        return Marked::No;
+    }
     if (kept == IssueMarks::Outcome::Unknown) {
         Busy::interrupt();
         Prompt::warning(
@@ -123,10 +137,12 @@ Marked markIssued(int invNo, int salesMode, double total)
 // claim it while it is marked.
 bool unmarkIssued(int invNo)
 {
+    const QString mine = SaleRecording::token();
     return Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "
                                    "WHERE MyNumber=? AND Status='P' AND (ClaimToken IS NULL "
-                                   "OR ClaimToken=?)"),
-                    {invNo, SaleRecording::token()})
+                                   "OR ClaimToken=?) AND ") +
+                        TillLease::notTakenOver(),
+                    {invNo, mine, mine})
         .isActive();
 }
 
@@ -157,14 +173,18 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
         WriteBatch batch;
         // The status changes only on the first completion: two tills issuing
         // the same invoice cannot both post it. A client's invoice is let go.
+        // Never under a lease taken over.
         QSqlQuery done =
-            batch.exec(doc.keepClaim ? QStringLiteral("UPDATE Invoice SET Status='C',Email=? "
-                                                      "WHERE MyNumber=? AND Status<>'C'")
-                                     : QStringLiteral("UPDATE Invoice SET Status='C',Email=?,"
-                                                      "ClaimHost=NULL,ClaimToken=NULL "
-                                                      "WHERE MyNumber=? AND Status<>'C'"),
-                       {doc.email, invNo});
+            batch.exec((doc.keepClaim ? QStringLiteral("UPDATE Invoice SET Status='C',Email=? "
+                                                       "WHERE MyNumber=? AND Status<>'C' AND ")
+                                      : QStringLiteral("UPDATE Invoice SET Status='C',Email=?,"
+                                                       "ClaimHost=NULL,ClaimToken=NULL "
+                                                       "WHERE MyNumber=? AND Status<>'C' AND ")) +
+                           TillLease::notTakenOver(),
+                       {doc.email, invNo, SaleRecording::token()});
         first = batch.ok() && done.numRowsAffected() > 0;
+        if (batch.ok() && !first)
+            (void)TillLease::refuseIfTakenOver(batch);
         if (batch.ok() && !first)
             batch.exec(QStringLiteral("UPDATE Invoice SET Email=? WHERE MyNumber=?"),
                        {doc.email, invNo});
@@ -248,7 +268,8 @@ QStringList Utility::bookIssued()
         const Issued doc = unknown.at(i);
         const IssueMarks::Outcome outcome =
             IssueMarks::readBack(IssueMarks::Kind::Invoice, doc.invNo);
-        if (outcome == IssueMarks::Outcome::Unknown) {
+        // Taken over: the take-over says what becomes of it.
+        if (outcome == IssueMarks::Outcome::Unknown || outcome == IssueMarks::Outcome::TakenOver) {
             ++i;
             continue;
         }
@@ -477,7 +498,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     SaleRecording::killPoint("mark");
     Issued issued{invNo, docTotal, QString(), salesMode, accNo == getCashAccountNumber()};
     issued.account = docAccount;
-    const Marked marked = markIssued(invNo, salesMode, docTotal);
+    const Marked marked = markIssued(invNo, salesMode, docTotal, includeArchive);
     if (marked == Marked::Unknown)
         unknown.append(issued);
     if (marked != Marked::Yes)

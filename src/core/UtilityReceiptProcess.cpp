@@ -8,6 +8,7 @@
 #include "Payment.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
+#include "TillLease.h"
 #include "WriteBatch.h"
 
 #include <QCoreApplication>
@@ -153,12 +154,20 @@ bool book(const Issued& r, QString* error, int* unsettled)
     *unsettled = 0;
     const QString mine = SaleRecording::token();
     WriteBatch batch;
+    // Never under a lease taken over.
     QSqlQuery gate = batch.exec(
-        r.emailKnown
-            ? QStringLiteral("UPDATE Receipt SET Email=?, IssuedBy=NULL WHERE MyNumber=? "
-                             "AND IssuedBy=?")
-            : QStringLiteral("UPDATE Receipt SET IssuedBy=NULL WHERE MyNumber=? AND IssuedBy=?"),
-        r.emailKnown ? QVariantList{r.email, r.recNo, mine} : QVariantList{r.recNo, mine});
+        (r.emailKnown ? QStringLiteral("UPDATE Receipt SET Email=?, IssuedBy=NULL WHERE "
+                                       "MyNumber=? AND IssuedBy=? AND ")
+                      : QStringLiteral("UPDATE Receipt SET IssuedBy=NULL WHERE MyNumber=? AND "
+                                       "IssuedBy=? AND ")) +
+            TillLease::notTakenOver(),
+        r.emailKnown ? QVariantList{r.email, r.recNo, mine, mine}
+                     : QVariantList{r.recNo, mine, mine});
+    if (batch.ok() && gate.numRowsAffected() != 1 && TillLease::refuseIfTakenOver(batch)) {
+        (void)batch.finish(nullptr);
+        *error = batch.errorText();
+        return false;
+    }
     if (batch.ok() && gate.numRowsAffected() != 1) {
         // Booked already, or gone.
         batch.abandon();
@@ -339,7 +348,8 @@ QStringList Utility::bookReceipts()
         const Issued r = unknownReceipts.at(i);
         const IssueMarks::Outcome outcome =
             IssueMarks::readBack(IssueMarks::Kind::Receipt, r.recNo);
-        if (outcome == IssueMarks::Outcome::Unknown) {
+        // Taken over: the take-over says what becomes of it.
+        if (outcome == IssueMarks::Outcome::Unknown || outcome == IssueMarks::Outcome::TakenOver) {
             ++i;
             continue;
         }

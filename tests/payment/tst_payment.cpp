@@ -797,9 +797,13 @@ void PaymentTest::paymentStatementsFixed()
         Db::setStatementLog(&log);
         till->processReceipt();
         Db::setStatementLog(nullptr);
+        // The lease's own statements (its renewal when due, the fence
+        // before the insert) are not the payment's.
         QStringList ran;
-        for (const Db::Logged& s : std::as_const(log))
-            ran << s.sql.simplified();
+        for (const Db::Logged& s : std::as_const(log)) {
+            if (!s.sql.section(QLatin1String(" WHERE"), 0, 0).contains(QLatin1String("TillLease")))
+                ran << s.sql.simplified();
+        }
         return ran;
     };
 

@@ -1,5 +1,6 @@
 #include "Config.h"
 #include "Db.h"
+#include "Dialect.h"
 #include "Globals.h"
 #include "LoginCode.h"
 #include "RelayedShop.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 // The whole till as a process of its own (TillChild) on the demo shop: Jo
@@ -50,6 +52,9 @@ private slots:
     void cutOffTillNotEnded_data();
     void cutOffTillNotEnded();
     void takenTillKeepsItsSale();
+    void frozenTillTakenOver_data();
+    void frozenTillTakenOver();
+    void leaseJudgedByItsHoldersGrace();
 
 private:
     // A slip that went out: the invoice number it shows and its bytes.
@@ -79,6 +84,9 @@ private:
     static bool addTills(int n);
     // Tills printing invoices as slips on the test queue.
     static void slipTills(TestDb& db, const TestCups& cups);
+    // Tills printing receipts as slips on the test queue too (settings not
+    // synced).
+    static void slipReceipts(const TestCups& cups);
     // The tills' connection through the relay.
     static void throughRelay(const TcpRelay& relay);
     // Starts Jo's till through the relay, to sell `codes` with F8 once the
@@ -112,6 +120,17 @@ private:
     static int receiptSlips(TestCups& cups);
     // The receipts booked that settle an invoice at its amount.
     static int receiptsSettling();
+    // Jo's till on the machine "till-a", selling the cola (and, with pay,
+    // paying for it) and holding at `point` until the test makes `hold`.
+    static void startOnTillA(QProcess& child, const QString& folder, const char* point, bool pay,
+                             const QString& hold);
+    // Till1's login under the machine name "till-a" from another disk (a
+    // temporary folder of its own, as a till made from the same disk image),
+    // scanning `codes` with F8 or, with none, ending after a few seconds.
+    static TillChild::Run tillAAgain(const QString& folder, const QByteArray& codes);
+    // Until every lease was last renewed more than `seconds` ago by the
+    // server's clock.
+    static bool leasesOlderThan(int seconds);
 };
 
 void TillSaleTest::scanAndProcess()
@@ -357,8 +376,7 @@ void TillSaleTest::tillsSellAndPayOnOneCashAccount()
     CORVANE_START_CUPS(cups);
     TillSettings s;
     slipTills(db, cups);
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    slipReceipts(cups);
     settings->sync();
 
     const int sales = 8;
@@ -673,8 +691,7 @@ void TillSaleTest::receiptMarkMeetsLock()
     CORVANE_START_CUPS(cups);
     TillSettings s;
     slipTills(db, cups);
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+    slipReceipts(cups);
     settings->sync();
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
@@ -837,8 +854,9 @@ void TillSaleTest::cutOffTillNotEnded_data()
 // machine has). Within the grace period Till1's takes nothing of it, and
 // Jo's, through again, reads its mark back and issues the document as any
 // other. When Jo's lease ran out first (a grace of 2 s), Till1's login books
-// the receipt with the invoice it paid, and Jo's till, back, never deletes
-// or books it again. Either way the invoice and the receipt are printed and
+// the receipt with the invoice it paid and prints it, and Jo's till, back,
+// learns of the take-over before it prints: it never prints, deletes or
+// books it again. Either way the invoice and the receipt are printed and
 // booked once, and the receipt settles the invoice.
 void TillSaleTest::cutOffTillNotEnded()
 {
@@ -869,7 +887,12 @@ void TillSaleTest::cutOffTillNotEnded()
     const QByteArray tmp = qgetenv("TMPDIR");
     if (receipt)
         qputenv("TMPDIR", otherMachine.path().toLocal8Bit());
+    // Its cashier prints what it booked.
+    qputenv("CORVANE_CHILD_YES", "Print it now?");
+    qputenv("CORVANE_CHILD_PRINT", "1");
     const TillChild::Run other = TillChild::run(shop.folder(), QStringLiteral("3001"), 3000);
+    qunsetenv("CORVANE_CHILD_YES");
+    qunsetenv("CORVANE_CHILD_PRINT");
     if (tmp.isNull())
         qunsetenv("TMPDIR");
     else
@@ -900,7 +923,11 @@ void TillSaleTest::cutOffTillNotEnded()
                      !told.contains(QLatin1String("not taken")),
                  qPrintable(told));
     }
-    if (!leaseRanOut)
+    if (leaseRanOut)
+        QVERIFY2(
+            first.prompts.filter(QLatin1String("has taken over the work of this till")).size() == 1,
+            qPrintable(first.prompts.join(QLatin1Char('\n'))));
+    else
         QCOMPARE(first.prompts, QStringList());
     QVERIFY(TestDb::othersGone());
 
@@ -984,10 +1011,177 @@ void TillSaleTest::takenTillKeepsItsSale()
     QVERIFY2(told->contains(QStringLiteral("receipt page: %1.").arg(invNo)), qPrintable(*told));
 }
 
-void TillSaleTest::markLostThroughRelay(RelayedShop& shop, bool receipt)
+void TillSaleTest::frozenTillTakenOver_data()
+{
+    QTest::addColumn<bool>("receipt");
+    QTest::newRow("its sale issued by the other login") << false;
+    QTest::newRow("its issued cash sale taken, then paid") << true;
+}
+
+// Jo's till, with a grace of 2 s, is frozen past it: before it marks the
+// cola's invoice, or on its receipt page before it records the payment. A
+// login under its machine name from another disk takes its sale over: it
+// rings up a loaf on the sale it took back and issues it, or it takes the
+// unpaid cash sale. Jo's till, going on, prints, records, marks and books
+// nothing under the lease that was taken, and tells the cashier so: one
+// slip, the other till's, and no receipt.
+void TillSaleTest::frozenTillTakenOver()
+{
+    QFETCH(bool, receipt);
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    QVERIFY(addTills(1));
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    slipReceipts(cups);
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+    settings->sync();
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+
+    QProcess frozen;
+    startOnTillA(frozen, s.folder(), receipt ? "receipt record" : "mark", receipt, hold);
+    QVERIFY(held(frozen, hold));
+    QCOMPARE(::kill(pid_t(frozen.processId()), SIGSTOP), 0);
+    QVERIFY(leasesOlderThan(3));
+    const TillChild::Run taker = tillAAgain(s.folder(), receipt ? QByteArray() : "1001");
+    QCOMPARE(taker.exitCode, 0);
+    QCOMPARE(taker.sold, !receipt);
+    QVERIFY(cups.waitForJobs(1, 30000));
+
+    QCOMPARE(::kill(pid_t(frozen.processId()), SIGCONT), 0);
+    QVERIFY(release(hold));
+    const TillChild::Run jo = TillChild::finish(frozen, 120000);
+    QVERIFY2(jo.exitCode == 0, qPrintable(jo.report.join(QLatin1Char('\n'))));
+    // The cola's slip and, after a take-back, the other till's one slip of
+    // the same invoice with the loaf; nothing paid.
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 1);
+    QCOMPARE(slips.first().text.contains("WHITE BREAD 700G"), !receipt);
+    QCOMPARE(receiptSlips(cups), 0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' OR "
+                                       "CrossRef<>0"))
+                 .toInt(),
+             0);
+    const bool told = std::any_of(jo.prompts.cbegin(), jo.prompts.cend(), [](const QString& p) {
+        return p.contains(QLatin1String("has taken over the work of this till"));
+    });
+    QVERIFY2(told, qPrintable(jo.prompts.join(QLatin1Char('\n'))));
+    for (const QString& p : jo.prompts)
+        QVERIFY2(!p.contains(QLatin1String("had settled")), qPrintable(p));
+}
+
+// Jo's till, on the default grace, holds a marked receipt it printed and
+// has not booked yet; a till set to a grace of 2 s logs in under its
+// machine name from another disk 3 s after Jo's till last renewed its
+// lease. It judges that lease by its holder's grace: it takes nothing, and
+// Jo's till books its receipt as any other, its lease never taken.
+void TillSaleTest::leaseJudgedByItsHoldersGrace()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    QVERIFY(addTills(1));
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    slipReceipts(cups);
+    settings->sync();
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+
+    QProcess running;
+    startOnTillA(running, s.folder(), "receipt", true, hold);
+    QVERIFY(held(running, hold));
+    QVERIFY(leasesOlderThan(3));
+    {
+        TillSettings shortGrace;
+        slipTills(db, cups);
+        settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+        settings->sync();
+        const TillChild::Run other = tillAAgain(shortGrace.folder(), QByteArray());
+        QCOMPARE(other.exitCode, 0);
+        QCOMPARE(other.prompts, QStringList());
+    }
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE TakenBy IS NOT "
+                                       "NULL"))
+                 .toInt(),
+             0);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
+        0);
+
+    QVERIFY(release(hold));
+    const TillChild::Run jo = TillChild::finish(running, 120000);
+    QCOMPARE(jo.exitCode, 0);
+    QCOMPARE(jo.paid, 1);
+    QCOMPARE(jo.prompts, QStringList());
+    QCOMPARE(slipsBooked(cups).size(), 1);
+    QCOMPARE(receiptSlips(cups), 1);
+    QCOMPARE(receiptsSettling(), 1);
+}
+
+void TillSaleTest::startOnTillA(QProcess& child, const QString& folder, const char* point, bool pay,
+                                const QString& hold)
+{
+    qputenv("CORVANE_CHILD_SCAN", "6001234500018");
+    if (pay)
+        qputenv("CORVANE_CHILD_PAY", "1");
+    qputenv("CORVANE_CHILD_HOST", "till-a");
+    qputenv("CORVANE_TEST_HOLD_AT", point);
+    qputenv("CORVANE_TEST_HOLD_FILE", hold.toLocal8Bit());
+    TillChild::start(child, folder, QStringLiteral("1111"), 120000);
+    for (const char* name : {"CORVANE_CHILD_SCAN", "CORVANE_CHILD_PAY", "CORVANE_CHILD_HOST",
+                             "CORVANE_TEST_HOLD_AT", "CORVANE_TEST_HOLD_FILE"})
+        qunsetenv(name);
+}
+
+TillChild::Run TillSaleTest::tillAAgain(const QString& folder, const QByteArray& codes)
+{
+    QTemporaryDir otherDisk;
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", otherDisk.path().toLocal8Bit());
+    qputenv("CORVANE_CHILD_HOST", "till-a");
+    if (!codes.isEmpty())
+        qputenv("CORVANE_CHILD_SCAN", codes);
+    const TillChild::Run run =
+        TillChild::run(folder, QStringLiteral("3001"), codes.isEmpty() ? 3000 : 60000);
+    qunsetenv("CORVANE_CHILD_SCAN");
+    qunsetenv("CORVANE_CHILD_HOST");
+    if (tmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmp);
+    return run;
+}
+
+bool TillSaleTest::leasesOlderThan(int seconds)
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Renewed>=") +
+                        Db::dialect().serverSeconds() + QStringLiteral("-?");
+    QDeadlineTimer limit(60000);
+    while (Db::scalar(sql, {seconds}).toInt() > 0) {
+        if (limit.hasExpired())
+            return false;
+        QTest::qWait(200);
+    }
+    return true;
+}
+
+void TillSaleTest::slipReceipts(const TestCups& cups)
 {
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), shop.cups.queue());
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), cups.queue());
+}
+
+void TillSaleTest::markLostThroughRelay(RelayedShop& shop, bool receipt)
+{
+    slipReceipts(shop.cups);
     settings->sync();
     shop.relay->loseAnswerTo(receipt ? "UPDATE Receipt SET IssuedBy"
                                      : "UPDATE Invoice SET IssuedAs");

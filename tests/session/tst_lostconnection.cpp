@@ -9,6 +9,7 @@
 #include "SaleRecording.h"
 #include "TcpRelay.h"
 #include "TillLease.h"
+#include "TillSession.h"
 #include "Transaction.h"
 #include "WriteBatch.h"
 
@@ -69,6 +70,8 @@ private slots:
     void cashQuestionWhileLost();
     void clientLeftPendingWhileLost();
     void quitWhileWaiting();
+    // Last: nothing in this process holds a lease after it.
+    void leaseNotWrittenAfterRelease();
 
 private:
     // The once-a-second check, as the till's timer runs it.
@@ -971,6 +974,16 @@ void LostConnectionTest::quitWhileWaiting()
     QVERIFY2(prompt->shown().last().text.contains(QLatin1String("still waits for the database")),
              qPrintable(prompt->shown().last().text));
     QVERIFY(till->isVisible());
+}
+
+// At a normal end the lease goes, and the connection the action log's last
+// try opens anew writes it no more: no other till waits for it to run out.
+void LostConnectionTest::leaseNotWrittenAfterRelease()
+{
+    QVERIFY(TillLease::hold());
+    TillLease::release();
+    QVERIFY(TillSession::reconnect());
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM TillLease")).toInt(), 0);
 }
 
 QTEST_MAIN(LostConnectionTest)

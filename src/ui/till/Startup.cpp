@@ -119,12 +119,13 @@ int runCorvane(QApplication& app)
     app.exec();
 
     utils->logAction(tr("Shut Down"), QString(), tr("Host %1").arg(host), '3');
-    // Ended normally: no other till need wait for its lease to run out.
-    TillLease::release();
     // The action log's rows that wait for a lost connection: one last try.
     if (!utils->writeWaitingActions() &&
         !(TillSession::reconnect() && utils->writeWaitingActions()))
         qWarning("The action log's last rows were not written: the database cannot be reached");
+    // Ended normally: no other till need wait for its lease to run out. Last
+    // of all, as a connection opened anew renews it.
+    TillLease::release();
     delete shop;
     shop = nullptr;
     setMainWidget(nullptr);
