@@ -1004,11 +1004,14 @@ void TillSaleTest::takenTillKeepsItsSale()
     QCOMPARE(
         Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I'")).toInt(),
         1);
+    // The receipt it was marking is told first; the check then names what
+    // the till kept.
+    const QString kept = QStringLiteral("receipt page: %1.").arg(invNo);
     const auto told =
-        std::find_if(first.prompts.cbegin(), first.prompts.cend(),
-                     [](const QString& p) { return p.contains(QLatin1String("taken over")); });
+        std::find_if(first.prompts.cbegin(), first.prompts.cend(), [&kept](const QString& p) {
+            return p.contains(QLatin1String("taken over")) && p.contains(kept);
+        });
     QVERIFY2(told != first.prompts.cend(), qPrintable(first.prompts.join(QLatin1Char('\n'))));
-    QVERIFY2(told->contains(QStringLiteral("receipt page: %1.").arg(invNo)), qPrintable(*told));
 }
 
 void TillSaleTest::frozenTillTakenOver_data()
