@@ -503,9 +503,8 @@ void ZeruzaTest::refusedChargeNeverBooked()
     pick(2);
     prompt->answerMessage(0);
     till->processReceipt();
-    QCOMPARE(shown(), (QStringList{QStringLiteral("ZeruzaGui"), failure}));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 1);
-    QVERIFY(utils->bookingWaits());
+    const bool waited = utils->bookingWaits();
     QVERIFY(TestDb::allow(QStringLiteral("Receipt")));
 
     // The till ends; a new login takes over what it left.
@@ -516,6 +515,10 @@ void ZeruzaTest::refusedChargeNeverBooked()
     QCOMPARE(utils->bookTakenOver(left), QStringList());
     QCOMPARE(receiptTraces(), 0);
     QCOMPARE(peer->requests.size(), 3);
+    // The refused delete said nothing more (the take-back was in), and the
+    // till knew that its row was still to go.
+    QCOMPARE(shown(), (QStringList{QStringLiteral("ZeruzaGui"), failure}));
+    QVERIFY(waited);
 }
 
 // The answer to the receipt's mark is lost, and the till cannot read it
