@@ -341,6 +341,8 @@ private:
     QStringList bookReceipts();
     bool receiptsWaiting() const;
     QStringList receiptsWaitingNamed() const;
+    // Whether a receipt whose booking waits settles the invoice.
+    bool paidWhileWaiting(int invNo) const;
     QStringList takeOverReceipts(const QList<int>& receipts);
     // Hands a cash-up or period document to the engine and waits for its
     // preview; waitAfter sets the wait cursor again.

@@ -333,8 +333,8 @@ QList<Payment::OpenDocument> Utility::salesWaiting(int acc)
     forgetIfTakenOver();
     QList<Payment::OpenDocument> docs;
     for (const Issued& doc : std::as_const(unbooked)) {
-        // A quote owes nothing.
-        if (doc.account != acc || doc.salesMode == 1)
+        // A quote owes nothing; a sale paid already waits with its receipt.
+        if (doc.account != acc || doc.salesMode == 1 || paidWhileWaiting(doc.invNo))
             continue;
         // As its posting will stand: the rounded total less its cash rounding.
         double amount = doc.amount;

@@ -427,6 +427,12 @@ QStringList Utility::receiptsWaitingNamed() const
     return named;
 }
 
+bool Utility::paidWhileWaiting(int invNo) const
+{
+    return std::any_of(unbooked.cbegin(), unbooked.cend(),
+                       [invNo](const Issued& r) { return r.settles.contains(invNo); });
+}
+
 void Utility::takeBackReceipt(int recNo)
 {
     forgetIfTakenOver();

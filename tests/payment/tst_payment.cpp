@@ -756,6 +756,10 @@ void PaymentTest::issuedSaleWaitingIsDue()
                  prompt->lastText().contains(QLatin1String("21")),
              qPrintable(prompt->lastText()));
     QCOMPARE(receipts(), QStringList{"5 46.38 0.00 50.00 3.62 0.00 | -"});
+    // Paid: no longer due, though both bookings wait.
+    till->refreshReceipt(5);
+    QCOMPARE(listed(*till), QStringList());
+    QCOMPARE(Payment::balance(5), 0.0);
 
     QVERIFY(TestDb::allow(QStringLiteral("Journal")));
     const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
