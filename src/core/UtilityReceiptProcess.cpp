@@ -167,13 +167,13 @@ bool dropReceipt(int recNo)
 // A receipt that went nowhere: the take-back is written into its row first,
 // so that a till taking over from this one removes it instead of booking
 // it; then the row goes (or goes later), and its number is free. False, with
-// the database's text in *error, while the take-back waits.
-bool takeBack(int recNo, QString* error = nullptr)
+// the failed statement in *failed, while the take-back waits.
+bool takeBack(int recNo, QSqlQuery* failed = nullptr)
 {
     const QSqlQuery q = IssueMarks::takeBackReceipt(recNo);
     if (!q.isActive()) {
-        if (error)
-            *error = Db::errorText(q);
+        if (failed)
+            *failed = q;
         return false;
     }
     if (!dropReceipt(recNo))
@@ -183,23 +183,15 @@ bool takeBack(int recNo, QString* error = nullptr)
 
 // A new receipt that was not issued is taken back, so that the till's next
 // receipt takes its number; one the database does not take back now is
-// retried, and the cashier told.
+// retried (the quit question names it), the failure told as any other.
 void discardReceipt(int recNo)
 {
-    QString error;
-    if (takeBack(recNo, &error))
+    QSqlQuery failed;
+    if (takeBack(recNo, &failed))
         return;
     if (!takingBack.contains(recNo))
         takingBack << recNo;
-    Busy::interrupt();
-    Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
-                    QCoreApplication::translate(
-                        "Utility",
-                        "Receipt %1 was not issued, but the database did not take that yet:\n%2"
-                        "\n\nNothing of it is booked. The till takes it back as soon as the "
-                        "database allows; do not quit the till until then.")
-                        .arg(recNo)
-                        .arg(error));
+    (void)utils->showDBError(failed);
 }
 
 } // namespace
