@@ -117,4 +117,11 @@ QSqlQuery dropReceipt(int recNo)
         {recNo, Payment::recordedBy(mine), mine});
 }
 
+QSqlQuery takeBackReceipt(int recNo)
+{
+    const QString mine = SaleRecording::token();
+    return Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),
+                    {Payment::recordedBy(mine), recNo, mine});
+}
+
 } // namespace IssueMarks

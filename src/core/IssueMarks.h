@@ -38,5 +38,10 @@ Marked markReceipt(int recNo, const QList<int>& settles);
 // Deletes a receipt's row while it is this till's, recorded or marked,
 // never one booked or another till's.
 QSqlQuery dropReceipt(int recNo);
+// Takes back this till's mark on a receipt that went nowhere: its row is
+// recorded again, as before the mark, which a login taking over from this
+// till removes instead of booking. Active once the database took it,
+// whether the mark was in or not.
+QSqlQuery takeBackReceipt(int recNo);
 
 } // namespace IssueMarks

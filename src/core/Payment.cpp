@@ -113,6 +113,12 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
         return false;
     while (q.next())
         docs->append({q.value(0).toInt(), cents(q.value(1).toDouble())});
+    // Issued, and owed as printed, though their booking waits.
+    for (const OpenDocument& waiting : utils->salesWaiting(acc)) {
+        if (std::none_of(docs->cbegin(), docs->cend(),
+                         [&waiting](const OpenDocument& d) { return d.number == waiting.number; }))
+            docs->append(waiting);
+    }
     std::stable_sort(docs->begin(), docs->end(), [](const OpenDocument& a, const OpenDocument& b) {
         return a.number < b.number;
     });
@@ -121,12 +127,16 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 
 double Payment::balance(int acc, Utility& u)
 {
+    // Issued, and owed as printed, though their booking waits.
+    double waiting = 0;
+    for (const OpenDocument& d : u.salesWaiting(acc))
+        waiting += d.amount;
     if (!tillsOwn(acc, u))
-        return u.getBalBF(acc, true);
+        return cents(u.getBalBF(acc, true) + waiting);
     QSqlQuery q = openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"));
     if (u.showDBError(q))
         return 0;
-    return q.next() ? cents(q.value(0).toDouble()) : 0.0;
+    return cents((q.next() ? q.value(0).toDouble() : 0.0) + waiting);
 }
 
 double Payment::balance(int acc)
@@ -245,9 +255,9 @@ QString Payment::recordedBy(const QString& token)
     return QLatin1Char('-') + token;
 }
 
-IssueMarks::Marked Payment::markIssued(int recNo)
+IssueMarks::Marked Payment::markIssued(int recNo, const QList<int>& settles)
 {
-    const IssueMarks::Marked marked = IssueMarks::markReceipt(recNo, {});
+    const IssueMarks::Marked marked = IssueMarks::markReceipt(recNo, settles);
     if (marked == IssueMarks::Marked::Unknown) {
         // Nothing went out: the mark is taken back once the database can be
         // reached, and only then is the cashier told to take the payment again.
@@ -263,9 +273,4 @@ IssueMarks::Marked Payment::markIssued(int recNo)
                             .arg(recNo));
     }
     return marked;
-}
-
-bool Payment::discard(int recNo)
-{
-    return !utils->showDBError(IssueMarks::dropReceipt(recNo));
 }

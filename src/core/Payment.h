@@ -94,20 +94,19 @@ public:
     static bool read(int recNo, Row* row);
     // A receipt's row names its till (IssuedBy) until it is booked: this
     // mark of the till's token from its recording, the token itself once it
-    // is issued. A till that ends leaves the former to be removed, the
-    // latter to be booked, by the next login.
+    // is issued (the former again once a receipt that went nowhere is taken
+    // back). A till that ends leaves the former to be removed, the latter
+    // to be booked, by the next login.
     static QString recordedBy(const QString& token);
     // Marks a recorded receipt as going out (charged to the Zeruza link),
-    // committed before any of it goes out: from then on it is booked, never
-    // recorded again. No when the database did not take it (the cashier is
-    // told that nothing went out); a mark whose answer was lost is read back
-    // first. Unknown when it cannot be read back yet: the cashier is told so,
-    // and the till takes the mark back once the database can be reached
-    // (Utility::withdrawReceipt); the row stays until then.
-    static IssueMarks::Marked markIssued(int recNo);
-    // Removes a recorded row that never became a receipt; false after a
-    // failure (shown).
-    static bool discard(int recNo);
+    // naming the documents it settles, committed before any of it goes out:
+    // from then on it is booked, never recorded again. No when the database
+    // did not take it (the cashier is told that nothing went out); a mark
+    // whose answer was lost is read back first. Unknown when it cannot be
+    // read back yet: the cashier is told so, and the till takes the mark
+    // back once the database can be reached (Utility::withdrawReceipt); the
+    // row stays until then.
+    static IssueMarks::Marked markIssued(int recNo, const QList<int>& settles);
 
 private:
     int insert(int acc, int number, const QDateTime& when, bool showError) const;

@@ -196,6 +196,16 @@ public:
     QStringList bookIssued();
     // Whether something issued still waits for the database.
     bool bookingWaits() const;
+    // What waits for the database, a line each ("Invoice 12: ...").
+    QStringList waitingDocuments() const;
+    // Whether the invoice was issued and its booking waits.
+    bool invoiceWaits(int invNo) const;
+    // Books the invoices among `numbers` whose booking waits; those it
+    // still waits for.
+    QList<int> bookInvoices(const QList<int>& numbers);
+    // The account's issued sales and refunds whose booking waits, on the
+    // user's cash account those this till holds, as they are to be posted.
+    QList<Payment::OpenDocument> salesWaiting(int acc);
     // Whether the answer to the invoice's mark was lost and not read back yet.
     bool issueNotKnown(int invNo) const;
     // Books what tills that ended left issued (SaleRecording::takeOverUnfinished);
@@ -224,15 +234,23 @@ public:
     // bookIssued() retries it). 3 when the answer to its mark was lost and not
     // read back yet (nothing went out, told; bookIssued() reads it back). 0
     // when not issued: its row is deleted, its number free for the next one.
-    // silent: counted as issued without being shown or printed. `recorded`:
-    // its row as the till recorded it. Never call it inside a transaction.
-    int processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
+    // charged: charged to the Zeruza link and marked before
+    // (Payment::markIssued), counted as issued without being shown or
+    // printed, and booked (1 or 2) whatever its document's build does.
+    // `recorded`: its row as the till recorded it. A receipt paying an
+    // invoice whose booking waits waits with it (2). Never call it inside a
+    // transaction.
+    int processReceipt(int recNo, bool addToJournal, double tender, double change, bool charged,
                        const QList<int>& settles = {}, const Payment::Row* recorded = nullptr);
     // A receipt this till marked, whose mark's answer was lost before
     // anything of it went out: the mark is taken back with its row as soon
     // as the database can be reached (bookIssued()), and the cashier is told
     // then that it was not issued.
     void withdrawReceipt(int recNo);
+    // A receipt this till recorded or marked that went nowhere (its charge
+    // refused): taken back in its row first, then removed, now or as soon
+    // as the database allows (bookIssued()).
+    void takeBackReceipt(int recNo);
 
     // Voids (UtilityVoids.cpp)
     // Each asks for a reason, then re-codes the posting and records the void.
@@ -332,6 +350,9 @@ private:
     // Receipts waiting for their booking (UtilityReceiptProcess.cpp).
     QStringList bookReceipts();
     bool receiptsWaiting() const;
+    QStringList receiptsWaitingNamed() const;
+    // Whether a receipt whose booking waits settles the invoice.
+    bool paidWhileWaiting(int invNo) const;
     QStringList takeOverReceipts(const SaleRecording::Unfinished& left);
     // Hands a cash-up or period document to the engine and waits for its
     // preview; waitAfter sets the wait cursor again.

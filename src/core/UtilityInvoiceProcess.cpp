@@ -287,13 +287,14 @@ QStringList Utility::bookIssued()
         const bool done = completeInvoice(this, doc, &error);
         if (!done)
             unbooked.append(doc);
-        if (Prompt::question(nullptr, tr("Corvane - Sales"),
-                             tr("Invoice %1 (total %2) was issued: the database holds it as "
-                                "issued, and it %3. It was not printed.\n\nPrint it now?")
-                                 .arg(doc.invNo)
-                                 .arg(numStr(doc.amount, 2, true),
-                                      done ? tr("is booked")
-                                           : tr("is booked as soon as the database allows"))) == 0)
+        if (Prompt::question(
+                nullptr, tr("Corvane - Sales"),
+                tr("Invoice %1 (total %2) was issued: the database holds it as "
+                   "issued, and it %3. It was not printed.\n\nPrint it now?")
+                    .arg(doc.invNo)
+                    .arg(numStr(doc.amount, 2, true),
+                         done ? tr("is booked") : tr("is booked as soon as the database allows")),
+                0) == 0)
             (void)processInvoice(doc.invNo, true, nullptr, nullptr, nullptr, false);
     }
     return booked + bookReceipts();
@@ -308,6 +309,70 @@ bool Utility::issueNotKnown(int invNo) const
 bool Utility::bookingWaits() const
 {
     return !unbooked.isEmpty() || !unmarking.isEmpty() || !unknown.isEmpty() || receiptsWaiting();
+}
+
+QStringList Utility::waitingDocuments() const
+{
+    QStringList named;
+    for (const Issued& doc : unbooked)
+        named << tr("Invoice %1: issued, its booking waits.").arg(doc.invNo);
+    for (const Issued& doc : unknown)
+        named << tr("Invoice %1: not known yet whether the database holds it as issued.")
+                     .arg(doc.invNo);
+    for (int invNo : unmarking)
+        named << tr("Invoice %1: not issued, and not taken back yet: the database may hold "
+                    "it as issued.")
+                     .arg(invNo);
+    return named + receiptsWaitingNamed();
+}
+
+bool Utility::invoiceWaits(int invNo) const
+{
+    return std::any_of(unbooked.cbegin(), unbooked.cend(),
+                       [invNo](const Issued& doc) { return doc.invNo == invNo; });
+}
+
+QList<int> Utility::bookInvoices(const QList<int>& numbers)
+{
+    QList<int> waiting;
+    // Nothing of the invoices is written until those kept after a take-over
+    // follow this till's new token.
+    if (following) {
+        for (const Issued& doc : std::as_const(unbooked)) {
+            if (numbers.contains(doc.invNo))
+                waiting << doc.invNo;
+        }
+        return waiting;
+    }
+    for (qsizetype i = 0; i < unbooked.size();) {
+        if (!numbers.contains(unbooked.at(i).invNo)) {
+            ++i;
+            continue;
+        }
+        QString error;
+        if (completeInvoice(this, unbooked.at(i), &error)) {
+            unbooked.removeAt(i);
+        } else {
+            waiting << unbooked.at(i).invNo;
+            ++i;
+        }
+    }
+    return waiting;
+}
+
+QList<Payment::OpenDocument> Utility::salesWaiting(int acc)
+{
+    QList<Payment::OpenDocument> docs;
+    for (const Issued& doc : std::as_const(unbooked)) {
+        // A quote owes nothing; a sale paid already waits with its receipt.
+        if (doc.account != acc || doc.salesMode == 1 || paidWhileWaiting(doc.invNo))
+            continue;
+        // As its posting will stand: the rounded total less its cash rounding.
+        double amount = doc.amount;
+        const double rounding = getRounding(&amount);
+        docs.append({doc.invNo, Utility::roundCents(amount) - Utility::roundCents(rounding) + 0.0});
+    }
+    return docs;
 }
 
 QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 // A receipt that went out and is still to be booked.
@@ -115,8 +117,12 @@ int settle(WriteBatch& batch, int recNo, const QVariant& acc, QList<int> numbers
 
 // Issued and not yet booked: retried until written.
 QList<Issued> unbooked;
-// Recorded, then not issued: removed as soon as the database allows.
+// Recorded, then not issued, and not marked (or its mark taken back):
+// removed as soon as the database allows.
 QList<int> discarding;
+// Marked, then not issued: the mark is taken back (takeBack) as soon as the
+// database allows. Until then a till taking over from this one books it.
+QList<int> takingBack;
 // Marks whose answer was lost and that could not be read back yet: the
 // cashier was told that the outcome is not known; read back until it is.
 QList<Issued> unknownReceipts;
@@ -133,6 +139,7 @@ void forgetIfTakenOver()
         return;
     unbooked.clear();
     discarding.clear();
+    takingBack.clear();
     unknownReceipts.clear();
     withdrawing.clear();
     keptUnder = SaleRecording::token();
@@ -230,36 +237,61 @@ QString unsettledText(int recNo)
         .arg(recNo);
 }
 
-// A new receipt that was not issued goes, so that the till's next receipt
-// takes its number; one the database keeps for now goes later.
-void discardReceipt(int recNo)
-{
-    if (!Payment::discard(recNo))
-        discardLater(recNo);
-}
-
 bool dropReceipt(int recNo)
 {
     return IssueMarks::dropReceipt(recNo).isActive();
 }
 
+// A receipt that went nowhere: the take-back is written into its row first,
+// so that a till taking over from this one removes it instead of booking
+// it; then the row goes (or goes later), and its number is free. False, with
+// the failed statement in *failed, while the take-back waits.
+bool takeBack(int recNo, QSqlQuery* failed = nullptr)
+{
+    const QSqlQuery q = IssueMarks::takeBackReceipt(recNo);
+    if (!q.isActive()) {
+        if (failed)
+            *failed = q;
+        return false;
+    }
+    if (!dropReceipt(recNo))
+        discardLater(recNo);
+    return true;
+}
+
+// A new receipt that was not issued is taken back, so that the till's next
+// receipt takes its number; one the database does not take back now is
+// retried (the quit question names it), the failure told as any other.
+void discardReceipt(int recNo)
+{
+    QSqlQuery failed;
+    if (takeBack(recNo, &failed))
+        return;
+    if (!takingBack.contains(recNo))
+        takingBack << recNo;
+    (void)utils->showDBError(failed);
+}
+
 } // namespace
 
-int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change, bool silent,
-                            const QList<int>& settles, const Payment::Row* recorded)
+int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change,
+                            bool charged, const QList<int>& settles, const Payment::Row* recorded)
 {
     Busy::Scope wait;
-    // A silent receipt is neither shown nor printed: it carries no automatic print.
-    const QString doc = recorded ? buildReceipt(*recorded, addToJournal, tender, change, !silent)
-                                 : buildReceipt(recNo, addToJournal, tender, change, !silent);
-    if (doc.isEmpty()) {
+    // A charged receipt is neither shown nor printed: it carries no automatic print.
+    const QString doc = recorded ? buildReceipt(*recorded, addToJournal, tender, change, !charged)
+                                 : buildReceipt(recNo, addToJournal, tender, change, !charged);
+    // Charged already: booked from its row as the till recorded it, with or
+    // without its document.
+    const bool goesOut = addToJournal && charged;
+    if (doc.isEmpty() && !goesOut) {
         // The build has shown its failure and taken the wait cursor away.
         if (addToJournal)
             discardReceipt(recNo);
         return 0;
     }
-    // Never marked when it cannot go out whole (a silent one does not go out).
-    if (addToJournal && !silent) {
+    // Never marked when it cannot go out whole (a charged one does not go out).
+    if (addToJournal && !charged) {
         const QString unreadable = docPrint->unreadableTemplate(doc);
         if (!unreadable.isEmpty()) {
             wait.release();
@@ -279,17 +311,19 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     // prints a slip at once. A mark that took is booked as it goes out,
     // whatever becomes of this till; one refused is taken back with its
     // row, and the number may be given again; one left unknown waits for
-    // what the database holds, and nothing goes out meanwhile.
+    // what the database holds, and nothing goes out meanwhile. A charged
+    // receipt was marked before its charge (Payment::markIssued).
     SaleRecording::killPoint("receipt mark");
     const Issued issued{recNo,
-                        true,
+                        !doc.isEmpty(),
                         QString(),
                         settles,
                         accNo == getCashAccountNumber(),
                         recorded ? *recorded : Payment::Row()};
     forgetIfTakenOver();
-    const IssueMarks::Marked marked =
-        addToJournal ? IssueMarks::markReceipt(recNo, settles) : IssueMarks::Marked::Yes;
+    const IssueMarks::Marked marked = addToJournal && !charged
+                                          ? IssueMarks::markReceipt(recNo, settles)
+                                          : IssueMarks::Marked::Yes;
     if (marked == IssueMarks::Marked::Unknown) {
         // What the database holds decides, once it can be read.
         unknownReceipts.append(issued);
@@ -308,20 +342,38 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
             discardLater(recNo);
         return 0;
     }
-    docPrint->parseXml(doc);
+    if (!doc.isEmpty())
+        docPrint->parseXml(doc);
     wait.release();
     if (!addToJournal) {
         (void)docPrint->exec(false);
         return 0;
     }
-    if (!silent && docPrint->exec(false) != 1) {
+    if (!charged && docPrint->exec(false) != 1) {
         discardReceipt(recNo);
         return 0;
     }
     SaleRecording::killPoint("receipt");
 
     Issued printed = issued;
-    printed.email = docPrint->getEmail();
+    if (printed.emailKnown)
+        printed.email = docPrint->getEmail();
+    // The sales it pays whose own booking waits are booked first: until
+    // they are, the receipt waits with them.
+    const QList<int> before = bookInvoices(settles);
+    if (!before.isEmpty()) {
+        unbooked.append(printed);
+        QStringList numbers;
+        for (int invNo : before)
+            numbers << QString::number(invNo);
+        Prompt::warning(nullptr, tr("Corvane - Receipt"),
+                        tr("Receipt %1 was issued and the payment is taken. The database has "
+                           "not booked the invoice it pays (%2) yet: the till books both as "
+                           "soon as the database allows. Do not take the payment again.")
+                            .arg(recNo)
+                            .arg(numbers.join(QStringLiteral(", "))));
+        return 2;
+    }
     QString error;
     int unsettled = 0;
     if (book(printed, &error, &unsettled) || book(printed, &error, &unsettled)) {
@@ -342,6 +394,11 @@ QStringList Utility::bookReceipts()
 {
     forgetIfTakenOver();
     QStringList booked;
+    // Booked after the invoices it pays, whose own booking may wait still.
+    auto paysWaiting = [this](const Issued& r) {
+        return std::any_of(r.settles.cbegin(), r.settles.cend(),
+                           [this](int invNo) { return invoiceWaits(invNo); });
+    };
     // What the database holds of a mark whose answer was lost decides, and
     // the cashier, told before that it was not known, is told now.
     for (qsizetype i = 0; i < unknownReceipts.size();) {
@@ -365,23 +422,24 @@ QStringList Utility::bookReceipts()
         }
         QString error;
         int unsettled = 0;
-        const bool done = book(r, &error, &unsettled);
+        const bool done = !paysWaiting(r) && book(r, &error, &unsettled);
         if (done)
             booked << tr("Receipt %1 is booked.").arg(r.recNo);
         else
             unbooked.append(r);
-        if (Prompt::question(nullptr, tr("Corvane - Receipt"),
-                             tr("Receipt %1 was issued: the database holds it, so the payment "
-                                "is taken; it %2. It was not printed.\n\nPrint it now?")
-                                 .arg(r.recNo)
-                                 .arg(done ? tr("is booked")
-                                           : tr("is booked as soon as the database allows"))) == 0)
+        if (Prompt::question(
+                nullptr, tr("Corvane - Receipt"),
+                tr("Receipt %1 was issued: the database holds it, so the payment "
+                   "is taken; it %2. It was not printed.\n\nPrint it now?")
+                    .arg(r.recNo)
+                    .arg(done ? tr("is booked") : tr("is booked as soon as the database allows")),
+                0) == 0)
             (void)processReceipt(r.recNo, false, 0, 0, false);
     }
     for (qsizetype i = 0; i < unbooked.size();) {
         QString error;
         int unsettled = 0;
-        if (book(unbooked.at(i), &error, &unsettled)) {
+        if (!paysWaiting(unbooked.at(i)) && book(unbooked.at(i), &error, &unsettled)) {
             booked << (unsettled > 0 ? unsettledText(unbooked.at(i).recNo)
                                      : tr("Receipt %1 is booked.").arg(unbooked.at(i).recNo));
             unbooked.removeAt(i);
@@ -390,7 +448,7 @@ QStringList Utility::bookReceipts()
     }
     for (qsizetype i = 0; i < withdrawing.size();) {
         const int recNo = withdrawing.at(i);
-        if (!dropReceipt(recNo)) {
+        if (!takeBack(recNo)) {
             ++i;
             continue;
         }
@@ -400,6 +458,12 @@ QStringList Utility::bookReceipts()
                            "database does not hold it. Nothing was charged, printed or booked, "
                            "and the payment is not taken: take it again.")
                             .arg(recNo));
+    }
+    for (qsizetype i = 0; i < takingBack.size();) {
+        if (takeBack(takingBack.at(i)))
+            takingBack.removeAt(i);
+        else
+            ++i;
     }
     for (qsizetype i = 0; i < discarding.size();) {
         if (dropReceipt(discarding.at(i)))
@@ -412,8 +476,38 @@ QStringList Utility::bookReceipts()
 
 bool Utility::receiptsWaiting() const
 {
-    return !unbooked.isEmpty() || !discarding.isEmpty() || !unknownReceipts.isEmpty() ||
-           !withdrawing.isEmpty();
+    return !unbooked.isEmpty() || !discarding.isEmpty() || !takingBack.isEmpty() ||
+           !unknownReceipts.isEmpty() || !withdrawing.isEmpty();
+}
+
+QStringList Utility::receiptsWaitingNamed() const
+{
+    QStringList named;
+    for (const Issued& r : unbooked)
+        named << tr("Receipt %1: issued, its booking waits.").arg(r.recNo);
+    for (const Issued& r : unknownReceipts)
+        named << tr("Receipt %1: not known yet whether the database holds it.").arg(r.recNo);
+    for (const QList<int>* list : {&withdrawing, &takingBack}) {
+        for (int recNo : *list)
+            named << tr("Receipt %1: not issued, and not taken back yet: the database may "
+                        "hold it as issued.")
+                         .arg(recNo);
+    }
+    for (int recNo : discarding)
+        named << tr("Receipt %1: not issued, its row is still to be removed.").arg(recNo);
+    return named;
+}
+
+bool Utility::paidWhileWaiting(int invNo) const
+{
+    return std::any_of(unbooked.cbegin(), unbooked.cend(),
+                       [invNo](const Issued& r) { return r.settles.contains(invNo); });
+}
+
+void Utility::takeBackReceipt(int recNo)
+{
+    forgetIfTakenOver();
+    discardReceipt(recNo);
 }
 
 void Utility::withdrawReceipt(int recNo)

@@ -62,6 +62,7 @@ private slots:
     void refusedRowReportedOnce();
     void unreadNumberShown();
     void cashAccountSharedByTills();
+    void issuedSaleWaitingIsDue();
     void balancedToTheCent();
     void settledMeanwhile();
     void paymentStatementsFixed_data();
@@ -722,6 +723,55 @@ void PaymentTest::cashAccountSharedByTills()
     sellFirstLine();
     QCOMPARE(prompt->lastText(),
              QStringLiteral("Refund process not yet completed\nPlease Process in Receipt page."));
+}
+
+// A cash sale printed while the database refused its booking: the receipt
+// page shows what it printed as due, the payment is taken for it, and the
+// receipt's booking waits with the sale's, to settle it once both land.
+void PaymentTest::issuedSaleWaitingIsDue()
+{
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
+                       "SequenceNo, ClaimHost, ClaimToken) VALUES (21, '2026-03-10 12:00:00', 5, "
+                       "'P', 0, 0, 1, 'here', ?)"),
+        {SaleRecording::token()});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
+                       "Price, Tax1, Tax2, Description, DTR) VALUES (21, '2026-03-10 12:00:00', "
+                       "1, 'Inventory', 'ROOM', 46.38, 'N', 'N', 'SERVICE', 0)"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    QVERIFY(TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
+                           QStringLiteral("NEW.Description='I'")));
+    utils->setDetails(5);
+    answerPreview(1);
+    prompt->answerMessage(0);
+    QCOMPARE(utils->processInvoice(21, false, nullptr, nullptr, nullptr, false), 2);
+
+    auto till = openTill(5);
+    QCOMPARE(listed(*till), QStringList{"21 46.38 *"});
+    QCOMPARE(till->OutBalEdit->text(), QStringLiteral("46.38"));
+    till->CashAmountEdit->setText(QStringLiteral("50"));
+    answerPreview(1);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QVERIFY2(prompt->lastText().contains(QLatin1String("payment is taken")) &&
+                 prompt->lastText().contains(QLatin1String("21")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(receipts(), QStringList{"5 46.38 0.00 50.00 3.62 0.00 | -"});
+    // Paid: no longer due, though both bookings wait.
+    till->refreshReceipt(5);
+    QCOMPARE(listed(*till), QStringList());
+    QCOMPARE(Payment::balance(5), 0.0);
+
+    QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+    const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    QCOMPARE(utils->bookIssued(),
+             (QStringList{QStringLiteral("Invoice 21 is booked."),
+                          QStringLiteral("Receipt %1 is booked.").arg(recNo)}));
+    QCOMPARE(receipts(), QStringList{"5 46.38 0.00 50.00 3.62 0.00 | -46.38"});
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=21 AND "
+                                  "Description='I'"))
+                 .toInt(),
+             recNo);
+    QVERIFY(!utils->bookingWaits());
 }
 
 // Postings that add up to nothing: no credit on the page and the till

@@ -1,9 +1,11 @@
 #include "DocPrint.h"
 #include "FakeZeruza.h"
 #include "HkListView.h"
+#include "SaleRecording.h"
 #include "ShopFixture.h"
 #include "TcpRelay.h"
 #include "TestDb.h"
+#include "TillLease.h"
 #include "ZeruzaGui.h"
 #include "ZeruzaText.h"
 
@@ -47,6 +49,9 @@ private slots:
     void chargeFails_data();
     void chargeFails();
     void chargedThenBookingWaits();
+    void chargedThenBuildFails_data();
+    void chargedThenBuildFails();
+    void refusedChargeNeverBooked();
     void markAnswerLost();
     void listsFail_data();
     void listsFail();
@@ -57,11 +62,15 @@ private slots:
 
 private:
     std::unique_ptr<Till> openTill();
+    // The till's connection through a relay of its own.
+    bool throughRelay();
     void pick(int row);
     void answerPreview();
     // The picker is closed without Process; its rows are kept.
     void closePicker(QStringList* rows);
     QStringList shown() const;
+    // Receipt rows, and receipt postings or settlings.
+    static int receiptTraces();
 
     FakeZeruza* peer = nullptr;
     // The till's connection through it, where a test needs one.
@@ -122,6 +131,20 @@ std::unique_ptr<Till> ZeruzaTest::openTill()
     return till;
 }
 
+bool ZeruzaTest::throughRelay()
+{
+    QSqlDatabase con = QSqlDatabase::database();
+    serverHost = con.hostName();
+    serverPort = con.port();
+    relay = std::make_unique<TcpRelay>(serverHost, quint16(serverPort));
+    if (relay->port() == 0)
+        return false;
+    con.close();
+    con.setHostName(QStringLiteral("127.0.0.1"));
+    con.setPort(relay->port());
+    return Db::open(con);
+}
+
 // The picker: the row highlighted, then "F8 Process".
 void ZeruzaTest::pick(int row)
 {
@@ -154,6 +177,14 @@ void ZeruzaTest::answerPreview()
             QTest::qFail("not the preview", __FILE__, __LINE__);
         return 1;
     });
+}
+
+int ZeruzaTest::receiptTraces()
+{
+    return value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt() +
+           value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' OR "
+                                "CrossRef<>0"))
+               .toInt();
 }
 
 QStringList ZeruzaTest::shown() const
@@ -360,11 +391,7 @@ void ZeruzaTest::chargeFails()
     till->processReceipt();
     QCOMPARE(shown(), expected);
     QCOMPARE(peer->requests.size(), 3);
-    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
-    QCOMPARE(
-        value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' OR CrossRef<>0"))
-            .toInt(),
-        0);
+    QCOMPARE(receiptTraces(), 0);
     QCOMPARE(till->EFTAmountEdit->text(), QString());
     QCOMPARE(till->OutBalEdit->text(), QStringLiteral("230.00"));
     QCOMPARE(till->closedReceiptNumber, -1);
@@ -401,6 +428,99 @@ void ZeruzaTest::chargedThenBookingWaits()
     QCOMPARE(peer->requests.size(), 3);
 }
 
+void ZeruzaTest::chargedThenBuildFails_data()
+{
+    QTest::addColumn<bool>("lost"); // the connection lost with the build, else the build refused
+    QTest::newRow("build refused") << false;
+    QTest::newRow("connection lost") << true;
+}
+
+// The charge went out, then the receipt's document could not be built (the
+// client's row unreadable): the receipt is booked all the same, as the till
+// recorded it, once, and its number is not held for another. With the
+// connection lost its booking waits, told, and lands once it is back.
+void ZeruzaTest::chargedThenBuildFails()
+{
+    QFETCH(bool, lost);
+    if (lost && TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    auto till = openTill();
+    if (lost)
+        QVERIFY(throughRelay());
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    peer->answered = [this, lost](const QByteArray& request) {
+        if (!request.startsWith("<ACCTRN>"))
+            return;
+        if (lost)
+            relay->loseAnswerTo("JOIN Clients");
+        else
+            sql(QStringLiteral("ALTER TABLE Clients RENAME TO ClientsAway"));
+    };
+    pick(2);
+    // The build's refusal, or with the connection lost the booking's wait.
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(peer->requests.size(), 3);
+    QCOMPARE(till->closedReceiptNumber, -1);
+    if (lost) {
+        QVERIFY(relay->answerLost());
+        QVERIFY2(prompt->lastText().contains(QLatin1String("Do not take the payment again")),
+                 qPrintable(prompt->lastText()));
+        QVERIFY(utils->bookingWaits());
+        QVERIFY(Db::reconnect());
+        QCOMPARE(utils->bookIssued().size(), 1);
+    } else {
+        sql(QStringLiteral("ALTER TABLE ClientsAway RENAME TO Clients"));
+    }
+    QCOMPARE(shown().size(), 2);
+    QVERIFY(!utils->bookingWaits());
+    const int recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+    QVERIFY(recNo > 0);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE IssuedBy IS NULL")).toInt(),
+             1);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
+             1);
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R' AND "
+                                  "MyNumber=?"),
+                   {recNo})
+                 .toDouble(),
+             -230.0);
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef=?"), {recNo}).toInt(), 2);
+    QCOMPARE(peer->requests.size(), 3);
+}
+
+// A refused charge whose receipt row the database would not delete: the
+// till's take-back is in the row, so when the till ends before it is gone
+// the login that takes over removes it and books nothing.
+void ZeruzaTest::refusedChargeNeverBooked()
+{
+    peer->postingReply = "TRANSACTION FALSE";
+    auto till = openTill();
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    QVERIFY(
+        TestDb::refuse(QStringLiteral("Receipt"), QStringLiteral("DELETE"), QStringLiteral("1=1")));
+    pick(2);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 1);
+    const bool waited = utils->bookingWaits();
+    QVERIFY(TestDb::allow(QStringLiteral("Receipt")));
+
+    // The till ends; a new login takes over what it left.
+    TillLease::release();
+    TillLease::startAfresh();
+    const SaleRecording::Unfinished left = SaleRecording::takeOverUnfinished(utils->getHostName());
+    QCOMPARE(left.receipts, QList<int>());
+    QCOMPARE(utils->bookTakenOver(left), QStringList());
+    QCOMPARE(receiptTraces(), 0);
+    QCOMPARE(peer->requests.size(), 3);
+    // The refused delete said nothing more (the take-back was in), and the
+    // till knew that its row was still to go.
+    QCOMPARE(shown(), (QStringList{QStringLiteral("ZeruzaGui"), failure}));
+    QVERIFY(waited);
+}
+
 // The answer to the receipt's mark is lost, and the till cannot read it
 // back yet: nothing is charged, and the cashier is told that the outcome is
 // not known (never that the receipt was not issued while the database may
@@ -411,15 +531,7 @@ void ZeruzaTest::markAnswerLost()
     if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
         QSKIP("an SQLite file has no server to lose");
     auto till = openTill();
-    QSqlDatabase con = QSqlDatabase::database();
-    serverHost = con.hostName();
-    serverPort = con.port();
-    relay = std::make_unique<TcpRelay>(serverHost, quint16(serverPort));
-    QVERIFY(relay->port() != 0);
-    con.close();
-    con.setHostName(QStringLiteral("127.0.0.1"));
-    con.setPort(relay->port());
-    QVERIFY(Db::open(con));
+    QVERIFY(throughRelay());
     till->EFTAmountEdit->setText(QStringLiteral("230"));
     relay->loseAnswerTo("UPDATE Receipt SET IssuedBy");
     pick(2);
@@ -447,11 +559,7 @@ void ZeruzaTest::markAnswerLost()
                  prompt->lastText().contains(QLatin1String("take it again")),
              qPrintable(prompt->lastText()));
     QVERIFY(!utils->bookingWaits());
-    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
-    QCOMPARE(
-        value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' OR CrossRef<>0"))
-            .toInt(),
-        0);
+    QCOMPARE(receiptTraces(), 0);
     QCOMPARE(peer->requests.size(), 2);
 }
 

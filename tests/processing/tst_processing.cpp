@@ -864,12 +864,14 @@ void ProcessingTest::receiptReprintWritesNothing()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
 }
 
-// A payment to the link: posted without being shown or printed.
+// A payment to the link, marked before its charge: posted without being
+// shown or printed.
 void ProcessingTest::receiptSilent()
 {
     CORVANE_START_CUPS(*cups);
     slipPrinters();
     const int rec = receipt(client(QStringLiteral("Pat")), {.eft = 55});
+    QCOMPARE(Payment::markIssued(rec, {}), IssueMarks::Marked::Yes);
     QCOMPARE(u->processReceipt(rec, true, 55, 0, true), 1);
     QTest::qWait(300);
     QCOMPARE(cups->jobs().size(), 0);

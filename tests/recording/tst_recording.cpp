@@ -1428,6 +1428,8 @@ void RecordingTest::diskDecidesNothing()
     call(*till, "recoverUnfinished");
     QVERIFY2(prompt->lastText().contains(QLatin1String("may not have been printed")),
              qPrintable(prompt->lastText()));
+    // Offered with Yes by default: Enter prints them.
+    QCOMPARE(prompt->shown().last().defaultButton, 0);
     QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=44")).toString(),
              QStringLiteral("C"));
     QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='I'")).toDouble(),
@@ -1631,10 +1633,12 @@ void RecordingTest::lockPastTimeout()
         Db::exec(QStringLiteral("UNLOCK TABLES"), {}, other);
     QVERIFY(other.rollback());
     if (!kept) {
-        // The receipt page shown since issuing owed nothing; once the till's
-        // check has booked the invoice, it lists it to be paid.
+        // The receipt page shown since issuing lists the sale to be paid
+        // though its booking waits, and still once the till's check has
+        // booked it.
         QCOMPARE(till->TabWidget2->currentIndex(), 1);
-        QCOMPARE(till->PayListView->topLevelItemCount(), 0);
+        QCOMPARE(till->PayListView->topLevelItemCount(), 1);
+        QVERIFY(till->CashAmountEdit->isEnabled());
         sql(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES (?, ?, ?)"),
             {utils->getLogin(), utils->getHostName(), utils->getSessionToken()});
         for (int i = 0; i < 5; ++i)

@@ -491,7 +491,8 @@ void TillSaleTest::killedMidSale_data()
 // At the next login on that till the cashier scans a loaf and presses F8. A
 // sale that never printed came back into the list, told to the cashier, and
 // is issued with the loaf under its own number; a printed one is booked as
-// printed, told to the cashier, and the loaf is a sale of its own. Either way
+// printed, told to the cashier, offered for print (Enter opens it), and the
+// loaf is a sale of its own. Either way
 // every slip's number is booked once, at the total that slip shows, and the
 // stock agrees with what was sold.
 void TillSaleTest::killedMidSale()
@@ -541,6 +542,7 @@ void TillSaleTest::killedMidSale()
                                                  : QStringLiteral("invoice %1").arg(invNo)),
              qPrintable(next.prompts.at(0)));
     QCOMPARE(next.prompts.at(0).contains(QLatin1String("booked")), bool(printed));
+    QCOMPARE(next.dialogs.count(QStringLiteral("DocPrint|Corvane")), printed);
 
     const QList<Slip> slips = slipsBooked(cups);
     QCOMPARE(slips.size(), printed + 1);
@@ -751,7 +753,8 @@ void TillSaleTest::markAnswerLost_data()
 // server is not back before the till ends, the cashier is told that the
 // outcome is not known yet (never that it was not issued), and the
 // database decides: the next login on that till books what is marked and
-// says that it may not have been printed, offering the print (not taken).
+// says that it may not have been printed, offering the print, which Enter
+// opens.
 // Either way every slip is booked once at its printed total, the marked
 // document is booked once, and nothing else is booked.
 void TillSaleTest::markAnswerLost()
@@ -816,6 +819,7 @@ void TillSaleTest::markAnswerLost()
                      told.contains(QLatin1String("may not have been printed")) &&
                      told.contains(QLatin1String("Print it now?")),
                  qPrintable(told));
+        QCOMPARE(next.dialogs, QStringList{QStringLiteral("DocPrint|Corvane")});
     }
 
     // The sale on one invoice, booked once at its total; printed unless

@@ -335,6 +335,8 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     // end.
     qputenv("CORVANE_CHILD_YES",
             "Would you like to recover|It was not printed|Are you sure you wish to quit");
+    // What may not have been printed was: not printed again (Yes is its default).
+    qputenv("CORVANE_CHILD_ANSWER", "1");
     qputenv("CORVANE_CHILD_PRINT", "1");
     auto onMachine = [](int t) {
         qputenv("CORVANE_CHILD_HOST", QStringLiteral("till%1").arg(t + 1).toLatin1());
@@ -430,6 +432,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
 
     qunsetenv("CORVANE_CHILD_HOST");
     qunsetenv("CORVANE_CHILD_YES");
+    qunsetenv("CORVANE_CHILD_ANSWER");
     qunsetenv("CORVANE_CHILD_PRINT");
 
     // What went out on each till's printer.

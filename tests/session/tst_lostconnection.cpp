@@ -962,8 +962,9 @@ void LostConnectionTest::clientLeftPendingWhileLost()
     QVERIFY(till->EditPushButton->isHidden());
 }
 
-// Quitting while a document's outcome waits for the database says that the
-// next login settles it by what the database holds; No keeps the till open.
+// Quitting while a document's outcome waits for the database names it and
+// says that the next login settles it by what the database holds; No keeps
+// the till open.
 void LostConnectionTest::quitWhileWaiting()
 {
     relay->cut();
@@ -971,8 +972,10 @@ void LostConnectionTest::quitWhileWaiting()
     prompt->answerMessage(1);
     QVERIFY(!till->close());
     QCOMPARE(prompt->shown().size(), 1);
-    QVERIFY2(prompt->shown().last().text.contains(QLatin1String("still waits for the database")),
-             qPrintable(prompt->shown().last().text));
+    const QString asked = prompt->shown().last().text;
+    QVERIFY2(asked.contains(QLatin1String("still waits for the database")) &&
+                 asked.contains(QLatin1String("Receipt 1: not issued, and not taken back yet")),
+             qPrintable(asked));
     QVERIFY(till->isVisible());
 }
 

@@ -102,10 +102,12 @@ bool ScriptedPrompt::take(Kind kind, const Shown& what, Answer* answer)
 }
 
 int ScriptedPrompt::message(QWidget*, Icon icon, const QString& caption, const QString& text,
-                            const QStringList& buttons, int, int escapeButton)
+                            const QStringList& buttons, int defaultButton, int escapeButton)
 {
     Answer a;
-    if (!take(Message, {Message, icon, caption, text, buttons, {}}, &a))
+    Shown shown{Message, icon, caption, text, buttons, {}};
+    shown.defaultButton = defaultButton;
+    if (!take(Message, shown, &a))
         return escapeButton;
     return a.button;
 }

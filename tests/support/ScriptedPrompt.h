@@ -23,9 +23,10 @@ public:
         Icon icon = NoIcon;
         QString caption;
         QString text;
-        QStringList buttons; // a file choice: its filter
-        QString dialogClass; // class name of a dialog run
-        bool hidden = false; // a line of text typed with hidden echo
+        QStringList buttons;    // a file choice: its filter
+        QString dialogClass;    // class name of a dialog run
+        bool hidden = false;    // a line of text typed with hidden echo
+        int defaultButton = -1; // a message's button that Enter presses
     };
 
     using DialogHandler = std::function<int(QDialog&)>;

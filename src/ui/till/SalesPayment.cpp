@@ -81,32 +81,34 @@ void Sales::processReceipt()
     if (recNo <= 0)
         return;
 
-    const bool zeruza =
-        settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false) && pay.eft != 0;
-    if (zeruza) {
-        // Charged before the receipt is issued: a refused charge issues
-        // nothing. Marked first: a charge that went out is never sent again.
-        const QString picked = zeruzaChoice();
-        const IssueMarks::Marked marked =
-            picked.isEmpty() ? IssueMarks::Marked::No : Payment::markIssued(recNo);
-        if (marked != IssueMarks::Marked::Yes || !zeruzaPost(picked, recNo, pay.eft)) {
-            // One whose mark is not known yet is taken back by the till.
-            if (marked != IssueMarks::Marked::Unknown)
-                Payment::discard(recNo);
-            EFTAmountEdit->clear();
-            amountTenderedChanged();
-            return;
-        }
-    }
-
     // Documents are settled only when nothing stays outstanding.
     QList<int> settled;
     if (pay.outstanding <= 0) {
         for (const auto& doc : selected)
             settled << doc.first;
     }
+
+    const bool zeruza =
+        settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false) && pay.eft != 0;
+    if (zeruza) {
+        // Charged before the receipt is issued: a refused charge issues
+        // nothing. Marked first: a charge that went out is never sent again,
+        // and is booked whatever the receipt's document does.
+        const QString picked = zeruzaChoice();
+        const IssueMarks::Marked marked =
+            picked.isEmpty() ? IssueMarks::Marked::No : Payment::markIssued(recNo, settled);
+        if (marked != IssueMarks::Marked::Yes || !zeruzaPost(picked, recNo, pay.eft)) {
+            // One whose mark is not known yet is taken back by the till.
+            if (marked != IssueMarks::Marked::Unknown)
+                utils->takeBackReceipt(recNo);
+            EFTAmountEdit->clear();
+            amountTenderedChanged();
+            return;
+        }
+    }
     statBar->clearMessage();
-    // 2: issued, its booking left to a retry; the payment is taken all the same.
+    // 2: issued, its booking left to a retry; the payment is taken all the
+    // same. A charged one is always 1 or 2.
     const Payment::Row recorded = pay.recorded(recNo, acc, when);
     const int result =
         utils->processReceipt(recNo, true, tendered, pay.change, zeruza, settled, &recorded);

@@ -65,7 +65,8 @@ void Sales::recoverUnfinished()
     if (!booked.isEmpty()) {
         const QString text = booked.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +
                              (booked.size() == 1 ? tr("Print it now?") : tr("Print them now?"));
-        if (Prompt::question(this, tr("Corvane - Sales"), text) == 0) {
+        // Yes by default: Enter prints what the customer is owed.
+        if (Prompt::question(this, tr("Corvane - Sales"), text, 0) == 0) {
             for (const SaleRecording::Issued& inv : left.issued)
                 (void)utils->processInvoice(inv.invNo, true, nullptr, nullptr, nullptr, false);
             for (int recNo : left.receipts)

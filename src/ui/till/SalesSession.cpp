@@ -299,12 +299,12 @@ void Sales::closeEvent(QCloseEvent* e)
     if (utils->bookingWaits())
         showBooked(utils->bookIssued());
     if (utils->bookingWaits())
-        question = tr("The till still waits for the database to settle a document it could "
-                      "not finish: the boxes shown named it. If you quit now, the next login "
-                      "settles it as the database holds it then (an invoice at the next login "
-                      "on this machine, a receipt at the next login on any machine): a document "
-                      "the database holds as issued is booked, though it may not have been "
-                      "printed or charged.\n\n") +
+        question = tr("The till still waits for the database to settle what it could not "
+                      "finish:\n%1\n\nIf you quit now, the next login settles it as the "
+                      "database holds it then (an invoice at the next login on this machine, a "
+                      "receipt at the next login on any machine): a document the database holds "
+                      "as issued is booked, though it may not have been printed or charged.\n\n")
+                       .arg(utils->waitingDocuments().join(QLatin1Char('\n'))) +
                    question;
     const int answer = Prompt::question(this, QStringLiteral("Corvane"), question, 1, -1);
     if (answer != 0) {
