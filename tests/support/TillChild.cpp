@@ -565,6 +565,8 @@ void start(QProcess& child, const QString& configFolder, const QString& loginCod
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("CORVANE_CHILD_LOGIN"), loginCode);
     env.insert(QStringLiteral("CORVANE_CHILD_QUIT_MS"), QString::number(quitAfterMs));
+    if (qEnvironmentVariableIsSet("CORVANE_CHILD_TMPDIR"))
+        env.insert(QStringLiteral("TMPDIR"), qEnvironmentVariable("CORVANE_CHILD_TMPDIR"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
 }
