@@ -94,6 +94,10 @@ Size sizeOfRun(quint64 seed)
         size.chaos.maxCuts = 1;
         size.chaos.cutOdds = 150;
     }
+    // The till's checks run by the clock are left alone: a seed repeats
+    // what the cashier's work met.
+    size.chaos.apart = {"FROM Login WHERE", "TillLease SET Renewed", "SELECT MailStatement",
+                        "SELECT Tax1Name, Tax2Name"};
     // From shorter than the grace to long enough for a stand-in's login.
     size.chaos.cutMs[0] = 1000;
     size.chaos.cutMs[1] = (size.graceSeconds + 10) * 1000;

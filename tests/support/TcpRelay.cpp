@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -138,6 +139,9 @@ public:
         this->plan = plan;
         lossesLeft = plan.maxLosses;
         cutsLeft = plan.maxCuts;
+        apart.clear();
+        for (const QByteArray& text : plan.apart)
+            apart << text.toUpper();
         runs.clear();
         chaotic = true;
     }
@@ -170,7 +174,6 @@ private:
     // went away for a few seconds.
     void outage(int ms)
     {
-        --cutsLeft;
         ++relay->cuts;
         down = true;
         const qint64 now = steadyMs();
@@ -203,9 +206,14 @@ private:
         link.chaosCutMs = 0;
         if (link.loseNext || !chaotic || text.isEmpty())
             return false;
+        const QByteArray upper = text.toUpper();
+        if (std::any_of(apart.cbegin(), apart.cend(),
+                        [&upper](const QByteArray& a) { return upper.contains(a); }))
+            return false;
         const quint64 key = textHash(text.simplified());
         const quint64 n = runs[key]++;
         if (cutsLeft > 0 && plan.cutOdds > 0 && draw(key, n, 0) % quint64(plan.cutOdds) == 0) {
+            --cutsLeft;
             const int span = qMax(0, plan.cutMs[1] - plan.cutMs[0]);
             const int ms = plan.cutMs[0] + int(draw(key, n, 1) % quint64(span + 1));
             const bool after = draw(key, n, 2) % 2 == 0;
@@ -458,6 +466,8 @@ private:
     int outages = 0;
     int lossesLeft = 0;
     int cutsLeft = 0;
+    // The plan's `apart`, in upper case.
+    QList<QByteArray> apart;
 };
 
 TcpRelay::TcpRelay(const QString& host, quint16 port)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -58,9 +59,12 @@ public:
     // maxCuts times a run (one in cutOdds) cuts the network instead: every
     // connection is dropped, before the server runs it or after (half each),
     // and the port refuses new ones for cutMs[0]..[1] ms. Loopback only.
-    // calm() ends it (a cut under way ends at once).
+    // calm() ends it (a cut under way ends at once). Statements holding a
+    // text of `apart` (any case), such as a client's checks run by the
+    // clock, are left alone, so that how many of them ran moves no roll.
     struct Chaos
     {
+        QList<QByteArray> apart;
         quint64 seed = 1;
         int statementOdds = 25;
         int commitOdds = 10;
