@@ -100,7 +100,7 @@ Size sizeOfRun(quint64 seed)
                         "SELECT Tax1Name, Tax2Name"};
     // From shorter than the grace to long enough for a stand-in's login.
     size.chaos.cutMs[0] = 1000;
-    size.chaos.cutMs[1] = (size.graceSeconds + 10) * 1000;
+    size.chaos.cutMs[1] = (size.graceSeconds + 14) * 1000;
     auto set = [](const char* name, int* value) {
         if (qEnvironmentVariableIsSet(name))
             *value = qEnvironmentVariableIntValue(name);
@@ -411,7 +411,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
             qint64 lasted = 0, left = 0;
             if (t < size.tills && till.running && relays[t]->chaosCuts() > till.cutsServed &&
                 relays[t]->cutUnderWay(&lasted, &left) &&
-                lasted > size.graceSeconds * 1000 + 1500 && left > 5000) {
+                lasted > size.graceSeconds * 1000 + 1500 && left > 4000) {
                 till.cutsServed = relays[t]->chaosCuts();
                 if (!tills[t + size.tills]->running) {
                     start(t + size.tills);
