@@ -352,9 +352,8 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     };
     // Each till on a machine of its own name; a cashier whose last session
     // on that machine is still shown as running recovers it, prints what the
-    // till says was not printed (not what it says may not have been: no till
-    // here ends between its mark and its print), and closes the till at the
-    // end.
+    // till says was not printed (what it says may not have been, as the till
+    // offers), and closes the till at the end.
     qputenv("CORVANE_CHILD_YES",
             "Would you like to recover|It was not printed|Are you sure you wish to quit");
     qputenv("CORVANE_CHILD_PRINT", "1");
@@ -531,23 +530,37 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     const QHash<int, QStringList> invoicePostings = postings("I");
     const QHash<int, QStringList> receiptPostings = postings("R");
 
+    // A document a login booked for a till that ended "may not have been
+    // printed": the cashier prints it, again if it was.
+    QSet<QString> mayReprint;
+    static const QRegularExpression bookedForEnded(QStringLiteral(
+        "\\b(Invoice|Receipt) (\\d+) (\\(total [^)]*\\) )?was issued before the till ended"));
+    for (const QString& text : std::as_const(seen.said)) {
+        for (const QRegularExpressionMatch& m : bookedForEnded.globalMatch(text))
+            mayReprint << m.captured(1).toLower() + QLatin1Char(' ') + m.captured(2);
+    }
+
     // Every printed document booked once at its printed total; a number
-    // printed twice is two documents under one number.
+    // printed twice is two documents under one number, unless the second is
+    // such a print again (its total and items checked all the same).
     QSet<int> printedInvoices, printedReceipts;
-    auto bookedOnce = [&violation](const Slip& slip, const char* kind, const QString& invariant,
-                                   const QHash<int, QStringList>& postings, QSet<int>* printed) {
+    auto bookedOnce = [&violation,
+                       &mayReprint](const Slip& slip, const char* kind, const QString& invariant,
+                                    const QHash<int, QStringList>& postings, QSet<int>* printed) {
         const QStringList booked = postings.value(slip.number);
-        if (printed->contains(slip.number) || booked != QStringList{slip.amount})
-            violation(invariant, QStringLiteral("till %1 printed %2 %3 at %4; booked: %5%6")
-                                     .arg(slip.till)
-                                     .arg(QLatin1String(kind))
-                                     .arg(slip.number)
-                                     .arg(slip.amount,
-                                          booked.isEmpty() ? QStringLiteral("nothing")
-                                                           : booked.join(QLatin1String(", ")),
-                                          printed->contains(slip.number)
-                                              ? QStringLiteral(" (its number printed before)")
-                                              : QString()));
+        const bool again =
+            printed->contains(slip.number) &&
+            !mayReprint.contains(QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(slip.number));
+        if (again || booked != QStringList{slip.amount})
+            violation(invariant,
+                      QStringLiteral("till %1 printed %2 %3 at %4; booked: %5%6")
+                          .arg(slip.till)
+                          .arg(QLatin1String(kind))
+                          .arg(slip.number)
+                          .arg(slip.amount,
+                               booked.isEmpty() ? QStringLiteral("nothing")
+                                                : booked.join(QLatin1String(", ")),
+                               again ? QStringLiteral(" (its number printed before)") : QString()));
         printed->insert(slip.number);
     };
     for (const Slip& slip : std::as_const(invoiceSlips)) {
@@ -643,29 +656,34 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     // Every booked invoice holds the list of one F8 of its till (any till's
     // for one never printed); every list that went at F8 is on a printed
     // invoice of its till, one each.
-    QHash<int, int> printedBy;
+    QMultiHash<int, int> printedBy; // invoice number -> each till that printed it
     for (const Slip& slip : std::as_const(invoiceSlips))
         printedBy.insert(slip.number, slip.till);
     QMap<int, QStringList> bookedLines;
     for (auto it = invoicePostings.cbegin(); it != invoicePostings.cend(); ++it)
         bookedLines.insert(it.key(), storedLines(it.key()));
     for (auto it = bookedLines.cbegin(); it != bookedLines.cend(); ++it) {
-        const int till = printedBy.value(it.key(), 0);
+        const QList<int> tills = printedBy.values(it.key());
         bool matched = false;
         for (const Seen::Sale& sale : std::as_const(seen.sales)) {
-            if (till != 0 && sale.till != till)
+            if (!tills.isEmpty() && !tills.contains(sale.till))
                 continue;
             for (const QString& list : sale.lists)
                 matched |= listLines(list) == it.value();
         }
+        QStringList by;
+        for (int till : tills)
+            by << QString::number(till);
         if (!matched)
             violation(QStringLiteral("invoice carries lines not in its list at F8"),
                       QStringLiteral("invoice %1 (%2) holds %3, which no list at F8 of %4 held")
                           .arg(it.key())
-                          .arg(till ? QStringLiteral("printed by till %1").arg(till)
-                                    : QStringLiteral("never printed"))
+                          .arg(by.isEmpty() ? QStringLiteral("never printed")
+                                            : QStringLiteral("printed by till %1")
+                                                  .arg(by.join(QLatin1String(", "))))
                           .arg(it.value().join(QLatin1String(", ")))
-                          .arg(till ? QStringLiteral("that till") : QStringLiteral("any till")));
+                          .arg(by.isEmpty() ? QStringLiteral("any till")
+                                            : QStringLiteral("a till that printed it")));
     }
     QMultiHash<int, int> unmatchedSlips; // till -> invoice number
     for (const Slip& slip : std::as_const(invoiceSlips))
