@@ -574,15 +574,15 @@ void start(QProcess& child, const QString& configFolder, const QString& loginCod
 Run finish(QProcess& child, int timeoutMs)
 {
     Run run;
-    // A child that ended while the caller processed events is done already.
-    if (child.state() != QProcess::NotRunning && !child.waitForFinished(timeoutMs)) {
-        if (qEnvironmentVariableIsSet("CORVANE_CHILD_DEBUG"))
-            std::fprintf(stderr, "child: %s\n", child.readAllStandardError().constData());
+    // A child that ended while the caller processed events is done already;
+    // one that did not end in time is killed, what it reported kept.
+    const bool inTime = child.state() == QProcess::NotRunning || child.waitForFinished(timeoutMs);
+    if (!inTime) {
         child.kill();
         child.waitForFinished();
-        return run;
+    } else {
+        run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -998;
     }
-    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -998;
     const QStringList lines =
         QString::fromLocal8Bit(child.readAllStandardError()).split(QLatin1Char('\n'));
     run.report = lines;
