@@ -166,6 +166,9 @@ struct Seen
         QString client;
         QStringList lists; // the list at each F8
         bool issued = false, kept = false, paid = false, unpaid = false;
+        // The invoice the till said another till took over with the sale
+        // on its screen, 0 for none.
+        int handedOver = 0;
     };
     QList<Sale> sales;
     QStringList prompts; // "till|round|sale|caption|text"
@@ -203,6 +206,12 @@ void readReport(Seen& seen, int till, int round, const QStringList& report)
         } else if (kind == QLatin1String("SCANFAIL")) {
             ++seen.scanFails;
         } else if (kind == QLatin1String("PROMPT")) {
+            static const QRegularExpression handedOver(
+                QStringLiteral("\\b[Ii]nvoice (\\d+),? (is (the other|another) till's now|was left "
+                               "pending on its client's account)"));
+            const QRegularExpressionMatch m = handedOver.match(rest);
+            if (sale && m.hasMatch())
+                sale->handedOver = m.captured(1).toInt();
             seen.prompts << QStringLiteral("%1|%2|%3|%4")
                                 .arg(till)
                                 .arg(round)
@@ -710,6 +719,26 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         }
         if (!sale.issued || last.isEmpty())
             continue;
+        // Taken over with the list on the screen, or left pending on its
+        // client's account: booked all the same, the list's lines among its
+        // own.
+        if (sale.handedOver != 0) {
+            const QStringList stored = storedLines(sale.handedOver);
+            const bool held = std::all_of(last.cbegin(), last.cend(), [&stored](const QString& l) {
+                return stored.contains(l);
+            });
+            if (!invoicePostings.contains(sale.handedOver) || !held)
+                violation(QStringLiteral("sale taken over not booked by the other till"),
+                          QStringLiteral("%1: told invoice %2 is the other till's; it is %3, "
+                                         "holding %4")
+                              .arg(where)
+                              .arg(sale.handedOver)
+                              .arg(invoicePostings.contains(sale.handedOver)
+                                       ? QStringLiteral("booked")
+                                       : QStringLiteral("not booked"),
+                                   stored.join(QLatin1String(", "))));
+            continue;
+        }
         bool found = false;
         for (auto it = unmatchedSlips.find(sale.till);
              it != unmatchedSlips.end() && it.key() == sale.till; ++it) {
