@@ -21,6 +21,7 @@
 #include <csignal>
 #include <unistd.h>
 #endif
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -96,8 +97,9 @@ struct Listed
     QString token;
 };
 std::optional<Listed> listed;
-// The listed invoice found issued after all, for the list to be emptied.
-int listedWentOut = 0;
+// Invoices found issued after all, or gone to another till, for a sale
+// list that holds one to be emptied.
+QList<int> goneOut;
 
 // Takes out, in the batch, whatever `u` notes: only while the invoice is
 // this till's own and unissued, so that lines that came later on one
@@ -157,11 +159,41 @@ bool settleUnsure(bool showError)
     return true;
 }
 
+// Whether the database holds the invoice a held number names for another
+// till: taken over with this till's sales while it was out of reach. Rows
+// of its own that are still there are taken out in the batch, as the sale
+// list replaces them; a mark of its own that waits to be taken back
+// refuses the batch instead.
+bool heldElsewhere(WriteBatch& batch, int invNo)
+{
+    QSqlQuery row = batch.exec(
+        QStringLiteral("SELECT ClaimToken, Status, IssuedAs FROM Invoice WHERE MyNumber=?"),
+        {invNo});
+    if (!batch.ok() || !row.next())
+        return false;
+    const bool own = row.value(0).toString() == SaleRecording::token() &&
+                     row.value(1).toString() == QLatin1String("P");
+    const bool marked = !row.isNull(2);
+    row.finish();
+    if (!own)
+        return true;
+    if (marked)
+        batch.refuse(QCoreApplication::translate(
+                         "Utility",
+                         "Invoice %1 still stands marked as issued, though it was not issued. The "
+                         "till takes the mark back as soon as the database allows: press F8 again "
+                         "then.")
+                         .arg(invNo));
+    else
+        takeOut(batch, Unsure{invNo, 0, true, true});
+    return false;
+}
+
 // The listed invoice, while it is still this till's.
 std::optional<Listed> ownListed()
 {
     if (listed && listed->token != SaleRecording::token())
-        listed.reset();
+        return std::nullopt;
     return listed;
 }
 
@@ -243,10 +275,19 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
     // The rows of the list's earlier recording give way to what it holds
     // now, in the same transaction. Its number, no longer this till's after
     // a take-over, is not written again.
-    const int wasListed = listed ? listed->invNo : 0;
+    const std::optional<Listed> wasListed = listed;
     const std::optional<Listed> replaced = ownListed();
-    if (!replaced && wasListed != 0 && heldNumber == wasListed)
-        heldNumber = -1;
+    if (!replaced && wasListed && heldNumber == wasListed->invNo) {
+        // Taken over, and what stays with this till not read yet.
+        listed = wasListed;
+        WriteBatch waiting;
+        waiting.refuse(QCoreApplication::translate(
+            "Utility", "Another till took this till's sales over while it could not reach the "
+                       "database, and the till has not read yet what stays with it. Nothing was "
+                       "written: press F8 again in a moment."));
+        (void)waiting.finish(utils);
+        return -1;
+    }
     const QString host = utils->getHostName();
     int invNo = pending;
     // The last line key of the pending invoice before this recording's.
@@ -290,6 +331,12 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
                                      Db::storedText(info, true),
                                      host,
                                      token()};
+        if (heldNumber != -1 && batch.ok() && heldElsewhere(batch, heldNumber)) {
+            batch.abandon();
+            (void)batch.finish(nullptr);
+            wentElsewhere(heldNumber);
+            return numberElsewhere;
+        }
         if (heldNumber != -1) {
             batch.exec(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,"
                                       "Status,Tax1,Tax2,Info,ClaimHost,ClaimToken) "
@@ -363,12 +410,28 @@ void SaleRecording::listedIssued(int invNo)
     if (!listed || listed->invNo != invNo)
         return;
     listed.reset();
-    listedWentOut = invNo;
+    goneOut << invNo;
 }
 
-int SaleRecording::takeListedIssued()
+void SaleRecording::wentElsewhere(int invNo)
 {
-    return std::exchange(listedWentOut, 0);
+    if (listed && listed->invNo == invNo)
+        listed.reset();
+    // Nothing of it is this till's to take out any more.
+    unsure.removeIf([invNo](const Unsure& u) { return u.invNo == invNo; });
+    if (!goneOut.contains(invNo))
+        goneOut << invNo;
+}
+
+QList<int> SaleRecording::takeGoneOut()
+{
+    return std::exchange(goneOut, {});
+}
+
+bool SaleRecording::storedNotKnown(int invNo)
+{
+    return std::any_of(unsure.cbegin(), unsure.cend(),
+                       [invNo](const Unsure& u) { return u.invNo == invNo && u.made; });
 }
 
 void SaleRecording::takeOutLater(int invNo)

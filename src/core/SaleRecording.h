@@ -37,7 +37,10 @@ public:
     // not 0 and this till can claim it, in one transaction. Returns the
     // invoice's number, claimed by this till; 0 when there was nothing to
     // write (the pending invoice went to another till and the list is
-    // empty); -1 when nothing was written (the failure was shown). A new
+    // empty); -1 when nothing was written (the failure was shown);
+    // numberElsewhere when heldNumber is no longer this till's to write: the
+    // database holds that invoice for another till, which took this till's
+    // sales over, and nothing was written. A new
     // invoice's number stands in *given, written or not, so that a failed
     // recording can hold it for the next one. A recording whose commit got
     // no answer may have been kept: what it may have stored is taken out
@@ -45,6 +48,7 @@ public:
     // list is recorded once.
     static int write(const Sale& sale, int account, int pending, int heldNumber,
                      const QDateTime& now, const QString& info, int* given = nullptr);
+    static constexpr int numberElsewhere = -3;
     // The invoice's rows, taken into the sale list by a transaction whose
     // commit got no answer, are taken out again before this till's next
     // pending() or write(), when they are still there: the invoice must be
@@ -62,8 +66,15 @@ public:
     static void dropListed();
     // A lost mark read back as in: the listed invoice was issued after all.
     static void listedIssued(int invNo);
-    // The listed invoice found issued since the last call, once; 0 for none.
-    static int takeListedIssued();
+    // The invoice is another till's now (it took this till's sales over):
+    // a sale list that holds it lets it go, never to issue it again.
+    static void wentElsewhere(int invNo);
+    // The invoices found issued or gone to another till since the last
+    // call, once each.
+    static QList<int> takeGoneOut();
+    // Whether a recording of the invoice whose commit got no answer waits
+    // to be taken out: whether its rows were ever stored is not known.
+    static bool storedNotKnown(int invNo);
     // After a take-over (Utility::keepUntaken): the listed invoice if it was
     // recorded under one of the `former` tokens, else 0; keepListedFrom()
     // keeps it as this till's, its rows having followed the current token.

@@ -221,7 +221,14 @@ public:
     // a text for the cashier. Empty when there is nothing to follow, or while
     // the database does not take it (tried again at the next call); until
     // then bookIssued() writes nothing of the invoices it waits on.
-    QString keepUntaken();
+    // onScreen is the invoice number the sale list holds (-1 for none);
+    // *screen says what becomes of that sale: kept; taken by the other
+    // till, or left pending on its client's account by it (the list is to
+    // be cleared); or kept under a new number, as this till does not know
+    // whether the other till holds that one. Any but kept is let go
+    // (SaleRecording::wentElsewhere).
+    enum class ScreenSale { Kept, Taken, LetGo, NumberLetGo };
+    QString keepUntaken(int onScreen = -1, ScreenSale* screen = nullptr);
     // The receipt document; autoPrint false leaves out the automatic print.
     QString buildReceipt(int recNo, bool firstprint, double tender, double change,
                          bool autoPrint = true);

@@ -59,6 +59,16 @@ void unmarkLater(int invNo)
         unmarking << invNo;
 }
 
+// Whether the invoice is still a pending one of this till's own. An error
+// counts as yes: the sale stays, as before.
+bool stillMine(int invNo)
+{
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=? AND "
+                                          "Status='P' AND ClaimToken=?"),
+                           {invNo, SaleRecording::token()});
+    return !q.next() || q.value(0).toInt() > 0;
+}
+
 const char* postingCode(int salesMode)
 {
     return salesMode == 1 ? "Q" : salesMode == 2 ? "RF" : "I";
@@ -274,6 +284,19 @@ QStringList Utility::bookIssued()
             continue;
         }
         unknown.removeAt(i);
+        if (outcome == IssueMarks::Outcome::NotIn && !stillMine(doc.invNo)) {
+            // Not this till's mark, nor its sale any more: another till
+            // took it over while this one was out of reach.
+            SaleRecording::wentElsewhere(doc.invNo);
+            Prompt::warning(nullptr, tr("Corvane - Sales"),
+                            tr("Invoice %1 is another till's now: it took this till's sales over "
+                               "while this till could not reach the database, and the database "
+                               "holds it there. Nothing of it is printed or booked from this "
+                               "till, and it is not issued from here again: if its sale is on "
+                               "the screen, the list is cleared.")
+                                .arg(doc.invNo));
+            continue;
+        }
         if (outcome == IssueMarks::Outcome::NotIn) {
             Prompt::warning(nullptr, tr("Corvane - Sales"),
                             tr("Invoice %1 was not issued: the database does not hold it as "
@@ -406,8 +429,12 @@ void Utility::leaseTakenOver()
     (void)TillLease::renew(true);
 }
 
-QString Utility::keepUntaken()
+QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
 {
+    ScreenSale unused;
+    if (!screen)
+        screen = &unused;
+    *screen = ScreenSale::Kept;
     if (!following || !TillLease::hold())
         return QString();
     const QString mine = SaleRecording::token();
@@ -425,7 +452,8 @@ QString Utility::keepUntaken()
              .isActive())
         return QString();
 
-    // What another till claims now is its own: dropped from the lists.
+    // Who holds each invoice this till knows of now: what another till
+    // claims, or booked, is its own and leaves this till's lists.
     QList<int> numbers;
     for (const Issued& doc : std::as_const(unbooked))
         numbers << doc.invNo;
@@ -435,24 +463,61 @@ QString Utility::keepUntaken()
     const int listed = SaleRecording::listedUnder(formerTokens);
     if (listed != 0)
         numbers << listed;
-    QList<int> taken;
+    if (onScreen > 0)
+        numbers << onScreen;
+    // Each one's claim as the database holds it: its token, or "-" for an
+    // invoice booked that no till claims; pending and unclaimed, "".
+    QHash<int, QString> holders;
     if (!numbers.isEmpty()) {
         QVariantList asked;
         for (int invNo : std::as_const(numbers))
             asked << invNo;
-        asked << mine;
-        for (const QString& former : std::as_const(formerTokens))
-            asked << former;
-        QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber IN "
-                                              "(%1) AND ClaimToken IS NOT NULL AND ClaimToken "
-                                              "NOT IN (%2)")
-                                   .arg(marks(numbers.size()), marks(formerTokens.size() + 1)),
-                               asked);
+        QSqlQuery q =
+            Db::exec(QStringLiteral(
+                         "SELECT MyNumber, ClaimToken, Status FROM Invoice WHERE MyNumber IN (%1)")
+                         .arg(marks(numbers.size())),
+                     asked);
         if (!q.isActive())
             return QString();
-        while (q.next())
-            taken << q.value(0).toInt();
+        while (q.next()) {
+            const bool pending = q.value(2).toString() == QLatin1String("P");
+            holders.insert(q.value(0).toInt(), !q.isNull(1) ? q.value(1).toString()
+                                               : pending    ? QString()
+                                                            : QStringLiteral("-"));
+        }
     }
+    // The former tokens' rows follow this one unless the guard above held:
+    // one still under a former token is read again at the next call.
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it) {
+        if (formerTokens.contains(it.value()))
+            return QString();
+    }
+    auto isTaken = [&holders, &mine](int invNo) {
+        const QString holder = holders.value(invNo);
+        return !holder.isEmpty() && holder != mine;
+    };
+    QList<int> taken;
+    for (int invNo : std::as_const(numbers)) {
+        if (isTaken(invNo) && !taken.contains(invNo) && invNo != onScreen)
+            taken << invNo;
+    }
+    // The sale on the screen: another till's when that till holds it, or
+    // when the rows this till left stored are gone (it took them into its
+    // list); its client's when let go there; not known when this till never
+    // learnt whether its rows were stored.
+    *screen = ScreenSale::Kept;
+    if (onScreen > 0) {
+        const bool stored = holders.contains(onScreen);
+        const bool notKnown = SaleRecording::storedNotKnown(onScreen);
+        if (isTaken(onScreen) || (!stored && listed == onScreen && !notKnown))
+            *screen = ScreenSale::Taken;
+        else if (stored && holders.value(onScreen).isEmpty())
+            *screen = ScreenSale::LetGo;
+        else if (!stored && notKnown)
+            *screen = ScreenSale::NumberLetGo;
+    }
+    const bool screenGone = *screen == ScreenSale::Taken || *screen == ScreenSale::LetGo;
+
     // The cash sales this till issued that are not paid yet: its receipt
     // page offers them.
     QSqlQuery open = Db::exec(QStringLiteral("SELECT v.MyNumber FROM Invoice v JOIN Journal j ON "
@@ -466,20 +531,24 @@ QString Utility::keepUntaken()
     while (open.next())
         unpaid << QString::number(open.value(0).toInt());
 
-    auto isTaken = [&taken](int invNo) { return taken.contains(invNo); };
-    unbooked.removeIf([&isTaken](const Issued& doc) { return isTaken(doc.invNo); });
-    unknown.removeIf([&isTaken](const Issued& doc) { return isTaken(doc.invNo); });
-    unmarking.removeIf(isTaken);
-    if (listed != 0 && !isTaken(listed))
+    auto gone = [&isTaken, onScreen, screenGone](int invNo) {
+        return isTaken(invNo) || (invNo == onScreen && screenGone);
+    };
+    unbooked.removeIf([&gone](const Issued& doc) { return gone(doc.invNo); });
+    unknown.removeIf([&gone](const Issued& doc) { return gone(doc.invNo); });
+    unmarking.removeIf(gone);
+    if (listed != 0 && !gone(listed))
         SaleRecording::keepListedFrom(formerTokens);
+    if (*screen != ScreenSale::Kept)
+        SaleRecording::wentElsewhere(onScreen);
     following = false;
 
     QStringList waiting;
     for (const Issued& doc : std::as_const(unbooked))
         waiting << QString::number(doc.invNo);
-    QStringList gone;
+    QStringList named;
     for (int invNo : std::as_const(taken))
-        gone << QString::number(invNo);
+        named << QString::number(invNo);
     QString text = tr("This till could not reach the database for longer than %1 seconds, and "
                       "another till has taken over its receipts: those it had issued are booked "
                       "there, as the database holds them, and nothing of them is written from "
@@ -495,9 +564,30 @@ QString Utility::keepUntaken()
     if (!unpaid.isEmpty())
         text += QLatin1Char(' ') + tr("Cash sales not paid yet, on this till's receipt page: %1.")
                                        .arg(unpaid.join(QStringLiteral(", ")));
-    if (!gone.isEmpty())
+    if (!named.isEmpty())
         text += QLatin1Char(' ') + tr("Taken over by the other till, and booked there: %1.")
-                                       .arg(gone.join(QStringLiteral(", ")));
+                                       .arg(named.join(QStringLiteral(", ")));
+    switch (*screen) {
+    case ScreenSale::Taken:
+        return text + QLatin1Char(' ') +
+               tr("The sale on the screen, invoice %1, is the other till's now: this till does "
+                  "not issue it again, and its list is cleared.")
+                   .arg(onScreen);
+    case ScreenSale::LetGo:
+        return text + QLatin1Char(' ') +
+               tr("The sale on the screen, invoice %1, was left pending on its client's account "
+                  "by the other till: its list is cleared, and F8 on the empty list issues it.")
+                   .arg(onScreen);
+    case ScreenSale::NumberLetGo:
+        return text + QLatin1Char(' ') +
+               tr("The sale on the screen is kept, but not as invoice %1: this till does not "
+                  "know whether the database took it before the other till took over, so that "
+                  "till may hold it. Before issuing it here, check that the other till does not "
+                  "hold invoice %1.")
+                   .arg(onScreen);
+    case ScreenSale::Kept:
+        break;
+    }
     return text + QLatin1Char(' ') + tr("The sale on the screen is kept.");
 }
 

@@ -104,6 +104,9 @@ private slots:
     void unfinishedSaleComesBack();
     void diskDecidesNothing();
     void takenLeaseKeepsTheInvoices();
+    void saleOnScreenAfterATakeOver_data();
+    void saleOnScreenAfterATakeOver();
+    void heldNumberTakenElsewhere();
     void takenReceiptSettlesItsTillsSales_data();
     void takenReceiptSettlesItsTillsSales();
     void lockPastTimeout_data();
@@ -123,6 +126,8 @@ private slots:
 
 private:
     std::unique_ptr<Till> openTill();
+    // Jo's till, logged in, on a lease of 2 s.
+    std::unique_ptr<Till> openTillOnShortLease();
     void sql(const QString& statement, const QVariantList& values = {});
     int count(const QString& statement, const QVariantList& values = {});
     QVariant value(const QString& statement, const QVariantList& values = {});
@@ -139,6 +144,8 @@ private:
     // the statement, which the log holds.
     void toldInWords(const LogCapture& log, const QString& statement);
     void refuseBottleStock(bool refuse);
+    // Another till takes this till's lease over; its next renewal is due.
+    void leaseTakenElsewhere();
 
     TestCups* cups = nullptr;
 };
@@ -200,6 +207,14 @@ std::unique_ptr<Till> RecordingTest::openTill()
     till->TabWidget2->setCurrentIndex(0);
     till->tabWidget3->setCurrentIndex(0);
     return till;
+}
+
+std::unique_ptr<Till> RecordingTest::openTillOnShortLease()
+{
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+    sql(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES ('Jo', ?, ?)"),
+        {utils->getHostName(), utils->getSessionToken()});
+    return openTill();
 }
 
 void RecordingTest::sql(const QString& statement, const QVariantList& values)
@@ -272,6 +287,15 @@ QStringList RecordingTest::column(const Sales& till, int field)
 }
 
 // The next invoice is previewed and ended with code (1 Process, 0 Close).
+void RecordingTest::leaseTakenElsewhere()
+{
+    sql(QStringLiteral("DELETE FROM TillLease WHERE Token=?"), {SaleRecording::token()});
+    sql(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed, TakenBy) VALUES (?, ?, 0, "
+                       "'elsewhere')"),
+        {SaleRecording::token(), utils->getHostName()});
+    QTest::qWait(1100);
+}
+
 void RecordingTest::answerPreview(int code)
 {
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
@@ -1448,10 +1472,7 @@ void RecordingTest::diskDecidesNothing()
 // and both sales, not paid yet, stay on its receipt page.
 void RecordingTest::takenLeaseKeepsTheInvoices()
 {
-    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
-    sql(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES ('Jo', ?, ?)"),
-        {utils->getHostName(), utils->getSessionToken()});
-    auto till = openTill();
+    auto till = openTillOnShortLease();
     sell(*till, QStringLiteral("BREAD"));
     prompt->answerMessage(0);
     call(*till, "processInvoice");
@@ -1467,12 +1488,7 @@ void RecordingTest::takenLeaseKeepsTheInvoices()
              qPrintable(prompt->lastText()));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=?"), {waits}), 0);
 
-    sql(QStringLiteral("DELETE FROM TillLease WHERE Token=?"), {SaleRecording::token()});
-    sql(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed, TakenBy) VALUES (?, ?, 0, "
-                       "'elsewhere')"),
-        {SaleRecording::token(), utils->getHostName()});
-    // Its next renewal is due.
-    QTest::qWait(1100);
+    leaseTakenElsewhere();
     const qsizetype before = prompt->shown().size();
     prompt->answerMessage(0);
     // Five checks: the fifth books what waits.
@@ -1487,12 +1503,125 @@ void RecordingTest::takenLeaseKeepsTheInvoices()
     QCOMPARE(open.size(), 2);
     QCOMPARE(open.at(0).number, paidLater);
     QCOMPARE(open.at(1).number, waits);
+    for (const auto& shownBox : prompt->shown())
+        qInfo() << "SHOWN" << shownBox.text;
     QCOMPARE(prompt->shown().size(), before + 1);
     const QString told = prompt->shown().at(before).text;
     QVERIFY2(told.contains(QLatin1String("taken over its receipts")) &&
                  told.contains(QStringLiteral("as soon as the database allows: %1.").arg(waits)) &&
                  told.contains(QStringLiteral("receipt page: %1.").arg(paidLater)),
              qPrintable(told));
+}
+
+// A cash sale whose issue was cancelled stays on the screen with its rows
+// stored; the till is then cut off past its grace and another till takes
+// its lease. What the other till did with the sale decides: left alone, the
+// sale stays this till's and issues under its number; taken into that
+// till's list, or issued there, it is the other till's: the list is
+// cleared, its number let go, and nothing of it is issued here again.
+void RecordingTest::saleOnScreenAfterATakeOver_data()
+{
+    QTest::addColumn<QString>("taking");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("left alone") << QString() << false;
+    QTest::newRow("taken into its list")
+        << QStringLiteral("DELETE FROM Invoice WHERE MyNumber=?") << true;
+    QTest::newRow("issued there")
+        << QStringLiteral("UPDATE Invoice SET Status='C', ClaimToken='other' WHERE MyNumber=?")
+        << true;
+}
+
+void RecordingTest::saleOnScreenAfterATakeOver()
+{
+    QFETCH(QString, taking);
+    QFETCH(bool, taken);
+    auto till = openTillOnShortLease();
+    sell(*till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0);
+    answerPreview(0);
+    call(*till, "processInvoice");
+    const int listed = till->editInvoiceNumber;
+    QVERIFY(listed > 0);
+    QCOMPARE(lines(listed), QStringList{"1.00 WHITE BREAD 10.00"});
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+
+    if (!taking.isEmpty()) {
+        if (taking.startsWith(QLatin1String("DELETE")))
+            sql(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=?"), {listed});
+        sql(taking, {listed});
+    }
+    leaseTakenElsewhere();
+    const qsizetype before = prompt->shown().size();
+    prompt->answerMessage(0);
+    call(*till, "checkGuiPerms");
+    QCOMPARE(prompt->shown().size(), before + 1);
+    const QString told = prompt->shown().at(before).text;
+    QVERIFY2(told.contains(taken ? QStringLiteral("invoice %1, is the other till's now").arg(listed)
+                                 : QStringLiteral("The sale on the screen is kept.")),
+             qPrintable(told));
+    QCOMPARE(column(*till, Sales::LineField::Description),
+             taken ? QStringList() : QStringList{"WHITE BREAD"});
+    QCOMPARE(till->editInvoiceNumber, taken ? -1 : listed);
+
+    // The other till records the sale it took under that number.
+    if (taking.startsWith(QLatin1String("DELETE")))
+        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
+                           "ClaimToken) VALUES (?, '2026-03-14 10:31:00', 5, 'P', 'other')"),
+            {listed});
+    if (taken)
+        prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    const int invoices = count(QStringLiteral("SELECT COUNT(*) FROM Invoice"));
+    QCOMPARE(invoices, 1);
+    if (!taken) {
+        QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {listed})
+                     .toString(),
+                 QStringLiteral("C"));
+        QCOMPARE(lines(listed), QStringList{"1.00 WHITE BREAD 10.00"});
+    } else {
+        QVERIFY2(prompt->lastText().contains(QLatin1String("There are no Items to process")),
+                 qPrintable(prompt->lastText()));
+    }
+}
+
+// A number the till holds for its sale list that the database holds for
+// another till by the time of F8 (the other till took the sale over while
+// this one was out of reach) is let go at once: the list is cleared, said
+// in words, and the next sale records as any other.
+void RecordingTest::heldNumberTakenElsewhere()
+{
+    auto till = openTill();
+    sell(*till, QStringLiteral("BREAD"));
+    QVERIFY(TestDb::refuse(QStringLiteral("InvoiceItem"), QStringLiteral("INSERT"),
+                           QStringLiteral("NEW.Code='BREAD'")));
+    prompt->answerMessage(0); // a cash sale
+    prompt->answerMessage(0); // the refusal
+    call(*till, "processInvoice");
+    QVERIFY(TestDb::allow(QStringLiteral("InvoiceItem")));
+    const int held = till->editInvoiceNumber;
+    QVERIFY(held > 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
+
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimToken) "
+                       "VALUES (?, '2026-03-14 10:31:00', 5, 'P', 'other')"),
+        {held});
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    QVERIFY2(
+        prompt->lastText().contains(QStringLiteral("Invoice %1 is another till's now").arg(held)),
+        qPrintable(prompt->lastText()));
+    QCOMPARE(till->editInvoiceNumber, -1);
+    QVERIFY(column(*till, Sales::LineField::Description).isEmpty());
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 1);
+
+    sell(*till, QStringLiteral("SERVICE"));
+    call(*till, "processInvoice");
+    const int next = value(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+    QVERIFY(next > held);
+    QCOMPARE(lines(next), QStringList{"1.00 DELIVERY 20.00"});
+    QCOMPARE(
+        value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {next}).toString(),
+        QStringLiteral("C"));
 }
 
 void RecordingTest::takenReceiptSettlesItsTillsSales_data()

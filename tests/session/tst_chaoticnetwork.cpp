@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
@@ -27,16 +28,22 @@
 #include <tuple>
 
 // Several tills selling and paying at once, each on a machine of its own
-// whose network is flaky: a relay that, at seeded random statements (COMMIT
+// (its own name and temporary folder, where its lock files are) whose
+// network is flaky: a relay that, at seeded random statements (COMMIT
 // included), lets the server run the statement and loses its answer, and
-// now and then cuts every connection for a few seconds. Each till rings up
+// now and then cuts every connection for up to several times the tills'
+// short lease grace. While a till's cut outlasts the grace, a stand-in
+// logs in under that till's machine name from a machine of its own and
+// takes over what the lease held; the tills' own next logins take over too.
+// Each till rings up
 // baskets (cash and client accounts, several lines), presses F8 until the
 // list goes, pays with F10 and Return, and reports what its cashier saw:
 // the list at each F8, every box, the status bar; its printer's queue holds
 // what it printed. Afterwards the database must agree with what the
 // cashiers saw.
 //
-// CORVANE_CHAOS_SEED repeats a run (the seed is printed either way);
+// CORVANE_CHAOS_SEED repeats a run (the seed is printed either way): losses
+// and cuts are timed by the statements each till runs, not by the clock;
 // CORVANE_CHAOS_LONG=1 runs hundreds of sales per engine (run the program
 // directly: it takes longer than ctest allows). CORVANE_CHAOS_TILLS,
 // CORVANE_CHAOS_ROUNDS and CORVANE_CHAOS_SALES (per till and round) size it.
@@ -60,6 +67,10 @@ struct Size
     int tills = 4;
     int rounds = 2;
     int sales = 3;
+    // Each stand-in's sales, per login.
+    int standInSales = 1;
+    // Every till's /Global/TillLeaseSeconds.
+    int graceSeconds = 4;
     TcpRelay::Chaos chaos;
     int limitMs = 480000;
 };
@@ -73,17 +84,23 @@ Size sizeOfRun(quint64 seed)
         size.tills = 6;
         size.rounds = 4;
         size.sales = 20;
+        size.standInSales = 3;
         size.chaos.maxLosses = 40;
         size.chaos.maxCuts = 3;
-        size.chaos.cutEveryMs[0] = 20000;
-        size.chaos.cutEveryMs[1] = 60000;
+        size.chaos.cutOdds = 600;
         size.limitMs = 3 * 3600 * 1000;
     } else {
         size.chaos.maxLosses = 6;
         size.chaos.maxCuts = 1;
-        size.chaos.cutEveryMs[0] = 2000;
-        size.chaos.cutEveryMs[1] = 12000;
+        size.chaos.cutOdds = 150;
     }
+    // The till's checks run by the clock are left alone: a seed repeats
+    // what the cashier's work met.
+    size.chaos.apart = {"FROM Login WHERE", "TillLease SET Renewed", "SELECT MailStatement",
+                        "SELECT Tax1Name, Tax2Name"};
+    // From shorter than the grace to long enough for a stand-in's login.
+    size.chaos.cutMs[0] = 1000;
+    size.chaos.cutMs[1] = (size.graceSeconds + 14) * 1000;
     auto set = [](const char* name, int* value) {
         if (qEnvironmentVariableIsSet(name))
             *value = qEnvironmentVariableIntValue(name);
@@ -149,6 +166,9 @@ struct Seen
         QString client;
         QStringList lists; // the list at each F8
         bool issued = false, kept = false, paid = false, unpaid = false;
+        // The invoice the till said another till took over with the sale
+        // on its screen, 0 for none.
+        int handedOver = 0;
     };
     QList<Sale> sales;
     QStringList prompts; // "till|round|sale|caption|text"
@@ -186,6 +206,12 @@ void readReport(Seen& seen, int till, int round, const QStringList& report)
         } else if (kind == QLatin1String("SCANFAIL")) {
             ++seen.scanFails;
         } else if (kind == QLatin1String("PROMPT")) {
+            static const QRegularExpression handedOver(
+                QStringLiteral("\\b[Ii]nvoice (\\d+),? (is (the other|another) till's now|was left "
+                               "pending on its client's account)"));
+            const QRegularExpressionMatch m = handedOver.match(rest);
+            if (sale && m.hasMatch())
+                sale->handedOver = m.captured(1).toInt();
             seen.prompts << QStringLiteral("%1|%2|%3|%4")
                                 .arg(till)
                                 .arg(round)
@@ -230,9 +256,10 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QVERIFY(Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=100000")).isActive());
-    // Each till's cashier sells for cash on an account of its own and to a
-    // client of its own.
-    for (int t = 1; t <= size.tills; ++t) {
+    // Each till's cashier (and each stand-in's, numbered after the tills)
+    // sells for cash on an account of its own and to a client of its own.
+    const int machineCount = 2 * size.tills;
+    for (int t = 1; t <= machineCount; ++t) {
         for (const auto& [name, like] :
              {std::pair{QStringLiteral("CASH T%1").arg(t), QStringLiteral("CASH JO")},
               std::pair{QStringLiteral("SITE OFFICE %1").arg(t), QStringLiteral("NALEDI MOKOENA")}})
@@ -264,18 +291,19 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
                                    {code})
                             .toString();
 
-    // Each till on a machine of its own: its settings, its printer, its
-    // network.
+    // Each till and each stand-in on a machine of its own: its settings,
+    // its temporary folder, its printer, its network.
     const QSqlDatabase con = QSqlDatabase::database();
     std::vector<std::unique_ptr<TestCups>> printers;
     std::vector<std::unique_ptr<TcpRelay>> relays;
     std::vector<std::unique_ptr<QTemporaryDir>> machines;
-    for (int t = 0; t < size.tills; ++t) {
+    for (int t = 0; t < machineCount; ++t) {
         printers.push_back(std::make_unique<TestCups>());
         CORVANE_START_CUPS(*printers.back());
         relays.push_back(std::make_unique<TcpRelay>(con.hostName(), quint16(con.port())));
         QVERIFY(relays.back()->port() != 0);
         machines.push_back(std::make_unique<QTemporaryDir>());
+        QVERIFY(QDir(machines.back()->path()).mkpath(QStringLiteral("tmp")));
         Config* kept = settings;
         settings = new Config(machines.back()->path());
         db.writeConnectionSettings();
@@ -288,6 +316,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         }
         settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
         settings->writeEntry(QStringLiteral("/Global/DBPport"), int(relays.back()->port()));
+        settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), size.graceSeconds);
         settings->sync();
         delete settings;
         settings = kept;
@@ -298,7 +327,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     auto baskets = [seed, &size](int till, int round) {
         std::mt19937_64 rng(seed * 1000 + quint64(till * 100 + round));
         QStringList sales;
-        for (int i = 0; i < size.sales; ++i) {
+        for (int i = 0; i < (till < size.tills ? size.sales : size.standInSales); ++i) {
             QStringList pool = codes;
             QStringList lines;
             const int n = 1 + int(rng() % 4);
@@ -319,6 +348,8 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         int round = 0;
         bool running = false;
         bool armed = false;
+        // A till's cuts a stand-in was sent for.
+        int cutsServed = 0;
     };
     std::vector<std::unique_ptr<Till>> tills;
     Seen seen;
@@ -330,16 +361,19 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     };
     // Each till on a machine of its own name; a cashier whose last session
     // on that machine is still shown as running recovers it, prints what the
-    // till says was not printed (not what it says may not have been: no till
-    // here ends between its mark and its print), and closes the till at the
-    // end.
+    // till says was not printed (what it says may not have been, as the till
+    // offers), and closes the till at the end.
     qputenv("CORVANE_CHILD_YES",
             "Would you like to recover|It was not printed|Are you sure you wish to quit");
     // What may not have been printed was: not printed again (Yes is its default).
     qputenv("CORVANE_CHILD_ANSWER", "1");
     qputenv("CORVANE_CHILD_PRINT", "1");
-    auto onMachine = [](int t) {
-        qputenv("CORVANE_CHILD_HOST", QStringLiteral("till%1").arg(t + 1).toLatin1());
+    // Machine t: till t + 1, or for t >= tills the stand-in that logs in
+    // under the name of till t - tills + 1. Its cashier is number t + 1.
+    auto onMachine = [&machines, &size](int t) {
+        qputenv("CORVANE_CHILD_HOST", QStringLiteral("till%1").arg(t % size.tills + 1).toLatin1());
+        qputenv("CORVANE_CHILD_TMPDIR",
+                QDir(machines[t]->path()).filePath(QStringLiteral("tmp")).toLocal8Bit());
     };
     auto start = [&](int t) {
         Till& till = *tills[t];
@@ -370,21 +404,35 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
 
     QElapsedTimer clock;
     clock.start();
-    for (int t = 0; t < size.tills; ++t) {
+    for (int t = 0; t < machineCount; ++t) {
         tills.push_back(std::make_unique<Till>());
-        start(t);
+        if (t < size.tills)
+            start(t);
     }
+    int standIns = 0;
     QDeadlineTimer limit(size.limitMs);
     for (;;) {
         QTest::qWait(50);
         bool any = false;
-        for (int t = 0; t < size.tills; ++t) {
+        for (int t = 0; t < machineCount; ++t) {
             Till& till = *tills[t];
+            // A till cut off past the grace, and for long enough to take
+            // its lease over: a stand-in logs in under its name.
+            qint64 lasted = 0, left = 0;
+            if (t < size.tills && till.running && relays[t]->chaosCuts() > till.cutsServed &&
+                relays[t]->cutUnderWay(&lasted, &left) &&
+                lasted > size.graceSeconds * 1000 + 1500 && left > 4000) {
+                till.cutsServed = relays[t]->chaosCuts();
+                if (!tills[t + size.tills]->running) {
+                    start(t + size.tills);
+                    ++standIns;
+                }
+            }
             if (!till.running)
                 continue;
             any = true;
             // Logged in: the network turns flaky.
-            if (!till.armed &&
+            if (t < size.tills && !till.armed &&
                 till.process.peek(till.process.bytesAvailable()).contains("SALE|0|")) {
                 TcpRelay::Chaos plan = size.chaos;
                 plan.seed = seed * 100 + quint64(t * 10 + till.round);
@@ -395,18 +443,19 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
                 relays[t]->calm();
                 ended(t, TillChild::finish(till.process, 0));
                 till.running = false;
-                if (++till.round < size.rounds)
+                if (++till.round < size.rounds && t < size.tills)
                     start(t);
             }
         }
         if (!any)
             break;
         if (limit.hasExpired()) {
-            for (int t = 0; t < size.tills; ++t) {
+            for (int t = 0; t < machineCount; ++t) {
                 if (tills[t]->running) {
                     relays[t]->calm();
                     ended(t, TillChild::finish(tills[t]->process, 0));
                     tills[t]->running = false;
+                    ++tills[t]->round;
                 }
             }
             break;
@@ -414,15 +463,18 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     }
     const qint64 sellingMs = clock.elapsed();
     // The next login on each machine, on a calm network, finishes what a
-    // till left to it.
-    for (int t = 0; t < size.tills; ++t) {
+    // till left to it, once every lease left has run out.
+    QTest::qWait((size.graceSeconds + 2) * 1000);
+    for (int t = 0; t < machineCount; ++t) {
+        if (t >= size.tills && tills[t]->round == 0)
+            continue;
         onMachine(t);
         qputenv("CORVANE_CHILD_BASKETS", ";");
         const TillChild::Run next =
             TillChild::run(machines[t]->path(), QStringLiteral("300%1").arg(t + 1), 60000);
         qunsetenv("CORVANE_CHILD_BASKETS");
-        readReport(seen, t + 1, size.rounds + 1, next.report);
-        reports.insert(QStringLiteral("%1/%2").arg(t + 1).arg(size.rounds + 1), next.report);
+        readReport(seen, t + 1, tills[t]->round + 1, next.report);
+        reports.insert(QStringLiteral("%1/%2").arg(t + 1).arg(tills[t]->round + 1), next.report);
         if (next.exitCode != 0 || !next.done)
             violation(QStringLiteral("till crashed"),
                       QStringLiteral("till %1's last login ended with status %2")
@@ -431,6 +483,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     }
 
     qunsetenv("CORVANE_CHILD_HOST");
+    qunsetenv("CORVANE_CHILD_TMPDIR");
     qunsetenv("CORVANE_CHILD_YES");
     qunsetenv("CORVANE_CHILD_ANSWER");
     qunsetenv("CORVANE_CHILD_PRINT");
@@ -439,7 +492,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     static const QRegularExpression invoiceNo(QStringLiteral("Invoice No\\.\\s+(\\d+)"));
     static const QRegularExpression receiptNo(QStringLiteral("Receipt No\\.\\s+(\\d+)"));
     QList<Slip> invoiceSlips, receiptSlips;
-    for (int t = 0; t < size.tills; ++t) {
+    for (int t = 0; t < machineCount; ++t) {
         TestCups& cups = *printers[t];
         const int taken = int(TestCups::jobTitles(cups.queue()).size());
         if (!cups.waitForJobs(taken, 30000))
@@ -489,23 +542,37 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     const QHash<int, QStringList> invoicePostings = postings("I");
     const QHash<int, QStringList> receiptPostings = postings("R");
 
+    // A document a login booked for a till that ended "may not have been
+    // printed": the cashier prints it, again if it was.
+    QSet<QString> mayReprint;
+    static const QRegularExpression bookedForEnded(QStringLiteral(
+        "\\b(Invoice|Receipt) (\\d+) (\\(total [^)]*\\) )?was issued before the till ended"));
+    for (const QString& text : std::as_const(seen.said)) {
+        for (const QRegularExpressionMatch& m : bookedForEnded.globalMatch(text))
+            mayReprint << m.captured(1).toLower() + QLatin1Char(' ') + m.captured(2);
+    }
+
     // Every printed document booked once at its printed total; a number
-    // printed twice is two documents under one number.
+    // printed twice is two documents under one number, unless the second is
+    // such a print again (its total and items checked all the same).
     QSet<int> printedInvoices, printedReceipts;
-    auto bookedOnce = [&violation](const Slip& slip, const char* kind, const QString& invariant,
-                                   const QHash<int, QStringList>& postings, QSet<int>* printed) {
+    auto bookedOnce = [&violation,
+                       &mayReprint](const Slip& slip, const char* kind, const QString& invariant,
+                                    const QHash<int, QStringList>& postings, QSet<int>* printed) {
         const QStringList booked = postings.value(slip.number);
-        if (printed->contains(slip.number) || booked != QStringList{slip.amount})
-            violation(invariant, QStringLiteral("till %1 printed %2 %3 at %4; booked: %5%6")
-                                     .arg(slip.till)
-                                     .arg(QLatin1String(kind))
-                                     .arg(slip.number)
-                                     .arg(slip.amount,
-                                          booked.isEmpty() ? QStringLiteral("nothing")
-                                                           : booked.join(QLatin1String(", ")),
-                                          printed->contains(slip.number)
-                                              ? QStringLiteral(" (its number printed before)")
-                                              : QString()));
+        const bool again =
+            printed->contains(slip.number) &&
+            !mayReprint.contains(QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(slip.number));
+        if (again || booked != QStringList{slip.amount})
+            violation(invariant,
+                      QStringLiteral("till %1 printed %2 %3 at %4; booked: %5%6")
+                          .arg(slip.till)
+                          .arg(QLatin1String(kind))
+                          .arg(slip.number)
+                          .arg(slip.amount,
+                               booked.isEmpty() ? QStringLiteral("nothing")
+                                                : booked.join(QLatin1String(", ")),
+                               again ? QStringLiteral(" (its number printed before)") : QString()));
         printed->insert(slip.number);
     };
     for (const Slip& slip : std::as_const(invoiceSlips)) {
@@ -560,47 +627,75 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
                               .arg(it.value().join(QLatin1String(", "))));
         }
     }
-    // No payment told "not taken" is booked.
-    static const QRegularExpression notTaken(QStringLiteral("Receipt (\\d+)\\b.*not taken"));
+    // No document the cashier was told was not issued (a payment not taken)
+    // is booked: unprinted, or a receipt a later login booked as issued
+    // before its till ended (a receipt's number told so may go out again on
+    // a later payment, printed).
+    static const QRegularExpression refused(
+        QStringLiteral("\\b(Invoice|Receipt) (\\d+)\\b[^|]*(was not issued|not taken)"));
+    QMap<std::pair<QString, int>, QString> refusedAt; // (kind, number) -> "till|round"
     for (const QString& prompt : std::as_const(seen.prompts)) {
-        const QRegularExpressionMatch m = notTaken.match(prompt);
-        if (!m.hasMatch())
+        const QRegularExpressionMatch m = refused.match(prompt.section(QLatin1Char('|'), 4));
+        if (m.hasMatch())
+            refusedAt.insert({m.captured(1), m.captured(2).toInt()},
+                             prompt.section(QLatin1Char('|'), 0, 1));
+    }
+    for (auto it = refusedAt.cbegin(); it != refusedAt.cend(); ++it) {
+        const auto& [kind, number] = it.key();
+        const bool invoice = kind == QLatin1String("Invoice");
+        const QStringList booked = (invoice ? invoicePostings : receiptPostings).value(number);
+        if (booked.isEmpty())
             continue;
-        const int recNo = m.captured(1).toInt();
-        if (receiptPostings.contains(recNo) && !printedReceipts.contains(recNo))
-            violation(QStringLiteral("payment told not taken is booked"),
-                      QStringLiteral("till %1: receipt %2 was told not taken and is posted %3")
-                          .arg(prompt.section(QLatin1Char('|'), 0, 0))
-                          .arg(recNo)
-                          .arg(receiptPostings.value(recNo).join(QLatin1String(", "))));
+        const QRegularExpression takenOver(
+            QStringLiteral("\\bReceipt %1 was issued before the till ended").arg(number));
+        const bool printed = (invoice ? printedInvoices : printedReceipts).contains(number);
+        const bool bookedLater =
+            !invoice &&
+            std::any_of(seen.said.cbegin(), seen.said.cend(), [&takenOver](const QString& text) {
+                return takenOver.match(text).hasMatch();
+            });
+        if (!printed || bookedLater)
+            violation(QStringLiteral("document told not issued is booked"),
+                      QStringLiteral("till/round %1 was told %2 %3 was not issued; it is posted "
+                                     "%4, %5")
+                          .arg(it.value(), kind)
+                          .arg(number)
+                          .arg(booked.join(QLatin1String(", ")),
+                               printed ? QStringLiteral("booked by a later login")
+                                       : QStringLiteral("never printed")));
     }
 
     // Every booked invoice holds the list of one F8 of its till (any till's
     // for one never printed); every list that went at F8 is on a printed
     // invoice of its till, one each.
-    QHash<int, int> printedBy;
+    QMultiHash<int, int> printedBy; // invoice number -> each till that printed it
     for (const Slip& slip : std::as_const(invoiceSlips))
         printedBy.insert(slip.number, slip.till);
     QMap<int, QStringList> bookedLines;
     for (auto it = invoicePostings.cbegin(); it != invoicePostings.cend(); ++it)
         bookedLines.insert(it.key(), storedLines(it.key()));
     for (auto it = bookedLines.cbegin(); it != bookedLines.cend(); ++it) {
-        const int till = printedBy.value(it.key(), 0);
+        const QList<int> tills = printedBy.values(it.key());
         bool matched = false;
         for (const Seen::Sale& sale : std::as_const(seen.sales)) {
-            if (till != 0 && sale.till != till)
+            if (!tills.isEmpty() && !tills.contains(sale.till))
                 continue;
             for (const QString& list : sale.lists)
                 matched |= listLines(list) == it.value();
         }
+        QStringList by;
+        for (int till : tills)
+            by << QString::number(till);
         if (!matched)
             violation(QStringLiteral("invoice carries lines not in its list at F8"),
                       QStringLiteral("invoice %1 (%2) holds %3, which no list at F8 of %4 held")
                           .arg(it.key())
-                          .arg(till ? QStringLiteral("printed by till %1").arg(till)
-                                    : QStringLiteral("never printed"))
+                          .arg(by.isEmpty() ? QStringLiteral("never printed")
+                                            : QStringLiteral("printed by till %1")
+                                                  .arg(by.join(QLatin1String(", "))))
                           .arg(it.value().join(QLatin1String(", ")))
-                          .arg(till ? QStringLiteral("that till") : QStringLiteral("any till")));
+                          .arg(by.isEmpty() ? QStringLiteral("any till")
+                                            : QStringLiteral("a till that printed it")));
     }
     QMultiHash<int, int> unmatchedSlips; // till -> invoice number
     for (const Slip& slip : std::as_const(invoiceSlips))
@@ -624,6 +719,26 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         }
         if (!sale.issued || last.isEmpty())
             continue;
+        // Taken over with the list on the screen, or left pending on its
+        // client's account: booked all the same, the list's lines among its
+        // own.
+        if (sale.handedOver != 0) {
+            const QStringList stored = storedLines(sale.handedOver);
+            const bool held = std::all_of(last.cbegin(), last.cend(), [&stored](const QString& l) {
+                return stored.contains(l);
+            });
+            if (!invoicePostings.contains(sale.handedOver) || !held)
+                violation(QStringLiteral("sale taken over not booked by the other till"),
+                          QStringLiteral("%1: told invoice %2 is the other till's; it is %3, "
+                                         "holding %4")
+                              .arg(where)
+                              .arg(sale.handedOver)
+                              .arg(invoicePostings.contains(sale.handedOver)
+                                       ? QStringLiteral("booked")
+                                       : QStringLiteral("not booked"),
+                                   stored.join(QLatin1String(", "))));
+            continue;
+        }
         bool found = false;
         for (auto it = unmatchedSlips.find(sale.till);
              it != unmatchedSlips.end() && it.key() == sale.till; ++it) {
@@ -641,7 +756,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     }
 
     // A payment the till said the change of went out on a receipt.
-    for (int t = 1; t <= size.tills; ++t) {
+    for (int t = 1; t <= machineCount; ++t) {
         const auto paidAt =
             std::count_if(seen.sales.cbegin(), seen.sales.cend(),
                           [t](const Seen::Sale& s) { return s.till == t && s.paid; });
@@ -724,10 +839,10 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         paid += sale.paid ? 1 : 0;
     }
     qInfo("seed %llu on %s: %d sales (%d issued, %d paid) in %lld s; %d F8, %d payments, "
-          "%d scans refused, %d boxes; %d answers lost, %d cuts; %d invoices and %d receipts "
-          "printed, %d invoices and %d receipts booked",
+          "%d scans refused, %d boxes; %d answers lost, %d cuts, %d stand-in logins; %d invoices "
+          "and %d receipts printed, %d invoices and %d receipts booked",
           seed, qPrintable(engine), int(seen.sales.size()), issued, paid, sellingMs / 1000, seen.f8,
-          seen.pays, seen.scanFails, int(seen.prompts.size()), losses, cuts,
+          seen.pays, seen.scanFails, int(seen.prompts.size()), losses, cuts, standIns,
           int(invoiceSlips.size()), int(receiptSlips.size()), int(invoicePostings.size()),
           int(receiptPostings.size()));
     // The boxes the cashiers saw, numbers left out.
@@ -743,6 +858,9 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         for (auto it = reports.cbegin(); it != reports.cend(); ++it)
             qInfo("till/round %s:\n%s", qPrintable(it.key()),
                   qPrintable(it.value().join(QLatin1Char('\n'))));
+        for (int t = 0; t < size.tills; ++t)
+            qInfo("till %d's network:\n%s", t + 1,
+                  qPrintable(relays[t]->chaosEvents().join(QLatin1Char('\n'))));
     }
     QMap<QString, int> byInvariant;
     for (const QString& v : std::as_const(violations))

@@ -26,6 +26,7 @@ private slots:
     void hungServerPassesNothing();
     void cutInTheMiddleOfARead();
     void chaosWithinItsBounds();
+    void chaosRepeatsBySeed();
 
 private:
     int count(const QString& sql);
@@ -149,22 +150,31 @@ void RelayTest::cutInTheMiddleOfARead()
     QVERIFY(!after.exec(QStringLiteral("SELECT COUNT(*) FROM Actions")));
 }
 
-// Chaos from a seed: of the statements run, some run on the server and lose
-// their answer, never more than its bound; every write ran once all the
-// same. A cut drops the connection; the port takes connections again after
-// it. (Connections of the test's own, opened anew after each loss.)
-void RelayTest::chaosWithinItsBounds()
+namespace {
+
+// Connections of a test's own through the relay, opened anew after each
+// loss.
+class ChaosClient
 {
-    int opened = 0;
-    QSqlDatabase con;
-    auto connect = [&opened, &con] {
+public:
+    // other: a connection of the test's own straight to the server.
+    explicit ChaosClient(const QSqlDatabase& other) : other(other) {}
+    ~ChaosClient()
+    {
+        con = QSqlDatabase();
+        for (int i = 1; i <= opened; ++i)
+            QSqlDatabase::removeDatabase(QStringLiteral("chaos%1").arg(i));
+    }
+    bool connect()
+    {
         con = QSqlDatabase();
         const QString name = QStringLiteral("chaos%1").arg(++opened);
         con = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), name);
         return con.open();
-    };
+    }
     // A few tries: a connection's set-up may lose an answer too.
-    auto reconnect = [&connect] {
+    bool reconnect()
+    {
         QDeadlineTimer limit(10000);
         while (!connect()) {
             if (limit.hasExpired())
@@ -172,13 +182,53 @@ void RelayTest::chaosWithinItsBounds()
             QTest::qWait(100);
         }
         return true;
-    };
-    auto insert = [&con](const QString& action) {
+    }
+    bool insert(const QString& action)
+    {
         QSqlQuery q(con);
         return q.prepare(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
                                         "VALUES ('2026-01-01 10:00:00', ?, 'T', 'I', '1')")) &&
                (q.addBindValue(action), q.exec());
-    };
+    }
+    // An insert, again until it is heard or the server holds it (counted in
+    // *unheard); false when the relay takes no connection.
+    bool insertUntilHeld(const QString& action, int* unheard = nullptr)
+    {
+        while (!insert(action)) {
+            if (!reconnect())
+                return false;
+            QSqlQuery q(other);
+            if (q.exec(
+                    QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='%1'").arg(action)) &&
+                q.next() && q.value(0).toInt() == 1) {
+                if (unheard)
+                    ++*unheard;
+                break;
+            }
+        }
+        return true;
+    }
+    bool select()
+    {
+        QSqlQuery q(con);
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM Actions"));
+    }
+
+private:
+    QSqlDatabase other;
+    int opened = 0;
+    QSqlDatabase con;
+};
+
+} // namespace
+
+// Chaos from a seed: of the statements run, some run on the server and lose
+// their answer, never more than its bound; every write ran once all the
+// same. A cut drops the connection; the port takes connections again after
+// it.
+void RelayTest::chaosWithinItsBounds()
+{
+    ChaosClient client(other);
     TcpRelay::Chaos plan;
     plan.seed = 7;
     plan.statementOdds = 4;
@@ -189,36 +239,65 @@ void RelayTest::chaosWithinItsBounds()
     // Each write until it is heard or found on the server: one whose
     // answer was lost is found there.
     int ranUnheard = 0;
-    for (int i = 0; i < 60; ++i) {
-        const QString action = QStringLiteral("N%1").arg(i);
-        while (!insert(action)) {
-            QVERIFY(reconnect());
-            if (count(
-                    QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='%1'").arg(action)) ==
-                1) {
-                ++ranUnheard;
-                break;
-            }
-        }
-    }
+    for (int i = 0; i < 60; ++i)
+        QVERIFY(client.insertUntilHeld(QStringLiteral("N%1").arg(i), &ranUnheard));
     QCOMPARE(relay->chaosLosses(), 3);
     QVERIFY(ranUnheard >= 1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action LIKE 'N%'")), 60);
 
-    QVERIFY(connect());
+    QVERIFY(client.connect());
     plan.maxLosses = 0;
     plan.maxCuts = 1;
-    plan.cutEveryMs[0] = plan.cutEveryMs[1] = 0;
-    plan.cutMs[0] = plan.cutMs[1] = 300;
+    plan.cutOdds = 1;
+    plan.cutMs[0] = plan.cutMs[1] = 1500;
     relay->chaos(plan);
-    QTRY_COMPARE(relay->chaosCuts(), 1);
-    QVERIFY(!insert(QStringLiteral("CUT")));
-    QVERIFY(reconnect());
-    QVERIFY(insert(QStringLiteral("AFTER")));
+    QVERIFY(!client.insert(QStringLiteral("CUT")));
+    QCOMPARE(relay->chaosCuts(), 1);
+    qint64 lasted = 0, left = 0;
+    QVERIFY(relay->cutUnderWay(&lasted, &left));
+    QVERIFY(left <= 1500);
+    QVERIFY(client.reconnect());
+    QVERIFY(!relay->cutUnderWay(&lasted, &left));
+    QVERIFY(client.insert(QStringLiteral("AFTER")));
     relay->calm();
-    con = QSqlDatabase();
-    for (int i = 1; i <= opened; ++i)
-        QSqlDatabase::removeDatabase(QStringLiteral("chaos%1").arg(i));
+}
+
+// A seed repeats its losses and cuts: the n-th run of a statement rolls the
+// same whatever other statements ran between.
+void RelayTest::chaosRepeatsBySeed()
+{
+    ChaosClient client(other);
+    TcpRelay::Chaos plan;
+    plan.seed = 11;
+    plan.statementOdds = 5;
+    plan.maxLosses = 100;
+    plan.maxCuts = 100;
+    plan.cutOdds = 9;
+    plan.cutMs[0] = plan.cutMs[1] = 0;
+    // The events of 40 inserts, with a read before each or not.
+    auto play = [&](bool withReads, QStringList* events) {
+        const qsizetype before = relay->chaosEvents().size();
+        relay->chaos(plan);
+        for (int i = 0; i < 40; ++i) {
+            if (withReads) {
+                while (!client.select())
+                    QVERIFY(client.reconnect());
+            }
+            // A run cut before it got there is run again, as the next run
+            // of its text.
+            QVERIFY(
+                client.insertUntilHeld(QStringLiteral("%1%2").arg(withReads ? 'B' : 'A').arg(i)));
+        }
+        relay->calm();
+        *events = relay->chaosEvents().mid(before).filter(QStringLiteral("INSERT"));
+    };
+    QVERIFY(client.connect());
+    QStringList first, again;
+    play(false, &first);
+    QVERIFY(!first.filter(QStringLiteral("lost")).isEmpty());
+    QVERIFY(!first.filter(QStringLiteral("cut")).isEmpty());
+    play(true, &again);
+    QCOMPARE(again, first);
 }
 
 QTEST_GUILESS_MAIN(RelayTest)

@@ -9,8 +9,9 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
-#include <random>
 
 namespace {
 
@@ -32,8 +33,9 @@ struct Link
     QByteArray unread;
     // The answer to the command just sent is the one to lose.
     bool loseNext = false;
-    // ... chosen by the relay's chaos.
+    // ... chosen by the relay's chaos; with a cut of the network that long.
     bool chaosLoss = false;
+    int chaosCutMs = 0;
     // Prepared statements' texts: MariaDB's by the id in the answer to the
     // prepare, PostgreSQL's by name.
     QList<QByteArray> preparing;
@@ -60,6 +62,30 @@ QByteArray nameAfterKeyword(const QByteArray& text)
             return name.left(i);
     }
     return name;
+}
+
+// A statement's text as a number, the same in every run.
+quint64 textHash(const QByteArray& text)
+{
+    quint64 h = 14695981039346656037ull;
+    for (char c : text)
+        h = (h ^ quint8(c)) * 1099511628211ull;
+    return h;
+}
+
+quint64 mix(quint64 x)
+{
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
@@ -111,81 +137,102 @@ public:
     {
         calm();
         this->plan = plan;
-        rng.seed(plan.seed);
         lossesLeft = plan.maxLosses;
         cutsLeft = plan.maxCuts;
+        apart.clear();
+        for (const QByteArray& text : plan.apart)
+            apart << text.toUpper();
+        runs.clear();
         chaotic = true;
-        if (!cutTimer) {
-            cutTimer = new QTimer(this);
-            cutTimer->setSingleShot(true);
-            connect(cutTimer, &QTimer::timeout, this, &TcpRelayWorker::outage);
-        }
-        scheduleCut();
     }
 
     void calm()
     {
         chaotic = false;
-        if (cutTimer)
-            cutTimer->stop();
-        if (down) {
-            down = false;
-            listen(relay->listening);
-        }
+        ++outages;
+        if (down)
+            up();
     }
 
 private:
-    int between(const int range[2])
+    // The draw `which` of the n-th run of a text.
+    quint64 draw(quint64 text, quint64 n, int which) const
     {
-        const int span = qMax(0, range[1] - range[0]);
-        return range[0] + int(rng() % quint64(span + 1));
+        return mix(plan.seed ^ mix(text ^ mix(n * 4 + quint64(which))));
     }
 
-    void scheduleCut()
+    void note(const QString& event, quint64 n, const QByteArray& text)
     {
-        if (chaotic && cutsLeft > 0)
-            cutTimer->start(between(plan.cutEveryMs));
+        QMutexLocker lock(&relay->eventsLock);
+        relay->events << QStringLiteral("%1 (run %2)|%3")
+                             .arg(event)
+                             .arg(n + 1)
+                             .arg(QString::fromUtf8(text.simplified().left(120)));
     }
 
     // Every connection cut, the port closed for a while: a network that
     // went away for a few seconds.
-    void outage()
+    void outage(int ms)
     {
-        if (!chaotic || cutsLeft <= 0)
-            return;
-        --cutsLeft;
         ++relay->cuts;
         down = true;
+        const qint64 now = steadyMs();
+        relay->cutStart = now;
+        relay->cutEnd = now + ms;
         server->close();
         dropAll();
-        QTimer::singleShot(between(plan.cutMs), this, [this] {
-            if (!down)
-                return;
-            down = false;
-            listen(relay->listening);
-            scheduleCut();
+        const int outage = ++outages;
+        QTimer::singleShot(ms, this, [this, outage] {
+            if (down && outage == outages)
+                up();
         });
     }
 
-    // Whether chaos loses the answer to this run of a statement.
-    bool roll(const QByteArray& text)
+    void up()
     {
-        if (!chaotic || lossesLeft <= 0 || text.isEmpty())
-            return false;
-        const bool commit = startsWith(text, "COMMIT");
-        const int odds = commit ? plan.commitOdds : plan.statementOdds;
-        if (odds <= 0 || rng() % quint64(odds) != 0)
-            return false;
-        --lossesLeft;
-        return true;
+        down = false;
+        relay->cutStart = 0;
+        relay->cutEnd = 0;
+        listen(relay->listening);
     }
 
-    // A statement run: its answer is lost for the marker or by chance.
-    void running(Link& link, const QByteArray& text)
+    // A statement run: its answer is lost for the marker or by chaos, or
+    // chaos cuts the network; true when the run is cut before it reaches
+    // the server.
+    bool running(Link& link, const QByteArray& text)
     {
         link.loseNext = holdsMarker(text);
-        link.chaosLoss = !link.loseNext && roll(text);
-        link.loseNext |= link.chaosLoss;
+        link.chaosLoss = false;
+        link.chaosCutMs = 0;
+        if (link.loseNext || !chaotic || text.isEmpty())
+            return false;
+        const QByteArray upper = text.toUpper();
+        if (std::any_of(apart.cbegin(), apart.cend(),
+                        [&upper](const QByteArray& a) { return upper.contains(a); }))
+            return false;
+        const quint64 key = textHash(text.simplified());
+        const quint64 n = runs[key]++;
+        if (cutsLeft > 0 && plan.cutOdds > 0 && draw(key, n, 0) % quint64(plan.cutOdds) == 0) {
+            --cutsLeft;
+            const int span = qMax(0, plan.cutMs[1] - plan.cutMs[0]);
+            const int ms = plan.cutMs[0] + int(draw(key, n, 1) % quint64(span + 1));
+            const bool after = draw(key, n, 2) % 2 == 0;
+            note(QStringLiteral("cut %1 ms %2").arg(ms).arg(after ? "after" : "before"), n, text);
+            if (!after) {
+                outage(ms);
+                return true;
+            }
+            link.loseNext = true;
+            link.chaosCutMs = ms;
+            return false;
+        }
+        const int odds = startsWith(text, "COMMIT") ? plan.commitOdds : plan.statementOdds;
+        if (lossesLeft > 0 && odds > 0 && draw(key, n, 3) % quint64(odds) == 0) {
+            --lossesLeft;
+            note(QStringLiteral("lost"), n, text);
+            link.loseNext = link.chaosLoss = true;
+        }
+        return false;
     }
 
     void dropAll()
@@ -264,7 +311,8 @@ private:
             return;
         if (link->wire == Link::Wire::Unknown)
             link->wire = Link::Wire::Postgres;
-        readCommands(*link, data);
+        if (!readCommands(*link, data))
+            return;
         link->toServer += data;
         toServer(link);
     }
@@ -280,6 +328,10 @@ private:
             link->wire = Link::Wire::MySql;
         if (link->loseNext) {
             // The server has run it: nobody hears so.
+            if (link->chaosCutMs > 0) {
+                outage(link->chaosCutMs);
+                return;
+            }
             if (link->chaosLoss) {
                 ++relay->losses;
             } else {
@@ -309,8 +361,8 @@ private:
     }
 
     // Reads the client's whole messages; sees whether the answer to one is
-    // the one to lose.
-    void readCommands(Link& link, const QByteArray& data)
+    // the one to lose. False when chaos cut the network before one.
+    bool readCommands(Link& link, const QByteArray& data)
     {
         link.unread += data;
         for (;;) {
@@ -318,7 +370,7 @@ private:
             qint64 size = 0;
             if (link.wire == Link::Wire::Postgres) {
                 if (u.size() < 8)
-                    return;
+                    return true;
                 // The start-up and its kin carry no type: a length, then a
                 // request code.
                 const quint32 code = qFromBigEndian<quint32>(u.constData() + 4);
@@ -328,11 +380,11 @@ private:
                                : 1 + qint64(qFromBigEndian<quint32>(u.constData() + 1));
             } else {
                 if (u.size() < 4)
-                    return;
+                    return true;
                 size = 4 + (qFromLittleEndian<quint32>(u.constData()) & 0xffffff);
             }
             if (u.size() < size)
-                return;
+                return true;
             const QByteArray message = u.left(size);
             link.unread.remove(0, size);
             if (link.wire == Link::Wire::Postgres) {
@@ -340,11 +392,13 @@ private:
                     QByteArray text = message.mid(5);
                     if (text.endsWith('\0'))
                         text.chop(1);
-                    readPostgres(link, text);
+                    if (readPostgres(link, text))
+                        return false;
                 }
             } else if (message.size() >= 5 && message.at(3) == 0) {
                 // A command starts a sequence.
-                readMySql(link, message);
+                if (readMySql(link, message))
+                    return false;
             }
         }
     }
@@ -354,20 +408,25 @@ private:
         return !marker.isEmpty() && text.toUpper().contains(marker);
     }
 
-    void readPostgres(Link& link, const QByteArray& text)
+    // True when chaos cut the network before the statement.
+    bool readPostgres(Link& link, const QByteArray& text)
     {
         if (startsWith(text, "PREPARE ")) {
-            link.preparedByName.insert(nameAfterKeyword(text), text);
+            // The statement itself, without the name the driver counts up.
+            const qsizetype as = text.toUpper().indexOf(" AS ");
+            link.preparedByName.insert(nameAfterKeyword(text),
+                                       as < 0 ? text : text.mid(as + 4).trimmed());
         } else if (startsWith(text, "EXECUTE ")) {
-            running(link, link.preparedByName.value(nameAfterKeyword(text)));
+            return running(link, link.preparedByName.value(nameAfterKeyword(text)));
         } else if (startsWith(text, "DEALLOCATE ")) {
             link.preparedByName.remove(nameAfterKeyword(text));
         } else {
-            running(link, text);
+            return running(link, text);
         }
+        return false;
     }
 
-    void readMySql(Link& link, const QByteArray& packet)
+    bool readMySql(Link& link, const QByteArray& packet)
     {
         const char command = packet.at(4);
         const QByteArray text = packet.mid(5);
@@ -375,20 +434,19 @@ private:
             packet.size() >= 9 ? qFromLittleEndian<quint32>(packet.constData() + 5) : 0;
         switch (command) {
         case 0x03: // a query
-            running(link, text);
-            break;
+            return running(link, text);
         case 0x16: // a prepare
             link.preparing << text;
             break;
         case 0x17: // a prepared statement's run
-            running(link, link.preparedById.value(id));
-            break;
+            return running(link, link.preparedById.value(id));
         case 0x19: // a prepared statement closed
             link.preparedById.remove(id);
             break;
         default:
             break;
         }
+        return false;
     }
 
     TcpRelay* relay;
@@ -400,12 +458,16 @@ private:
     bool hung = false;
     qint64 answerBudget = -1;
     TcpRelay::Chaos plan;
-    std::mt19937_64 rng;
+    // Runs of each statement's text since chaos() began, by its hash.
+    QHash<quint64, quint64> runs;
     bool chaotic = false;
     bool down = false;
+    // Counts outages, so that the end of one ended early ends no later one.
+    int outages = 0;
     int lossesLeft = 0;
     int cutsLeft = 0;
-    QTimer* cutTimer = nullptr;
+    // The plan's `apart`, in upper case.
+    QList<QByteArray> apart;
 };
 
 TcpRelay::TcpRelay(const QString& host, quint16 port)
@@ -472,4 +534,22 @@ void TcpRelay::calm()
 {
     QMetaObject::invokeMethod(
         worker, [this] { worker->calm(); }, Qt::BlockingQueuedConnection);
+}
+
+bool TcpRelay::cutUnderWay(qint64* lastedMs, qint64* leftMs) const
+{
+    const qint64 start = cutStart.load();
+    const qint64 end = cutEnd.load();
+    if (start == 0)
+        return false;
+    const qint64 now = steadyMs();
+    *lastedMs = now - start;
+    *leftMs = qMax<qint64>(0, end - now);
+    return true;
+}
+
+QStringList TcpRelay::chaosEvents() const
+{
+    QMutexLocker lock(&eventsLock);
+    return events;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -47,21 +50,27 @@ public:
     // Connections taken since the relay started.
     int connections() const { return taken.load(); }
 
-    // A flaky network, from a seed: of the statements run from now on
-    // (queries and prepared runs, COMMIT included) one in statementOdds, and
-    // one COMMIT in commitOdds, runs on the server and its answer is lost as
-    // with loseAnswerTo(), at most maxLosses times; and at most maxCuts
-    // times, each after a pause of cutEveryMs[0]..[1] ms, every connection
-    // is cut and the port refuses new ones for cutMs[0]..[1] ms. Loopback
-    // only. calm() ends it (a cut under way ends at once).
+    // A flaky network, from a seed, timed by the statements run (queries
+    // and prepared runs, COMMIT included), not by the clock: the n-th run of
+    // a statement's text rolls the same for a seed whatever ran between, so
+    // a seed repeats a run. A run is a loss with odds one in statementOdds
+    // (one in commitOdds for a COMMIT): it runs on the server and its answer
+    // is lost as with loseAnswerTo(), at most maxLosses times. At most
+    // maxCuts times a run (one in cutOdds) cuts the network instead: every
+    // connection is dropped, before the server runs it or after (half each),
+    // and the port refuses new ones for cutMs[0]..[1] ms. Loopback only.
+    // calm() ends it (a cut under way ends at once). Statements holding a
+    // text of `apart` (any case), such as a client's checks run by the
+    // clock, are left alone, so that how many of them ran moves no roll.
     struct Chaos
     {
+        QList<QByteArray> apart;
         quint64 seed = 1;
         int statementOdds = 25;
         int commitOdds = 10;
         int maxLosses = 10;
         int maxCuts = 2;
-        int cutEveryMs[2] = {10000, 30000};
+        int cutOdds = 200;
         int cutMs[2] = {1000, 4000};
     };
     void chaos(const Chaos& plan);
@@ -69,6 +78,12 @@ public:
     // Answers lost and cuts made by chaos() since the relay started.
     int chaosLosses() const { return losses.load(); }
     int chaosCuts() const { return cuts.load(); }
+    // While a cut of chaos() is under way: how long it has lasted and how
+    // long it has left, in ms.
+    bool cutUnderWay(qint64* lastedMs, qint64* leftMs) const;
+    // What chaos() did, in order: "lost (run n)|statement" or "cut N ms
+    // before (run n)|statement" (or after), n counting that text's runs.
+    QStringList chaosEvents() const;
 
 private:
     friend class TcpRelayWorker;
@@ -79,4 +94,9 @@ private:
     std::atomic<int> taken{0};
     std::atomic<int> losses{0};
     std::atomic<int> cuts{0};
+    // Steady-clock ms of the cut under way's start and end, 0 without one.
+    std::atomic<qint64> cutStart{0};
+    std::atomic<qint64> cutEnd{0};
+    mutable QMutex eventsLock;
+    QStringList events;
 };

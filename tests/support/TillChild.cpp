@@ -575,6 +575,8 @@ void start(QProcess& child, const QString& configFolder, const QString& loginCod
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("CORVANE_CHILD_LOGIN"), loginCode);
     env.insert(QStringLiteral("CORVANE_CHILD_QUIT_MS"), QString::number(quitAfterMs));
+    if (qEnvironmentVariableIsSet("CORVANE_CHILD_TMPDIR"))
+        env.insert(QStringLiteral("TMPDIR"), qEnvironmentVariable("CORVANE_CHILD_TMPDIR"));
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
 }
@@ -582,15 +584,15 @@ void start(QProcess& child, const QString& configFolder, const QString& loginCod
 Run finish(QProcess& child, int timeoutMs)
 {
     Run run;
-    // A child that ended while the caller processed events is done already.
-    if (child.state() != QProcess::NotRunning && !child.waitForFinished(timeoutMs)) {
-        if (qEnvironmentVariableIsSet("CORVANE_CHILD_DEBUG"))
-            std::fprintf(stderr, "child: %s\n", child.readAllStandardError().constData());
+    // A child that ended while the caller processed events is done already;
+    // one that did not end in time is killed, what it reported kept.
+    const bool inTime = child.state() == QProcess::NotRunning || child.waitForFinished(timeoutMs);
+    if (!inTime) {
         child.kill();
         child.waitForFinished();
-        return run;
+    } else {
+        run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -998;
     }
-    run.exitCode = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -998;
     const QStringList lines =
         QString::fromLocal8Bit(child.readAllStandardError()).split(QLatin1Char('\n'));
     run.report = lines;

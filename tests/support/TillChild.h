@@ -50,9 +50,10 @@
 // rows read again); a scripted sale then leaves the event loop running.
 // CORVANE_CHILD_NOW (ISO 8601) sets the child's clock to that time, from
 // which it runs on: a test that compares dates with the till's sets it.
-// CORVANE_CHILD_HOST names the child's machine. A question whose text holds
-// one of the texts of CORVANE_CHILD_YES (separated by "|") is answered with
-// its first button.
+// CORVANE_CHILD_HOST names the child's machine; CORVANE_CHILD_TMPDIR gives
+// it a temporary folder of its own (TMPDIR), where its till's lock files
+// are. A question whose text holds one of the texts of CORVANE_CHILD_YES
+// (separated by "|") is answered with its first button.
 // CORVANE_CHILD_BASKETS holds sales to ring up, issue and pay one after the
 // other, as on a flaky network (see sellBaskets in TillChild.cpp).
 // CORVANE_CHILD_STEPS names a folder of schema upgrade steps the child's

@@ -447,6 +447,8 @@ private:
     bool reachDatabase();
     // Tells in the status bar what waited for the database and is booked now.
     void showBooked(const QStringList& booked);
+    // Renews the till's lease; after a take-over, says what stays here.
+    void keepLease(bool now);
     void applySizes();
     void i18nInit();
     // Writes the layout (geometry, sale-list widths, splitter) under a login name.

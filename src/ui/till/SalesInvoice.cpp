@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 
+#include <utility>
+
 // F8: the sale list as a sale, after the optional question.
 void Sales::processInvoice()
 {
@@ -163,6 +165,18 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     int given = -1;
     const int invNo = SaleRecording::write(sale, account, pending, held ? editInvoiceNumber : -1,
                                            now, info, &given);
+    if (invNo == SaleRecording::numberElsewhere) {
+        // Another till took this sale over while this one was out of reach.
+        const int taken = std::exchange(editInvoiceNumber, -1);
+        clearInvoice();
+        Prompt::warning(this, tr("Corvane - Sales"),
+                        tr("Invoice %1 is another till's now: it took this till's sales over "
+                           "while this till could not reach the database, and the database holds "
+                           "the sale there. Nothing was written; it is not issued from this till "
+                           "again, and the list is cleared.")
+                            .arg(taken));
+        return;
+    }
     if (invNo < 0) {
         // The number the database gave is not lost: the next recording
         // takes it.

@@ -40,21 +40,27 @@ QString closedTillLine2()
     return QStringLiteral("Corvane ") + QLatin1String(RELEASE);
 }
 
+} // namespace
+
 // Renews the till's lease (at once with `now`). When another till took
 // over what this one left while it was out of reach past the grace period,
 // the till goes on under a new token and writes nothing more under the old
 // one; once what the other till did not take follows the new token, the
 // cashier is told what was taken and what is kept.
-void keepLease(QWidget* parent, bool now)
+void Sales::keepLease(bool now)
 {
     if (TillLease::renew(now) == TillLease::Renewal::TakenOver)
         utils->leaseTakenOver();
-    const QString kept = utils->keepUntaken();
-    if (!kept.isEmpty())
-        Prompt::warning(parent, Sales::tr("Corvane - Sales"), kept);
+    Utility::ScreenSale screen = Utility::ScreenSale::Kept;
+    const QString kept = utils->keepUntaken(editInvoiceNumber, &screen);
+    if (kept.isEmpty())
+        return;
+    if (screen != Utility::ScreenSale::Kept)
+        editInvoiceNumber = -1;
+    if (screen == Utility::ScreenSale::Taken || screen == Utility::ScreenSale::LetGo)
+        clearInvoice();
+    Prompt::warning(this, tr("Corvane - Sales"), kept);
 }
-
-} // namespace
 
 void Sales::endAtOnce()
 {
@@ -119,7 +125,7 @@ void Sales::checkGuiPerms()
     const bool wasDown = databaseDown;
     const bool reachable = !databaseDown || reachDatabase();
     if (reachable)
-        keepLease(this, wasDown);
+        keepLease(wasDown);
     if (reachable && who != admin && who != nobody && !sessionHeld(who))
         endAtOnce();
 
@@ -182,9 +188,10 @@ void Sales::checkGuiPerms()
 
 void Sales::showBooked(const QStringList& booked)
 {
-    // The sale in the list, its lost mark read back as in, went out.
-    const int wentOut = SaleRecording::takeListedIssued();
-    if (wentOut != 0 && wentOut == editInvoiceNumber) {
+    // The sale in the list went out: its lost mark read back as in, or
+    // another till holds it now.
+    const QList<int> gone = SaleRecording::takeGoneOut();
+    if (editInvoiceNumber != -1 && gone.contains(editInvoiceNumber)) {
         editInvoiceNumber = -1;
         clearInvoice();
     }
