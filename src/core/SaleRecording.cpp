@@ -479,18 +479,19 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
         bool pending;
         QString bookedAs;
         double total;
+        int account = -1;
     };
     QList<Left> left;
     // What this host's other tills hold: pending invoices, and the cash
     // sales they issued that are not paid yet.
     QSqlQuery q = Db::exec(
         QStringLiteral("SELECT MyNumber, ClaimToken, AccountNumber IN (SELECT CashAcc FROM "
-                       "Personel), IssuedAs, IssuedTotal FROM Invoice WHERE Status='P' "
-                       "AND ClaimHost=? AND ClaimToken<>? ORDER BY MyNumber"),
+                       "Personel), IssuedAs, IssuedTotal, AccountNumber FROM Invoice WHERE "
+                       "Status='P' AND ClaimHost=? AND ClaimToken<>? ORDER BY MyNumber"),
         {host, mine});
     while (q.next())
         left.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool(), true,
-                     q.value(3).toString(), q.value(4).toDouble()});
+                     q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt()});
     q = Db::exec(QStringLiteral("SELECT v.MyNumber, v.ClaimToken FROM Journal j JOIN Invoice v "
                                 "ON v.MyNumber=j.MyNumber WHERE j.AccountNumber IN (SELECT "
                                 "CashAcc FROM Personel) AND j.Description IN ('I','RF') "
@@ -536,7 +537,7 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
         if (!l.pending)
             continue;
         if (issued)
-            found.issued.append({l.invNo, l.bookedAs, l.total, l.cash});
+            found.issued.append({l.invNo, l.bookedAs, l.total, l.cash, l.account});
         else
             found.reopen = l.invNo;
     }

@@ -100,6 +100,7 @@ public:
         QString bookedAs; // "I", "Q" or "RF"
         double total = 0;
         bool cash = false; // on a cash account
+        int account = -1;
     };
     // What the tills of a host left when they ended, now this till's.
     struct Unfinished

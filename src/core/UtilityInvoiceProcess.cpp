@@ -402,7 +402,9 @@ QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)
 {
     QStringList told;
     for (const SaleRecording::Issued& inv : left.issued) {
-        const Issued issued{inv.invNo, inv.total, QString(), salesModeOf(inv.bookedAs), inv.cash};
+        Issued issued{inv.invNo, inv.total, QString(), salesModeOf(inv.bookedAs), inv.cash};
+        // Its booking may wait: shown due on its account's receipt page.
+        issued.account = inv.account;
         QString error;
         if (completeInvoice(this, issued, &error)) {
             told << tr("Invoice %1 (total %2) was issued before the till ended: it is booked "

@@ -103,6 +103,7 @@ private slots:
     void otherTillsInvoiceLeftAlone();
     void unfinishedSaleComesBack();
     void diskDecidesNothing();
+    void takenOverSaleWaitingIsDue();
     void takenLeaseKeepsTheInvoices();
     void saleOnScreenAfterATakeOver_data();
     void saleOnScreenAfterATakeOver();
@@ -1464,6 +1465,31 @@ void RecordingTest::diskDecidesNothing()
              50);
     QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt WHERE MyNumber=50")).isNull());
     QVERIFY(QFile::remove(file.fileName()));
+}
+
+// A cash sale an ended till issued whose booking the database refuses at
+// the next login waits as that till's did: its amount is due on its
+// account's receipt page meanwhile.
+void RecordingTest::takenOverSaleWaitingIsDue()
+{
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken, IssuedAs, IssuedTotal) VALUES (44, '2026-03-14 10:00:00', 5, "
+                       "'P', ?, ?, 'I', 30)"),
+        {utils->getHostName(), QUuid::createUuid().toString(QUuid::Id128)});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, Price, "
+                       "Category, Code) VALUES (44, 2, 'SODA BOTTLE', 30, 'Inventory', 'BOTTLE')"));
+    refuseBottleStock(true);
+    auto till = openTill();
+    prompt->answerMessage(1); // not printed again now
+    call(*till, "recoverUnfinished");
+    refuseBottleStock(false);
+    QVERIFY2(prompt->lastText().contains(QLatin1String("did not take it yet")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=44")), 0);
+    const QList<Payment::OpenDocument> due = utils->salesWaiting(5);
+    QCOMPARE(due.size(), 1);
+    QCOMPARE(due.at(0).number, 44);
+    QCOMPARE(due.at(0).amount, 30.0);
 }
 
 // Another machine's login took this till's lease, for its receipts, while
