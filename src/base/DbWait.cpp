@@ -45,19 +45,6 @@ int postgresSocket(const QSqlDatabase& db)
     return connection ? socketOf(connection) : -1;
 }
 
-// Whether flag is set within the time, looked at without sleeping or
-// giving the processor away: most answers come sooner than a waiting thread
-// would be woken, on a busy machine by far.
-bool setSoon(const std::atomic<bool>& flag, std::chrono::microseconds within)
-{
-    const Clock::time_point until = Clock::now() + within;
-    while (!flag.load(std::memory_order_acquire)) {
-        if (Clock::now() >= until)
-            return false;
-    }
-    return true;
-}
-
 // The one thread that runs the calls to the servers, one at a time, while
 // their callers wait.
 class StatementThread
@@ -90,8 +77,6 @@ public:
             posted.store(true, std::memory_order_release);
         }
         wake.notify_all();
-        if (setSoon(finished, spin))
-            return;
         std::unique_lock<std::mutex> lock(mutex);
         while (!wake.wait_for(lock, std::chrono::milliseconds(100),
                               [this] { return finished.load(std::memory_order_acquire); })) {
@@ -105,16 +90,14 @@ private:
     void serve()
     {
         for (;;) {
-            // The next call of a run of statements comes soon after.
-            if (!setSoon(posted, spin)) {
+            // Waited for asleep: a till may have one processor only, which
+            // the call's caller and the server's client library need.
+            const std::function<void()>* call = nullptr;
+            {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [this] { return posted.load() || stopping; });
                 if (!posted.load())
                     return;
-            }
-            const std::function<void()>* call = nullptr;
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
                 call = job;
                 posted.store(false, std::memory_order_relaxed);
             }
@@ -127,7 +110,6 @@ private:
         }
     }
 
-    static constexpr std::chrono::microseconds spin{1000};
     std::mutex caller;
     std::mutex mutex;
     std::condition_variable wake;
