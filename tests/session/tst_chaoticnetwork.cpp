@@ -166,9 +166,10 @@ struct Seen
         QString client;
         QStringList lists; // the list at each F8
         bool issued = false, kept = false, paid = false, unpaid = false;
-        // The invoice the till said another till took over with the sale
-        // on its screen, 0 for none.
-        int handedOver = 0;
+        // The invoices the till said another till took over while the sale
+        // was under way: the one on its screen, or the ones it names as
+        // taken and booked there.
+        QList<int> handedOver{};
     };
     QList<Sale> sales;
     QStringList prompts; // "till|round|sale|caption|text"
@@ -206,12 +207,20 @@ void readReport(Seen& seen, int till, int round, const QStringList& report)
         } else if (kind == QLatin1String("SCANFAIL")) {
             ++seen.scanFails;
         } else if (kind == QLatin1String("PROMPT")) {
-            static const QRegularExpression handedOver(
+            static const QRegularExpression onScreen(
                 QStringLiteral("\\b[Ii]nvoice (\\d+),? (is (the other|another) till's now|was left "
                                "pending on its client's account)"));
-            const QRegularExpressionMatch m = handedOver.match(rest);
-            if (sale && m.hasMatch())
-                sale->handedOver = m.captured(1).toInt();
+            static const QRegularExpression bookedThere(
+                QStringLiteral("Taken over by the other till, and booked there: ([0-9, ]+)\\."));
+            if (sale) {
+                const QRegularExpressionMatch m = onScreen.match(rest);
+                if (m.hasMatch())
+                    sale->handedOver << m.captured(1).toInt();
+                const QRegularExpressionMatch there = bookedThere.match(rest);
+                for (const QString& n :
+                     there.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+                    sale->handedOver << n.toInt();
+            }
             seen.prompts << QStringLiteral("%1|%2|%3|%4")
                                 .arg(till)
                                 .arg(round)
@@ -719,26 +728,6 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         }
         if (!sale.issued || last.isEmpty())
             continue;
-        // Taken over with the list on the screen, or left pending on its
-        // client's account: booked all the same, the list's lines among its
-        // own.
-        if (sale.handedOver != 0) {
-            const QStringList stored = storedLines(sale.handedOver);
-            const bool held = std::all_of(last.cbegin(), last.cend(), [&stored](const QString& l) {
-                return stored.contains(l);
-            });
-            if (!invoicePostings.contains(sale.handedOver) || !held)
-                violation(QStringLiteral("sale taken over not booked by the other till"),
-                          QStringLiteral("%1: told invoice %2 is the other till's; it is %3, "
-                                         "holding %4")
-                              .arg(where)
-                              .arg(sale.handedOver)
-                              .arg(invoicePostings.contains(sale.handedOver)
-                                       ? QStringLiteral("booked")
-                                       : QStringLiteral("not booked"),
-                                   stored.join(QLatin1String(", "))));
-            continue;
-        }
         bool found = false;
         for (auto it = unmatchedSlips.find(sale.till);
              it != unmatchedSlips.end() && it.key() == sale.till; ++it) {
@@ -748,11 +737,27 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
                 break;
             }
         }
+        // Or the till said another till took its invoice over (the one on
+        // its screen, left pending on its client's account, or booked
+        // there): booked all the same, the list's lines among its own.
+        QStringList handed;
+        for (int invNo : sale.handedOver) {
+            const QStringList stored = storedLines(invNo);
+            handed << QStringLiteral("%1 (%2)").arg(invNo).arg(stored.join(QLatin1String(", ")));
+            found |= invoicePostings.contains(invNo) &&
+                     std::all_of(last.cbegin(), last.cend(),
+                                 [&stored](const QString& l) { return stored.contains(l); });
+        }
         if (!found)
             violation(QStringLiteral("list went at F8 without its invoice printed"),
                       QStringLiteral("%1: the list (%2) went, and no invoice printed by that "
-                                     "till holds it")
-                          .arg(where, last.join(QLatin1String(", "))));
+                                     "till holds it%3")
+                          .arg(where, last.join(QLatin1String(", ")),
+                               handed.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(", nor one booked of those it was told "
+                                                    "another till took: ") +
+                                         handed.join(QLatin1String("; "))));
     }
 
     // A payment the till said the change of went out on a receipt.
