@@ -318,9 +318,25 @@ QStringList Utility::bookIssued()
                     .arg(numStr(doc.amount, 2, true),
                          done ? tr("is booked") : tr("is booked as soon as the database allows")),
                 0) == 0)
-            (void)processInvoice(doc.invNo, true, nullptr, nullptr, nullptr, false);
+            printIssued(false, doc.invNo);
     }
     return booked + bookReceipts();
+}
+
+void Utility::printIssued(bool receipt, int number)
+{
+    const int printed = receipt ? processReceipt(number, false, 0, 0, false)
+                                : processInvoice(number, true, nullptr, nullptr, nullptr, false);
+    if (printed == 1 || printed == 2)
+        return;
+    Busy::interrupt();
+    Prompt::warning(
+        nullptr, tr("Corvane - Sales"),
+        (receipt ? tr("Receipt %1 was not printed now.") : tr("Invoice %1 was not printed now."))
+                .arg(number) +
+            QLatin1Char(' ') +
+            tr("It stands issued as the database holds it: print it from the Documents "
+               "page once the till can reach the database and its printer."));
 }
 
 bool Utility::issueNotKnown(int invNo) const
@@ -664,7 +680,8 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     docPrint->parseXml(doc);
     SaleRecording::killPoint("print");
     if (docPrint->exec(false) != 1) {
-        if (!unmarkIssued(invNo))
+        // A print again leaves the mark: the invoice stands issued.
+        if (!includeArchive && !unmarkIssued(invNo))
             unmarkLater(invNo);
         return 0;
     }

@@ -345,10 +345,8 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     if (!doc.isEmpty())
         docPrint->parseXml(doc);
     wait.release();
-    if (!addToJournal) {
-        (void)docPrint->exec(false);
-        return 0;
-    }
+    if (!addToJournal)
+        return docPrint->exec(false) == 1 ? 1 : 0;
     if (!charged && docPrint->exec(false) != 1) {
         discardReceipt(recNo);
         return 0;
@@ -434,7 +432,7 @@ QStringList Utility::bookReceipts()
                     .arg(r.recNo)
                     .arg(done ? tr("is booked") : tr("is booked as soon as the database allows")),
                 0) == 0)
-            (void)processReceipt(r.recNo, false, 0, 0, false);
+            printIssued(true, r.recNo);
     }
     for (qsizetype i = 0; i < unbooked.size();) {
         QString error;

@@ -1469,7 +1469,8 @@ void RecordingTest::diskDecidesNothing()
 
 // A cash sale an ended till issued whose booking the database refuses at
 // the next login waits as that till's did: its amount is due on its
-// account's receipt page meanwhile.
+// account's receipt page meanwhile. Its print, offered and not done (the
+// preview closed), leaves it issued and is said.
 void RecordingTest::takenOverSaleWaitingIsDue()
 {
     sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
@@ -1480,11 +1481,19 @@ void RecordingTest::takenOverSaleWaitingIsDue()
                        "Category, Code) VALUES (44, 2, 'SODA BOTTLE', 30, 'Inventory', 'BOTTLE')"));
     refuseBottleStock(true);
     auto till = openTill();
-    prompt->answerMessage(1); // not printed again now
+    prompt->answerMessage(0); // printed now
+    answerPreview(0);         // the preview closed
+    prompt->answerMessage(0);
     call(*till, "recoverUnfinished");
     refuseBottleStock(false);
-    QVERIFY2(prompt->lastText().contains(QLatin1String("did not take it yet")),
-             qPrintable(prompt->lastText()));
+    const QList<ScriptedPrompt::Shown>& shown = prompt->shown();
+    QCOMPARE(shown.size(), 3);
+    QVERIFY2(shown.at(0).text.contains(QLatin1String("did not take it yet")),
+             qPrintable(shown.at(0).text));
+    QVERIFY2(shown.at(2).text.contains(QLatin1String("Invoice 44 was not printed now")),
+             qPrintable(shown.at(2).text));
+    QCOMPARE(value(QStringLiteral("SELECT IssuedAs FROM Invoice WHERE MyNumber=44")).toString(),
+             QStringLiteral("I"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=44")), 0);
     const QList<Payment::OpenDocument> due = utils->salesWaiting(5);
     QCOMPARE(due.size(), 1);

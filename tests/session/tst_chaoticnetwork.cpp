@@ -166,10 +166,10 @@ struct Seen
         QString client;
         QStringList lists; // the list at each F8
         bool issued = false, kept = false, paid = false, unpaid = false;
-        // The invoices the till said another till took over while the sale
-        // was under way: the one on its screen, or the ones it names as
-        // taken and booked there.
-        QList<int> handedOver{};
+        // The invoices the till said, while the sale was under way, another
+        // till took over (the one on its screen, or those it names as taken
+        // and booked there), or were not printed now though issued.
+        QList<int> toldBooked{};
     };
     QList<Sale> sales;
     QStringList prompts; // "till|round|sale|caption|text"
@@ -210,16 +210,20 @@ void readReport(Seen& seen, int till, int round, const QStringList& report)
             static const QRegularExpression onScreen(
                 QStringLiteral("\\b[Ii]nvoice (\\d+),? (is (the other|another) till's now|was left "
                                "pending on its client's account)"));
+            static const QRegularExpression notPrinted(
+                QStringLiteral("\\bInvoice (\\d+) was not printed now\\."));
             static const QRegularExpression bookedThere(
                 QStringLiteral("Taken over by the other till, and booked there: ([0-9, ]+)\\."));
             if (sale) {
-                const QRegularExpressionMatch m = onScreen.match(rest);
-                if (m.hasMatch())
-                    sale->handedOver << m.captured(1).toInt();
+                for (const QRegularExpression* told : {&onScreen, &notPrinted}) {
+                    const QRegularExpressionMatch m = told->match(rest);
+                    if (m.hasMatch())
+                        sale->toldBooked << m.captured(1).toInt();
+                }
                 const QRegularExpressionMatch there = bookedThere.match(rest);
                 for (const QString& n :
                      there.captured(1).split(QStringLiteral(", "), Qt::SkipEmptyParts))
-                    sale->handedOver << n.toInt();
+                    sale->toldBooked << n.toInt();
             }
             seen.prompts << QStringLiteral("%1|%2|%3|%4")
                                 .arg(till)
@@ -739,9 +743,10 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         }
         // Or the till said another till took its invoice over (the one on
         // its screen, left pending on its client's account, or booked
-        // there): booked all the same, the list's lines among its own.
+        // there), or that it was not printed now: booked all the same, the
+        // list's lines among its own.
         QStringList handed;
-        for (int invNo : sale.handedOver) {
+        for (int invNo : sale.toldBooked) {
             const QStringList stored = storedLines(invNo);
             handed << QStringLiteral("%1 (%2)").arg(invNo).arg(stored.join(QLatin1String(", ")));
             found |= invoicePostings.contains(invNo) &&
@@ -756,7 +761,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
                                handed.isEmpty()
                                    ? QString()
                                    : QStringLiteral(", nor one booked of those it was told "
-                                                    "another till took: ") +
+                                                    "of: ") +
                                          handed.join(QLatin1String("; "))));
     }
 

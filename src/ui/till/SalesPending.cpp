@@ -68,9 +68,9 @@ void Sales::recoverUnfinished()
         // Yes by default: Enter prints what the customer is owed.
         if (Prompt::question(this, tr("Corvane - Sales"), text, 0) == 0) {
             for (const SaleRecording::Issued& inv : left.issued)
-                (void)utils->processInvoice(inv.invNo, true, nullptr, nullptr, nullptr, false);
+                utils->printIssued(false, inv.invNo);
             for (int recNo : left.receipts)
-                (void)utils->processReceipt(recNo, false, 0, 0, false);
+                utils->printIssued(true, recNo);
         }
     }
     const int invNo = left.reopen;
