@@ -207,9 +207,12 @@ public:
     // user's cash account those this till holds, as they are to be posted.
     QList<Payment::OpenDocument> salesWaiting(int acc);
     // Prints again an issued document the cashier was told was not (or may
-    // not have been) printed; one that does not print now is said, with
-    // where to print it later.
+    // not have been) printed; one whose document cannot be read now is
+    // said, with where to print it later.
     void printIssued(bool receipt, int number);
+    // processInvoice() of an issued invoice (includeArchive) whose document
+    // could not be read.
+    static constexpr int unreadableDocument = -3;
     // Whether the answer to the invoice's mark was lost and not read back yet.
     bool issueNotKnown(int invNo) const;
     // Books what tills that ended left issued (SaleRecording::takeOverUnfinished);
@@ -239,8 +242,9 @@ public:
     // The same from the receipt's row as the till holds it.
     QString buildReceipt(const Payment::Row& row, bool firstprint, double tender, double change,
                          bool autoPrint = true);
-    // Issues a receipt (a print again when not addToJournal: 1 when it
-    // printed). A new one (addToJournal) is marked before it goes
+    // Issues a receipt (a print again when not addToJournal: 0, or -1 when
+    // its document could not be read). A new one (addToJournal) is marked
+    // before it goes
     // out, then booked: its posting and the settling of `settles` among those
     // still open; 1 then. 2 when it went out and its booking waits (said;
     // bookIssued() retries it). 3 when the answer to its mark was lost and not

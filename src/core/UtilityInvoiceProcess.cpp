@@ -325,9 +325,12 @@ QStringList Utility::bookIssued()
 
 void Utility::printIssued(bool receipt, int number)
 {
+    // Closed by the cashier, or refused by the printer (which says so), it
+    // is the cashier's to print later; a document the till could not read
+    // (the database out of reach, told on the status bar only) is said.
     const int printed = receipt ? processReceipt(number, false, 0, 0, false)
                                 : processInvoice(number, true, nullptr, nullptr, nullptr, false);
-    if (printed == 1 || printed == 2)
+    if (printed != (receipt ? -1 : unreadableDocument))
         return;
     Busy::interrupt();
     Prompt::warning(
@@ -626,7 +629,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     const QString doc =
         buildInvoice(invNo, includeArchive, tendered, &docTotal, &docTax1, &docTax2, &docAccount);
     if (doc.isEmpty())
-        return 0;
+        return includeArchive ? unreadableDocument : 0;
     if (total)
         *total = docTotal;
     if (tax1)

@@ -288,7 +288,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
         // The build has shown its failure and taken the wait cursor away.
         if (addToJournal)
             discardReceipt(recNo);
-        return 0;
+        return addToJournal ? 0 : -1;
     }
     // Never marked when it cannot go out whole (a charged one does not go out).
     if (addToJournal && !charged) {
@@ -345,8 +345,10 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     if (!doc.isEmpty())
         docPrint->parseXml(doc);
     wait.release();
-    if (!addToJournal)
-        return docPrint->exec(false) == 1 ? 1 : 0;
+    if (!addToJournal) {
+        (void)docPrint->exec(false);
+        return 0;
+    }
     if (!charged && docPrint->exec(false) != 1) {
         discardReceipt(recNo);
         return 0;

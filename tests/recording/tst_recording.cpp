@@ -1470,7 +1470,7 @@ void RecordingTest::diskDecidesNothing()
 // A cash sale an ended till issued whose booking the database refuses at
 // the next login waits as that till's did: its amount is due on its
 // account's receipt page meanwhile. Its print, offered and not done (the
-// preview closed), leaves it issued and is said.
+// preview closed), leaves it issued.
 void RecordingTest::takenOverSaleWaitingIsDue()
 {
     sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
@@ -1483,15 +1483,10 @@ void RecordingTest::takenOverSaleWaitingIsDue()
     auto till = openTill();
     prompt->answerMessage(0); // printed now
     answerPreview(0);         // the preview closed
-    prompt->answerMessage(0);
     call(*till, "recoverUnfinished");
     refuseBottleStock(false);
-    const QList<ScriptedPrompt::Shown>& shown = prompt->shown();
-    QCOMPARE(shown.size(), 3);
-    QVERIFY2(shown.at(0).text.contains(QLatin1String("did not take it yet")),
-             qPrintable(shown.at(0).text));
-    QVERIFY2(shown.at(2).text.contains(QLatin1String("Invoice 44 was not printed now")),
-             qPrintable(shown.at(2).text));
+    QVERIFY2(prompt->shown().at(0).text.contains(QLatin1String("did not take it yet")),
+             qPrintable(prompt->shown().at(0).text));
     QCOMPARE(value(QStringLiteral("SELECT IssuedAs FROM Invoice WHERE MyNumber=44")).toString(),
              QStringLiteral("I"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=44")), 0);
