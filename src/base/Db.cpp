@@ -117,7 +117,7 @@ QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase
     ++statements;
     if (statementLog)
         statementLog->append({sql, values});
-    if (connectionLost(db))
+    if (connectionLost(db) || closedUnderneath(db))
         return lostStatement(sql, db);
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly && rowsReadLater(db));
@@ -131,6 +131,10 @@ QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase
         }
     });
     noteFailure(q.lastError(), db);
+    // Refused unsent, without an error: the driver found its connection
+    // closed on the way.
+    if (!q.isActive() && q.lastError().type() == QSqlError::NoError && closedUnderneath(db))
+        return lostStatement(sql, db);
     return q;
 }
 
@@ -203,7 +207,7 @@ QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QS
     if (statementLog)
         statementLog->append({sql, values});
     Kept& kept = keptByConnection()[db.connectionName()];
-    if (connectionLost(db)) {
+    if (connectionLost(db) || closedUnderneath(db)) {
         kept.failed = lostStatement(sql, db);
         return kept.failed;
     }

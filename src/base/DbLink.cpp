@@ -138,6 +138,15 @@ void noteFailure(const QSqlError& error, const QSqlDatabase& db)
         noteLost(db, describe(error));
 }
 
+bool closedUnderneath(const QSqlDatabase& db)
+{
+    if (engine(db) == Engine::Sqlite || !db.driver() || db.driver()->isOpen() ||
+        connectionLost(db) || openings(db) == 0)
+        return false;
+    noteLost(db, QCoreApplication::translate("Db", "The connection to the server was closed"));
+    return true;
+}
+
 quint64 openings(const QSqlDatabase& db)
 {
     return openCounts().value(db.connectionName());

@@ -40,7 +40,7 @@ Transaction::Transaction(const QSqlDatabase& database) : db(database)
         // nothing: its writes ran, if at all, each on its own.
         st.opening = openings(db);
         bool begun = false;
-        if (!connectionLost(db))
+        if (!connectionLost(db) && !closedUnderneath(db))
             answered(db, [&] { begun = db.transaction(); });
         st.doomed = !begun;
         if (st.doomed)
@@ -76,6 +76,7 @@ bool Transaction::commit()
     if (committed)
         return true;
     noteFailure(db.lastError(), db);
+    (void)closedUnderneath(db);
     return false;
 }
 

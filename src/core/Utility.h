@@ -210,8 +210,8 @@ public:
     // not have been) printed; one whose document cannot be read now is
     // said, with where to print it later.
     void printIssued(bool receipt, int number);
-    // processInvoice() of an issued invoice (includeArchive) whose document
-    // could not be read.
+    // processInvoice() of an issued invoice (includeArchive), or
+    // processReceipt() of one printed again, whose document could not be read.
     static constexpr int unreadableDocument = -3;
     // Whether the answer to the invoice's mark was lost and not read back yet.
     bool issueNotKnown(int invNo) const;

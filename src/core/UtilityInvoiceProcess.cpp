@@ -330,7 +330,7 @@ void Utility::printIssued(bool receipt, int number)
     // (the database out of reach, told on the status bar only) is said.
     const int printed = receipt ? processReceipt(number, false, 0, 0, false)
                                 : processInvoice(number, true, nullptr, nullptr, nullptr, false);
-    if (printed != (receipt ? -1 : unreadableDocument))
+    if (printed != unreadableDocument)
         return;
     Busy::interrupt();
     Prompt::warning(

@@ -288,7 +288,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
         // The build has shown its failure and taken the wait cursor away.
         if (addToJournal)
             discardReceipt(recNo);
-        return addToJournal ? 0 : -1;
+        return addToJournal ? 0 : unreadableDocument;
     }
     // Never marked when it cannot go out whole (a charged one does not go out).
     if (addToJournal && !charged) {

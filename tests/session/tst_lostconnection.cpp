@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -216,8 +217,13 @@ void LostConnectionTest::chooseAcme()
 void LostConnectionTest::stickySearchWaits_data()
 {
     QTest::addColumn<bool>("cashOnly");
-    QTest::newRow("sticky cash") << false;
-    QTest::newRow("cash only") << true;
+    QTest::addColumn<bool>("brokenUnseen");
+    QTest::newRow("sticky cash") << false << false;
+    QTest::newRow("cash only") << true << false;
+    // The driver learnt of the cut outside any statement the till ran (a
+    // statement freed after it): PostgreSQL's then refuses the search
+    // unsent, with no error.
+    QTest::newRow("cut seen by the driver alone") << false << true;
 }
 
 // The sticky cash account is searched when the till clears: a search that
@@ -226,8 +232,20 @@ void LostConnectionTest::stickySearchWaits_data()
 void LostConnectionTest::stickySearchWaits()
 {
     QFETCH(bool, cashOnly);
+    QFETCH(bool, brokenUnseen);
     (cashOnly ? till->cashOnlyLock : till->stickyCash) = true;
+    std::optional<QSqlQuery> freedLater;
+    if (brokenUnseen) {
+        freedLater.emplace(QSqlDatabase::database());
+        QVERIFY(
+            freedLater->prepare(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?")));
+        freedLater->addBindValue(5);
+        QVERIFY(freedLater->exec());
+    }
     relay->cut();
+    freedLater.reset();
+    if (brokenUnseen && TestDb::engineUnderTest() == Db::Engine::Postgres)
+        QVERIFY(!QSqlDatabase::database().isOpen());
     till->clear();
     QCOMPARE(prompt->shown().size(), 0);
     QVERIFY(said().contains(unreachable));
