@@ -117,7 +117,7 @@ QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase
     ++statements;
     if (statementLog)
         statementLog->append({sql, values});
-    if (connectionLost(db) || closedUnderneath(db))
+    if (lostOrClosed(db))
         return lostStatement(sql, db);
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly && rowsReadLater(db));
@@ -133,7 +133,7 @@ QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase
     noteFailure(q.lastError(), db);
     // Refused unsent, without an error: the driver found its connection
     // closed on the way.
-    if (!q.isActive() && q.lastError().type() == QSqlError::NoError && closedUnderneath(db))
+    if (!q.isActive() && q.lastError().type() == QSqlError::NoError && lostOrClosed(db))
         return lostStatement(sql, db);
     return q;
 }
@@ -207,7 +207,7 @@ QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QS
     if (statementLog)
         statementLog->append({sql, values});
     Kept& kept = keptByConnection()[db.connectionName()];
-    if (connectionLost(db) || closedUnderneath(db)) {
+    if (lostOrClosed(db)) {
         kept.failed = lostStatement(sql, db);
         return kept.failed;
     }

@@ -138,10 +138,11 @@ void noteFailure(const QSqlError& error, const QSqlDatabase& db)
         noteLost(db, describe(error));
 }
 
-bool closedUnderneath(const QSqlDatabase& db)
+bool lostOrClosed(const QSqlDatabase& db)
 {
-    if (engine(db) == Engine::Sqlite || !db.driver() || db.driver()->isOpen() ||
-        connectionLost(db) || openings(db) == 0)
+    if (connectionLost(db))
+        return true;
+    if (engine(db) == Engine::Sqlite || !db.driver() || db.driver()->isOpen() || openings(db) == 0)
         return false;
     noteLost(db, QCoreApplication::translate("Db", "The connection to the server was closed"));
     return true;

@@ -14,11 +14,12 @@ namespace Db {
 QSqlQuery lostStatement(const QString& sql, const QSqlDatabase& db);
 // Counts the connection lost when the statement's error says it is gone.
 void noteFailure(const QSqlError& error, const QSqlDatabase& db);
-// A server connection opened here whose driver holds it closed, though
-// nothing here closed it: PostgreSQL's driver does so once its session
-// broke, and then refuses statements with no error at all. Counted lost;
-// true then.
-bool closedUnderneath(const QSqlDatabase& db);
+// Whether statements no longer reach the server: the connection is counted
+// lost, or it is a server connection opened here whose driver holds it
+// closed though nothing here closed it (PostgreSQL's driver does so once its
+// session broke, and then refuses statements with no error at all), counted
+// lost from then on.
+bool lostOrClosed(const QSqlDatabase& db);
 // Drops the statements kept prepared for the connection (Db.cpp).
 void forgetKept(const QSqlDatabase& db);
 // How many times open() opened the connection: a transaction that began

@@ -40,7 +40,7 @@ Transaction::Transaction(const QSqlDatabase& database) : db(database)
         // nothing: its writes ran, if at all, each on its own.
         st.opening = openings(db);
         bool begun = false;
-        if (!connectionLost(db) && !closedUnderneath(db))
+        if (!lostOrClosed(db))
             answered(db, [&] { begun = db.transaction(); });
         st.doomed = !begun;
         if (st.doomed)
@@ -76,7 +76,7 @@ bool Transaction::commit()
     if (committed)
         return true;
     noteFailure(db.lastError(), db);
-    (void)closedUnderneath(db);
+    (void)lostOrClosed(db);
     return false;
 }
 

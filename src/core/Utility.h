@@ -242,9 +242,8 @@ public:
     // The same from the receipt's row as the till holds it.
     QString buildReceipt(const Payment::Row& row, bool firstprint, double tender, double change,
                          bool autoPrint = true);
-    // Issues a receipt (a print again when not addToJournal: 0, or -1 when
-    // its document could not be read). A new one (addToJournal) is marked
-    // before it goes
+    // Issues a receipt (a print again when not addToJournal: 0, or
+    // unreadableDocument). A new one (addToJournal) is marked before it goes
     // out, then booked: its posting and the settling of `settles` among those
     // still open; 1 then. 2 when it went out and its booking waits (said;
     // bookIssued() retries it). 3 when the answer to its mark was lost and not
