@@ -111,14 +111,22 @@ bool rowsReadLater(const QSqlDatabase& db)
     return !db.driver() || db.driver()->dbmsType() != QSqlDriver::PostgreSQL;
 }
 
+// Whether a query is let go apart from its statement's run. PostgreSQL's
+// driver talks to the server again then (it deallocates the statement it
+// prepared, and may ask for its columns' tables): there what the statement
+// answered is taken whole within its wait, and its query let go there.
+bool answerTaken(const QSqlDatabase& db)
+{
+    return db.driver() && db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+}
+
+// Runs a statement, uncounted (the schema helpers' own statements).
 QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase& db,
               bool forwardOnly)
 {
-    ++statements;
-    if (statementLog)
-        statementLog->append({sql, values});
     if (lostOrClosed(db))
         return lostStatement(sql, db);
+    const bool taken = answerTaken(db);
     QSqlQuery q(db);
     q.setForwardOnly(forwardOnly && rowsReadLater(db));
     answered(db, [&] {
@@ -129,25 +137,43 @@ QSqlQuery run(const QString& sql, const QVariantList& values, const QSqlDatabase
                 q.addBindValue(bindable(v));
             q.exec();
         }
+        if (taken) {
+            QSqlQuery driverQuery = answerOf(q);
+            q.swap(driverQuery);
+            // The driver's query is let go here, within the wait.
+        }
     });
     noteFailure(q.lastError(), db);
     // Refused unsent, without an error: the driver found its connection
     // closed on the way.
     if (!q.isActive() && q.lastError().type() == QSqlError::NoError && lostOrClosed(db))
         return lostStatement(sql, db);
+    // Answered, though the connection went as its query was let go (the
+    // server stopped and was cut at the wait's end): counted lost now.
+    if (taken && q.isActive())
+        (void)lostOrClosed(db);
     return q;
+}
+
+QSqlQuery counted(const QString& sql, const QVariantList& values, const QSqlDatabase& db,
+                  bool forwardOnly)
+{
+    ++statements;
+    if (statementLog)
+        statementLog->append({sql, values});
+    return run(sql, values, db, forwardOnly);
 }
 
 } // namespace
 
 QSqlQuery exec(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
 {
-    return run(sql, values, db, false);
+    return counted(sql, values, db, false);
 }
 
 QSqlQuery execForward(const QString& sql, const QVariantList& values, const QSqlDatabase& db)
 {
-    return run(sql, values, db, true);
+    return counted(sql, values, db, true);
 }
 
 namespace {

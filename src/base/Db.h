@@ -44,7 +44,11 @@ struct Logged
 void setStatementLog(QList<Logged>* log);
 
 // Runs a statement with its values bound in order to the "?" markers.
-// The query is returned executed; hand it to the error display.
+// The query is returned executed; hand it to the error display. Every round
+// trip of the statement waits within its answer wait (DbServer.h); on
+// PostgreSQL, whose driver asks the server again as a query is let go, the
+// query returned holds the statement's whole answer and nothing of the
+// server's.
 QSqlQuery exec(const QString& sql, const QVariantList& values = {},
                const QSqlDatabase& db = connection());
 // Runs a statement and returns the first column of its first row, or an

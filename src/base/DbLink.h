@@ -20,8 +20,14 @@ void noteFailure(const QSqlError& error, const QSqlDatabase& db);
 // session broke, and then refuses statements with no error at all), counted
 // lost from then on.
 bool lostOrClosed(const QSqlDatabase& db);
-// Drops the statements kept prepared for the connection (Db.cpp).
+// Drops the statements kept prepared for the connection (Db.cpp), while it
+// is closed: they go with the session they were prepared on and send
+// nothing to the server.
 void forgetKept(const QSqlDatabase& db);
+// What an executed query answered, taken whole: its rows (q is read to its
+// end), their columns and its outcome. Reading the query returned, copying
+// it or letting it go sends nothing to the server (DbTaken.cpp).
+QSqlQuery answerOf(QSqlQuery& q);
 // How many times open() opened the connection: a transaction that began
 // before the last opening went with an earlier one.
 quint64 openings(const QSqlDatabase& db);
