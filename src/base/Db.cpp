@@ -186,12 +186,17 @@ struct Kept
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> queries;
     // A statement that did not prepare, handed out once for its error.
     QSqlQuery failed;
+    // Statements the server no longer knows, let go with the connection's
+    // session: a release would ask the server to forget one it lacks.
+    QList<QSqlQuery> unknown;
 };
 
 std::unordered_map<QString, Kept>& keptByConnection()
 {
-    static std::unordered_map<QString, Kept> kept;
-    return kept;
+    // Never let go at the program's end, while connections may still be
+    // open: each release would ask the server, outside any wait.
+    static auto* kept = new std::unordered_map<QString, Kept>;
+    return *kept;
 }
 
 } // namespace
@@ -202,13 +207,16 @@ namespace {
 // (noted).
 bool prepareKept(std::unique_ptr<QSqlQuery>& q, const QString& sql, const QSqlDatabase& db)
 {
-    if (q)
-        *q = QSqlQuery(db);
-    else
-        q = std::make_unique<QSqlQuery>(db);
-    q->setForwardOnly(rowsReadLater(db));
     bool prepared = false;
-    answered(db, [&] { prepared = q->prepare(sql); });
+    answered(db, [&] {
+        // The statement prepared before is let go first, within the wait.
+        if (q)
+            *q = QSqlQuery(db);
+        else
+            q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(rowsReadLater(db));
+        prepared = q->prepare(sql);
+    });
     if (prepared)
         return true;
     noteFailure(q->lastError(), db);
@@ -239,6 +247,7 @@ QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QS
     }
     if (kept.driver.isNull() || kept.driver != db.driver()) {
         kept.queries.clear();
+        kept.unknown.clear();
         kept.driver = db.driver();
     }
     std::unique_ptr<QSqlQuery>& q = kept.queries[sql];
@@ -258,11 +267,20 @@ QSqlQuery& execPrepared(const QString& sql, const QVariantList& values, const QS
     // library's own reconnect does): prepared again, in place for those who
     // hold it, and run once more.
     if (!fresh && dialect(db).preparedStatementGone(q->lastError())) {
+        // Let go with the session, not on it.
+        kept.unknown.append(std::move(*q));
         if (!prepareKept(q, sql, db))
             return unkept();
         runKept(*q, values, db);
     }
     noteFailure(q->lastError(), db);
+    // A failed run is handed back as its answer alone, which its caller may
+    // keep to show: a copy of the kept query itself would let its statement
+    // go wherever the copy goes, perhaps on a later session.
+    if (q->lastError().isValid() && answerTaken(db)) {
+        kept.failed = answerOf(*q);
+        return kept.failed;
+    }
     return *q;
 }
 
@@ -356,6 +374,10 @@ bool open(QSqlDatabase db)
 
 bool open(QSqlDatabase db, QSqlError* failure)
 {
+    // A session's statements go with it: those kept for the connection are
+    // let go once it is closed, and none reaches the session opened next.
+    db.close();
+    forgetKept(db);
     addConnectOptions(db);
     const QString path = db.databaseName();
     if (engine(db) == Engine::Sqlite && !path.isEmpty() && !path.startsWith(QLatin1Char(':')) &&

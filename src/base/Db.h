@@ -112,11 +112,13 @@ QString schemaFile(const QString& folder, Engine e);
 // longer.
 constexpr int connectTimeoutSeconds = 5;
 
-// Opens a connection. A new SQLite file is made readable by its owner only
-// (its log files follow the file's mode); DbSqlite.h says how it is used. A
-// server connection is opened with connectTimeoutSeconds and, on MariaDB,
-// counts the rows an UPDATE finds, changed or not; connect options of the
-// connection's own that set either are kept.
+// Opens a connection, closing it first if open: the statements kept for it
+// (DbPrepared.h) go with its former session. A new SQLite file is made
+// readable by its owner only (its log files follow the file's mode);
+// DbSqlite.h says how it is used. A server connection is opened with
+// connectTimeoutSeconds, its set-up within the answer wait, and, on
+// MariaDB, counts the rows an UPDATE finds, changed or not; connect options
+// of the connection's own that set either are kept.
 bool open(QSqlDatabase db);
 // A waiting lock of any kind ends at the session's row-lock timeout (run by
 // open(); again after that timeout is changed).

@@ -166,7 +166,6 @@ bool reconnect(QSqlDatabase db)
     // ends first.
     if (transactionOpen(db))
         return false;
-    forgetKept(db);
     db.close();
     const bool wasLost = connectionLost(db);
     // open() runs statements of its own.

@@ -16,7 +16,10 @@ namespace Db {
 //
 // The query returned stays with the cache: read what it gives, then
 // finish() it before the same text runs again (an unfinished select keeps
-// SQLite's read lock). A connection opened anew starts with none kept.
+// SQLite's read lock); keep no copy of it, whose release would let its
+// statement go on whatever session is open then. A failed run is handed
+// back as what it answered, which may be kept to show. The statements kept
+// go with their session: a connection opened anew starts with none kept.
 QSqlQuery& execPrepared(const QString& sql, const QVariantList& values = {},
                         const QSqlDatabase& db = connection());
 
