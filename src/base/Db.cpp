@@ -387,7 +387,10 @@ bool open(QSqlDatabase db, QSqlError* failure)
         if (file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             file.close();
     }
-    if (!db.open()) {
+    // The driver's own set-up statements wait for their answers too.
+    bool opened = false;
+    answered(db, [&] { opened = db.open(); });
+    if (!opened) {
         if (failure)
             *failure = db.lastError();
         forgetClosedHandle(db);

@@ -44,7 +44,8 @@ using WaitWatch = std::function<void(bool waiting)>;
 void watchWaits(const WaitWatch& watch);
 
 // Runs a driver call that talks to the server of db (a statement, its
-// preparation, a transaction's begin or end). On a server connection it runs
+// preparation or release, a transaction's begin or end, the opening of the
+// connection with its set-up statements). On a server connection it runs
 // on the statement thread while the calling thread waits: once the wait has
 // lasted waitToldAfterMs the wait watch is told, and once it has lasted
 // answerWait() the connection's socket is shut, so that the call returns

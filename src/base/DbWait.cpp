@@ -168,12 +168,14 @@ void answered(const QSqlDatabase& db, const std::function<void()>& call)
         }
         // The driver's read then fails as for a server that closed the
         // connection. Its socket is asked for now: one the client library
-        // has closed meanwhile is none.
+        // has closed meanwhile is none. A connection being opened has none
+        // until its connect is done: asked again until it has.
         if (!cut && postgres && waited >= bound) {
-            cut = true;
             const int socket = postgresSocket(db);
-            if (socket >= 0)
+            if (socket >= 0) {
                 ::shutdown(socket, SHUT_RDWR);
+                cut = true;
+            }
         }
     });
     if (told && waitWatch())
