@@ -674,12 +674,10 @@ QString runStatement(const QString& statement, const QSqlDatabase& db)
             QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = addIfMissing.match(sql);
         if (m.hasMatch()) {
-            QSqlQuery probe(db);
-            probe.prepare(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name=? "
-                                         "COLLATE NOCASE"));
-            probe.addBindValue(m.captured(1));
-            probe.addBindValue(m.captured(2));
-            if (!probe.exec() || !probe.next())
+            QSqlQuery probe = run(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) "
+                                                 "WHERE name=? COLLATE NOCASE"),
+                                  {m.captured(1), m.captured(2)}, db, false);
+            if (!probe.next())
                 return errorText(probe);
             if (probe.value(0).toInt() > 0)
                 return {};
@@ -688,8 +686,8 @@ QString runStatement(const QString& statement, const QSqlDatabase& db)
                 sql.mid(m.capturedEnd());
         }
     }
-    QSqlQuery q(db);
-    return q.exec(sql) ? QString() : errorText(q);
+    const QSqlQuery q = run(sql, {}, db, false);
+    return q.isActive() ? QString() : errorText(q);
 }
 
 } // namespace
@@ -744,10 +742,11 @@ namespace {
 QHash<QString, int> readTextLengths(const QString& table, const QSqlDatabase& db)
 {
     QHash<QString, int> lengths;
-    QSqlQuery q(db);
+    QSqlQuery q;
     switch (engine(db)) {
     case Engine::Sqlite: {
-        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(safeIdentifier(table))))
+        q = run(QStringLiteral("PRAGMA table_info(%1)").arg(safeIdentifier(table)), {}, db, false);
+        if (!q.isActive())
             break;
         static const QRegularExpression sized(
             QStringLiteral("^\\s*(?:NATIONAL\\s+)?(?:VAR)?CHAR(?:ACTER)?\\s*\\(\\s*(\\d+)"),
@@ -765,14 +764,15 @@ QHash<QString, int> readTextLengths(const QString& table, const QSqlDatabase& db
     case Engine::MySql:
         // Characters as the column's character set counts them: a TEXT
         // column holds 65,535 bytes, of up to MAXLEN each.
-        q.prepare(QStringLiteral(
-            "SELECT c.COLUMN_NAME, c.CHARACTER_MAXIMUM_LENGTH, c.CHARACTER_OCTET_LENGTH, s.MAXLEN "
-            "FROM information_schema.COLUMNS c LEFT JOIN information_schema.CHARACTER_SETS s "
-            "ON s.CHARACTER_SET_NAME=c.CHARACTER_SET_NAME "
-            "WHERE c.TABLE_SCHEMA=DATABASE() AND c.TABLE_NAME=? "
-            "AND c.CHARACTER_MAXIMUM_LENGTH IS NOT NULL"));
-        q.addBindValue(table);
-        if (!q.exec())
+        q = run(QStringLiteral("SELECT c.COLUMN_NAME, c.CHARACTER_MAXIMUM_LENGTH, "
+                               "c.CHARACTER_OCTET_LENGTH, s.MAXLEN "
+                               "FROM information_schema.COLUMNS c LEFT JOIN "
+                               "information_schema.CHARACTER_SETS s "
+                               "ON s.CHARACTER_SET_NAME=c.CHARACTER_SET_NAME "
+                               "WHERE c.TABLE_SCHEMA=DATABASE() AND c.TABLE_NAME=? "
+                               "AND c.CHARACTER_MAXIMUM_LENGTH IS NOT NULL"),
+                {table}, db, false);
+        if (!q.isActive())
             break;
         while (q.next()) {
             qlonglong chars = q.value(1).toLongLong();
@@ -783,11 +783,11 @@ QHash<QString, int> readTextLengths(const QString& table, const QSqlDatabase& db
         }
         break;
     case Engine::Postgres:
-        q.prepare(QStringLiteral("SELECT column_name, data_type, character_maximum_length "
-                                 "FROM information_schema.columns "
-                                 "WHERE table_schema=current_schema() AND table_name=?"));
-        q.addBindValue(table.toLower());
-        if (!q.exec())
+        q = run(QStringLiteral("SELECT column_name, data_type, character_maximum_length "
+                               "FROM information_schema.columns "
+                               "WHERE table_schema=current_schema() AND table_name=?"),
+                {table.toLower()}, db, false);
+        if (!q.isActive())
             break;
         while (q.next()) {
             const QString type = q.value(1).toString();

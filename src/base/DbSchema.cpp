@@ -18,8 +18,8 @@ const char lockName[] = "LEFT(CONCAT('corvane_schema.', DATABASE()), 64)";
 
 bool run(const QSqlDatabase& db, const QString& sql, QString* error = nullptr)
 {
-    QSqlQuery q(db);
-    if (q.exec(sql))
+    const QSqlQuery q = exec(sql, {}, db);
+    if (q.isActive())
         return true;
     if (error)
         *error = errorText(q);

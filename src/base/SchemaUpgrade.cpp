@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "DbSchema.h"
+#include "DbServer.h"
 #include "SchemaCatalogue.h"
 #include "SchemaMatch.h"
 
@@ -21,7 +22,8 @@ QString& folderInUse()
 
 bool hasVersionTable(const QSqlDatabase& db)
 {
-    const QStringList tables = db.tables();
+    QStringList tables;
+    Db::answered(db, [&] { tables = db.tables(); });
     for (const QString& t : tables) {
         if (t.compare(QLatin1String("SchemaVersion"), Qt::CaseInsensitive) == 0)
             return true;

@@ -1,6 +1,7 @@
 #include "VendWrites.h"
 
 #include "Db.h"
+#include "DbForward.h"
 #include "Dialect.h"
 #include "Env.h"
 #include "Prompt.h"
@@ -78,9 +79,7 @@ void writeTouchRow(WriteBatch& batch, const Item& item)
 
 bool nextCode(Utility& u, const QString& table, QString* code)
 {
-    QSqlQuery q;
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT Code FROM %1").arg(tableName(table)));
+    QSqlQuery q = Db::execForward(QStringLiteral("SELECT Code FROM %1").arg(tableName(table)));
     if (u.showDBError(q))
         return false;
     int n = 0;
