@@ -37,6 +37,7 @@ private slots:
     void halfOpenRanges();
     void replaceIntoReplaces();
     void keptStatements();
+    void formerSessionLetGo();
     void controlsLeftOutOfTexts();
     void sqliteFileOwnerOnly();
     void sqliteWriterWaitsForWriter();
@@ -490,6 +491,51 @@ void TstSqlLayer::keptStatements()
     QVERIFY2(again.next(), qPrintable(Db::errorText(again)));
     QCOMPARE(again.value(0).toString(), QStringLiteral("AGAIN"));
     again.finish();
+}
+
+// What a caller held of a session that was closed (a statement's answer,
+// a kept statement's refused run kept to show) is let go inside a
+// transaction of the session opened next, where a kept statement runs
+// again: nothing of the former session reaches the new one (a statement it
+// does not know would be an error, ending its transaction), and the
+// transaction's writes commit.
+void TstSqlLayer::formerSessionLetGo()
+{
+    if (Db::engine() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no session to open anew");
+    const QString insert =
+        QStringLiteral("INSERT INTO Inventory (Code, Description, Quantity) VALUES (?, ?, ?)");
+    const QString select = QStringLiteral("SELECT Description FROM Inventory WHERE Code=?");
+    const QString code = QStringLiteral("S1");
+    QVERIFY(!Db::exec(insert, {code, QStringLiteral("ONE"), 1.0}).lastError().isValid());
+    QSqlQuery held = Db::exec(select, {code});
+    QVERIFY(held.next());
+    QSqlQuery& kept = Db::execPrepared(select, {code});
+    QVERIFY(kept.next());
+    kept.finish();
+    QSqlQuery refused = Db::execPrepared(insert, {code, QStringLiteral("AGAIN"), 1.0});
+    QVERIFY(refused.lastError().isValid());
+    QVERIFY(Db::reconnect());
+    {
+        Db::Transaction t;
+        QSqlQuery first =
+            Db::exec(QStringLiteral("UPDATE Inventory SET Description=? WHERE Code=?"),
+                     {QStringLiteral("TWO"), code});
+        QVERIFY2(first.isActive(), qPrintable(Db::errorText(first)));
+        held = QSqlQuery();
+        refused = QSqlQuery();
+        QSqlQuery& again = Db::execPrepared(select, {code});
+        QVERIFY2(again.next(), qPrintable(Db::errorText(again)));
+        QCOMPARE(again.value(0).toString(), QStringLiteral("TWO"));
+        again.finish();
+        QSqlQuery last =
+            Db::exec(QStringLiteral("UPDATE Inventory SET Quantity=? WHERE Code=?"), {2.0, code});
+        QVERIFY2(last.isActive(), qPrintable(Db::errorText(last)));
+        QVERIFY(t.commit());
+    }
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code=?"), {code})
+                 .toDouble(),
+             2.0);
 }
 
 // Bound texts are stored without control characters, through both ways of

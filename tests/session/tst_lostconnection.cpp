@@ -63,6 +63,7 @@ private slots:
     void errorWithoutStateShown();
     void commitLostSaysWhy();
     void lockWaitBounded();
+    void hungServerBounded_data();
     void hungServerBounded();
     void editAnswerLost_data();
     void editAnswerLost();
@@ -754,6 +755,30 @@ void LostConnectionTest::lockWaitBounded()
     QCOMPARE(said(), QStringList());
 }
 
+namespace {
+
+// Where the server stops answering.
+enum Stop {
+    BeforeStatement,
+    // After a statement with values answered, before its query is let go.
+    BeforeLetGo,
+    // As the release of a statement with values (its DEALLOCATE) reaches it.
+    AtRelease,
+    // Before statements kept prepared go with a reconnect.
+    BeforeForget,
+};
+
+} // namespace
+
+void LostConnectionTest::hungServerBounded_data()
+{
+    QTest::addColumn<int>("stop");
+    QTest::newRow("statement") << int(BeforeStatement);
+    QTest::newRow("answered statement let go") << int(BeforeLetGo);
+    QTest::newRow("statement's release") << int(AtRelease);
+    QTest::newRow("kept statements forgotten") << int(BeforeForget);
+}
+
 // A server whose process stopped while its host still answers holds the
 // till no longer than the answer wait: within a few seconds the cashier is
 // told that the till waits for the database, then the statement fails as a
@@ -762,10 +787,19 @@ void LostConnectionTest::lockWaitBounded()
 // stopped; MariaDB's one process serves every test beside this one, so the
 // relay stops passing on instead, which the till's side of the connection
 // cannot tell apart: its peer acknowledges and answers nothing.
+// Letting go of what a statement answered asks nothing of the server. The
+// release of a statement (PostgreSQL's driver deallocates the one it
+// prepared, a round trip) waits within the answer wait: the answer comes
+// back, the connection is lost. Statements kept prepared go with their
+// session when it is closed: a reconnect sends them nothing (and on
+// PostgreSQL another server process takes the new session at once).
 void LostConnectionTest::hungServerBounded()
 {
+    QFETCH(int, stop);
     QSqlDatabase con = Db::connection();
     const bool postgres = TestDb::engineUnderTest() == Db::Engine::Postgres;
+    if (stop == AtRelease && !postgres)
+        QSKIP("MariaDB's driver waits for no answer as it lets a statement go");
     QVERIFY(Db::answerWaitSeconds > Db::lockTimeoutSeconds);
     const QString options = con.connectOptions();
     if (postgres) {
@@ -784,11 +818,25 @@ void LostConnectionTest::hungServerBounded()
     const bool opened = Db::open(con);
     Db::setAnswerWait(0);
     QVERIFY(opened);
+    const QString name = QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?");
+    const QString jo = QStringLiteral("JO'S CASH");
+    std::optional<QSqlQuery> answered;
+    if (stop == BeforeLetGo) {
+        answered = Db::exec(name, {5});
+        QVERIFY(answered->next());
+    } else if (stop == BeforeForget) {
+        QSqlQuery& kept = Db::execPrepared(name, {5});
+        QVERIFY(kept.next());
+        kept.finish();
+    }
+    const bool stopped = postgres && stop != AtRelease;
     const qint64 backend =
-        postgres ? value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
-    if (postgres) {
+        stopped ? value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+    if (stopped) {
         QVERIFY(backend > 0);
         QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
+    } else if (stop == AtRelease) {
+        relay->hangAt("DEALLOCATE");
     } else {
         relay->hang();
     }
@@ -803,29 +851,56 @@ void LostConnectionTest::hungServerBounded()
     {
         Db::setAnswerWait(wait);
         const Release release(
-            [postgres, backend, this] {
-                if (postgres)
+            [stopped, backend, this] {
+                if (stopped)
                     (void)::kill(pid_t(backend), SIGCONT);
                 else
                     (void)relay->resume();
             },
             std::chrono::seconds(30));
         took.start();
-        const QSqlQuery met =
-            Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {5});
+        if (stop == BeforeLetGo) {
+            answered.reset();
+            QVERIFY2(took.elapsed() < Db::waitToldAfterMs,
+                     qPrintable(QString::number(took.elapsed())));
+            QCOMPARE(said(), QStringList());
+        }
+        bool reconnected = false;
+        QSqlQuery met;
+        if (stop == BeforeForget)
+            reconnected = Db::reconnect();
+        else
+            met = Db::exec(name, {5});
         const qint64 ended = took.elapsed();
         Db::setAnswerWait(0);
         QVERIFY(!release.hasFired());
-        QVERIFY(!met.isActive());
-        QVERIFY(Db::connectionLost());
-        QCOMPARE(said(), QStringList({waiting, unreachable}));
         QVERIFY2(ended < 15000, qPrintable(QString::number(ended)));
-        QVERIFY2(toldAt >= 0 && toldAt < 10000, qPrintable(QString::number(toldAt)));
+        if (stop == AtRelease) {
+            // Answered before the release met the stopped server.
+            QVERIFY(met.next());
+            QCOMPARE(met.value(0).toString(), jo);
+        } else {
+            QVERIFY(!met.isActive());
+        }
+        if (stop == BeforeForget && postgres) {
+            QVERIFY(reconnected);
+            QVERIFY(!Db::connectionLost());
+            QCOMPARE(said(), QStringList());
+        } else {
+            QVERIFY(!reconnected);
+            QVERIFY(Db::connectionLost());
+            QCOMPARE(said(), QStringList({waiting, unreachable}));
+            QVERIFY2(toldAt >= 0 && toldAt < 10000, qPrintable(QString::number(toldAt)));
+        }
     }
-    tick();
-    QCOMPARE(said().last(), reachable);
-    QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),
-             QStringLiteral("JO'S CASH"));
+    if (Db::connectionLost()) {
+        tick();
+        QCOMPARE(said().last(), reachable);
+    }
+    QSqlQuery& again = Db::execPrepared(name, {5});
+    QVERIFY2(again.next(), qPrintable(Db::errorText(again)));
+    QCOMPARE(again.value(0).toString(), jo);
+    again.finish();
     QCOMPARE(prompt->shown().size(), 0);
 }
 

@@ -104,6 +104,7 @@ public:
             hung = false;
             const auto all = links;
             for (const std::shared_ptr<Link>& link : all) {
+                toServer(link);
                 fromClient(link);
                 fromServer(link);
             }
@@ -130,6 +131,8 @@ public:
     }
 
     void hang() { hung = true; }
+
+    void hangAt(const QByteArray& text) { hangMarker = text.toUpper(); }
 
     void cutAfter(qint64 bytes) { answerBudget = bytes; }
 
@@ -314,7 +317,9 @@ private:
         if (!readCommands(*link, data))
             return;
         link->toServer += data;
-        toServer(link);
+        // Held while hung, and passed on once the relay goes on.
+        if (!hung)
+            toServer(link);
     }
 
     void fromServer(const std::shared_ptr<Link>& link)
@@ -392,14 +397,27 @@ private:
                     QByteArray text = message.mid(5);
                     if (text.endsWith('\0'))
                         text.chop(1);
+                    hangAtMarker(text);
                     if (readPostgres(link, text))
                         return false;
                 }
             } else if (message.size() >= 5 && message.at(3) == 0) {
                 // A command starts a sequence.
+                if (message.at(4) == 0x03)
+                    hangAtMarker(message.mid(5));
                 if (readMySql(link, message))
                     return false;
             }
+        }
+    }
+
+    // A statement holding the marker of hangAt() hangs the relay before it
+    // passes on.
+    void hangAtMarker(const QByteArray& text)
+    {
+        if (!hangMarker.isEmpty() && text.toUpper().contains(hangMarker)) {
+            hangMarker.clear();
+            hung = true;
         }
     }
 
@@ -455,6 +473,7 @@ private:
     QTcpServer* server = nullptr;
     QList<std::shared_ptr<Link>> links;
     QByteArray marker;
+    QByteArray hangMarker;
     bool hung = false;
     qint64 answerBudget = -1;
     TcpRelay::Chaos plan;
@@ -516,6 +535,12 @@ void TcpRelay::hang()
 {
     QMetaObject::invokeMethod(
         worker, [this] { worker->hang(); }, Qt::BlockingQueuedConnection);
+}
+
+void TcpRelay::hangAt(const QByteArray& marker)
+{
+    QMetaObject::invokeMethod(
+        worker, [this, marker] { worker->hangAt(marker); }, Qt::BlockingQueuedConnection);
 }
 
 void TcpRelay::cutAfter(qint64 bytes)

@@ -44,6 +44,10 @@ public:
     // takes new connections that get no answer: a server whose process is
     // stopped.
     void hang();
+    // hang() as the first statement whose text holds marker (any case)
+    // reaches the relay, that statement held back: a server whose process
+    // stopped just then. resume() passes it on.
+    void hangAt(const QByteArray& marker);
     // Drops every connection once that many more bytes of answers have
     // passed on: a connection that ends in the middle of a long read.
     void cutAfter(qint64 bytes);
