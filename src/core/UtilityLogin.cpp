@@ -148,6 +148,18 @@ bool Utility::validateLoginId()
                 loginName = QStringLiteral("noone");
                 return false;
             }
+            if (del.numRowsAffected() == 0) {
+                // Not that session's row any more: a till that logged the
+                // user in meanwhile holds it, or it went.
+                QSqlQuery now = Db::exec(
+                    QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
+                if (now.isActive() && now.next()) {
+                    const QString nowName = now.value(0).toString();
+                    const QString nowHost = now.value(1).toString();
+                    now.finish();
+                    return runningElsewhere(nowName, nowHost);
+                }
+            }
             Prompt::information(nullptr, QStringLiteral("Corvane"),
                                 tr("Old session for %1 cleared").arg(rowName));
             initClass(true);
