@@ -9,7 +9,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 16);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 18);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -131,15 +131,18 @@ CREATE TABLE Login (
 -- Each running till's lease, renewed while it runs by the server's clock
 -- (Renewed: seconds since 1970): a till whose lease ran out is taken for
 -- ended, and the till that takes over what it left names itself in
--- TakenBy, so that the first one learns it when it is back.
+-- TakenBy, so that the first one learns it when it is back. SessionToken
+-- names the till's process, as its user's Login row does (Login.Token).
 CREATE TABLE TillLease (
     Token VARCHAR(40) NOT NULL,
     Host VARCHAR(255) DEFAULT '',
     Renewed BIGINT NOT NULL DEFAULT 0,
     TakenBy VARCHAR(40),
     Grace INTEGER NOT NULL DEFAULT 180,
+    SessionToken VARCHAR(32),
     PRIMARY KEY (Token)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+CREATE INDEX TillLease_SessionToken ON TillLease (SessionToken);
 
 -- Action log.
 CREATE TABLE Actions (

@@ -112,7 +112,7 @@ Is jy seker jy wil afsluit ?</translation>
         <translation>Corvane Fout</translation>
     </message>
     <message>
-        <source>&lt;font color=&quot;red&quot;&gt;&lt;b&gt;%1 is currently shown as running on this terminal.&lt;/b&gt;&lt;/font&gt;&lt;p&gt;It is possible you have experienced a vivav failure or system crash. You can recover from this, but be warned ...&lt;br&gt;&lt;font color=&quot;red&quot; size=+1&gt;Any running session will terminate&lt;/font&gt;&lt;p&gt;Would you like to recover ?</source>
+        <source>&lt;font color=&quot;red&quot;&gt;&lt;b&gt;%1 is currently shown as running on this terminal.&lt;/b&gt;&lt;/font&gt;&lt;p&gt;It is possible you have experienced a power cut or system crash. You can recover from this, but be warned ...&lt;br&gt;&lt;font color=&quot;red&quot; size=+1&gt;Any running session will terminate&lt;/font&gt;&lt;p&gt;Would you like to recover ?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

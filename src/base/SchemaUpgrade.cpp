@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "DbSchema.h"
 #include "DbServer.h"
+#include "Dialect.h"
 #include "SchemaCatalogue.h"
 #include "SchemaMatch.h"
 
@@ -175,6 +176,8 @@ bool SchemaUpgrade::upgradeLocked()
         }
     }
     reached = version;
+    if (version < steps.latest() && tillsRunning(version))
+        return false;
     for (int number = version + 1; number <= steps.latest(); ++number) {
         const SchemaSteps::Step& step = steps.step(number);
         Db::SchemaStepScope scope(db);
@@ -193,6 +196,45 @@ bool SchemaUpgrade::upgradeLocked()
         reached = number;
         ran = true;
     }
+    return true;
+}
+
+bool SchemaUpgrade::tillsRunning(int version)
+{
+    // Leases came with step 14, each with its own grace period with step
+    // 16 (180 s before). A till of the previous release has no fence
+    // against what a step changes: every till is closed first.
+    constexpr int leases = 14;
+    constexpr int graces = 16;
+    if (version < leases)
+        return false;
+    const QString now = Db::dialect(db).serverSeconds();
+    const QString until = QStringLiteral("Renewed+") +
+                          (version >= graces ? QStringLiteral("Grace") : QStringLiteral("180"));
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Host, ") + until + QLatin1Char('-') + now +
+                     QStringLiteral(" FROM TillLease WHERE TakenBy IS NULL AND ") + until +
+                     QStringLiteral(">=") + now + QStringLiteral(" ORDER BY Host"),
+                 {}, db);
+    if (!q.isActive()) {
+        why = tr("The database could not be upgraded: %1").arg(Db::errorText(q));
+        return true;
+    }
+    QStringList machines;
+    qlonglong longest = 0;
+    while (q.next()) {
+        const QString host = q.value(0).toString();
+        if (!machines.contains(host))
+            machines << host;
+        longest = qMax(longest, q.value(1).toLongLong());
+    }
+    if (machines.isEmpty())
+        return false;
+    why = tr("The database was not upgraded: tills still run on %1. Close every till of the shop, "
+             "then start this one again. A till that ended without closing counts as running "
+             "until its lease runs out, within %2 seconds.")
+              .arg(machines.join(QStringLiteral(", ")))
+              .arg(longest + 1);
     return true;
 }
 

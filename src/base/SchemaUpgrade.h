@@ -42,7 +42,7 @@ public:
 
     // Upgrades the database to latest(); true at once when it is there.
     // False with error() when the database is newer, matches no known form,
-    // the lock is not taken in time or a step fails (the database then
+    // other tills run on it, the lock is not taken in time or a step fails (the database then
     // records the last step that succeeded).
     bool run(int waitMs = defaultWaitMs);
 
@@ -57,6 +57,9 @@ private:
     bool upgradeLocked();
     // A version above the newest step: refused, with the message.
     bool newerThanKnown(int version);
+    // Tills that hold a live lease (any but this one's, which holds none
+    // yet): refused, with the message naming their machines.
+    bool tillsRunning(int version);
     bool record(int version, bool adopt);
 
     QSqlDatabase db;

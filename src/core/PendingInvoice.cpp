@@ -46,7 +46,7 @@ bool take(int invoice, Taken* out)
     QSqlQuery claim = Db::exec(
         QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? AND "
                        "Status='P' AND IssuedAs IS NULL AND (ClaimToken IS NULL OR ClaimToken=?)"),
-        {utils->getHostName(), mine, invoice, mine});
+        {utils->getMachineName(), mine, invoice, mine});
     // Another till's claim stays: the delete below then finds nothing to take.
     if (utils->showDBError(claim))
         return false;

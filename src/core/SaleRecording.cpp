@@ -288,7 +288,7 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
         (void)waiting.finish(utils);
         return -1;
     }
-    const QString host = utils->getHostName();
+    const QString host = utils->getMachineName();
     int invNo = pending;
     // The last line key of the pending invoice before this recording's.
     qlonglong after = 0;
@@ -482,22 +482,25 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
         int account = -1;
     };
     QList<Left> left;
-    // What this host's other tills hold: pending invoices, and the cash
-    // sales they issued that are not paid yet.
+    // What this machine's other tills hold: pending invoices, and the cash
+    // sales they issued that are not paid yet. A machine whose name does
+    // not resolve also finds what a previous release claimed for it under
+    // its host name ("unknown").
+    const QString written = utils ? utils->getHostName() : host;
     QSqlQuery q = Db::exec(
         QStringLiteral("SELECT MyNumber, ClaimToken, AccountNumber IN (SELECT CashAcc FROM "
                        "Personel), IssuedAs, IssuedTotal, AccountNumber FROM Invoice WHERE "
-                       "Status='P' AND ClaimHost=? AND ClaimToken<>? ORDER BY MyNumber"),
-        {host, mine});
+                       "Status='P' AND ClaimHost IN (?, ?) AND ClaimToken<>? ORDER BY MyNumber"),
+        {host, written, mine});
     while (q.next())
         left.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool(), true,
                      q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt()});
     q = Db::exec(QStringLiteral("SELECT v.MyNumber, v.ClaimToken FROM Journal j JOIN Invoice v "
                                 "ON v.MyNumber=j.MyNumber WHERE j.AccountNumber IN (SELECT "
                                 "CashAcc FROM Personel) AND j.Description IN ('I','RF') "
-                                "AND j.CrossRef=0 AND v.Status='C' AND v.ClaimHost=? "
+                                "AND j.CrossRef=0 AND v.Status='C' AND v.ClaimHost IN (?, ?) "
                                 "AND v.ClaimToken<>? ORDER BY v.MyNumber"),
-                 {host, mine});
+                 {host, written, mine});
     while (q.next())
         left.append({q.value(0).toInt(), q.value(1).toString(), true, false, QString(), 0});
     struct Receipt

@@ -102,7 +102,7 @@ public:
         bool cash = false; // on a cash account
         int account = -1;
     };
-    // What the tills of a host left when they ended, now this till's.
+    // What the tills of a machine left when they ended, now this till's.
     struct Unfinished
     {
         int reopen = 0;       // a cash sale never issued, to edit again
@@ -113,9 +113,10 @@ public:
         QHash<int, QString> receiptTills;
         QHash<QString, QList<int>> tillsSales;
     };
-    // Claims what the ended tills of this host left: one cash sale that was
-    // never issued, every invoice that was issued, and the open cash sales
-    // they still held; any till's issued receipts. Invoices of client
+    // Claims what the ended tills of this machine (Utility::getMachineName)
+    // left: one cash sale that was never issued, every invoice that was
+    // issued, and the open cash sales they still held; any till's issued
+    // receipts. Invoices of client
     // accounts left pending are let go (they stay pending, as any). What the
     // database holds as marked is taken as issued; a receipt an ended till
     // recorded and never marked is removed. A till is ended as TillLease

@@ -2,7 +2,9 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DbServer.h"
 #include "Dialect.h"
+#include "Env.h"
 #include "Globals.h"
 #include "Utility.h"
 #include "WriteBatch.h"
@@ -31,6 +33,9 @@ QLockFile* ownLock = nullptr;
 // The token whose lease this till holds, empty before the first.
 QString held;
 QElapsedTimer sinceRenewal;
+// The same by the wall clock, which counts a suspend that the monotonic
+// one does not.
+qint64 renewedAtMs = 0;
 // After release(): the lease is not written again.
 bool released = false;
 
@@ -77,11 +82,57 @@ void startAfresh()
     currentToken() = QUuid::createUuid().toString(QUuid::Id128);
 }
 
+namespace {
+
+constexpr int defaultGrace = 180;
+
+int graceSet()
+{
+    return settings
+               ? settings->readNumEntry(QStringLiteral("/Global/TillLeaseSeconds"), defaultGrace)
+               : defaultGrace;
+}
+
+qint64 wallMs()
+{
+    return Env::current()->now().toMSecsSinceEpoch();
+}
+
+void renewed()
+{
+    sinceRenewal.start();
+    renewedAtMs = wallMs();
+}
+
+} // namespace
+
+int shortestGrace()
+{
+    const int bound = Db::answerWait();
+    return bound + (bound + 7) / 8;
+}
+
 int graceSeconds()
 {
-    const int seconds =
-        settings ? settings->readNumEntry(QStringLiteral("/Global/TillLeaseSeconds"), 180) : 180;
-    return seconds > 0 ? seconds : 180;
+    const int seconds = graceSet();
+    return seconds >= shortestGrace() ? seconds : defaultGrace;
+}
+
+QString graceRefused()
+{
+    const int seconds = graceSet();
+    if (seconds >= shortestGrace())
+        return QString();
+    return QCoreApplication::translate(
+               "Utility",
+               "The grace period of this till's lease (/Global/TillLeaseSeconds) is set to %1 "
+               "seconds, which is refused: one statement may wait %2 seconds for the database's "
+               "answer, and other tills would take this till for ended while it waits. Set it to "
+               "%3 seconds or more. Until then the till keeps %4 seconds.")
+        .arg(seconds)
+        .arg(Db::answerWait())
+        .arg(shortestGrace())
+        .arg(defaultGrace);
 }
 
 bool hold()
@@ -99,7 +150,11 @@ Renewal renew(bool now)
     const int grace = graceSeconds();
     // A few renewals within the grace period, every 5 s at most.
     const qint64 dueMs = qBound(1, grace / 4, 5) * 1000LL;
-    if (!now && held == mine && sinceRenewal.isValid() && sinceRenewal.elapsed() < dueMs)
+    // Not due by either clock: after a suspend (or a clock set back) the
+    // database is asked first.
+    const qint64 wallGap = wallMs() - renewedAtMs;
+    if (!now && held == mine && sinceRenewal.isValid() && sinceRenewal.elapsed() < dueMs &&
+        wallGap >= 0 && wallGap < dueMs)
         return Renewal::Renewed;
     if (!ownLock || held != mine) {
         delete ownLock;
@@ -116,15 +171,18 @@ Renewal renew(bool now)
         return Renewal::Unreached;
     if (q.numRowsAffected() == 1) {
         held = mine;
-        sinceRenewal.start();
+        renewed();
         return Renewal::Renewed;
     }
     // None yet (or none left, in a database made anew): held from now. One
-    // that another till took over stays taken.
-    q = Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Grace, Renewed) VALUES "
-                                "(?, ?, ?, ") +
-                     serverNow() + QLatin1Char(')'),
-                 {mine, utils ? utils->getHostName() : QString(), grace});
+    // that another till took over stays taken. It names this machine and
+    // this process's session (Login.Token).
+    const QVariant none(QMetaType(QMetaType::QString));
+    q = Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Grace, Renewed, "
+                                "SessionToken) VALUES (?, ?, ?, ") +
+                     serverNow() + QStringLiteral(", ?)"),
+                 {mine, utils ? utils->getMachineName() : QString(), grace,
+                  utils ? QVariant(utils->getSessionToken()) : none});
     if (!q.isActive()) {
         // There already: renewed within the same second (a driver that
         // counts changed rows only), or taken over.
@@ -141,7 +199,7 @@ Renewal renew(bool now)
             return Renewal::Unreached;
     }
     held = mine;
-    sinceRenewal.start();
+    renewed();
     return Renewal::Renewed;
 }
 
@@ -170,6 +228,35 @@ bool ended(const QString& owner)
         Db::exec(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token=? AND TakenBy IS NULL"),
                  {owner});
     return q.next() && q.value(0).toInt() == 0;
+}
+
+SessionTill sessionTill(const QString& session, QString* machine)
+{
+    // An empty one is a session row of a release before the token, whose
+    // till holds no lease this can find.
+    if (session.isEmpty() || (utils && session == utils->getSessionToken()))
+        return SessionTill::Ended;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT Token, Host FROM TillLease WHERE "
+                                          "SessionToken=? AND TakenBy IS NULL"),
+                           {session});
+    if (!q.isActive())
+        return SessionTill::Unknown;
+    QList<std::pair<QString, QString>> leases;
+    while (q.next())
+        leases.append({q.value(0).toString(), q.value(1).toString()});
+    q.finish();
+    if (leases.isEmpty())
+        return SessionTill::Ended;
+    // Taken over by this till, when ended, as a take-over would.
+    (void)hold();
+    for (const auto& [owner, host] : std::as_const(leases)) {
+        if (!ended(owner)) {
+            if (machine)
+                *machine = host;
+            return SessionTill::Running;
+        }
+    }
+    return SessionTill::Ended;
 }
 
 QString notTakenOver()

@@ -25,8 +25,17 @@ QString token();
 // which nothing of the old one's work is written.
 void startAfresh();
 
-// This till's grace period in seconds, kept in its lease row.
+// This till's grace period in seconds, kept in its lease row: the setting,
+// unless it is shorter than shortestGrace(), which is refused for the
+// default (graceRefused() says so).
 int graceSeconds();
+// The shortest grace period taken: the longest wait for one statement's
+// answer (Db::answerWait), and an eighth more (10 s at 80 s) for the
+// renewal that may be due as it starts and a reconnect after it was cut. A
+// till that waits on a statement is then never taken for ended.
+int shortestGrace();
+// Why the grace period set is refused, in words; empty when it is taken.
+QString graceRefused();
 
 // Takes this till's lease and its lock file, unless held already, and
 // checks it with the database when it was last renewed longer than a
@@ -47,6 +56,17 @@ Renewal renew(bool now = false);
 // this till's to have taken over. Unknown counts as running: a till's work
 // is never taken on a guess.
 bool ended(const QString& owner);
+
+enum class SessionTill {
+    Running, // a till holds a lease of the session and runs
+    Ended,   // none does: its leases ran out, their processes are gone, or it held none
+    Unknown, // the database did not answer
+};
+// Whether the till process of a session row (Login.Token) still runs,
+// wherever its machine is and whatever name it gave: by its leases, as
+// ended() tells, which takes over the lease of a till that ended. The
+// machine of a running one in *machine.
+SessionTill sessionTill(const QString& session, QString* machine = nullptr);
 
 // The condition that fences a statement writing a document: true while
 // this till's lease is not taken over. Its one value is token().

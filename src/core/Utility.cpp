@@ -17,6 +17,9 @@ Utility::Utility()
     TaxMode = Inclusive;
     enableActionLog = false;
     salesMode = 0;
+    MachineName = Env::current()->hostName();
+    if (MachineName.isEmpty())
+        MachineName = QStringLiteral("unknown");
     // Tells this till's session row from one another process of the same
     // host wrote for the same user.
     for (int i = 0; i < 4; ++i)
@@ -56,6 +59,7 @@ bool Utility::initClass(bool needDetails)
 
     const QString host = Env::current()->hostName();
     HostName = Env::current()->hostResolves(host) ? host : QStringLiteral("unknown");
+    MachineName = host.isEmpty() ? QStringLiteral("unknown") : host;
 
     QSqlQuery q = Db::exec(QStringLiteral(
         "SELECT ALINE1, ALINE2, ALINE3, ALINE4, ALINE5, ALINE6, ALINE7, InvFooter1, InvFooter2, "

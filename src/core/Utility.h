@@ -39,6 +39,10 @@ public:
     DocOutput* getDocPrint() const { return docPrint; }
     TaxModes getTaxMode() const { return TaxMode; }
     QString getHostName() const { return HostName; }
+    // This machine's own name, resolved or not ("unknown" when the system
+    // gives none): its till's claims and lease carry it, so that machines
+    // whose names do not resolve stay apart.
+    QString getMachineName() const { return MachineName; }
     QString getTax1Name() const { return Tax1Name; }
     QString getTax2Name() const { return Tax2Name; }
     QString getCompanyName() const { return ALINE1; }
@@ -397,6 +401,7 @@ private:
     bool enableActionLog = false;
     int accNo = -1;
     QString HostName;
+    QString MachineName;
     QString sessionToken;
     int salesMode = 0;
     DocOutput* docPrint = nullptr;

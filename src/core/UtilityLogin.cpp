@@ -6,6 +6,7 @@
 #include "LoginCode.h"
 #include "Prompt.h"
 #include "TillAsk.h"
+#include "TillLease.h"
 
 #include <QSqlQuery>
 
@@ -106,17 +107,31 @@ bool Utility::validateLoginId()
     };
 
     if (user.name != admin) {
-        QSqlQuery s =
-            Db::exec(QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
+        QSqlQuery s = Db::exec(QStringLiteral("SELECT Name, Host, Token FROM Login WHERE Name=?"),
+                               {user.name});
         if (s.isActive() && s.next()) {
             const QString rowName = s.value(0).toString();
             const QString rowHost = s.value(1).toString();
+            const QString rowToken = s.value(2).toString();
             s.finish(); // an open statement would hold SQLite's read lock
             if (rowHost != host)
                 return runningElsewhere(rowName, rowHost);
+            // The same name is no proof of the same till: another process of
+            // this host, a machine whose name does not resolve, or one
+            // cloned from the same disk. A till whose lease is live runs
+            // there, and is never ended from here.
+            QString machine;
+            switch (TillLease::sessionTill(rowToken, &machine)) {
+            case TillLease::SessionTill::Running:
+                return runningElsewhere(rowName, machine.isEmpty() ? rowHost : machine);
+            case TillLease::SessionTill::Unknown:
+                return false;
+            case TillLease::SessionTill::Ended:
+                break;
+            }
             const QString question =
                 tr("<font color=\"red\"><b>%1 is currently shown as running on this terminal.</b>"
-                   "</font><p>It is possible you have experienced a vivav failure or system crash. "
+                   "</font><p>It is possible you have experienced a power cut or system crash. "
                    "You can recover from this, but be warned ...<br><font color=\"red\" size=+1>"
                    "Any running session will terminate</font><p>Would you like to recover ?")
                     .arg(rowName);
@@ -124,11 +139,26 @@ bool Utility::validateLoginId()
                 Prompt::question(nullptr, QStringLiteral("Corvane"), question, 1, -1);
             if (answer != 0)
                 return false;
-            QSqlQuery del = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"),
-                                     {user.name, host});
+            // That session's row only: one a till logged in with meanwhile
+            // stays, and the insert below then refuses this login.
+            QSqlQuery del =
+                Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=? AND Token=?"),
+                         {user.name, host, rowToken});
             if (showDBError(del)) {
                 loginName = QStringLiteral("noone");
                 return false;
+            }
+            if (del.numRowsAffected() == 0) {
+                // Not that session's row any more: a till that logged the
+                // user in meanwhile holds it, or it went.
+                QSqlQuery now = Db::exec(
+                    QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
+                if (now.isActive() && now.next()) {
+                    const QString nowName = now.value(0).toString();
+                    const QString nowHost = now.value(1).toString();
+                    now.finish();
+                    return runningElsewhere(nowName, nowHost);
+                }
             }
             Prompt::information(nullptr, QStringLiteral("Corvane"),
                                 tr("Old session for %1 cleared").arg(rowName));

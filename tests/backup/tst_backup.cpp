@@ -1,6 +1,7 @@
 #include "Backup.h"
 #include "Config.h"
 #include "Db.h"
+#include "DbServer.h"
 #include "Dialect.h"
 #include "Globals.h"
 #include "SchemaCatalogue.h"
@@ -871,6 +872,8 @@ void BackupTest::mediaKeepsLease()
 {
     const int grace = 3;
     settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), grace);
+    // A statement bound short enough for the till to take it.
+    Db::setAnswerWait(2);
     QVERIFY(TillLease::hold());
     const QString media = dir->filePath(QStringLiteral("slow media.sh"));
     {

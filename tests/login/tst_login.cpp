@@ -1,5 +1,6 @@
 #include "Config.h"
 #include "Db.h"
+#include "Dialect.h"
 #include "FakeEnv.h"
 #include "LoginCode.h"
 #include "NumEntry.h"
@@ -55,6 +56,8 @@ private slots:
     void gate_data();
     void gate();
     void raceForTheSameUser();
+    void sessionOfARunningTill_data();
+    void sessionOfARunningTill();
     void codesTakeTheShopSalt();
     void keypadIsTheLoginPad();
     void wrongCodesWaitLonger();
@@ -254,7 +257,7 @@ void LoginTest::gate()
             QCOMPARE(s.text, QStringLiteral(
                                  "<font color=\"red\"><b>Jo is currently shown as running on this "
                                  "terminal.</b></font><p>It is possible you have experienced a "
-                                 "vivav failure or system crash. You can recover from this, but "
+                                 "power cut or system crash. You can recover from this, but "
                                  "be warned ...<br><font color=\"red\" size=+1>Any running "
                                  "session will terminate</font><p>Would you like to recover ?"));
             QCOMPARE(s.buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
@@ -316,6 +319,60 @@ void LoginTest::raceForTheSameUser()
     QCOMPARE(loginRows(), QStringList{QStringLiteral("Jo@till2")});
     QCOMPARE(u->getLogin(), QStringLiteral("noone"));
     QCOMPARE(lastLog().who, QStringLiteral("FAILED"));
+}
+
+void LoginTest::sessionOfARunningTill_data()
+{
+    QTest::addColumn<bool>("resolves");
+    QTest::addColumn<bool>("running"); // its lease renewed just now, or run out
+    QTest::newRow("this host's name, its till runs") << true << true;
+    QTest::newRow("unresolved names, its till runs") << false << true;
+    QTest::newRow("this host's name, its lease ran out") << true << false;
+    QTest::newRow("unresolved names, its lease ran out") << false << false;
+}
+
+// Jo's session row names this host (or "unknown", as every machine whose
+// name does not resolve), and the till of that session holds a lease of
+// the machine till-b. While that lease is live the login is refused, naming
+// the machine, and nothing of that till is touched; once it ran out the
+// recovery question is asked, and the lease is this till's, taken over.
+void LoginTest::sessionOfARunningTill()
+{
+    QFETCH(bool, resolves);
+    QFETCH(bool, running);
+    env->resolves = resolves;
+    QVERIFY(u->initClass(true));
+    const QString host = u->getHostName();
+    QCOMPARE(host, resolves ? QStringLiteral("till1") : QStringLiteral("unknown"));
+    const QString session = QStringLiteral("0123456789abcdef0123456789abcdef");
+    Db::exec(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES ('Jo', ?, ?)"),
+             {host, session});
+    const QString renewed = running ? Db::dialect().serverSeconds() : QStringLiteral("0");
+    QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed, Grace, "
+                                          "SessionToken) VALUES ('other', 'till-b', ") +
+                               renewed + QStringLiteral(", 180, ?)"),
+                           {session});
+    QVERIFY2(q.isActive(), qPrintable(Db::errorText(q)));
+    q.finish();
+    typeCode(QStringLiteral("1111"));
+    prompt->answerMessage(running ? 0 : 1);
+
+    QVERIFY(!u->validateLoginId());
+    QCOMPARE(prompt->pending(), 0);
+    if (running) {
+        QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane Error"));
+        QCOMPARE(prompt->lastText(), QStringLiteral("Jo currently running on to till-b"));
+        QCOMPARE(lastLog().info, QStringLiteral("JO CURRENTLY RUNNING ON TO TILL-B"));
+    } else {
+        QVERIFY2(prompt->lastText().contains(QLatin1String("It is possible you have experienced "
+                                                           "a power cut or system crash.")),
+                 qPrintable(prompt->lastText()));
+    }
+    QCOMPARE(loginRows(), QStringList{QStringLiteral("Jo@") + host});
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token='other' AND "
+                                       "TakenBy IS NOT NULL"))
+                 .toInt(),
+             int(!running));
 }
 
 void LoginTest::keypadIsTheLoginPad()

@@ -1,5 +1,6 @@
 #include "Config.h"
 #include "Db.h"
+#include "DbServer.h"
 #include "DbFailure.h"
 #include "DocPrint.h"
 #include "FakeHttpServer.h"
@@ -213,6 +214,8 @@ std::unique_ptr<Till> RecordingTest::openTill()
 std::unique_ptr<Till> RecordingTest::openTillOnShortLease()
 {
     settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+    // A statement bound short enough for the till to take it.
+    Db::setAnswerWait(1);
     sql(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES ('Jo', ?, ?)"),
         {utils->getHostName(), utils->getSessionToken()});
     return openTill();

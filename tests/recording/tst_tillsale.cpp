@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <algorithm>
 #include <csignal>
 #include <memory>
@@ -873,8 +875,11 @@ void TillSaleTest::cutOffTillNotEnded()
     CORVANE_START_CUPS(shop.cups);
     QVERIFY(openRelayed(shop, 1));
     TcpRelay& relay = *shop.relay;
-    if (leaseRanOut)
+    std::optional<TillChild::ShortBound> bound;
+    if (leaseRanOut) {
         settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+        bound.emplace(2);
+    }
     markLostThroughRelay(shop, receipt);
     const QString hold = shop.hold();
     QProcess child;
@@ -963,6 +968,7 @@ void TillSaleTest::takenTillKeepsItsSale()
     slipTills(db, cups);
     settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
     settings->sync();
+    const TillChild::ShortBound bound(2);
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
     qputenv("CORVANE_CHILD_SCAN", "6001234500018");
@@ -1046,6 +1052,7 @@ void TillSaleTest::frozenTillTakenOver()
     slipReceipts(cups);
     settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
     settings->sync();
+    const TillChild::ShortBound bound(2);
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
 
@@ -1111,6 +1118,7 @@ void TillSaleTest::leaseJudgedByItsHoldersGrace()
         slipTills(db, cups);
         settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
         settings->sync();
+        const TillChild::ShortBound bound(2);
         const TillChild::Run other = tillAAgain(shortGrace.folder(), QByteArray());
         QCOMPARE(other.exitCode, 0);
         QCOMPARE(other.prompts, QStringList());

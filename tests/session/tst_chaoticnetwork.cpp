@@ -264,6 +264,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
     TestDb db;
     CORVANE_CREATE_DB(db);
     TillSettings testSettings;
+    const TillChild::ShortBound bound(size.graceSeconds);
     {
         const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
         QVERIFY2(error.isEmpty(), qPrintable(error));

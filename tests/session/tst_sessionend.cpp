@@ -26,7 +26,7 @@ private slots:
     void sessionEnds_data();
     void sessionEnds();
     void settingsWrittenFirst();
-    void recoveredSessionEndsTheFirst();
+    void sessionOfACrashedTillRecovered();
 
 private:
     TestDb db;
@@ -126,11 +126,11 @@ void SessionEndTest::sessionEnds()
         QCOMPARE(run.checksAfterMark, 6);
 }
 
-// Two tills of one host for one user: the second recovers the session, and
-// the first, whose token the row no longer carries, ends as a lost session
-// does. The database comes from an older release, without the token column
-// (schema version 2), which the first till's start-up adds.
-void SessionEndTest::recoveredSessionEndsTheFirst()
+// Jo's till crashes; Jo's next login on the same host recovers the session
+// the crashed till left, with a row of its own. The database comes from an
+// older release, without the token column (schema version 2), which the
+// first till's start-up adds.
+void SessionEndTest::sessionOfACrashedTillRecovered()
 {
     QSqlQuery drop = Db::exec(QStringLiteral("ALTER TABLE Login DROP COLUMN Token"));
     QVERIFY2(drop.isActive(), qPrintable(Db::errorText(drop)));
@@ -149,15 +149,12 @@ void SessionEndTest::recoveredSessionEndsTheFirst()
     QTRY_VERIFY_WITH_TIMEOUT(logins() == 1, 30000);
     const QString firstToken = token();
     QCOMPARE(firstToken.size(), 32);
+    first.kill();
+    QVERIFY(first.waitForFinished(30000));
 
     qputenv("CORVANE_CHILD_ANSWER", "0");
-    QProcess second;
-    TillChild::start(second, store->folder(), QStringLiteral("1111"), 6000);
+    const TillChild::Run recovered = TillChild::run(store->folder(), QStringLiteral("1111"), 3000);
     qunsetenv("CORVANE_CHILD_ANSWER");
-    const TillChild::Run ended = TillChild::finish(first, 30000);
-    QCOMPARE(ended.exitCode, 0);
-    QVERIFY(!ended.done);
-    const TillChild::Run recovered = TillChild::finish(second, 30000);
     QCOMPARE(recovered.exitCode, 0);
     QVERIFY(recovered.done);
     QVERIFY2(recovered.prompts.contains(QStringLiteral("Corvane|Old session for Jo cleared")),

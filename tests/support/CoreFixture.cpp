@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DbServer.h"
 #include "Globals.h"
 #include "Utility.h"
 
@@ -81,6 +82,8 @@ void CoreFixture::newUtilityWithoutShop(bool englishNumbers)
 
 void CoreFixture::closeShop(bool checkPending)
 {
+    // A test's shorter statement bound goes with its shop.
+    Db::setAnswerWait(0);
     if (prompt) {
         QCOMPARE(prompt->unexpected(), 0);
         if (checkPending)

@@ -1,6 +1,7 @@
 #include "TillChild.h"
 
 #include "Db.h"
+#include "DbServer.h"
 #include "Env.h"
 #include "Globals.h"
 #include "HkListView.h"
@@ -44,7 +45,8 @@ QString lastPrompt;
 class SetClock : public Env
 {
 public:
-    SetClock(const QDateTime& start, const QString& host) : start(start), host(host)
+    SetClock(const QDateTime& start, const QString& host, bool resolves)
+        : start(start), host(host), resolves(resolves)
     {
         running.start();
     }
@@ -55,12 +57,13 @@ public:
     QString hostName() const override { return host.isEmpty() ? Env::hostName() : host; }
     bool hostResolves(const QString& name) const override
     {
-        return (!host.isEmpty() && name == host) || Env::hostResolves(name);
+        return (!host.isEmpty() && name == host) ? resolves : Env::hostResolves(name);
     }
 
 private:
     QDateTime start;
     QString host;
+    bool resolves = true;
     QElapsedTimer running;
 };
 
@@ -483,9 +486,12 @@ int runChild(int argc, char** argv)
     const QString host = qEnvironmentVariable("CORVANE_CHILD_HOST");
     std::optional<SetClock> clock;
     if (clockStart.isValid() || !host.isEmpty()) {
-        clock.emplace(clockStart, host);
+        clock.emplace(clockStart, host, !qEnvironmentVariableIsSet("CORVANE_CHILD_UNRESOLVED"));
         Env::install(&*clock);
     }
+    // A shorter statement bound, for a test's short lease grace.
+    if (qEnvironmentVariableIsSet("CORVANE_CHILD_ANSWER_WAIT"))
+        Db::setAnswerWait(qEnvironmentVariableIntValue("CORVANE_CHILD_ANSWER_WAIT"));
     if (qEnvironmentVariableIsSet("CORVANE_CHILD_STEPS"))
         SchemaUpgrade::setStepFolder(qEnvironmentVariable("CORVANE_CHILD_STEPS"));
     ReportingPrompt prompt;
@@ -566,6 +572,19 @@ int runChild(int argc, char** argv)
     const int code = runCorvane(app);
     std::fprintf(stderr, "CHILD|DONE\n");
     return code;
+}
+
+ShortBound::ShortBound(int graceSeconds)
+{
+    int bound = graceSeconds - 1;
+    while (bound > 1 && bound + (bound + 7) / 8 > graceSeconds)
+        --bound;
+    qputenv("CORVANE_CHILD_ANSWER_WAIT", QByteArray::number(bound));
+}
+
+ShortBound::~ShortBound()
+{
+    qunsetenv("CORVANE_CHILD_ANSWER_WAIT");
 }
 
 void start(QProcess& child, const QString& configFolder, const QString& loginCode, int quitAfterMs)

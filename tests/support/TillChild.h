@@ -50,9 +50,12 @@
 // rows read again); a scripted sale then leaves the event loop running.
 // CORVANE_CHILD_NOW (ISO 8601) sets the child's clock to that time, from
 // which it runs on: a test that compares dates with the till's sets it.
-// CORVANE_CHILD_HOST names the child's machine; CORVANE_CHILD_TMPDIR gives
-// it a temporary folder of its own (TMPDIR), where its till's lock files
-// are. A question whose text holds one of the texts of CORVANE_CHILD_YES
+// CORVANE_CHILD_HOST names the child's machine (a name that does not
+// resolve with CORVANE_CHILD_UNRESOLVED set); CORVANE_CHILD_TMPDIR gives it
+// a temporary folder of its own (TMPDIR), where its till's lock files are.
+// CORVANE_CHILD_ANSWER_WAIT sets the child's statement bound
+// (Db::setAnswerWait) shorter, so that its till takes a short lease grace.
+// A question whose text holds one of the texts of CORVANE_CHILD_YES
 // (separated by "|") is answered with its first button.
 // CORVANE_CHILD_BASKETS holds sales to ring up, issue and pay one after the
 // other, as on a flaky network (see sellBaskets in TillChild.cpp).
@@ -80,6 +83,18 @@ struct Run
     int checksAfterMark = 0; // the till's checks run after the mark (CORVANE_CHILD_MARK)
     QStringList report;      // every line the child reported, in order
     QStringList lists;       // the codes of the sale list ("," between) at each F8
+};
+
+// While it lives, the children started wait for one statement's answer
+// (CORVANE_CHILD_ANSWER_WAIT) short enough for their tills to take a lease
+// grace (/Global/TillLeaseSeconds) of `graceSeconds`.
+class ShortBound
+{
+public:
+    explicit ShortBound(int graceSeconds);
+    ~ShortBound();
+    ShortBound(const ShortBound&) = delete;
+    ShortBound& operator=(const ShortBound&) = delete;
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).

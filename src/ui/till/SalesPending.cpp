@@ -58,7 +58,8 @@ void Sales::setPending(bool pending)
 
 void Sales::recoverUnfinished()
 {
-    const SaleRecording::Unfinished left = SaleRecording::takeOverUnfinished(utils->getHostName());
+    const SaleRecording::Unfinished left =
+        SaleRecording::takeOverUnfinished(utils->getMachineName());
     // What the database holds as issued is booked as issued; the cashier is
     // told, and offered the print of what may not have been printed.
     const QStringList booked = utils->bookTakenOver(left);

@@ -91,6 +91,13 @@ int runCorvane(QApplication& app)
         return -1;
     }
 
+    // A grace period too short for the statement bound is refused in words.
+    const QString graceRefused = TillLease::graceRefused();
+    if (!graceRefused.isEmpty()) {
+        qWarning("%s", qPrintable(graceRefused));
+        Prompt::warning(splash, QStringLiteral("Corvane"), graceRefused);
+    }
+
     utils = new Utility;
     if (!utils->initClass(false)) {
         delete utils;
