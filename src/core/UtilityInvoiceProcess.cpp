@@ -630,6 +630,22 @@ QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)
     return told + takeOverReceipts(left);
 }
 
+QString Utility::untakenText(const SaleRecording::Unfinished& left) const
+{
+    QStringList named;
+    for (int invNo : left.untakenInvoices)
+        named << tr("invoice %1").arg(invNo);
+    for (int recNo : left.untakenReceipts)
+        named << tr("receipt %1").arg(recNo);
+    if (named.isEmpty())
+        return QString();
+    return tr("Not taken over yet: %1. The till that left them still holds them inside its work "
+              "in the database (it may have stopped in the middle of it), and the database does "
+              "not let this till take them yet. This till takes them over as soon as the database "
+              "allows; do not issue them again meanwhile.")
+        .arg(named.join(QStringLiteral(", ")));
+}
+
 void Utility::leaseTakenOver()
 {
     formerTokens << SaleRecording::token();
