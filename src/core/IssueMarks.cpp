@@ -14,12 +14,13 @@
 
 namespace IssueMarks {
 
-Outcome readBack(Kind kind, int number, bool reprint)
+Outcome readBack(Kind kind, int number, bool reprint, Outcome* mark, const QString& marker)
 {
-    // This till's own mark, on a pending invoice or an unbooked receipt; for
-    // the reprint of an invoice, one booked before counts too, and a pending
-    // invoice's mark while the invoice is this till's or nobody's.
-    const QString mine = SaleRecording::token();
+    // The mark of the token it was made under, on a pending invoice or an
+    // unbooked receipt; for the reprint of an invoice, one booked before
+    // counts too, and a pending invoice's mark while the invoice is that
+    // till's or nobody's.
+    const QString under = marker.isEmpty() ? SaleRecording::token() : marker;
     const QString marked =
         kind == Kind::Receipt
             ? QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE MyNumber=? AND IssuedBy=?")
@@ -30,39 +31,46 @@ Outcome readBack(Kind kind, int number, bool reprint)
                                    "AND IssuedAs IS NOT NULL AND ClaimToken=?");
     QSqlQuery q =
         Db::exec(QStringLiteral("SELECT (%1), (%2)").arg(marked, TillLease::takenOverCount()),
-                 {number, mine, mine});
-    if (!q.next())
-        return Outcome::Unknown;
-    if (!reprint && q.value(1).toInt() > 0)
+                 {number, under, under});
+    const Outcome held = !q.next()                ? Outcome::Unknown
+                         : q.value(0).toInt() > 0 ? Outcome::In
+                                                  : Outcome::NotIn;
+    if (mark)
+        *mark = held;
+    if (held != Outcome::Unknown && !reprint && q.value(1).toInt() > 0)
         return Outcome::TakenOver;
-    return q.value(0).toInt() > 0 ? Outcome::In : Outcome::NotIn;
+    return held;
 }
 
-Outcome readBackLost(Kind kind, int number, bool reprint)
+Outcome readBackLost(Kind kind, int number, bool reprint, Outcome* mark, const QString& marker)
 {
-    const QString marker = SaleRecording::token();
+    const QString under = marker.isEmpty() ? SaleRecording::token() : marker;
     SaleRecording::killPoint(kind == Kind::Invoice ? "mark lost" : "receipt mark lost");
-    if (!TillSession::waitUntilReached())
+    if (!TillSession::waitUntilReached()) {
+        if (mark)
+            *mark = Outcome::Unknown;
         return Outcome::Unknown;
-    // The session check learnt of a take-over meanwhile: the mark was the
-    // old token's.
-    if (!reprint && SaleRecording::token() != marker)
-        return Outcome::TakenOver;
-    return readBack(kind, number, reprint);
+    }
+    // A take-over the session check learnt of meanwhile leaves the mark, if
+    // it is in, under the token it was made with: read there.
+    return readBack(kind, number, reprint, mark, reprint ? QString() : under);
 }
 
-Outcome afterMark(const QSqlQuery& mark, Kind kind, int number, bool reprint)
+Outcome afterMark(const QSqlQuery& mark, Kind kind, int number, bool reprint, Outcome* held,
+                  const QString& marker)
 {
     // Answered, no row counted: gone with a till taken for ended, fenced
     // off by a take-over, or booked already, as the read-back says.
     if (mark.isActive()) {
-        const Outcome kept = readBack(kind, number, reprint);
+        const Outcome kept = readBack(kind, number, reprint, held, marker);
         if (kept != Outcome::Unknown || !Db::connectionLost())
             return kept;
     } else if (!Db::failedForLostConnection(mark.lastError())) {
+        if (held)
+            *held = Outcome::NotIn;
         return Outcome::NotIn;
     }
-    return readBackLost(kind, number, reprint);
+    return readBackLost(kind, number, reprint, held, marker);
 }
 
 Marked markReceipt(int recNo, const QList<int>& settles)

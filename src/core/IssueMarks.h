@@ -12,22 +12,31 @@ namespace IssueMarks {
 
 enum class Kind { Invoice, Receipt };
 
-// TakenOver: another till took over this till's lease, whatever the mark.
+// TakenOver: another till took over the lease the mark was made under. The
+// mark is then read under that lease's token all the same, and told in
+// *mark (when given): In while it stands in a row that token still holds,
+// NotIn when it is not in there (never made, or the row is another
+// till's now), so that the caller takes back a mark that went nowhere.
 enum class Outcome { In, NotIn, Unknown, TakenOver };
 
-// What the database holds of this till's mark; Unknown when it cannot be
-// read.
-Outcome readBack(Kind kind, int number, bool reprint = false);
+// What the database holds of the mark made under `marker` (this till's
+// token when empty); Unknown when it cannot be read. *mark, when given,
+// is set as for TakenOver, and to the outcome otherwise.
+Outcome readBack(Kind kind, int number, bool reprint = false, Outcome* mark = nullptr,
+                 const QString& marker = QString());
 // After the answer to the mark was lost: once the session check has
 // reached the database again (a few seconds at most, while the till shows
-// that it cannot be reached), the mark is read back; TakenOver when the
-// check learnt meanwhile that this till's lease was taken over.
-Outcome readBackLost(Kind kind, int number, bool reprint = false);
+// that it cannot be reached), the mark is read back under the token it was
+// made with, even when the check learnt meanwhile that this till's lease
+// was taken over (TakenOver then).
+Outcome readBackLost(Kind kind, int number, bool reprint = false, Outcome* mark = nullptr,
+                     const QString& marker = QString());
 
 // After a mark that counted no row, or failed: what the database holds of
 // it. NotIn after a refusal (the statement was undone); a lost answer, or a
 // read-back that lost the connection, is read back once reached again.
-Outcome afterMark(const QSqlQuery& mark, Kind kind, int number, bool reprint = false);
+Outcome afterMark(const QSqlQuery& mark, Kind kind, int number, bool reprint = false,
+                  Outcome* held = nullptr, const QString& marker = QString());
 
 enum class Marked { Yes, No, Unknown };
 // Marks a receipt this till recorded as going out, naming the documents it

@@ -3,11 +3,13 @@
 #include "Db.h"
 #include "DocumentHistory.h"
 #include "Globals.h"
+#include "Prompt.h"
 #include "SaleRecording.h"
 #include "TillSession.h"
 #include "Utility.h"
 #include "WriteBatch.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace PendingInvoice {
@@ -37,6 +39,37 @@ QDateTime started(int invoice)
         Db::scalar(QStringLiteral("SELECT MyDate FROM Invoice WHERE MyNumber=?"), {invoice}));
 }
 
+namespace {
+
+// After a claim that counted no row: true when the invoice is this till's
+// to take all the same (claimed by it already); else the cashier is told
+// why it is not, as the row says.
+bool claimedHere(int invoice, const QString& mine)
+{
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT Status, IssuedAs, ClaimToken FROM Invoice "
+                                          "WHERE MyNumber=?"),
+                           {invoice});
+    if (utils->showDBError(q))
+        return false;
+    const bool found = q.next();
+    const bool issued = found && (q.value(0).toString() != QLatin1String("P") || !q.isNull(1));
+    if (found && !issued && q.value(2).toString() == mine)
+        return true;
+    const QString why =
+        !found   ? QCoreApplication::translate("Utility", "Invoice %1 is no longer pending: there "
+                                                            "is nothing to take back.")
+        : issued ? QCoreApplication::translate("Utility", "Invoice %1 was issued meanwhile: it is "
+                                                          "no longer a sale to edit.")
+                 : QCoreApplication::translate("Utility", "Invoice %1 is held by another till, "
+                                                          "which is working on it: it is not "
+                                                          "taken back here.");
+    Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
+                    why.arg(invoice));
+    return false;
+}
+
+} // namespace
+
 bool take(int invoice, Taken* out)
 {
     *out = Taken();
@@ -47,8 +80,11 @@ bool take(int invoice, Taken* out)
         QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? AND "
                        "Status='P' AND IssuedAs IS NULL AND (ClaimToken IS NULL OR ClaimToken=?)"),
         {utils->getMachineName(), mine, invoice, mine});
-    // Another till's claim stays: the delete below then finds nothing to take.
     if (utils->showDBError(claim))
+        return false;
+    // Another till's claim stays, and one issued meanwhile is no sale to
+    // edit: the row says which.
+    if (claim.numRowsAffected() == 0 && !claimedHere(invoice, mine))
         return false;
     claim.finish();
     // A client's invoice not taken is let go again, as one left pending.

@@ -33,10 +33,10 @@ struct Taken
 // Claims the invoice for this till, reads its rows, then deletes them in one
 // transaction: not while another till records or issues it, never once
 // issued. False, the invoice left stored, when a statement failed (shown) or
-// the invoice was not there to take. When the answer to the commit is lost,
-// the database is read back once it answers; while it cannot be read, the
-// lines are taken and their rows, should they still be there, are taken out
-// before this till records anything else.
+// the invoice was not there to take (told, as the row says why). When the
+// answer to the commit is lost, the database is read back once it answers;
+// while it cannot be read, the lines are taken and their rows, should they
+// still be there, are taken out before this till records anything else.
 bool take(int invoice, Taken* out);
 
 } // namespace PendingInvoice

@@ -5,6 +5,7 @@
 #include "Dialect.h"
 #include "Globals.h"
 #include "Payment.h"
+#include "ShortLockWait.h"
 #include "TillLease.h"
 #include "Utility.h"
 #include "WriteBatch.h"
@@ -13,6 +14,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
@@ -100,6 +102,10 @@ std::optional<Listed> listed;
 // Invoices found issued after all, or gone to another till, for a sale
 // list that holds one to be emptied.
 QList<int> goneOut;
+// The ended tills (or those whose end the database did not say) a take-over
+// could not take everything of yet: a lock their transaction still holds.
+// Taken at a later check (takeOverLeft()).
+QSet<QString> untakenTills;
 
 // Takes out, in the batch, whatever `u` notes: only while the invoice is
 // this till's own and unissued, so that lines that came later on one
@@ -458,17 +464,37 @@ void SaleRecording::postOnline(const Sale& sale, const QString& returned)
         utils->onlineUpdate(code, false);
 }
 
-SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
+namespace {
+
+// One pass of a take-over, of every till's documents or of those of the
+// tills `only` names; a till whose row changed between its reading and
+// its claim is noted in *changed.
+SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>* only, bool reopen,
+                                       QSet<QString>* changed)
 {
-    Unfinished found;
-    const QString mine = token();
+    SaleRecording::Unfinished found;
+    const QString mine = SaleRecording::token();
+    auto wanted = [only](const QString& owner) { return !only || only->contains(owner); };
+    // Whether each till has ended; one the database did not say of keeps
+    // what it holds, named as not taken yet.
     QHash<QString, bool> alive;
-    auto ended = [&alive](const QString& owner) {
+    QSet<QString> notKnown;
+    auto ended = [&alive, &notKnown](const QString& owner) {
         if (!alive.contains(owner)) {
             (void)TillLease::hold();
-            alive.insert(owner, !TillLease::ended(owner));
+            bool known = true;
+            alive.insert(owner, !TillLease::ended(owner, &known));
+            if (!known)
+                notKnown.insert(owner);
         }
         return !alive.value(owner);
+    };
+    // What is left of a till to take at a later check.
+    QSet<QString> untaken;
+    auto notTaken = [&untaken](const QString& owner, QList<int>* numbers, int number) {
+        untaken.insert(owner);
+        if (!numbers->contains(number))
+            numbers->append(number);
     };
 
     struct Left
@@ -492,17 +518,21 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
                        "Personel), IssuedAs, IssuedTotal, AccountNumber FROM Invoice WHERE "
                        "Status='P' AND ClaimHost IN (?, ?) AND ClaimToken<>? ORDER BY MyNumber"),
         {host, written, mine});
-    while (q.next())
-        left.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool(), true,
-                     q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt()});
+    while (q.next()) {
+        if (wanted(q.value(1).toString()))
+            left.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool(), true,
+                         q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt()});
+    }
     q = Db::exec(QStringLiteral("SELECT v.MyNumber, v.ClaimToken FROM Journal j JOIN Invoice v "
                                 "ON v.MyNumber=j.MyNumber WHERE j.AccountNumber IN (SELECT "
                                 "CashAcc FROM Personel) AND j.Description IN ('I','RF') "
                                 "AND j.CrossRef=0 AND v.Status='C' AND v.ClaimHost IN (?, ?) "
                                 "AND v.ClaimToken<>? ORDER BY v.MyNumber"),
                  {host, written, mine});
-    while (q.next())
-        left.append({q.value(0).toInt(), q.value(1).toString(), true, false, QString(), 0});
+    while (q.next()) {
+        if (wanted(q.value(1).toString()))
+            left.append({q.value(0).toInt(), q.value(1).toString(), true, false, QString(), 0});
+    }
     struct Receipt
     {
         int recNo;
@@ -510,30 +540,56 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
     };
     QList<Receipt> receipts;
     // Any till's receipts: issued, or recorded and never issued.
+    const QString recorded = Payment::recordedBy(QString());
     q = Db::exec(QStringLiteral("SELECT MyNumber, IssuedBy FROM Receipt WHERE IssuedBy IS NOT "
                                 "NULL AND IssuedBy<>? ORDER BY MyNumber"),
                  {mine});
-    while (q.next())
-        receipts.append({q.value(0).toInt(), q.value(1).toString()});
+    while (q.next()) {
+        const QString by = q.value(1).toString();
+        if (wanted(by.startsWith(recorded) ? by.mid(recorded.size()) : by))
+            receipts.append({q.value(0).toInt(), by});
+    }
     q.finish();
     if (left.isEmpty() && receipts.isEmpty())
         return found;
 
     const QVariant none(QMetaType(QMetaType::QString));
     for (const Left& l : std::as_const(left)) {
-        if (!ended(l.token))
+        if (!ended(l.token)) {
+            if (notKnown.contains(l.token))
+                notTaken(l.token, &found.untakenInvoices, l.invNo);
             continue;
+        }
         const bool issued = !l.pending || !l.bookedAs.isEmpty();
         // One unissued sale at a time comes back; a client's invoice stays
         // pending for anybody; whatever was issued is this till's to book.
-        const bool take = issued || (l.cash && found.reopen == 0);
-        if (!take && l.cash)
+        const bool take = issued || (l.cash && reopen && found.reopen == 0);
+        if (!take && l.cash) {
+            // Back only into an empty list: until then it waits.
+            if (!reopen)
+                notTaken(l.token, &found.untakenInvoices, l.invNo);
             continue;
+        }
+        // Only as it was read: a mark its till took back meanwhile makes it
+        // a sale never issued, which is read again.
+        const QString as = !l.pending ? QStringLiteral(" AND Status='C'")
+                           : l.bookedAs.isEmpty()
+                               ? QStringLiteral(" AND Status='P' AND IssuedAs IS NULL")
+                               : QStringLiteral(" AND Status='P' AND IssuedAs IS NOT NULL");
         QSqlQuery claim = Db::exec(
             QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? "
-                           "AND ClaimToken=?"),
+                           "AND ClaimToken=?") +
+                as,
             {take ? QVariant(host) : none, take ? QVariant(mine) : none, l.invNo, l.token});
-        if (!take || claim.numRowsAffected() != 1)
+        if (!claim.isActive()) {
+            notTaken(l.token, &found.untakenInvoices, l.invNo);
+            continue;
+        }
+        if (claim.numRowsAffected() != 1) {
+            changed->insert(l.token);
+            continue;
+        }
+        if (!take)
             continue;
         if (l.cash && issued)
             found.tillsSales[l.token] << l.invNo;
@@ -544,25 +600,95 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
         else
             found.reopen = l.invNo;
     }
-    const QString recorded = Payment::recordedBy(QString());
     for (const Receipt& r : std::as_const(receipts)) {
         if (r.token.startsWith(recorded)) {
             // Its till ended before it issued or removed it: nothing went
             // out, and the number is free again.
-            if (r.token != Payment::recordedBy(mine) && ended(r.token.mid(recorded.size())))
-                Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
-                         {r.recNo, r.token});
+            const QString owner = r.token.mid(recorded.size());
+            if (r.token == Payment::recordedBy(mine) || !ended(owner)) {
+                if (notKnown.contains(owner))
+                    notTaken(owner, &found.untakenReceipts, r.recNo);
+                continue;
+            }
+            if (!Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
+                          {r.recNo, r.token})
+                     .isActive())
+                notTaken(owner, &found.untakenReceipts, r.recNo);
             continue;
         }
-        if (!ended(r.token))
+        if (!ended(r.token)) {
+            if (notKnown.contains(r.token))
+                notTaken(r.token, &found.untakenReceipts, r.recNo);
             continue;
+        }
         QSqlQuery claim = Db::exec(
             QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),
             {mine, r.recNo, r.token});
+        if (!claim.isActive()) {
+            notTaken(r.token, &found.untakenReceipts, r.recNo);
+            continue;
+        }
         if (claim.numRowsAffected() == 1) {
             found.receipts << r.recNo;
             found.receiptTills.insert(r.recNo, r.token);
         }
     }
+    // What was left of a till and is taken now, or whose till turned out
+    // running, is done with.
+    if (only)
+        untakenTills -= *only;
+    untakenTills += untaken;
     return found;
+}
+
+// A take-over of every ended till's documents, or of what earlier ones
+// left (leftOnly); a sale never issued comes back only with `reopen`.
+SaleRecording::Unfinished takeOver(const QString& host, bool leftOnly, bool reopen)
+{
+    // A till frozen inside its transaction holds its rows past any wait:
+    // what it holds is taken at a later check instead.
+    const Db::ShortLockWait briefly(2);
+    const QSet<QString> left = untakenTills;
+    QSet<QString> changed;
+    SaleRecording::Unfinished found =
+        takeOverPass(host, leftOnly ? &left : nullptr, reopen, &changed);
+    // A row that changed between its reading and its claim is read again
+    // at once.
+    if (!changed.isEmpty()) {
+        QSet<QString> again;
+        const SaleRecording::Unfinished more =
+            takeOverPass(host, &changed, reopen && found.reopen == 0, &again);
+        if (found.reopen == 0)
+            found.reopen = more.reopen;
+        found.issued += more.issued;
+        found.receipts += more.receipts;
+        found.receiptTills.insert(more.receiptTills);
+        for (auto it = more.tillsSales.cbegin(); it != more.tillsSales.cend(); ++it)
+            found.tillsSales[it.key()] += it.value();
+        found.untakenInvoices += more.untakenInvoices;
+        found.untakenReceipts += more.untakenReceipts;
+        // Changed once more: taken at a later check.
+        untakenTills += again;
+    }
+    return found;
+}
+
+} // namespace
+
+SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
+{
+    untakenTills.clear();
+    return takeOver(host, false, true);
+}
+
+SaleRecording::Unfinished SaleRecording::takeOverLeft(const QString& host, bool reopen)
+{
+    if (untakenTills.isEmpty())
+        return {};
+    return takeOver(host, true, reopen);
+}
+
+bool SaleRecording::leftToTake()
+{
+    return !untakenTills.isEmpty();
 }

@@ -112,6 +112,12 @@ public:
         // from each ended till: what that till's receipt page offered.
         QHash<int, QString> receiptTills;
         QHash<QString, QList<int>> tillsSales;
+        // What the database did not let this till take yet, a lock an
+        // ended till holds inside its transaction past a short wait (or
+        // its lease, so that its end is not known): invoices and receipts,
+        // taken at a later check (takeOverLeft()).
+        QList<int> untakenInvoices;
+        QList<int> untakenReceipts;
     };
     // Claims what the ended tills of this machine (Utility::getMachineName)
     // left: one cash sale that was never issued, every invoice that was
@@ -122,6 +128,11 @@ public:
     // recorded and never marked is removed. A till is ended as TillLease
     // tells.
     static Unfinished takeOverUnfinished(const QString& host);
+    // What takeOverUnfinished() could not take yet, taken now as far as the
+    // database allows (again later for the rest); its sale never issued
+    // comes back only with `reopen`. Whether anything is left to take.
+    static Unfinished takeOverLeft(const QString& host, bool reopen);
+    static bool leftToTake();
 
     // This process's mark on its claims (TillLease::token, new after a take-over).
     static QString token();

@@ -203,8 +203,10 @@ Renewal renew(bool now)
     return Renewal::Renewed;
 }
 
-bool ended(const QString& owner)
+bool ended(const QString& owner, bool* known)
 {
+    if (known)
+        *known = true;
     if (owner == token())
         return false;
     const Local local = onThisMachine(owner);
@@ -218,8 +220,11 @@ bool ended(const QString& owner)
         QStringLiteral("UPDATE TillLease SET TakenBy=? WHERE Token=? AND TakenBy IS NULL") +
             (gone ? QString() : QStringLiteral(" AND Renewed+Grace<") + serverNow()),
         {token(), owner});
-    if (!take.isActive())
+    if (!take.isActive()) {
+        if (known)
+            *known = false;
         return false;
+    }
     if (take.numRowsAffected() == 1)
         return true;
     // No lease left (it ended normally, or never held one) or one taken
@@ -227,7 +232,12 @@ bool ended(const QString& owner)
     QSqlQuery q =
         Db::exec(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token=? AND TakenBy IS NULL"),
                  {owner});
-    return q.next() && q.value(0).toInt() == 0;
+    if (!q.next()) {
+        if (known)
+            *known = false;
+        return false;
+    }
+    return q.value(0).toInt() == 0;
 }
 
 SessionTill sessionTill(const QString& session, QString* machine)

@@ -54,8 +54,10 @@ Renewal renew(bool now = false);
 
 // Whether the till of the token `owner` has ended; when it has, its lease is now
 // this till's to have taken over. Unknown counts as running: a till's work
-// is never taken on a guess.
-bool ended(const QString& owner);
+// is never taken on a guess. *known, when given, is false when the database
+// did not say (a lease its till holds locked inside a transaction, past
+// the wait).
+bool ended(const QString& owner, bool* known = nullptr);
 
 enum class SessionTill {
     Running, // a till holds a lease of the session and runs

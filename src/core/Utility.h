@@ -223,6 +223,9 @@ public:
     // what became of each, in a text each for the cashier. What the database
     // does not take yet waits as this till's own.
     QStringList bookTakenOver(const SaleRecording::Unfinished& left);
+    // What a take-over could not take yet (SaleRecording::takeOverLeft()
+    // takes it later), in a text for the cashier; empty for nothing.
+    QString untakenText(const SaleRecording::Unfinished& left) const;
     // Another till took this till's lease (TillLease::renew): it goes on
     // under a new token, and what it kept waits for keepUntaken().
     void leaseTakenOver();

@@ -14,9 +14,11 @@
 #include "WriteBatch.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -59,6 +61,83 @@ void unmarkLater(int invNo)
         unmarking << invNo;
 }
 
+// The tokens whose rows are this till's: its own and those it held before a
+// take-over, whose rows the take-over has not claimed.
+QVariantList ownTokens()
+{
+    QVariantList tokens{SaleRecording::token()};
+    for (const QString& former : std::as_const(formerTokens))
+        tokens << former;
+    return tokens;
+}
+
+// An invoice's row as the database holds it, for a statement of this till's
+// on it that counted no row.
+struct Holder
+{
+    bool read = false;      // false: the row could not be read
+    bool stored = false;    // there is a row
+    bool pending = false;   // Status 'P'
+    bool issued = false;    // marked, or booked
+    bool ours = false;      // claimed by one of ownTokens(), or by no till
+    bool takenOver = false; // the lease of the token asked about was taken over
+    // The machine of the till that holds it, or of the one that took over
+    // this till's work; empty when neither is known.
+    QString host;
+
+    bool elsewhere() const { return stored && (!ours || !pending); }
+};
+
+Holder holderOf(int invNo, const QString& marker = QString())
+{
+    const QVariantList tokens = ownTokens();
+    const QString own = marks(tokens.size());
+    QVariantList values = tokens;
+    values << (marker.isEmpty() ? SaleRecording::token() : marker) << invNo;
+    // The holder's machine from its lease; a booked client's invoice is no
+    // till's, and the till that took this one over booked it.
+    QSqlQuery q = Db::exec(
+        QStringLiteral(
+            "SELECT v.Status, v.IssuedAs, v.ClaimToken, COALESCE((SELECT t.Host FROM TillLease t "
+            "WHERE t.Token=v.ClaimToken), (SELECT MIN(h.Host) FROM TillLease h JOIN TillLease m "
+            "ON h.Token=m.TakenBy WHERE m.Token IN (%1)), v.ClaimHost), (%2) FROM Invoice v "
+            "WHERE v.MyNumber=?")
+            .arg(own, TillLease::takenOverCount()),
+        values);
+    Holder h;
+    h.read = q.isActive();
+    if (!q.next())
+        return h;
+    h.stored = true;
+    h.pending = q.value(0).toString() == QLatin1String("P");
+    h.issued = !h.pending || !q.isNull(1);
+    h.ours = q.isNull(2) || tokens.contains(QVariant(q.value(2).toString()));
+    h.host = q.value(3).toString();
+    h.takenOver = q.value(4).toInt() > 0;
+    return h;
+}
+
+// An invoice that did not go out from this till, which another till holds
+// as issued since it took over this till's work: where it is booked, and
+// what to do there.
+QString issuedElsewhereText(int invNo, const QString& host)
+{
+    const QString where =
+        host.isEmpty()
+            ? QCoreApplication::translate("Utility", "Invoice %1 was not printed here, but another "
+                                                     "till holds it as issued: it is booked there.")
+                  .arg(invNo)
+            : QCoreApplication::translate("Utility",
+                                          "Invoice %1 was not printed here, but the till on "
+                                          "machine %2 holds it as issued: it is booked there.")
+                  .arg(invNo)
+                  .arg(host);
+    return where + QLatin1Char(' ') +
+           QCoreApplication::translate("Utility", "If the customer does not have it, print it on "
+                                                  "that till, or void it there.") +
+           QLatin1Char(' ') + TillLease::takenOverText();
+}
+
 // Whether the invoice is still a pending one of this till's own. An error
 // counts as yes: the sale stays, as before.
 bool stillMine(int invNo)
@@ -79,7 +158,84 @@ int salesModeOf(const QString& postingCode)
     return postingCode == QLatin1String("Q") ? 1 : postingCode == QLatin1String("RF") ? 2 : 0;
 }
 
+enum class Unmarked { Done, Waits, Elsewhere };
+
+// Takes back this till's mark of an invoice that went nowhere, in its own
+// row: while the invoice is pending and this till's, under its token or one
+// it held before a take-over, or nobody's (a client's invoice let go while
+// its mark waited to be taken back, which no till can claim while it is
+// marked). Not fenced by the lease: the row is this till's until a till
+// taking over claims it, and taken back first, the take-over does not book
+// it. An un-mark that counted no row is read: Done when the row holds no
+// mark of this till's, Elsewhere when another till holds it as issued
+// (its machine in *host), Waits while the database does not say.
+Unmarked unmarkIssued(int invNo, QString* host = nullptr)
+{
+    const QVariantList tokens = ownTokens();
+    const QSqlQuery q =
+        Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "
+                                "WHERE MyNumber=? AND Status='P' AND (ClaimToken "
+                                "IS NULL OR ClaimToken IN (%1))")
+                     .arg(marks(tokens.size())),
+                 QVariantList{invNo} + tokens);
+    if (!q.isActive())
+        return Unmarked::Waits;
+    if (q.numRowsAffected() > 0)
+        return Unmarked::Done;
+    const Holder h = holderOf(invNo);
+    if (!h.read || (h.stored && !h.elsewhere() && h.issued))
+        return Unmarked::Waits;
+    if (!h.elsewhere() || !h.issued)
+        return Unmarked::Done;
+    if (host)
+        *host = h.host;
+    return Unmarked::Elsewhere;
+}
+
 enum class Marked { Yes, No, Unknown };
+
+// What the cashier is told of an invoice not printed or sent because this
+// till's lease was taken over while it marked it. A mark that is in, under
+// one of this till's tokens (a take-over may have moved the row to its new
+// one meanwhile), went nowhere: it is taken back first.
+QString takenOverMarkText(int invNo)
+{
+    QString host;
+    const Unmarked unmarked = unmarkIssued(invNo, &host);
+    if (unmarked == Unmarked::Elsewhere)
+        return issuedElsewhereText(invNo, host);
+    if (unmarked == Unmarked::Waits)
+        unmarkLater(invNo);
+    const QString notOut =
+        unmarked == Unmarked::Waits
+            ? QCoreApplication::translate(
+                  "Utility", "Invoice %1 was not printed or sent here. The till takes back its "
+                             "mark as soon as the database allows; until then the database may "
+                             "hold it as issued.")
+            : QCoreApplication::translate("Utility", "Invoice %1 was not printed or sent here, and "
+                                                     "the database does not hold it as issued.");
+    return notOut.arg(invNo) + QLatin1Char(' ') + TillLease::takenOverText();
+}
+
+// Takes back the mark of an invoice this till marked that did not go out:
+// now, or as soon as the database allows; the cashier is told when another
+// till holds it as issued.
+void takeBackMark(int invNo)
+{
+    QString host;
+    switch (unmarkIssued(invNo, &host)) {
+    case Unmarked::Done:
+        break;
+    case Unmarked::Waits:
+        unmarkLater(invNo);
+        break;
+    case Unmarked::Elsewhere:
+        Busy::interrupt();
+        Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
+                        issuedElsewhereText(invNo, host));
+        break;
+    }
+}
 
 // Committed before any byte of the document goes out (a slip prints as
 // soon as it is read): from here on the invoice is booked as it shows,
@@ -103,18 +259,14 @@ Marked markIssued(int invNo, int salesMode, double total, bool reprint)
     if (!q.isActive())
         qWarning("Invoice %d not marked as issued: %s", invNo, qPrintable(Db::errorText(q)));
     const IssueMarks::Outcome kept =
-        IssueMarks::afterMark(q, IssueMarks::Kind::Invoice, invNo, reprint);
+        IssueMarks::afterMark(q, IssueMarks::Kind::Invoice, invNo, reprint, nullptr, mine);
     if (kept == IssueMarks::Outcome::In)
         return Marked::Yes;
     if (kept == IssueMarks::Outcome::TakenOver) {
+        // Nothing goes out under a lease taken over.
         Busy::interrupt();
         Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
-                        QCoreApplication::translate(
-                            "Utility", "Invoice %1 was not printed or sent here. Before you hand "
-                                       "the goods over, check on the other till whether it "
-                                       "holds the invoice as issued.")
-                                .arg(invNo) +
-                            QLatin1Char(' ') + TillLease::takenOverText());
+                        takenOverMarkText(invNo));
         return Marked::No;
     }
     if (kept == IssueMarks::Outcome::Unknown) {
@@ -140,20 +292,6 @@ Marked markIssued(int invNo, int salesMode, double total, bool reprint)
             "printed or sent. The sale stays on this till: press F8 to issue it again.")
             .arg(invNo));
     return Marked::No;
-}
-
-// Only while the invoice is this till's or nobody's: a client's invoice let
-// go while its mark waited to be taken back is no till's, and no till can
-// claim it while it is marked.
-bool unmarkIssued(int invNo)
-{
-    const QString mine = SaleRecording::token();
-    return Db::exec(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL "
-                                   "WHERE MyNumber=? AND Status='P' AND (ClaimToken IS NULL "
-                                   "OR ClaimToken=?) AND ") +
-                        TillLease::notTakenOver(),
-                    {invNo, mine, mine})
-        .isActive();
 }
 
 // Inside the completion: the stock of the invoice's own stock lines,
@@ -251,10 +389,58 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
     return true;
 }
 
+// What the cashier is told of an invoice that went out and whose booking
+// the database did not take.
+QString bookingWaitsText(int invNo, const QString& error, const QString& marker)
+{
+    // Refused for a take-over of the lease it was marked under: where the
+    // invoice stands decides who books it.
+    const Holder h = holderOf(invNo, marker);
+    if (h.read && h.takenOver && h.elsewhere())
+        return (h.host.isEmpty()
+                    ? QCoreApplication::translate(
+                          "Utility",
+                          "Invoice %1 went out from this till, and another till holds it now: it "
+                          "took over this till's work and books the invoice there, as printed "
+                          "here.")
+                          .arg(invNo)
+                    : QCoreApplication::translate(
+                          "Utility",
+                          "Invoice %1 went out from this till, and the till on machine %2 holds "
+                          "it now: it took over this till's work and books the invoice there, as "
+                          "printed here.")
+                          .arg(invNo)
+                          .arg(h.host)) +
+               QLatin1Char(' ') +
+               QCoreApplication::translate(
+                   "Utility",
+                   "Nothing more of it is written from this till. Do not issue it again on either "
+                   "till.");
+    if (h.read && h.takenOver)
+        return QCoreApplication::translate(
+                   "Utility",
+                   "Invoice %1 went out from this till, but another till took over this till's "
+                   "work before it was booked. The invoice stays with this till and is booked "
+                   "from here, unless the other till takes it first: the till tells you which in a "
+                   "moment. Do not issue it again.")
+            .arg(invNo);
+    return QCoreApplication::translate(
+               "Utility",
+               "Invoice %1 was issued, but the database did not take it:\n%2\n\n"
+               "The till books it as soon as the database allows. Do not issue it again.")
+        .arg(invNo)
+        .arg(error);
+}
+
 } // namespace
 
 QStringList Utility::bookIssued()
 {
+    // Taken back first, even before what a take-over left this till
+    // follows its new token: a mark taken back in its row is never booked.
+    const QList<int> takingBack = std::exchange(unmarking, {});
+    for (int invNo : takingBack)
+        takeBackMark(invNo);
     if (following)
         return bookReceipts();
     QStringList booked;
@@ -264,12 +450,6 @@ QStringList Utility::bookIssued()
             booked << tr("Invoice %1 is booked.").arg(unbooked.at(i).invNo);
             unbooked.removeAt(i);
         } else
-            ++i;
-    }
-    for (qsizetype i = 0; i < unmarking.size();) {
-        if (unmarkIssued(unmarking.at(i)))
-            unmarking.removeAt(i);
-        else
             ++i;
     }
     // What the database holds of a mark whose answer was lost decides, and
@@ -286,8 +466,16 @@ QStringList Utility::bookIssued()
         unknown.removeAt(i);
         if (outcome == IssueMarks::Outcome::NotIn && !stillMine(doc.invNo)) {
             // Not this till's mark, nor its sale any more: another till
-            // took it over while this one was out of reach.
+            // took it over while this one was out of reach, as issued (this
+            // till's mark, or its own after it took the sale into its list)
+            // or not.
             SaleRecording::wentElsewhere(doc.invNo);
+            const Holder h = holderOf(doc.invNo);
+            if (h.elsewhere() && h.issued) {
+                Prompt::warning(nullptr, tr("Corvane - Sales"),
+                                issuedElsewhereText(doc.invNo, h.host));
+                continue;
+            }
             Prompt::warning(nullptr, tr("Corvane - Sales"),
                             tr("Invoice %1 is another till's now: it took this till's sales over "
                                "while this till could not reach the database, and the database "
@@ -442,6 +630,22 @@ QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)
     return told + takeOverReceipts(left);
 }
 
+QString Utility::untakenText(const SaleRecording::Unfinished& left) const
+{
+    QStringList named;
+    for (int invNo : left.untakenInvoices)
+        named << tr("invoice %1").arg(invNo);
+    for (int recNo : left.untakenReceipts)
+        named << tr("receipt %1").arg(recNo);
+    if (named.isEmpty())
+        return QString();
+    return tr("Not taken over yet: %1. The till that left them still holds them inside its work "
+              "in the database (it may have stopped in the middle of it), and the database does "
+              "not let this till take them yet. This till takes them over as soon as the database "
+              "allows; do not issue them again meanwhile.")
+        .arg(named.join(QStringLiteral(", ")));
+}
+
 void Utility::leaseTakenOver()
 {
     formerTokens << SaleRecording::token();
@@ -489,15 +693,17 @@ QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
     // Each one's claim as the database holds it: its token, or "-" for an
     // invoice booked that no till claims; pending and unclaimed, "".
     QHash<int, QString> holders;
+    // Those marked or booked, whoever holds them.
+    QSet<int> issuedThere;
     if (!numbers.isEmpty()) {
         QVariantList asked;
         for (int invNo : std::as_const(numbers))
             asked << invNo;
-        QSqlQuery q =
-            Db::exec(QStringLiteral(
-                         "SELECT MyNumber, ClaimToken, Status FROM Invoice WHERE MyNumber IN (%1)")
-                         .arg(marks(numbers.size())),
-                     asked);
+        QSqlQuery q = Db::exec(
+            QStringLiteral("SELECT MyNumber, ClaimToken, Status, IssuedAs FROM Invoice WHERE "
+                           "MyNumber IN (%1)")
+                .arg(marks(numbers.size())),
+            asked);
         if (!q.isActive())
             return QString();
         while (q.next()) {
@@ -505,6 +711,8 @@ QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
             holders.insert(q.value(0).toInt(), !q.isNull(1) ? q.value(1).toString()
                                                : pending    ? QString()
                                                             : QStringLiteral("-"));
+            if (!pending || !q.isNull(3))
+                issuedThere.insert(q.value(0).toInt());
         }
     }
     // The former tokens' rows follow this one unless the guard above held:
@@ -517,10 +725,26 @@ QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
         const QString holder = holders.value(invNo);
         return !holder.isEmpty() && holder != mine;
     };
-    QList<int> taken;
+    // Taken by the other till: printed here and booked there; not printed
+    // here (its mark waited to be taken back, or was not known) and held
+    // there as issued; or taken into its sale list.
+    QStringList bookedThere;
+    QStringList notPrinted;
+    QStringList inItsList;
     for (int invNo : std::as_const(numbers)) {
-        if (isTaken(invNo) && !taken.contains(invNo) && invNo != onScreen)
-            taken << invNo;
+        const QString named = QString::number(invNo);
+        if (!isTaken(invNo) || invNo == onScreen || bookedThere.contains(named) ||
+            notPrinted.contains(named) || inItsList.contains(named))
+            continue;
+        const bool notOut = unmarking.contains(invNo) ||
+                            std::any_of(unknown.cbegin(), unknown.cend(),
+                                        [invNo](const Issued& doc) { return doc.invNo == invNo; });
+        if (!issuedThere.contains(invNo))
+            inItsList << named;
+        else if (notOut)
+            notPrinted << named;
+        else
+            bookedThere << named;
     }
     // The sale on the screen: another till's when that till holds it, or
     // when the rows this till left stored are gone (it took them into its
@@ -567,9 +791,6 @@ QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
     QStringList waiting;
     for (const Issued& doc : std::as_const(unbooked))
         waiting << QString::number(doc.invNo);
-    QStringList named;
-    for (int invNo : std::as_const(taken))
-        named << QString::number(invNo);
     QString text = tr("This till could not reach the database for longer than %1 seconds, and "
                       "another till has taken over its receipts: those it had issued are booked "
                       "there, as the database holds them, and nothing of them is written from "
@@ -585,9 +806,18 @@ QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
     if (!unpaid.isEmpty())
         text += QLatin1Char(' ') + tr("Cash sales not paid yet, on this till's receipt page: %1.")
                                        .arg(unpaid.join(QStringLiteral(", ")));
-    if (!named.isEmpty())
+    if (!bookedThere.isEmpty())
         text += QLatin1Char(' ') + tr("Taken over by the other till, and booked there: %1.")
-                                       .arg(named.join(QStringLiteral(", ")));
+                                       .arg(bookedThere.join(QStringLiteral(", ")));
+    if (!notPrinted.isEmpty())
+        text += QLatin1Char(' ') +
+                tr("Not printed here, and held as issued by the other till, which books them "
+                   "there: %1. If the customer does not have one, print it on that till, or void "
+                   "it there.")
+                    .arg(notPrinted.join(QStringLiteral(", ")));
+    if (!inItsList.isEmpty())
+        text += QLatin1Char(' ') + tr("Taken into the other till's sale list, not issued: %1.")
+                                       .arg(inItsList.join(QStringLiteral(", ")));
     switch (*screen) {
     case ScreenSale::Taken:
         return text + QLatin1Char(' ') +
@@ -674,6 +904,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     SaleRecording::killPoint("mark");
     Issued issued{invNo, docTotal, QString(), salesMode, accNo == getCashAccountNumber()};
     issued.account = docAccount;
+    const QString marker = SaleRecording::token();
     const Marked marked = markIssued(invNo, salesMode, docTotal, includeArchive);
     if (marked == Marked::Unknown)
         unknown.append(issued);
@@ -684,8 +915,8 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     SaleRecording::killPoint("print");
     if (docPrint->exec(false) != 1) {
         // A print again leaves the mark: the invoice stands issued.
-        if (!includeArchive && !unmarkIssued(invNo))
-            unmarkLater(invNo);
+        if (!includeArchive)
+            takeBackMark(invNo);
         return 0;
     }
     SaleRecording::killPoint("printed");
@@ -697,11 +928,6 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     if (completeInvoice(this, issued, &error) || completeInvoice(this, issued, &error))
         return 1;
     unbooked.append(issued);
-    Prompt::warning(nullptr, tr("Corvane - Sales"),
-                    tr("Invoice %1 was issued, but the database did not take it:\n%2\n\n"
-                       "The till books it as soon as the database allows. Do not issue it "
-                       "again.")
-                        .arg(invNo)
-                        .arg(error));
+    Prompt::warning(nullptr, tr("Corvane - Sales"), bookingWaitsText(invNo, error, marker));
     return 2;
 }

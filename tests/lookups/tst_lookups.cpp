@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 Q_DECLARE_METATYPE(ItemLookup::Search::Embedded)
 Q_DECLARE_METATYPE(ClientLookup::Criterion::Kind)
 
@@ -562,11 +564,21 @@ void LookupsTest::pendingInvoice()
     QCOMPARE(PendingInvoice::totals(0).total, 0.0);
     QCOMPARE(PendingInvoice::started(21), QDateTime(QDate(2026, 3, 11), QTime(9, 30)));
 
-    // Another till's claim keeps the invoice where it is.
-    sql(QStringLiteral("UPDATE Invoice SET ClaimToken='other' WHERE MyNumber=21"));
+    // Another till's claim keeps the invoice where it is, and a mark makes
+    // it no sale to edit: the cashier is told which.
     PendingInvoice::Taken taken;
-    QVERIFY(!PendingInvoice::take(21, &taken));
-    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 2);
+    for (const auto& [claim, why] :
+         {std::pair{"UPDATE Invoice SET ClaimToken='other' WHERE MyNumber=21",
+                    "Invoice 21 is held by another till"},
+          std::pair{"UPDATE Invoice SET ClaimToken=NULL, IssuedAs='I' WHERE MyNumber=21",
+                    "Invoice 21 was issued meanwhile"}}) {
+        sql(QLatin1String(claim));
+        prompt->answerMessage(0);
+        QVERIFY(!PendingInvoice::take(21, &taken));
+        QVERIFY2(prompt->lastText().startsWith(QLatin1String(why)), qPrintable(prompt->lastText()));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 2);
+    }
+    sql(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL WHERE MyNumber=21"));
 
     sql(QStringLiteral("UPDATE Invoice SET ClaimToken=NULL WHERE MyNumber=21"));
     QVERIFY(PendingInvoice::take(21, &taken));

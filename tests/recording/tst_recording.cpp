@@ -109,6 +109,10 @@ private slots:
     void saleOnScreenAfterATakeOver_data();
     void saleOnScreenAfterATakeOver();
     void heldNumberTakenElsewhere();
+    void unprintedMarkTakenBack_data();
+    void unprintedMarkTakenBack();
+    void printedThenTakenOver_data();
+    void printedThenTakenOver();
     void takenReceiptSettlesItsTillsSales_data();
     void takenReceiptSettlesItsTillsSales();
     void lockPastTimeout_data();
@@ -148,6 +152,8 @@ private:
     void refuseBottleStock(bool refuse);
     // Another till takes this till's lease over; its next renewal is due.
     void leaseTakenElsewhere();
+    // The till "other" on machine `host` takes this till's lease over.
+    void takenOverBy(const QString& host);
 
     TestCups* cups = nullptr;
 };
@@ -298,6 +304,16 @@ void RecordingTest::leaseTakenElsewhere()
                        "'elsewhere')"),
         {SaleRecording::token(), utils->getHostName()});
     QTest::qWait(1100);
+}
+
+void RecordingTest::takenOverBy(const QString& host)
+{
+    sql(QStringLiteral("DELETE FROM TillLease WHERE Token=?"), {SaleRecording::token()});
+    sql(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed, TakenBy) VALUES (?, ?, 0, "
+                       "'other')"),
+        {SaleRecording::token(), utils->getHostName()});
+    sql(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed) VALUES ('other', ?, 0)"),
+        {host});
 }
 
 void RecordingTest::answerPreview(int code)
@@ -1655,6 +1671,155 @@ void RecordingTest::heldNumberTakenElsewhere()
     QCOMPARE(
         value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {next}).toString(),
         QStringLiteral("C"));
+}
+
+// A sale's invoice is marked and its preview closed, not printed, while
+// another till takes this till's lease over. The mark went nowhere, and is
+// taken back in its own row whatever the lease: at once, or at the next F8
+// when the database refused it at first. The sale stays this till's and
+// issues once. When the other till (a login on this machine) had
+// already claimed the marked invoice and booked it, the cashier is told
+// where it is booked and what to do there, and this till issues nothing of
+// it.
+void RecordingTest::unprintedMarkTakenBack_data()
+{
+    QTest::addColumn<bool>("refusedFirst");
+    QTest::addColumn<bool>("bookedThere");
+    QTest::newRow("taken back at once") << false << false;
+    QTest::newRow("taken back at the next F8") << true << false;
+    QTest::newRow("booked by the till that took over") << false << true;
+}
+
+void RecordingTest::unprintedMarkTakenBack()
+{
+    QFETCH(bool, refusedFirst);
+    QFETCH(bool, bookedThere);
+    auto till = openTillOnShortLease();
+    sell(*till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0); // a cash sale
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    prompt->answerDialog([&](QDialog&) {
+        const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+        if (refusedFirst && !TestDb::refuse(QStringLiteral("Invoice"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("NEW.IssuedAs IS NULL")))
+            QTest::qFail("no refusal", __FILE__, __LINE__);
+        takenOverBy(QStringLiteral("till-b"));
+        if (bookedThere)
+            sql(QStringLiteral("UPDATE Invoice SET Status='C', ClaimToken='other', "
+                               "ClaimHost='till-b' WHERE MyNumber=?"),
+                {invNo});
+        return 0; // closed, not printed
+    });
+    if (bookedThere)
+        prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QCOMPARE(till->editInvoiceNumber, invNo);
+    if (bookedThere) {
+        const QString told = prompt->lastText();
+        QVERIFY2(told.contains(QStringLiteral("Invoice %1 was not printed here, but the till on "
+                                              "machine till-b holds it as issued")
+                                   .arg(invNo)) &&
+                     told.contains(QLatin1String("void it there")),
+                 qPrintable(told));
+    } else {
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(IssuedAs) FROM Invoice")).toInt(),
+                 int(refusedFirst));
+    }
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    if (!bookedThere) {
+        // F8 again before the till has learnt of the take-over: what waits
+        // is taken back first, and nothing is written.
+        if (refusedFirst)
+            QVERIFY(TestDb::allow(QStringLiteral("Invoice")));
+        prompt->answerMessage(0);
+        call(*till, "processInvoice");
+        QVERIFY2(prompt->lastText().contains(QLatin1String("has taken over the work of this till")),
+                 qPrintable(prompt->lastText()));
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(IssuedAs) FROM Invoice")).toInt(), 0);
+    }
+
+    // The check learns of the take-over, and says what stays.
+    QTest::qWait(1100);
+    prompt->answerMessage(0);
+    call(*till, "checkGuiPerms");
+    QVERIFY2(prompt->lastText().contains(bookedThere ? QStringLiteral("is the other till's now")
+                                                     : QStringLiteral("on the screen is kept")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(IssuedAs) FROM Invoice")).toInt(),
+             int(bookedThere));
+    if (bookedThere) {
+        QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
+        return;
+    }
+    call(*till, "processInvoice");
+    QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Status FROM Invoice")),
+             QStringList{QStringLiteral("%1|C").arg(invNo)});
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND "
+                                  "Description='I'"),
+                   {invNo}),
+             1);
+}
+
+// A sale's invoice is printed, and another till takes this till's lease
+// over before the invoice is booked. The cashier is told where it is
+// booked: by the till that took over, which had claimed and booked it; or
+// by this till, which keeps it when the other till did not take it, and
+// books it once it has learnt of the take-over.
+void RecordingTest::printedThenTakenOver_data()
+{
+    QTest::addColumn<bool>("bookedThere");
+    QTest::newRow("booked by the till that took over") << true;
+    QTest::newRow("left to this till") << false;
+}
+
+void RecordingTest::printedThenTakenOver()
+{
+    QFETCH(bool, bookedThere);
+    auto till = openTillOnShortLease();
+    sell(*till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0); // a cash sale
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    prompt->answerDialog([&](QDialog&) {
+        takenOverBy(QStringLiteral("till-b"));
+        if (bookedThere) {
+            const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+            sql(QStringLiteral("UPDATE Invoice SET Status='C', ClaimToken='other', "
+                               "ClaimHost='till-b' WHERE MyNumber=?"),
+                {invNo});
+            sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                               "MyNumber) VALUES (5, 'I', '2026-03-14 10:00:00', 10, ?)"),
+                {invNo});
+        }
+        return 1; // printed
+    });
+    prompt->answerMessage(0);
+    call(*till, "processInvoice");
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    const QString told = prompt->lastText();
+    QVERIFY2(told.startsWith(QStringLiteral("Invoice %1 went out from this till").arg(invNo)) &&
+                 told.contains(bookedThere ? QStringLiteral("the till on machine till-b holds "
+                                                            "it now")
+                                           : QStringLiteral("stays with this till")) &&
+                 !told.contains(QLatin1String("database allows")),
+             qPrintable(told));
+
+    QTest::qWait(1100);
+    prompt->answerMessage(0);
+    for (int i = 0; i < 5; ++i)
+        call(*till, "checkGuiPerms");
+    QVERIFY2(
+        prompt->lastText().contains(
+            bookedThere
+                ? QStringLiteral("Taken over by the other till, and booked there: %1.").arg(invNo)
+                : QStringLiteral("booked from here as soon as the database allows: "
+                                 "%1.")
+                      .arg(invNo)),
+        qPrintable(prompt->lastText()));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=?"), {invNo}), 1);
+    QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("C"));
 }
 
 void RecordingTest::takenReceiptSettlesItsTillsSales_data()

@@ -57,6 +57,9 @@ private slots:
     void frozenTillTakenOver_data();
     void frozenTillTakenOver();
     void leaseJudgedByItsHoldersGrace();
+    void lostMarkTakenBackAfterATakeOver();
+    void takeOverMeetsAFrozenBooking_data();
+    void takeOverMeetsAFrozenBooking();
 
 private:
     // A slip that went out: the invoice number it shows and its bytes.
@@ -130,6 +133,10 @@ private:
     // temporary folder of its own, as a till made from the same disk image),
     // scanning `codes` with F8 or, with none, ending after a few seconds.
     static TillChild::Run tillAAgain(const QString& folder, const QByteArray& codes);
+    // The same login started on the disk `disk`, its event loop ended after
+    // quitAfterMs.
+    static void startTillAAgain(QProcess& child, const QString& folder, const QString& disk,
+                                const QByteArray& codes, int quitAfterMs);
     // Until every lease was last renewed more than `seconds` ago by the
     // server's clock.
     static bool leasesOlderThan(int seconds);
@@ -1141,6 +1148,134 @@ void TillSaleTest::leaseJudgedByItsHoldersGrace()
     QCOMPARE(receiptsSettling(), 1);
 }
 
+// The answer to the issued mark of Jo's cash sale is lost, and while Jo's
+// till (a grace of 2 s) waits to reach the server again another machine's
+// login takes its lease over, for its receipts. The mark, in under Jo's
+// token, went nowhere: Jo's till reads it there, takes it back and says
+// so. Nothing is printed or booked, and the next login on Jo's machine has
+// the sale back in its list, never booked as issued.
+void TillSaleTest::lostMarkTakenBackAfterATakeOver()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    RelayedShop shop;
+    CORVANE_CREATE_DB(shop.db);
+    CORVANE_START_CUPS(shop.cups);
+    QVERIFY(openRelayed(shop));
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+    markLostThroughRelay(shop, false);
+    const QString hold = shop.hold();
+    QProcess child;
+    startMarkLost(child, shop.folder(), false, hold);
+    QVERIFY(held(child, hold));
+    QVERIFY(shop.relay->answerLost());
+    QVERIFY(leasesOlderThan(3));
+    QVERIFY(Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed) VALUES "
+                                    "('other', 'till2', 0)"))
+                .isActive());
+    QVERIFY(Db::exec(QStringLiteral("UPDATE TillLease SET TakenBy='other' WHERE Token<>'other'"))
+                .isActive());
+    QVERIFY(release(hold));
+    const TillChild::Run jo = TillChild::finish(child, 120000);
+    QCOMPARE(jo.exitCode, 0);
+    QVERIFY(jo.sold);
+    const int invNo = Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QVERIFY(invNo > 0);
+    const QString told = QStringLiteral("Invoice %1 was not printed or sent here, and the "
+                                        "database does not hold it as issued.")
+                             .arg(invNo);
+    QVERIFY2(jo.prompts.filter(told).size() == 1, qPrintable(jo.prompts.join(QLatin1Char('\n'))));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(IssuedAs) FROM Invoice")).toInt(), 0);
+
+    Db::exec(QStringLiteral("DELETE FROM Login WHERE Name='Jo'"));
+    const TillChild::Run next = TillChild::run(shop.folder(), QStringLiteral("1111"), 5000);
+    QCOMPARE(next.exitCode, 0);
+    QVERIFY2(
+        next.prompts.filter(QStringLiteral("ended during a sale: invoice %1").arg(invNo)).size() ==
+            1,
+        qPrintable(next.prompts.join(QLatin1Char('\n'))));
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toInt(), 0);
+    QCOMPARE(shop.cups.jobs().size(), 0);
+}
+
+void TillSaleTest::takeOverMeetsAFrozenBooking_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("the frozen till is killed") << true;
+    QTest::newRow("the frozen till goes on") << false;
+}
+
+// Jo's till (a grace of 2 s) prints the cola's invoice and is frozen inside
+// the transaction that books it, holding the invoice's row. A login under
+// its machine name from another disk cannot take the invoice yet: it names
+// it to its cashier and goes on. Once Jo's till is gone (its transaction
+// ended by the server) a later check of that login takes the invoice and
+// books it, telling its cashier; when Jo's till goes on instead, its own
+// booking stands. Either way the invoice is booked once, as printed.
+void TillSaleTest::takeOverMeetsAFrozenBooking()
+{
+    QFETCH(bool, killed);
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("a till inside its transaction holds an SQLite file whole");
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(openDemoShop());
+    QVERIFY(addTills(1));
+    TestCups cups;
+    CORVANE_START_CUPS(cups);
+    TillSettings s;
+    slipTills(db, cups);
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+    settings->sync();
+    QTemporaryDir marks;
+    const QString hold = marks.filePath(QStringLiteral("go"));
+    const QString checks = marks.filePath(QStringLiteral("checks"));
+
+    QProcess frozen;
+    startOnTillA(frozen, s.folder(), "stock", false, hold);
+    QVERIFY(held(frozen, hold));
+    QCOMPARE(::kill(pid_t(frozen.processId()), SIGSTOP), 0);
+    QVERIFY(cups.waitForJobs(1, 30000));
+    const int invNo = Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QVERIFY(invNo > 0);
+    QVERIFY(leasesOlderThan(3));
+
+    // Till1's login under till-a from another disk; its checks run on once
+    // the test has made the file `checks`. It prints nothing again.
+    QTemporaryDir otherDisk;
+    qputenv("CORVANE_CHILD_MARK", checks.toLocal8Bit());
+    qputenv("CORVANE_CHILD_ANSWER", "1");
+    QProcess taker;
+    startTillAAgain(taker, s.folder(), otherDisk.path(), QByteArray(), 120000);
+    qunsetenv("CORVANE_CHILD_MARK");
+    qunsetenv("CORVANE_CHILD_ANSWER");
+    QVERIFY(waitForPrompt(taker, 60000));
+
+    if (killed) {
+        QCOMPARE(::kill(pid_t(frozen.processId()), SIGKILL), 0);
+    } else {
+        QCOMPARE(::kill(pid_t(frozen.processId()), SIGCONT), 0);
+        QVERIFY(release(hold));
+    }
+    const TillChild::Run jo = TillChild::finish(frozen, 120000);
+    QCOMPARE(jo.exitCode, killed ? -998 : 0);
+    QVERIFY(release(checks));
+    const TillChild::Run other = TillChild::finish(taker, 120000);
+    QCOMPARE(other.exitCode, 0);
+    QCOMPARE(other.checksAfterMark, 6);
+    const QString named = QStringLiteral("Not taken over yet: invoice %1.").arg(invNo);
+    QVERIFY2(!other.prompts.isEmpty() && other.prompts.at(0).contains(named),
+             qPrintable(other.prompts.join(QLatin1Char('\n'))));
+    const QString booked = QStringLiteral("Invoice %1 (total").arg(invNo);
+    QCOMPARE(other.prompts.filter(booked).size(), int(killed));
+
+    const QList<Slip> slips = slipsBooked(cups);
+    QCOMPARE(slips.size(), 1);
+    QCOMPARE(slips.first().invNo, invNo);
+    QCOMPARE(Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='P'")).toInt(),
+             0);
+}
+
 void TillSaleTest::startOnTillA(QProcess& child, const QString& folder, const char* point, bool pay,
                                 const QString& hold)
 {
@@ -1159,20 +1294,26 @@ void TillSaleTest::startOnTillA(QProcess& child, const QString& folder, const ch
 TillChild::Run TillSaleTest::tillAAgain(const QString& folder, const QByteArray& codes)
 {
     QTemporaryDir otherDisk;
+    QProcess child;
+    startTillAAgain(child, folder, otherDisk.path(), codes, codes.isEmpty() ? 3000 : 60000);
+    return TillChild::finish(child);
+}
+
+void TillSaleTest::startTillAAgain(QProcess& child, const QString& folder, const QString& disk,
+                                   const QByteArray& codes, int quitAfterMs)
+{
     const QByteArray tmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", otherDisk.path().toLocal8Bit());
+    qputenv("TMPDIR", disk.toLocal8Bit());
     qputenv("CORVANE_CHILD_HOST", "till-a");
     if (!codes.isEmpty())
         qputenv("CORVANE_CHILD_SCAN", codes);
-    const TillChild::Run run =
-        TillChild::run(folder, QStringLiteral("3001"), codes.isEmpty() ? 3000 : 60000);
+    TillChild::start(child, folder, QStringLiteral("3001"), quitAfterMs);
     qunsetenv("CORVANE_CHILD_SCAN");
     qunsetenv("CORVANE_CHILD_HOST");
     if (tmp.isNull())
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", tmp);
-    return run;
 }
 
 bool TillSaleTest::leasesOlderThan(int seconds)

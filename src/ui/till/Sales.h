@@ -2,6 +2,7 @@
 
 #include "ClientAccounts.h"
 #include "Sale.h"
+#include "SaleRecording.h"
 #include "SalesGui.h"
 
 #include <QHash>
@@ -281,6 +282,9 @@ public slots:
     // they issued is booked; a sale never issued comes back into the list.
     // The cashier is told.
     void recoverUnfinished();
+    // At a check: what the login could not take yet of those tills, taken
+    // as the database allows; a sale never issued only into an empty list.
+    void takeOverLeft();
 protected slots:
     void clear() override;
     void quoteInvoice() override;
@@ -308,6 +312,9 @@ private:
     static int pendingInvoice(int account, bool showError);
     // Takes a pending invoice back into the sale list and holds its number.
     void reopenInvoice(int invNo);
+    // What a take-over found: booked and told, offering the print; a sale
+    // never issued back in the list.
+    void recoverFrom(const SaleRecording::Unfinished& left);
     void clearReceiptGui();
     void clearInvoiceGui();
     void clearClientGui();

@@ -60,6 +60,20 @@ void Sales::recoverUnfinished()
 {
     const SaleRecording::Unfinished left =
         SaleRecording::takeOverUnfinished(utils->getMachineName());
+    recoverFrom(left);
+    const QString untaken = utils->untakenText(left);
+    if (!untaken.isEmpty())
+        Prompt::warning(this, tr("Corvane - Sales"), untaken);
+}
+
+void Sales::takeOverLeft()
+{
+    const bool listEmpty = sale.isEmpty() && editInvoiceNumber == -1;
+    recoverFrom(SaleRecording::takeOverLeft(utils->getMachineName(), listEmpty));
+}
+
+void Sales::recoverFrom(const SaleRecording::Unfinished& left)
+{
     // What the database holds as issued is booked as issued; the cashier is
     // told, and offered the print of what may not have been printed.
     const QStringList booked = utils->bookTakenOver(left);

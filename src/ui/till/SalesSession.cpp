@@ -143,7 +143,10 @@ void Sales::checkGuiPerms()
     tic = 5;
     if (who == nobody)
         return;
-    // An issued sale the database refused is written once it can be.
+    // What a take-over at the login could not take yet, and an issued sale
+    // the database refused, are written once they can be.
+    if (SaleRecording::leftToTake() && !databaseDown)
+        takeOverLeft();
     showBooked(utils->bookIssued());
 
     // The rights wait for the database; the last ones read stay.
