@@ -11,7 +11,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 );
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 16);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 17);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -308,7 +308,10 @@ CREATE TABLE Receipt (
     -- The till that issued the receipt, until it is booked.
     IssuedBy VARCHAR(40),
     -- The documents it settles, as its till named them when it issued it.
-    Settles TEXT
+    Settles TEXT,
+    -- Its charge to the Zeruza link: 'A' about to be charged (not known
+    -- whether it went through), 'C' charged, 'R' refused; empty without.
+    ChargeState CHAR(1)
 );
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);
