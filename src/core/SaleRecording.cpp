@@ -5,6 +5,7 @@
 #include "Dialect.h"
 #include "Globals.h"
 #include "Payment.h"
+#include "ReceiptRows.h"
 #include "TillLease.h"
 #include "Utility.h"
 #include "WriteBatch.h"
@@ -458,6 +459,41 @@ void SaleRecording::postOnline(const Sale& sale, const QString& returned)
         utils->onlineUpdate(code, false);
 }
 
+namespace {
+
+// Receipts whose row changed between the take-over's read and its claim
+// or removal, read again: marked meanwhile by a till that then ended, taken
+// now (a charge not known only named); taken back by it, removed. Another
+// till's claim, a booking or a removal leaves nothing here to do.
+void takeMoved(const QList<int>& moved, const QString& mine, SaleRecording::Unfinished* found)
+{
+    if (moved.isEmpty())
+        return;
+    const QHash<int, ReceiptRows::Held> rows = ReceiptRows::read(moved, mine);
+    const QString notKnown(QLatin1Char(ReceiptRows::chargeNotKnown));
+    for (int recNo : moved) {
+        const ReceiptRows::Held row = rows.value(recNo);
+        if (!row.exists || row.booked || row.holder == mine || !TillLease::ended(row.holder))
+            continue;
+        const QString token = row.recorded ? Payment::recordedBy(row.holder) : row.holder;
+        if (row.recorded) {
+            Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
+                     {recNo, token});
+        } else if (row.chargeUnknown()) {
+            found->chargesNotKnown.append({recNo, row.onAccount});
+        } else if (Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND "
+                                           "IssuedBy=? AND (ChargeState IS NULL OR "
+                                           "ChargeState<>?)"),
+                            {mine, recNo, token, notKnown})
+                       .numRowsAffected() == 1) {
+            found->receipts << recNo;
+            found->receiptTills.insert(recNo, token);
+        }
+    }
+}
+
+} // namespace
+
 SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
 {
     Unfinished found;
@@ -504,14 +540,18 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
     {
         int recNo;
         QString token;
+        bool chargeNotKnown;
+        double onAccount;
     };
     QList<Receipt> receipts;
     // Any till's receipts: issued, or recorded and never issued.
-    q = Db::exec(QStringLiteral("SELECT MyNumber, IssuedBy FROM Receipt WHERE IssuedBy IS NOT "
-                                "NULL AND IssuedBy<>? ORDER BY MyNumber"),
+    const QString notKnown(QLatin1Char(ReceiptRows::chargeNotKnown));
+    q = Db::exec(QStringLiteral("SELECT MyNumber, IssuedBy, ChargeState, EFTAmount FROM Receipt "
+                                "WHERE IssuedBy IS NOT NULL AND IssuedBy<>? ORDER BY MyNumber"),
                  {mine});
     while (q.next())
-        receipts.append({q.value(0).toInt(), q.value(1).toString()});
+        receipts.append({q.value(0).toInt(), q.value(1).toString(),
+                         q.value(2).toString().trimmed() == notKnown, q.value(3).toDouble()});
     q.finish();
     if (left.isEmpty() && receipts.isEmpty())
         return found;
@@ -542,24 +582,39 @@ SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
             found.reopen = l.invNo;
     }
     const QString recorded = Payment::recordedBy(QString());
+    // Rows that changed between the read and their claim: read again.
+    QList<int> moved;
     for (const Receipt& r : std::as_const(receipts)) {
         if (r.token.startsWith(recorded)) {
             // Its till ended before it issued or removed it: nothing went
             // out, and the number is free again.
-            if (r.token != Payment::recordedBy(mine) && ended(r.token.mid(recorded.size())))
+            if (r.token != Payment::recordedBy(mine) && ended(r.token.mid(recorded.size())) &&
                 Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
-                         {r.recNo, r.token});
+                         {r.recNo, r.token})
+                        .numRowsAffected() == 0)
+                moved << r.recNo;
             continue;
         }
         if (!ended(r.token))
             continue;
+        if (r.chargeNotKnown) {
+            // Charged, or not: only the peer's own record says. Neither
+            // booked as paid nor removed.
+            found.chargesNotKnown.append({r.recNo, r.onAccount});
+            continue;
+        }
+        // A charge not known is never taken.
         QSqlQuery claim = Db::exec(
-            QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),
-            {mine, r.recNo, r.token});
+            QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=? AND "
+                           "(ChargeState IS NULL OR ChargeState<>?)"),
+            {mine, r.recNo, r.token, notKnown});
         if (claim.numRowsAffected() == 1) {
             found.receipts << r.recNo;
             found.receiptTills.insert(r.recNo, r.token);
+        } else if (claim.isActive()) {
+            moved << r.recNo;
         }
     }
+    takeMoved(moved, mine, &found);
     return found;
 }
