@@ -287,7 +287,7 @@ bool dropReceipt(int recNo)
     if (row.elsewhere(mine)) {
         Busy::interrupt();
         Prompt::warning(nullptr, caption(),
-                        ReceiptRows::paidElsewhereText(recNo, row, tr("was not issued here")));
+                        ReceiptRows::paidElsewhereText(recNo, row, tr("did not go out here")));
         return true;
     }
     return !row.exists || row.holder != mine;
@@ -309,7 +309,7 @@ TakenBack takeBack(int recNo, bool refused, QSqlQuery* failed)
         if (row.elsewhere(mine)) {
             Busy::interrupt();
             Prompt::warning(nullptr, caption(),
-                            ReceiptRows::paidElsewhereText(recNo, row, tr("was not issued here")));
+                            ReceiptRows::paidElsewhereText(recNo, row, tr("did not go out here")));
             return TakenBack::Elsewhere;
         }
         if (!row.exists)

@@ -53,7 +53,7 @@ QString whereBooked(const Held& row);
 // For the cashier of the till that marked it, once the row is another
 // till's (or waits for the next login to book it): which receipt, where it
 // is booked as paid and what to do there. `what` says what became of it
-// here ("was not issued here", ...).
+// here ("did not go out here", ...).
 QString paidElsewhereText(int recNo, const Held& row, const QString& what);
 // For the same cashier when the receipt's charge is not known and no till
 // of its own books it: it waits, neither booked nor removed, for a manager

@@ -51,7 +51,7 @@ QString formerText(Former::What what, int recNo, const ReceiptRows::Held& row)
                     QLatin1Char(' ') + Utility::tr("Take the payment again."));
         // Taken back, as the cashier was told.
         return marked
-                   ? ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("was not issued here"))
+                   ? ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"))
                    : QString();
     case Former::Withdraw:
         if (waits)
@@ -61,7 +61,7 @@ QString formerText(Former::What what, int recNo, const ReceiptRows::Held& row)
                     "Nothing was sent to Zeruza: it is to be settled as not charged. Take the "
                     "payment again."));
         if (marked)
-            return ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("was not issued here"));
+            return ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"));
         return Utility::tr(
                    "Receipt %1 was not issued: the database does not hold it. Nothing was "
                    "charged, printed or booked, and the payment is not taken: take it again.")
