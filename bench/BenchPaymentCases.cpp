@@ -103,8 +103,8 @@ namespace {
 // covers it; the receipt is recorded, issued through the scripted preview,
 // booked and the invoice settled. On a client's account ("payment"), or on
 // the cash account that several tills share ("cash-payment"), where the
-// page offers this till's own sale. The program runs 8 statements: the
-// receipt's insert and its number, the client (and on a client's account
+// page offers this till's own sale. The program runs 9 statements: the
+// lease's fence, the receipt's insert and its number, the client (and on a client's account
 // its balance) for the document, the mark that it goes out, its booking
 // (the gate, the posting and the settling) and the log line of the sale
 // cleared for the next customer. It ran 16 (the case counted 17 with its
@@ -247,11 +247,12 @@ bool exchange(quint16 port, const QByteArray& request)
 // account the peer lists; the receipt is recorded, marked as about to be
 // charged, charged, marked as charged and booked, the invoice settled, and
 // nothing shown or printed. The peer runs on this machine. The program runs
-// 13 statements: the receipt's insert and its number, the mark with its
-// charge, the invoice read for the charge's amount and tax (its row, its
-// lines, the client, the account's balance), the charge's state once the
-// peer said yes, the client for the receipt's document, the booking (the
-// gate, the posting, the settling) and the log line of the sale cleared.
+// 15 statements: the lease's fence, the receipt's insert and its number,
+// the mark with its charge, the invoice built silently for the charge's
+// amount and tax (its row, its sequence, the client, the account's balance,
+// its lines), the charge's state once the peer said yes, the client and
+// balance for the receipt's document, the booking (the gate, the posting,
+// the settling) and the log line of the sale cleared.
 // The floor writes the same rows by hand, with one exchange with the peer
 // for the charge (the program's two list requests and its picker are not
 // in it).
@@ -362,8 +363,12 @@ BenchCase zeruzaPaymentCase(BenchContext& ctx)
                       {recNo, mark})
                  .isActive())
             return false;
-        QSqlQuery client = Db::exec(
-            QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {s->account});
+        // What the receipt's document shows: the client and the balance.
+        QSqlQuery client = Db::exec(QStringLiteral("SELECT c.Name, SUM(j.Amount-j.Rounding) FROM "
+                                                   "Clients c, Journal j WHERE c.AccountNumber=? "
+                                                   "AND j.AccountNumber=c.AccountNumber GROUP BY "
+                                                   "c.Name"),
+                                    {s->account});
         if (!client.next())
             return false;
         client.finish();
