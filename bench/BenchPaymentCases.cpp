@@ -2,19 +2,27 @@
 #include "BenchContext.h"
 #include "BenchShop.h"
 
+#include "Config.h"
 #include "Db.h"
 #include "DocPrint.h"
 #include "Env.h"
+#include "FakeZeruza.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "Payment.h"
 #include "SaleRecording.h"
 #include "Transaction.h"
 #include "Utility.h"
+#include "ZeruzaGui.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUuid>
 
 #include <memory>
@@ -56,6 +64,37 @@ int posted(int acc)
         .toInt();
 }
 
+// A floor's booking of its receipt of 115.00, in one transaction behind the
+// mark's gate (`set` what the gate writes besides): its posting and the
+// invoice settled (on the shared cash account only while this till holds
+// it); then the log line of the sale cleared, apart, as the program writes
+// it.
+bool floorBooking(qlonglong recNo, int acc, int invNo, const QString& mark, const QString& set,
+                  bool cash)
+{
+    const QString now = Db::dateTimeText(Env::current()->now());
+    Db::Transaction t;
+    if (Db::exec(QStringLiteral("UPDATE Receipt SET ") + set +
+                     QStringLiteral("IssuedBy=NULL WHERE MyNumber=? AND IssuedBy=?"),
+                 {recNo, mark})
+                .numRowsAffected() != 1 ||
+        !Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,"
+                                 "Amount,MyNumber) VALUES (?,'R',?,-115,?)"),
+                  {acc, now, recNo})
+             .isActive() ||
+        Db::exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? AND "
+                                "Description='I' AND MyNumber=?") +
+                     (cash ? QStringLiteral(" AND EXISTS (SELECT 1 FROM Invoice v WHERE "
+                                            "v.MyNumber=Journal.MyNumber AND v.ClaimToken=?)")
+                           : QString()),
+                 cash ? QVariantList{recNo, acc, invNo, mark} : QVariantList{recNo, acc, invNo})
+                .numRowsAffected() != 1 ||
+        !t.commit())
+        return false;
+    return BenchContext::logLine(QStringLiteral("Clear Invoice"), QString(),
+                                 QLatin1String(BenchShop::cashier));
+}
+
 } // namespace
 
 namespace {
@@ -64,8 +103,8 @@ namespace {
 // covers it; the receipt is recorded, issued through the scripted preview,
 // booked and the invoice settled. On a client's account ("payment"), or on
 // the cash account that several tills share ("cash-payment"), where the
-// page offers this till's own sale. The program runs 8 statements: the
-// receipt's insert and its number, the client (and on a client's account
+// page offers this till's own sale. The program runs 9 statements: the
+// lease's fence, the receipt's insert and its number, the client (and on a client's account
 // its balance) for the document, the mark that it goes out, its booking
 // (the gate, the posting and the settling) and the log line of the sale
 // cleared for the next customer. It ran 16 (the case counted 17 with its
@@ -156,28 +195,8 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
                       {mark, recNo})
                  .isActive())
             return false;
-        Db::Transaction t;
-        if (Db::exec(QStringLiteral("UPDATE Receipt SET Email='',IssuedBy=NULL WHERE MyNumber=? "
-                                    "AND IssuedBy=?"),
-                     {recNo, mark})
-                    .numRowsAffected() != 1 ||
-            !Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,"
-                                     "Amount,MyNumber) VALUES (?,'R',?,-115,?)"),
-                      {s->account, now, recNo})
-                 .isActive() ||
-            Db::exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? AND "
-                                    "Description='I' AND MyNumber=?") +
-                         (cash ? QStringLiteral(" AND EXISTS (SELECT 1 FROM Invoice v WHERE "
-                                                "v.MyNumber=Journal.MyNumber AND "
-                                                "v.ClaimToken=?)")
-                               : QString()),
-                     cash ? QVariantList{recNo, s->account, s->floorInvoice, mark}
-                          : QVariantList{recNo, s->account, s->floorInvoice})
-                    .numRowsAffected() != 1 ||
-            !t.commit())
-            return false;
-        if (!BenchContext::logLine(QStringLiteral("Clear Invoice"), QString(),
-                                   QLatin1String(BenchShop::cashier)))
+        if (!floorBooking(recNo, s->account, s->floorInvoice, mark, QStringLiteral("Email='',"),
+                          cash))
             return false;
         ++s->floorPayments;
         return true;
@@ -196,6 +215,189 @@ BenchCase paymentCase(BenchContext& ctx, bool cash)
             return QStringLiteral("%1 payments: %2 receipts, %3 posted, %4 open")
                 .arg(all)
                 .arg(receipts)
+                .arg(receiptPostings)
+                .arg(openDocuments(s->account));
+        return QString();
+    };
+    return pay;
+}
+
+// One exchange with the peer as the link has it: connect, send, read until
+// the peer closes. True when it answered.
+bool exchange(quint16 port, const QByteArray& request)
+{
+    QTcpSocket socket;
+    QEventLoop idle;
+    QByteArray reply;
+    QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { reply += socket.readAll(); });
+    QObject::connect(&socket, &QTcpSocket::stateChanged, &idle,
+                     [&idle](QAbstractSocket::SocketState state) {
+                         if (state == QAbstractSocket::UnconnectedState)
+                             idle.quit();
+                     });
+    QTimer::singleShot(10000, &idle, &QEventLoop::quit);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    idle.exec(QEventLoop::ExcludeUserInputEvents);
+    return !reply.isEmpty();
+}
+
+// Taking a payment on account through the Zeruza link ("zeruza-payment"):
+// a client's open invoice of one line, paid wholly on account to an
+// account the peer lists; the receipt is recorded, marked as about to be
+// charged, charged, marked as charged and booked, the invoice settled, and
+// nothing shown or printed. The peer runs on this machine. The program runs
+// 15 statements: the lease's fence, the receipt's insert and its number,
+// the mark with its charge, the invoice built silently for the charge's
+// amount and tax (its row, its sequence, the client, the account's balance,
+// its lines), the charge's state once the peer said yes, the client and
+// balance for the receipt's document, the booking (the gate, the posting,
+// the settling) and the log line of the sale cleared.
+// The floor writes the same rows by hand, with one exchange with the peer
+// for the charge (the program's two list requests and its picker are not
+// in it).
+BenchCase zeruzaPaymentCase(BenchContext& ctx)
+{
+    struct State
+    {
+        std::unique_ptr<FakeZeruza> peer;
+        int account = 0;
+        int invNo = 0;
+        int payments = 0;
+        int floorPayments = 0;
+        int receiptsBefore = 0;
+        int postedBefore = 0;
+        QString failure;
+    };
+    auto s = std::make_shared<State>();
+    // An invoice of one line of 115.00, tax included, posted and open.
+    auto invoice = [s] {
+        const QString now = Db::dateTimeText(Env::current()->now());
+        Db::Transaction t;
+        Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
+                                "VALUES (?,?,'C',0.15,0,'')"),
+                 {now, s->account});
+        const int invNo = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+        Db::exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber,MyDate,Quantity,Category,"
+                                "Code,Price,Tax1,Tax2,Description,DTR) VALUES (?,?,1,'Inventory',"
+                                "'ROOM',115,'Y','N','SERVICE',0)"),
+                 {invNo, now});
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                "Rounding,MyNumber) VALUES (?,'I',?,115,0,?)"),
+                 {s->account, now, invNo});
+        return t.commit() ? invNo : 0;
+    };
+    BenchCase pay;
+    pay.name = QStringLiteral("zeruza-payment");
+    pay.setUp = [s] {
+        s->peer = std::make_unique<FakeZeruza>();
+        s->peer->accounts = "<ACC>A100,x,BENCH ACCOUNT,y<EOF>";
+        settings->writeEntry(QStringLiteral("/Global/Zeruza/Enabled"), true);
+        settings->writeEntry(QStringLiteral("/Global/Zeruza/Port"), int(s->peer->port()));
+        // A client of the middle of the book with no open document, as the
+        // card payment's.
+        s->account = Db::scalar(QStringLiteral("SELECT MAX(AccountNumber) FROM Clients WHERE "
+                                               "AccountNumber>? AND AccountNumber NOT IN (SELECT "
+                                               "AccountNumber FROM Journal WHERE CrossRef=0 AND "
+                                               "Description IN ('I','RF'))"),
+                                {BenchShop::debtorAccount + 1})
+                         .toInt();
+        s->receiptsBefore = Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt();
+        s->postedBefore = posted(s->account);
+        return s->account > 0;
+    };
+    pay.prepare = [&ctx, s, invoice] {
+        if (invoice() == 0)
+            s->failure = QStringLiteral("no open invoice made");
+        utils->setDetails(s->account);
+        ctx.till->TabWidget2->setCurrentIndex(1);
+        ctx.call("refreshReceipt");
+        ctx.till->EFTAmountEdit->setText(ctx.till->OutBalEdit->text());
+        ctx.call("amountTenderedChanged");
+        // The account row of the picker, then Process.
+        ctx.prompt.answerDialog([](QDialog& d) {
+            auto* picker = qobject_cast<ZeruzaGui*>(&d);
+            if (!picker)
+                return 0;
+            picker->listBox1->setCurrentRow(1);
+            picker->pushButton3->click();
+            return picker->result();
+        });
+    };
+    pay.run = [&ctx, s] {
+        const qsizetype before = s->peer->requests.size();
+        if (!ctx.call("processReceipt") || s->peer->requests.size() != before + 3)
+            return false;
+        ++s->payments;
+        return true;
+    };
+    pay.preparefloor = [s, invoice] { s->invNo = invoice(); };
+    pay.floor = [s] {
+        const QString now = Db::dateTimeText(Env::current()->now());
+        if (!Db::exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,EFTAmount,"
+                                     "Tendered,PayRef) VALUES (?,?,115,115,'')"),
+                      {now, s->account})
+                 .isActive())
+            return false;
+        const qlonglong recNo = Db::lastInsertId(QStringLiteral("receipt_mynumber_seq"));
+        const QString mark = SaleRecording::token();
+        // Marked before the charge goes out, naming what it settles.
+        if (!Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=?, ChargeState='A' "
+                                     "WHERE MyNumber=?"),
+                      {mark, QString::number(s->invNo), recNo})
+                 .isActive())
+            return false;
+        // The charge's amount and tax: the invoice's lines.
+        QSqlQuery lines = Db::exec(QStringLiteral("SELECT SUM(Quantity*Price) FROM InvoiceItem "
+                                                  "WHERE InvoiceNumber=?"),
+                                   {s->invNo});
+        if (!lines.next())
+            return false;
+        lines.finish();
+        if (!exchange(s->peer->port(), "<ACCTRN>BENCH ACCOUNT,01/01/2030, 10:00:00," +
+                                           QByteArray::number(recNo) +
+                                           ",100.00,15.00,A100, 0,0101, 0<EOF>"))
+            return false;
+        if (!Db::exec(QStringLiteral("UPDATE Receipt SET ChargeState='C' WHERE MyNumber=? AND "
+                                     "IssuedBy=? AND ChargeState='A'"),
+                      {recNo, mark})
+                 .isActive())
+            return false;
+        // What the receipt's document shows: the client and the balance.
+        QSqlQuery client = Db::exec(QStringLiteral("SELECT c.Name, SUM(j.Amount-j.Rounding) FROM "
+                                                   "Clients c, Journal j WHERE c.AccountNumber=? "
+                                                   "AND j.AccountNumber=c.AccountNumber GROUP BY "
+                                                   "c.Name"),
+                                    {s->account});
+        if (!client.next())
+            return false;
+        client.finish();
+        if (!floorBooking(recNo, s->account, s->invNo, mark, QString(), false))
+            return false;
+        ++s->floorPayments;
+        return true;
+    };
+    // Every payment left a receipt, charged, posted, and nothing open.
+    pay.check = [s] {
+        settings->writeEntry(QStringLiteral("/Global/Zeruza/Enabled"), false);
+        utils->setDetails(BenchShop::cashAccount);
+        if (!s->failure.isEmpty())
+            return s->failure;
+        const int all = s->payments + s->floorPayments;
+        const int receipts =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt() - s->receiptsBefore;
+        const int charged =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE AccountNumber=? AND "
+                                      "ChargeState='C' AND IssuedBy IS NULL"),
+                       {s->account})
+                .toInt();
+        const int receiptPostings = posted(s->account) - s->postedBefore;
+        if (receipts != all || charged != all || receiptPostings != all ||
+            openDocuments(s->account) != 0)
+            return QStringLiteral("%1 payments: %2 receipts, %3 charged, %4 posted, %5 open")
+                .arg(all)
+                .arg(receipts)
+                .arg(charged)
                 .arg(receiptPostings)
                 .arg(openDocuments(s->account));
         return QString();
@@ -326,5 +528,6 @@ BenchCase takeOverReceiptCase()
 
 QList<BenchCase> paymentCases(BenchContext& ctx)
 {
-    return {paymentCase(ctx, false), paymentCase(ctx, true), takeOverReceiptCase()};
+    return {paymentCase(ctx, false), paymentCase(ctx, true), zeruzaPaymentCase(ctx),
+            takeOverReceiptCase()};
 }

@@ -309,7 +309,10 @@ CREATE TABLE Receipt (
     -- The till that issued the receipt, until it is booked.
     IssuedBy VARCHAR(40),
     -- The documents it settles, as its till named them when it issued it.
-    Settles TEXT
+    Settles TEXT,
+    -- Its charge to the Zeruza link: 'A' about to be charged (not known
+    -- whether it went through), 'C' charged, 'R' refused; empty without.
+    ChargeState CHAR(1)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);

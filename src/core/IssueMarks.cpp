@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "Payment.h"
 #include "Prompt.h"
+#include "ReceiptRows.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
 #include "TillSession.h"
@@ -73,19 +74,23 @@ Outcome afterMark(const QSqlQuery& mark, Kind kind, int number, bool reprint, Ou
     return readBackLost(kind, number, reprint, held, marker);
 }
 
-Marked markReceipt(int recNo, const QList<int>& settles)
+Marked markReceipt(int recNo, const QList<int>& settles, bool charge)
 {
     const QString mine = SaleRecording::token();
     QStringList named;
     for (int number : settles)
         named << QString::number(number);
+    const QVariant chargeState = charge
+                                     ? QVariant(QString(QLatin1Char(ReceiptRows::chargeNotKnown)))
+                                     : QVariant(QMetaType(QMetaType::QString));
     // Only this till's own row: recorded, or marked already (a charge to
     // the Zeruza link marks first); never once its lease was taken over.
     const QSqlQuery q = Db::exec(
-        QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=? WHERE MyNumber=? AND "
-                       "(IssuedBy=? OR IssuedBy=?) AND ") +
+        QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=?, ChargeState=? WHERE MyNumber=? "
+                       "AND (IssuedBy=? OR IssuedBy=?) AND ") +
             TillLease::notTakenOver(),
-        {mine, named.join(QLatin1Char(',')), recNo, Payment::recordedBy(mine), mine, mine});
+        {mine, named.join(QLatin1Char(',')), chargeState, recNo, Payment::recordedBy(mine), mine,
+         mine});
     if (q.isActive() && q.numRowsAffected() > 0)
         return Marked::Yes;
     if (!q.isActive())
@@ -96,18 +101,41 @@ Marked markReceipt(int recNo, const QList<int>& settles)
     if (kept == Outcome::Unknown)
         return Marked::Unknown;
     Busy::interrupt();
+    const QString caption = QCoreApplication::translate("Utility", "Corvane - Receipt");
     if (kept == Outcome::TakenOver) {
-        Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
-                        QCoreApplication::translate(
-                            "Utility", "Receipt %1 was not printed or charged here. Before you "
-                                       "take the payment again, check on the other till "
-                                       "whether it holds the receipt as paid.")
-                                .arg(recNo) +
-                            QLatin1Char(' ') + TillLease::takenOverText());
-        return Marked::No;
+        // What became of the mark, under the token it was made with: in,
+        // and then another till's to book (or, for a charge, to settle),
+        // or not in, and nothing of it is booked anywhere.
+        const ReceiptRows::Held row = ReceiptRows::read(recNo, mine);
+        QString told;
+        if (!row.read) {
+            told = QCoreApplication::translate(
+                       "Utility", "Receipt %1 was not printed or charged here. Before you take "
+                                  "the payment again, check on the other till whether it holds "
+                                  "the receipt as paid.")
+                       .arg(recNo);
+        } else if (row.exists && !row.recorded && row.chargeUnknown() && !row.booked) {
+            told = ReceiptRows::chargeWaitsText(
+                recNo, QCoreApplication::translate("Utility", "was not charged or printed"),
+                QCoreApplication::translate("Utility", "Nothing was sent to Zeruza: it is to be "
+                                                       "settled as not charged. Take the payment "
+                                                       "again."));
+        } else if (row.exists && !row.recorded) {
+            told = ReceiptRows::paidElsewhereText(
+                recNo, row,
+                QCoreApplication::translate("Utility", "was not printed or charged here"));
+        } else {
+            told = QCoreApplication::translate(
+                       "Utility", "Receipt %1 was not issued: nothing of it was printed, charged "
+                                  "or booked, and the payment is not taken: take it again.")
+                       .arg(recNo);
+        }
+        Prompt::warning(nullptr, caption,
+                        told + QStringLiteral("\n\n") + TillLease::takenOverText());
+        return Marked::TakenOver;
     }
     Prompt::warning(
-        nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
+        nullptr, caption,
         QCoreApplication::translate(
             "Utility",
             "Receipt %1 was not issued: the database did not take it in time (another till or "
@@ -115,6 +143,16 @@ Marked markReceipt(int recNo, const QList<int>& settles)
             "printed or charged and the payment is not taken: take it again.")
             .arg(recNo));
     return Marked::No;
+}
+
+QSqlQuery markCharged(int recNo)
+{
+    const QString mine = SaleRecording::token();
+    return Db::exec(QStringLiteral("UPDATE Receipt SET ChargeState=? WHERE MyNumber=? AND "
+                                   "IssuedBy=? AND ChargeState=? AND ") +
+                        TillLease::notTakenOver(),
+                    {QString(QLatin1Char(ReceiptRows::charged)), recNo, mine,
+                     QString(QLatin1Char(ReceiptRows::chargeNotKnown)), mine});
 }
 
 QSqlQuery dropReceipt(int recNo)
@@ -125,11 +163,16 @@ QSqlQuery dropReceipt(int recNo)
         {recNo, Payment::recordedBy(mine), mine});
 }
 
-QSqlQuery takeBackReceipt(int recNo)
+QSqlQuery takeBackReceipt(int recNo, bool refused)
 {
     const QString mine = SaleRecording::token();
-    return Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),
-                    {Payment::recordedBy(mine), recNo, mine});
+    return Db::exec(
+        QStringLiteral("UPDATE Receipt SET IssuedBy=?, ChargeState=? WHERE MyNumber=? AND "
+                       "IssuedBy=?"),
+        {Payment::recordedBy(mine),
+         refused ? QVariant(QString(QLatin1Char(ReceiptRows::refused)))
+                 : QVariant(QMetaType(QMetaType::QString)),
+         recNo, mine});
 }
 
 } // namespace IssueMarks

@@ -38,19 +38,30 @@ Outcome readBackLost(Kind kind, int number, bool reprint = false, Outcome* mark 
 Outcome afterMark(const QSqlQuery& mark, Kind kind, int number, bool reprint = false,
                   Outcome* held = nullptr, const QString& marker = QString());
 
-enum class Marked { Yes, No, Unknown };
+// TakenOver: this till's lease was taken over; nothing went out here, and
+// the cashier was told what the receipt's row says of it.
+enum class Marked { Yes, No, Unknown, TakenOver };
 // Marks a receipt this till recorded as going out, naming the documents it
-// settles, for a till that takes it over, while its lease is not taken over.
-// No (after a refusal or a take-over, told to the cashier: nothing went out)
-// or Unknown (the answer lost and not read back yet; nothing said).
-Marked markReceipt(int recNo, const QList<int>& settles);
+// settles, for a till that takes it over, while its lease is not taken over;
+// with `charge`, as about to be charged to the Zeruza link, its outcome not
+// known until the peer answers (a till that takes it over books it only
+// once it is charged). No (after a refusal, told to the cashier: nothing
+// went out), TakenOver (told) or Unknown (the answer lost and not read back
+// yet; nothing said).
+Marked markReceipt(int recNo, const QList<int>& settles, bool charge = false);
+// The peer said yes to the receipt's charge: recorded in its row while it
+// is this till's, marked and not taken over. No row counted (or a failure)
+// leaves it to the booking's gate, which records it with the booking and
+// reads the row when it counts none.
+QSqlQuery markCharged(int recNo);
 // Deletes a receipt's row while it is this till's, recorded or marked,
 // never one booked or another till's.
 QSqlQuery dropReceipt(int recNo);
 // Takes back this till's mark on a receipt that went nowhere: its row is
 // recorded again, as before the mark, which a login taking over from this
-// till removes instead of booking. Active once the database took it,
-// whether the mark was in or not.
-QSqlQuery takeBackReceipt(int recNo);
+// till removes instead of booking; `refused` records that the peer refused
+// its charge. Active once the database took it, whether the mark was in or
+// not: a statement that counted no row is followed by a read of the row.
+QSqlQuery takeBackReceipt(int recNo, bool refused = false);
 
 } // namespace IssueMarks

@@ -257,7 +257,7 @@ QString Payment::recordedBy(const QString& token)
 
 IssueMarks::Marked Payment::markIssued(int recNo, const QList<int>& settles)
 {
-    const IssueMarks::Marked marked = IssueMarks::markReceipt(recNo, settles);
+    const IssueMarks::Marked marked = IssueMarks::markReceipt(recNo, settles, true);
     if (marked == IssueMarks::Marked::Unknown) {
         // Nothing went out: the mark is taken back once the database can be
         // reached, and only then is the cashier told to take the payment again.

@@ -98,14 +98,16 @@ public:
     // back). A till that ends leaves the former to be removed, the latter
     // to be booked, by the next login.
     static QString recordedBy(const QString& token);
-    // Marks a recorded receipt as going out (charged to the Zeruza link),
-    // naming the documents it settles, committed before any of it goes out:
-    // from then on it is booked, never recorded again. No when the database
-    // did not take it (the cashier is told that nothing went out); a mark
-    // whose answer was lost is read back first. Unknown when it cannot be
-    // read back yet: the cashier is told so, and the till takes the mark
-    // back once the database can be reached (Utility::withdrawReceipt); the
-    // row stays until then.
+    // Marks a recorded receipt as about to be charged to the Zeruza link,
+    // naming the documents it settles, committed before the charge goes
+    // out: from then on it is never recorded again, and it is booked once
+    // the peer said yes (a till that takes it over before then leaves it
+    // for a manager to settle). No when the database did not take it (the
+    // cashier is told that nothing went out); TakenOver when this till's
+    // lease was (told); a mark whose answer was lost is read back first.
+    // Unknown when it cannot be read back yet: the cashier is told so, and
+    // the till takes the mark back once the database can be reached
+    // (Utility::withdrawReceipt); the row stays until then.
     static IssueMarks::Marked markIssued(int recNo, const QList<int>& settles);
 
 private:

@@ -5,6 +5,7 @@
 #include "Dialect.h"
 #include "Globals.h"
 #include "Payment.h"
+#include "ReceiptRows.h"
 #include "ShortLockWait.h"
 #include "TillLease.h"
 #include "Utility.h"
@@ -466,6 +467,37 @@ void SaleRecording::postOnline(const Sale& sale, const QString& returned)
 
 namespace {
 
+// Receipts whose row changed between the take-over's read and its claim
+// or removal, read again: marked meanwhile by a till that then ended, taken
+// now (a charge not known only named); taken back by it, removed. Another
+// till's claim, a booking or a removal leaves nothing here to do.
+void takeMoved(const QList<int>& moved, const QString& mine, SaleRecording::Unfinished* found)
+{
+    if (moved.isEmpty())
+        return;
+    const QHash<int, ReceiptRows::Held> rows = ReceiptRows::read(moved, mine);
+    const QString notKnown(QLatin1Char(ReceiptRows::chargeNotKnown));
+    for (int recNo : moved) {
+        const ReceiptRows::Held row = rows.value(recNo);
+        if (!row.exists || row.booked || row.holder == mine || !TillLease::ended(row.holder))
+            continue;
+        const QString token = row.recorded ? Payment::recordedBy(row.holder) : row.holder;
+        if (row.recorded) {
+            Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
+                     {recNo, token});
+        } else if (row.chargeUnknown()) {
+            found->chargesNotKnown.append({recNo, row.onAccount});
+        } else if (Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND "
+                                           "IssuedBy=? AND (ChargeState IS NULL OR "
+                                           "ChargeState<>?)"),
+                            {mine, recNo, token, notKnown})
+                       .numRowsAffected() == 1) {
+            found->receipts << recNo;
+            found->receiptTills.insert(recNo, token);
+        }
+    }
+}
+
 // One pass of a take-over, of every till's documents or of those of the
 // tills `only` names; a till whose row changed between its reading and
 // its claim is noted in *changed.
@@ -537,17 +569,22 @@ SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>*
     {
         int recNo;
         QString token;
+        bool chargeNotKnown;
+        double onAccount;
     };
     QList<Receipt> receipts;
     // Any till's receipts: issued, or recorded and never issued.
     const QString recorded = Payment::recordedBy(QString());
-    q = Db::exec(QStringLiteral("SELECT MyNumber, IssuedBy FROM Receipt WHERE IssuedBy IS NOT "
-                                "NULL AND IssuedBy<>? ORDER BY MyNumber"),
+    const QString chargeNotKnown(QLatin1Char(ReceiptRows::chargeNotKnown));
+    q = Db::exec(QStringLiteral("SELECT MyNumber, IssuedBy, ChargeState, EFTAmount FROM Receipt "
+                                "WHERE IssuedBy IS NOT NULL AND IssuedBy<>? ORDER BY MyNumber"),
                  {mine});
     while (q.next()) {
         const QString by = q.value(1).toString();
         if (wanted(by.startsWith(recorded) ? by.mid(recorded.size()) : by))
-            receipts.append({q.value(0).toInt(), by});
+            receipts.append({q.value(0).toInt(), by,
+                             q.value(2).toString().trimmed() == chargeNotKnown,
+                             q.value(3).toDouble()});
     }
     q.finish();
     if (left.isEmpty() && receipts.isEmpty())
@@ -600,6 +637,8 @@ SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>*
         else
             found.reopen = l.invNo;
     }
+    // Rows that changed between the read and their claim: read again.
+    QList<int> moved;
     for (const Receipt& r : std::as_const(receipts)) {
         if (r.token.startsWith(recorded)) {
             // Its till ended before it issued or removed it: nothing went
@@ -610,10 +649,13 @@ SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>*
                     notTaken(owner, &found.untakenReceipts, r.recNo);
                 continue;
             }
-            if (!Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
-                          {r.recNo, r.token})
-                     .isActive())
+            QSqlQuery drop =
+                Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
+                         {r.recNo, r.token});
+            if (!drop.isActive())
                 notTaken(owner, &found.untakenReceipts, r.recNo);
+            else if (drop.numRowsAffected() == 0)
+                moved << r.recNo;
             continue;
         }
         if (!ended(r.token)) {
@@ -621,9 +663,17 @@ SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>*
                 notTaken(r.token, &found.untakenReceipts, r.recNo);
             continue;
         }
+        if (r.chargeNotKnown) {
+            // Charged, or not: only the peer's own record says. Neither
+            // booked as paid nor removed.
+            found.chargesNotKnown.append({r.recNo, r.onAccount});
+            continue;
+        }
+        // A charge not known is never taken.
         QSqlQuery claim = Db::exec(
-            QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=?"),
-            {mine, r.recNo, r.token});
+            QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=? AND "
+                           "(ChargeState IS NULL OR ChargeState<>?)"),
+            {mine, r.recNo, r.token, chargeNotKnown});
         if (!claim.isActive()) {
             notTaken(r.token, &found.untakenReceipts, r.recNo);
             continue;
@@ -631,8 +681,11 @@ SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>*
         if (claim.numRowsAffected() == 1) {
             found.receipts << r.recNo;
             found.receiptTills.insert(r.recNo, r.token);
+        } else {
+            moved << r.recNo;
         }
     }
+    takeMoved(moved, mine, &found);
     // What was left of a till and is taken now, or whose till turned out
     // running, is done with.
     if (only)
@@ -667,6 +720,11 @@ SaleRecording::Unfinished takeOver(const QString& host, bool leftOnly, bool reop
             found.tillsSales[it.key()] += it.value();
         found.untakenInvoices += more.untakenInvoices;
         found.untakenReceipts += more.untakenReceipts;
+        for (const SaleRecording::Charge& c : more.chargesNotKnown) {
+            if (std::none_of(found.chargesNotKnown.cbegin(), found.chargesNotKnown.cend(),
+                             [&c](const SaleRecording::Charge& k) { return k.recNo == c.recNo; }))
+                found.chargesNotKnown.append(c);
+        }
         // Changed once more: taken at a later check.
         untakenTills += again;
     }

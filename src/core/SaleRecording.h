@@ -102,6 +102,13 @@ public:
         bool cash = false; // on a cash account
         int account = -1;
     };
+    // A receipt charged to the Zeruza link by a till that ended before it
+    // learnt whether the peer took the charge.
+    struct Charge
+    {
+        int recNo = 0;
+        double amount = 0; // on account
+    };
     // What the tills of a machine left when they ended, now this till's.
     struct Unfinished
     {
@@ -118,13 +125,17 @@ public:
         // taken at a later check (takeOverLeft()).
         QList<int> untakenInvoices;
         QList<int> untakenReceipts;
+        // Receipts whose charge's outcome is not known (any host): neither
+        // taken nor removed, left for a manager to settle.
+        QList<Charge> chargesNotKnown;
     };
     // Claims what the ended tills of this machine (Utility::getMachineName)
     // left: one cash sale that was never issued, every invoice that was
     // issued, and the open cash sales they still held; any till's issued
     // receipts. Invoices of client
     // accounts left pending are let go (they stay pending, as any). What the
-    // database holds as marked is taken as issued; a receipt an ended till
+    // database holds as marked is taken as issued, but a receipt only when
+    // it has no charge or its charge went through; a receipt an ended till
     // recorded and never marked is removed. A till is ended as TillLease
     // tells.
     static Unfinished takeOverUnfinished(const QString& host);

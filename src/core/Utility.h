@@ -253,9 +253,12 @@ public:
     // unreadableDocument). A new one (addToJournal) is marked before it goes
     // out, then booked: its posting and the settling of `settles` among those
     // still open; 1 then. 2 when it went out and its booking waits (said;
-    // bookIssued() retries it). 3 when the answer to its mark was lost and not
-    // read back yet (nothing went out, told; bookIssued() reads it back). 0
-    // when not issued: its row is deleted, its number free for the next one.
+    // bookIssued() retries it), or went out and another till books it
+    // (said). 3 when it did not go out here and its number is not to be
+    // given again: the answer to its mark was lost and not read back yet
+    // (told; bookIssued() reads it back), or another till took over this
+    // till's work (told what that till does with it). 0 when not issued:
+    // its row is deleted, its number free for the next one.
     // charged: charged to the Zeruza link and marked before
     // (Payment::markIssued), counted as issued without being shown or
     // printed, and booked (1 or 2) whatever its document's build does.
@@ -270,9 +273,15 @@ public:
     // then that it was not issued.
     void withdrawReceipt(int recNo);
     // A receipt this till recorded or marked that went nowhere (its charge
-    // refused): taken back in its row first, then removed, now or as soon
-    // as the database allows (bookIssued()).
-    void takeBackReceipt(int recNo);
+    // refused by the peer, `refused`, or never sent): taken back in its row
+    // first, then removed, now or as soon as the database allows
+    // (bookIssued()). One another till holds as paid by then is told.
+    void takeBackReceipt(int recNo, bool refused = false);
+    // The receipts charged to the Zeruza link whose outcome is not known
+    // and that no running till is charging: a manager with the right Void
+    // Receipts (checked here) settles each against the peer's own record,
+    // booked as paid with the invoices it pays, or removed.
+    void settleCharges();
 
     // Voids (UtilityVoids.cpp)
     // Each asks for a reason, then re-codes the posting and records the void.
@@ -376,6 +385,9 @@ private:
     // Whether a receipt whose booking waits settles the invoice.
     bool paidWhileWaiting(int invNo) const;
     QStringList takeOverReceipts(const SaleRecording::Unfinished& left);
+    // What became of the receipts this till kept when another till took its
+    // work over, read from their rows and told (UtilityReceiptCharges.cpp).
+    void tellFormerReceipts();
     // Hands a cash-up or period document to the engine and waits for its
     // preview; waitAfter sets the wait cursor again.
     void showCashUpDoc(const QString& markup, bool waitAfter);

@@ -75,9 +75,13 @@ QString postingLine(const QString& picked, const QDateTime& when, int recNo, con
            QStringLiteral(", 0") + eof;
 }
 
-bool refused(const QString& reply)
+Posted posted(const QString& reply, bool sent)
 {
-    return reply.isEmpty() || reply.contains(QLatin1String("FALSE"));
+    if (reply.contains(QLatin1String("FALSE")))
+        return Posted::Refused;
+    if (!reply.isEmpty())
+        return Posted::Charged;
+    return sent ? Posted::NotKnown : Posted::NotSent;
 }
 
 qint64 replyLimit(const QString& request)

@@ -34,8 +34,12 @@ Charge charge(double onAccount, double documentsTotal, double documentsTax, Util
 QString postingLine(const QString& picked, const QDateTime& when, int recNo, const Charge& charge,
                     const QString& terminal);
 
-// A posting's reply that says it failed: "FALSE" anywhere, or nothing.
-bool refused(const QString& reply);
+// What became of a posting: charged (a reply without "FALSE"); refused
+// (a reply with "FALSE" anywhere); not sent (the connection never came up,
+// so nothing went out); or not known (sent, and no reply came, or one cut
+// off: the peer may have posted it).
+enum class Posted { Charged, Refused, NotSent, NotKnown };
+Posted posted(const QString& reply, bool sent);
 
 // The most bytes a reply to the request can take: a list of guests or
 // accounts, or the line that answers a posting. A peer that sends more is

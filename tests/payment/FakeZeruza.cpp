@@ -40,3 +40,8 @@ quint16 FakeZeruza::port() const
 {
     return server->serverPort();
 }
+
+void FakeZeruza::stopListening()
+{
+    server->close();
+}

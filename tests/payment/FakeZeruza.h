@@ -20,6 +20,8 @@ public:
     ~FakeZeruza() override;
 
     quint16 port() const;
+    // New connections are refused from now on.
+    void stopListening();
 
     QByteArray guests;   // reply to "<GST><EOF>"
     QByteArray accounts; // reply to "<ACC><EOF>"

@@ -1,10 +1,12 @@
 #include "DocPrint.h"
 #include "FakeZeruza.h"
 #include "HkListView.h"
+#include "LoginCode.h"
 #include "SaleRecording.h"
 #include "ShopFixture.h"
 #include "TcpRelay.h"
 #include "TestDb.h"
+#include "TillChild.h"
 #include "TillLease.h"
 #include "ZeruzaGui.h"
 #include "ZeruzaText.h"
@@ -15,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -48,10 +51,15 @@ private slots:
     void amountsToTheCent();
     void chargeFails_data();
     void chargeFails();
+    void chargeNotAnswered_data();
+    void chargeNotAnswered();
+    void takenOverMidReceipt_data();
+    void takenOverMidReceipt();
     void chargedThenBookingWaits();
     void chargedThenBuildFails_data();
     void chargedThenBuildFails();
     void refusedChargeNeverBooked();
+    void markAnswerLost_data();
     void markAnswerLost();
     void listsFail_data();
     void listsFail();
@@ -71,6 +79,14 @@ private:
     QStringList shown() const;
     // Receipt rows, and receipt postings or settlings.
     static int receiptTraces();
+    // The receipt's posting, the invoices it settled and its charge's state.
+    static QString booking(int recNo);
+    // The manager settles the charges not known: Jo with the right Void
+    // Receipts, each answered with `button` (0 charged, 1 not charged).
+    void settleAs(int button);
+    // Till1's login on another machine (TillChild): once this till's
+    // lease has run out, it takes over what this till left.
+    TillChild::Run otherTill();
 
     FakeZeruza* peer = nullptr;
     // The till's connection through it, where a test needs one.
@@ -326,9 +342,8 @@ void ZeruzaTest::chargeFails_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<int>("failures"); // shown: the exchange's own, then the charge's
     QTest::newRow("FALSE") << QByteArray("TRANSACTION FALSE") << 1;
-    QTest::newRow("empty reply") << QByteArray() << 1;
-    // Cut off as a failed exchange.
-    QTest::newRow("more than a line") << QByteArray(5000, 'K') << 2;
+    // The connection refused: the charge never went out.
+    QTest::newRow("not sent") << QByteArray() << 2;
 }
 
 // Amounts go to the peer with two decimals whatever their size, and the
@@ -373,13 +388,20 @@ void ZeruzaTest::amountsToTheCent()
     }
 }
 
-// A refused charge issues nothing: no receipt, no posting, the amount on
-// account taken out of the tender.
+// A refused charge, or one that never went out (the peer's port closed after
+// the lists), issues nothing: no receipt, no posting, the amount on account
+// taken out of the tender.
 void ZeruzaTest::chargeFails()
 {
     QFETCH(QByteArray, reply);
     QFETCH(int, failures);
     peer->postingReply = reply;
+    if (reply.isEmpty()) {
+        peer->answered = [this](const QByteArray& request) {
+            if (request == "<ACC><EOF>")
+                peer->stopListening();
+        };
+    }
     auto till = openTill();
     till->EFTAmountEdit->setText(QStringLiteral("230"));
     pick(2);
@@ -390,11 +412,243 @@ void ZeruzaTest::chargeFails()
     }
     till->processReceipt();
     QCOMPARE(shown(), expected);
-    QCOMPARE(peer->requests.size(), 3);
+    QCOMPARE(peer->requests.size(), reply.isEmpty() ? 2 : 3);
     QCOMPARE(receiptTraces(), 0);
     QCOMPARE(till->EFTAmountEdit->text(), QString());
     QCOMPARE(till->OutBalEdit->text(), QStringLiteral("230.00"));
     QCOMPARE(till->closedReceiptNumber, -1);
+}
+
+void ZeruzaTest::chargeNotAnswered_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("silent");   // the posting never answered
+    QTest::addColumn<int>("settledAs"); // 0 charged, 1 not charged
+    QTest::newRow("empty reply, charged") << QByteArray() << false << 0;
+    QTest::newRow("empty reply, not charged") << QByteArray() << false << 1;
+    // Cut off as a failed exchange, after the peer may have posted it.
+    QTest::newRow("more than a line") << QByteArray(5000, 'K') << false << 0;
+    QTest::newRow("no answer in time") << QByteArray("OK") << true << 1;
+}
+
+// The charge went out and no reply (or no reply that can be read) came:
+// the peer may have posted it to the guest's account. The cashier reads the
+// link's failure and that the charge may have gone through; the receipt
+// stays marked as a charge whose outcome is not known, nothing booked and
+// nothing taken back. When the till ends, the next login neither books it
+// nor removes it, and says so; a manager with the right Void Receipts
+// settles it against the peer's record: booked as paid with the invoices it
+// pays, or removed.
+void ZeruzaTest::chargeNotAnswered()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, silent);
+    QFETCH(int, settledAs);
+    peer->postingReply = reply;
+    auto till = openTill();
+    if (silent) {
+        peer->answered = [this, &till](const QByteArray& request) {
+            if (request != "<ACC><EOF>")
+                return;
+            peer->silent = true;
+            till->zeruzaTimeoutMs = 300;
+        };
+    }
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    pick(2);
+    const bool cutOff = silent || reply.size() > 4096;
+    if (cutOff)
+        prompt->answerMessage(0);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(shown().size(), cutOff ? 3 : 2);
+    if (cutOff)
+        QCOMPARE(shown().at(1), failure);
+    const QString told = shown().last();
+    QVERIFY2(told.startsWith(failure) && told.contains(QLatin1String("may have gone through")) &&
+                 told.contains(QLatin1String("Do not take the payment again")),
+             qPrintable(told));
+    QCOMPARE(peer->requests.size(), silent ? 2 : 3);
+    const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    QVERIFY(recNo > 0);
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+    QCOMPARE(till->EFTAmountEdit->text(), QString());
+    QCOMPARE(till->closedReceiptNumber, -1);
+    QVERIFY(!utils->bookingWaits());
+
+    // The till ends; the next login takes over what it left.
+    TillLease::release();
+    TillLease::startAfresh();
+    const SaleRecording::Unfinished left = SaleRecording::takeOverUnfinished(utils->getHostName());
+    QCOMPARE(left.receipts, QList<int>());
+    QCOMPARE(left.chargesNotKnown.size(), 1);
+    QCOMPARE(left.chargesNotKnown.first().recNo, recNo);
+    const QStringList taken = utils->bookTakenOver(left);
+    QCOMPARE(taken.size(), 1);
+    QVERIFY2(taken.first().contains(QStringLiteral("Receipt %1 (230.00 on account)").arg(recNo)) &&
+                 taken.first().contains(QLatin1String("not known")),
+             qPrintable(taken.first()));
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+
+    // Settled by a manager, the right checked as it runs.
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QVERIFY2(prompt->lastText().contains(QLatin1String("Void Receipts")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+    settleAs(settledAs);
+    QCOMPARE(booking(recNo),
+             settledAs == 0 ? QStringLiteral("-230|2 settled|C") : QStringLiteral("gone"));
+    QCOMPARE(peer->requests.size(), silent ? 2 : 3);
+    // Nothing waits any more.
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QVERIFY2(prompt->lastText().contains(QLatin1String("No charge")),
+             qPrintable(prompt->lastText()));
+}
+
+void ZeruzaTest::takenOverMidReceipt_data()
+{
+    QTest::addColumn<QString>("peerSays"); // a charge's reply; empty: paid in cash
+    QTest::addColumn<bool>("printed");     // a cash receipt's preview printed
+    QTest::addColumn<QString>("told");     // what this till's cashier reads last
+    QTest::addColumn<QString>("booked");   // booking(recNo) once both tills are done
+    QTest::newRow("charge refused")
+        << "TRANSACTION FALSE" << false << "Zeruza Interface failure, please contact support"
+        << "gone";
+    QTest::newRow("charge taken") << "OK" << false
+                                  << "Zeruza took the charge: it is to be settled as charged"
+                                  << "no posting|0 settled|A";
+    QTest::newRow("print not done") << "" << false << "void receipt %1 on that till"
+                                    << "-230|2 settled|";
+    QTest::newRow("printed") << "" << true << "Receipt %1 was issued and the payment is taken"
+                             << "-230|2 settled|";
+}
+
+// While this till takes a payment, Till1 logs in on another machine after
+// this till's lease ran out and takes over what it left: during the
+// Zeruza charge, or while the receipt's preview is open. A receipt whose
+// charge is not known is neither booked nor removed by that login; one
+// this till takes back is gone, one this till charged waits for a manager,
+// who settles it as charged. A marked cash receipt is booked there: the
+// cashier here, whose take-back or booking then counts no row, reads which
+// receipt, that another till booked it and, when it did not go out here,
+// to void it there; never a failure alone, never nothing.
+void ZeruzaTest::takenOverMidReceipt()
+{
+    QFETCH(QString, peerSays);
+    QFETCH(bool, printed);
+    QFETCH(QString, told);
+    QFETCH(QString, booked);
+    sql(QStringLiteral(
+            "INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES ('Till1', ?, 'T1', 5)"),
+        {LoginCode::hash(QStringLiteral("3001"))});
+    settings->sync();
+    const bool charge = !peerSays.isEmpty();
+    peer->postingReply = peerSays.toLatin1();
+    auto till = openTill();
+    TillChild::Run other;
+    int recNo = 0;
+    auto takeOver = [this, &other, &recNo] {
+        if (other.exitCode != -999)
+            return;
+        recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+        // This till's lease ran out long ago.
+        sql(QStringLiteral("DELETE FROM TillLease WHERE Token=?"), {TillLease::token()});
+        sql(QStringLiteral("INSERT INTO TillLease (Token, Host, Grace, Renewed) VALUES (?, "
+                           "'till1', 180, 0)"),
+            {TillLease::token()});
+        other = otherTill();
+    };
+    if (charge) {
+        till->EFTAmountEdit->setText(QStringLiteral("230"));
+        peer->answered = [&takeOver](const QByteArray& request) {
+            if (request.startsWith("<ACCTRN>"))
+                takeOver();
+        };
+        pick(2);
+    } else {
+        till->CashAmountEdit->setText(QStringLiteral("230"));
+        prompt->answerDialog([&takeOver, printed](QDialog&) {
+            takeOver();
+            return printed ? 1 : 0;
+        });
+    }
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(other.exitCode, 0);
+    QVERIFY(recNo > 0);
+    const QString last = prompt->lastText();
+    QVERIFY2(last.contains(told.contains(QLatin1String("%1")) ? told.arg(recNo) : told),
+             qPrintable(last));
+    if (!charge)
+        QVERIFY2(last.contains(QStringLiteral("Receipt %1").arg(recNo)) &&
+                     last.contains(QLatin1String("another till, which took over the work of this "
+                                                 "till, has booked it")),
+                 qPrintable(last));
+    // The login told of a charge not known, or booked the cash receipt.
+    const QString otherTold = other.prompts.join(QLatin1Char('\n'));
+    QVERIFY2(otherTold.contains(charge ? QStringLiteral("on account) was being charged to Zeruza")
+                                       : QStringLiteral("Receipt %1 was issued before the till "
+                                                        "ended: it is booked now")
+                                             .arg(recNo)) &&
+                 otherTold.contains(QStringLiteral("Receipt %1").arg(recNo)),
+             qPrintable(otherTold));
+    QCOMPARE(booking(recNo), booked);
+    QCOMPARE(peer->requests.size(), charge ? 3 : 0);
+    if (peerSays != QLatin1String("OK"))
+        return;
+
+    // A manager settles it as charged at a login on the other machine.
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Till1'"));
+    sql(QStringLiteral("DELETE FROM Login WHERE Name='Till1'"));
+    qputenv("CORVANE_CHILD_ACTION", "fileAdminSettleChargesAction");
+    qputenv("CORVANE_CHILD_YES", "Did Zeruza take the charge?");
+    const TillChild::Run manager = otherTill();
+    qunsetenv("CORVANE_CHILD_ACTION");
+    qunsetenv("CORVANE_CHILD_YES");
+    QVERIFY(manager.acted);
+    QVERIFY2(
+        manager.prompts.last().contains(
+            QStringLiteral("Receipt %1 is booked as paid, with the invoices it pays").arg(recNo)),
+        qPrintable(manager.prompts.join(QLatin1Char('\n'))));
+    QCOMPARE(booking(recNo), QStringLiteral("-230|2 settled|C"));
+}
+
+TillChild::Run ZeruzaTest::otherTill()
+{
+    QTemporaryDir otherMachine;
+    qputenv("CORVANE_CHILD_TMPDIR", otherMachine.path().toLocal8Bit());
+    qputenv("CORVANE_CHILD_HOST", "till2");
+    const TillChild::Run run = TillChild::run(store->folder(), QStringLiteral("3001"), 3000);
+    qunsetenv("CORVANE_CHILD_TMPDIR");
+    qunsetenv("CORVANE_CHILD_HOST");
+    return run;
+}
+
+QString ZeruzaTest::booking(int recNo)
+{
+    const QVariant state =
+        value(QStringLiteral("SELECT ChargeState FROM Receipt WHERE MyNumber=?"), {recNo});
+    if (!state.isValid())
+        return QStringLiteral("gone");
+    const QVariant posted = value(
+        QStringLiteral("SELECT Amount FROM Journal WHERE Description='R' AND MyNumber=?"), {recNo});
+    const int settled =
+        value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef=?"), {recNo}).toInt();
+    return (posted.isValid() ? QString::number(posted.toDouble()) : QStringLiteral("no posting")) +
+           QStringLiteral("|%1 settled|").arg(settled) + state.toString().trimmed();
+}
+
+void ZeruzaTest::settleAs(int button)
+{
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    prompt->answerMessage(button);
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QVERIFY2(prompt->lastText().contains(button == 0 ? QLatin1String("booked as paid")
+                                                     : QLatin1String("is removed")),
+             qPrintable(prompt->lastText()));
 }
 
 // The charge went through and the database then refused the receipt's
@@ -521,13 +775,24 @@ void ZeruzaTest::refusedChargeNeverBooked()
     QVERIFY(waited);
 }
 
+void ZeruzaTest::markAnswerLost_data()
+{
+    QTest::addColumn<bool>("tillEnds"); // before it can take the mark back
+    QTest::newRow("server back") << false;
+    QTest::newRow("till ends first") << true;
+}
+
 // The answer to the receipt's mark is lost, and the till cannot read it
 // back yet: nothing is charged, and the cashier is told that the outcome is
 // not known (never that the receipt was not issued while the database may
 // hold its mark). Once the database can be reached the till takes the mark
 // back, and only then says to take the payment again. Nothing is booked.
+// When the till ends first, the mark says only that a charge was about to
+// go out: the next login books nothing and leaves it to a manager, who
+// finds nothing in the peer's record and settles it as not charged.
 void ZeruzaTest::markAnswerLost()
 {
+    QFETCH(bool, tillEnds);
     if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
         QSKIP("an SQLite file has no server to lose");
     auto till = openTill();
@@ -552,13 +817,39 @@ void ZeruzaTest::markAnswerLost()
     // The server kept the mark.
     const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
     QVERIFY(recNo > 0);
-    prompt->answerMessage(0);
-    QCOMPARE(utils->bookIssued(), QStringList());
-    QCOMPARE(shown().size(), 3);
-    QVERIFY2(prompt->lastText().contains(QStringLiteral("Receipt %1 was not issued").arg(recNo)) &&
-                 prompt->lastText().contains(QLatin1String("take it again")),
-             qPrintable(prompt->lastText()));
-    QVERIFY(!utils->bookingWaits());
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+    if (tillEnds) {
+        TillLease::release();
+        TillLease::startAfresh();
+        const SaleRecording::Unfinished left =
+            SaleRecording::takeOverUnfinished(utils->getHostName());
+        QCOMPARE(left.receipts, QList<int>());
+        const QStringList taken = utils->bookTakenOver(left);
+        QCOMPARE(taken.size(), 1);
+        QVERIFY2(taken.first().contains(QLatin1String("whether Zeruza took the charge is not "
+                                                      "known")),
+                 qPrintable(taken.first()));
+        QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+        // The till, going on under a new token as after a take-over, says
+        // what became of the mark it was to take back.
+        prompt->answerMessage(0);
+        QCOMPARE(utils->bookIssued(), QStringList());
+        QVERIFY2(
+            prompt->lastText().contains(QStringLiteral("Receipt %1 was not charged").arg(recNo)) &&
+                prompt->lastText().contains(QLatin1String("Nothing was sent to Zeruza")),
+            qPrintable(prompt->lastText()));
+        QVERIFY(!utils->bookingWaits());
+        settleAs(1);
+    } else {
+        prompt->answerMessage(0);
+        QCOMPARE(utils->bookIssued(), QStringList());
+        QCOMPARE(shown().size(), 3);
+        QVERIFY2(
+            prompt->lastText().contains(QStringLiteral("Receipt %1 was not issued").arg(recNo)) &&
+                prompt->lastText().contains(QLatin1String("take it again")),
+            qPrintable(prompt->lastText()));
+        QVERIFY(!utils->bookingWaits());
+    }
     QCOMPARE(receiptTraces(), 0);
     QCOMPARE(peer->requests.size(), 2);
 }
@@ -658,5 +949,12 @@ void ZeruzaTest::noAmountOnAccountNeverConnects()
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef<>0")).toInt(), 2);
 }
 
-QTEST_MAIN(ZeruzaTest)
+int main(int argc, char** argv)
+{
+    if (TillChild::isChild(argc, argv))
+        return TillChild::runChild(argc, argv);
+    QApplication app(argc, argv);
+    ZeruzaTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_zeruza.moc"

@@ -869,8 +869,10 @@ void TillSaleTest::cutOffTillNotEnded_data()
 // other. When Jo's lease ran out first (a grace of 2 s), Till1's login books
 // the receipt with the invoice it paid and prints it, and Jo's till, back,
 // learns of the take-over before it prints: it never prints, deletes or
-// books it again. Either way the invoice and the receipt are printed and
-// booked once, and the receipt settles the invoice.
+// books it again, and tells its cashier that the other till booked it as
+// paid and to void it there before taking the payment again. Either way the
+// invoice and the receipt are printed and booked once, and the receipt
+// settles the invoice.
 void TillSaleTest::cutOffTillNotEnded()
 {
     QFETCH(bool, receipt);
@@ -939,12 +941,21 @@ void TillSaleTest::cutOffTillNotEnded()
                      !told.contains(QLatin1String("not taken")),
                  qPrintable(told));
     }
-    if (leaseRanOut)
-        QVERIFY2(
-            first.prompts.filter(QLatin1String("has taken over the work of this till")).size() == 1,
-            qPrintable(first.prompts.join(QLatin1Char('\n'))));
-    else
+    if (leaseRanOut) {
+        // What the mark's row says: the other till's, booked there as paid,
+        // and what to do there.
+        const QStringList takenOver =
+            first.prompts.filter(QLatin1String("has taken over the work of this till"));
+        QVERIFY2(takenOver.size() == 1 &&
+                     takenOver.first().contains(QLatin1String(
+                         "Receipt 1 was not printed or charged here, but the database holds it "
+                         "as paid")) &&
+                     takenOver.first().contains(QLatin1String("has booked it")) &&
+                     takenOver.first().contains(QLatin1String("void receipt 1 on that till")),
+                 qPrintable(first.prompts.join(QLatin1Char('\n'))));
+    } else {
         QCOMPARE(first.prompts, QStringList());
+    }
     QVERIFY(TestDb::othersGone());
 
     const QList<Slip> slips = slipsBooked(shop.cups);

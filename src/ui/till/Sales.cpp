@@ -14,11 +14,13 @@
 #include "Utility.h"
 #include "VendTable.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLCDNumber>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -164,6 +166,11 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     mySocket = new QTcpSocket(this);
     connectZeruza();
+    settleChargesAction = new QAction(this);
+    settleChargesAction->setObjectName(QStringLiteral("fileAdminSettleChargesAction"));
+    settleChargesAction->setText(tr("&Zeruza Charges"));
+    popupMenu_6->addAction(settleChargesAction);
+    connect(settleChargesAction, &QAction::triggered, this, [] { utils->settleCharges(); });
 
     timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Sales::checkGuiPerms);

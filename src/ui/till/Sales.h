@@ -4,6 +4,7 @@
 #include "Sale.h"
 #include "SaleRecording.h"
 #include "SalesGui.h"
+#include "ZeruzaText.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -410,9 +411,15 @@ private:
     // The guest or account picked for a receipt on account; empty for none
     // or "CASH SALE".
     QString zeruzaChoice();
-    // Charges the picked guest or account; false when it failed (shown).
-    bool zeruzaPost(const QString& picked, int recNo, double onAccount);
+    // Charges the picked guest or account with the receipt. A refusal, or
+    // a charge never sent, is shown as the link's failure; one whose reply
+    // never came is shown so too, with what becomes of the receipt: the
+    // charge may have gone through.
+    Zeruza::Posted zeruzaPost(const QString& picked, int recNo, double onAccount);
     bool zeruzaTimedOut = false;
+    // File > Admin > Zeruza Charges: a manager settles the charges whose
+    // outcome is not known (Utility::settleCharges, which checks the right).
+    QAction* settleChargesAction = nullptr;
 
     // SnapScan payment check (SalesSnapScan.cpp)
 protected slots:

@@ -277,6 +277,8 @@ void Sales::i18nInit()
     EFTAssistPushButton->setText(settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"))
                                      ? tr("On Acc")
                                      : tr("EFT"));
+    if (settleChargesAction)
+        settleChargesAction->setText(tr("&Zeruza Charges"));
 }
 
 void Sales::helpAbout()

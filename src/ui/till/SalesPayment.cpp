@@ -92,17 +92,33 @@ void Sales::processReceipt()
         settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false) && pay.eft != 0;
     if (zeruza) {
         // Charged before the receipt is issued: a refused charge issues
-        // nothing. Marked first: a charge that went out is never sent again,
-        // and is booked whatever the receipt's document does.
+        // nothing. Marked first, as about to be charged: a charge that
+        // went out is never sent again, and is booked once the peer said
+        // yes, whatever the receipt's document does.
         const QString picked = zeruzaChoice();
         const IssueMarks::Marked marked =
             picked.isEmpty() ? IssueMarks::Marked::No : Payment::markIssued(recNo, settled);
-        if (marked != IssueMarks::Marked::Yes || !zeruzaPost(picked, recNo, pay.eft)) {
-            // One whose mark is not known yet is taken back by the till.
-            if (marked != IssueMarks::Marked::Unknown)
-                utils->takeBackReceipt(recNo);
+        const Zeruza::Posted posted = marked == IssueMarks::Marked::Yes
+                                          ? zeruzaPost(picked, recNo, pay.eft)
+                                          : Zeruza::Posted::NotSent;
+        if (posted != Zeruza::Posted::Charged) {
+            // Nothing charged: taken back. One whose mark is not known yet
+            // is taken back by the till; one another till took over stays
+            // as that till holds it; one whose charge's outcome is not known
+            // stays marked for a manager to settle.
+            if (marked == IssueMarks::Marked::No ||
+                (marked == IssueMarks::Marked::Yes && posted != Zeruza::Posted::NotKnown))
+                utils->takeBackReceipt(recNo, posted == Zeruza::Posted::Refused);
             EFTAmountEdit->clear();
             amountTenderedChanged();
+            if (posted == Zeruza::Posted::NotKnown) {
+                // As one whose mark is not known: the tender goes so that
+                // it is not taken twice.
+                for (QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit,
+                                         CouponAmountEdit, BadDebtAmountEdit})
+                    field->clear();
+                refreshReceipt(acc);
+            }
             return;
         }
     }

@@ -295,6 +295,7 @@ void Sales::applyRights(const QList<bool>& rights)
     viewStockPrice = granted(28);
     stickyCash = granted(29);
     pushButton28->setEnabled(granted(30));
+    settleChargesAction->setEnabled(granted(30));
     pushButton29->setEnabled(granted(31));
 }
 

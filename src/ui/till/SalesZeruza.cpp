@@ -4,6 +4,7 @@
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
+#include "ReceiptRows.h"
 #include "Utility.h"
 #include "ZeruzaGui.h"
 #include "ZeruzaText.h"
@@ -176,7 +177,7 @@ QString Sales::zeruzaChoice()
     return picker.getSelection();
 }
 
-bool Sales::zeruzaPost(const QString& picked, int recNo, double onAccount)
+Zeruza::Posted Sales::zeruzaPost(const QString& picked, int recNo, double onAccount)
 {
     // The selected documents as issued, computed without issuing them again.
     double total = 0;
@@ -194,8 +195,26 @@ bool Sales::zeruzaPost(const QString& picked, int recNo, double onAccount)
         picked, Env::current()->now(), recNo, charge,
         settings->readEntry(QStringLiteral("/Global/Zeruza/Term"), QStringLiteral("0101")));
     zeruzaComms();
-    if (!Zeruza::refused(zeruzaIn))
-        return true;
-    Prompt::critical(this, tr("Corvane"), tr("Zeruza Interface failure, please contact support"));
-    return false;
+    // Written once the connection was up: from then on the peer may have
+    // posted it, whatever its reply.
+    const Zeruza::Posted posted = Zeruza::posted(zeruzaIn, zeruzaOut.isEmpty());
+    zeruzaOut.clear();
+    if (posted == Zeruza::Posted::Charged)
+        return posted;
+    const QString failed = tr("Zeruza Interface failure, please contact support");
+    if (posted != Zeruza::Posted::NotKnown) {
+        Prompt::critical(this, tr("Corvane"), failed);
+        return posted;
+    }
+    Prompt::critical(this, tr("Corvane"),
+                     failed + QStringLiteral("\n\n") +
+                         tr("Receipt %1: Zeruza did not answer the charge, so it may have gone "
+                            "through to the guest's or account's bill. The receipt is kept as a "
+                            "charge whose outcome is not known: it is neither booked as paid nor "
+                            "taken back, and the invoices it pays stay open.\n\nDo not take the "
+                            "payment again until a manager has looked for receipt %1 in Zeruza's "
+                            "own record and settled it.")
+                             .arg(recNo) +
+                         QLatin1Char(' ') + ReceiptRows::settleText());
+    return posted;
 }

@@ -1,0 +1,335 @@
+#include "ReceiptBooking.h"
+
+#include "Busy.h"
+#include "Db.h"
+#include "Globals.h"
+#include "IssueMarks.h"
+#include "Prompt.h"
+#include "SaleRecording.h"
+#include "TillLease.h"
+#include "Utility.h"
+#include "WriteBatch.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QSqlError>
+
+#include <algorithm>
+
+namespace ReceiptBooking {
+
+QList<Issued> unbooked;
+QList<int> discarding;
+QList<TakingBack> takingBack;
+QList<Issued> unknownReceipts;
+QList<int> withdrawing;
+QList<Former> former;
+
+namespace {
+
+// The token the lists were kept under.
+QString keptUnder;
+
+// Bound values a statement carries at most, within every engine's limit.
+constexpr qsizetype numbersPerStatement = 500;
+
+QString marks(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
+}
+
+// The numbers of a list in their first order, each once (a set: linear).
+QList<int> distinctNumbers(const QStringList& named)
+{
+    QList<int> numbers;
+    QSet<int> seen;
+    for (const QString& text : named) {
+        const int number = text.toInt();
+        if (number > 0 && !seen.contains(number)) {
+            seen.insert(number);
+            numbers << number;
+        }
+    }
+    return numbers;
+}
+
+// Settles, in the batch, those of `numbers` that are still open on the
+// account `acc`, each once; on a cash account (salesOf not empty) only the
+// sales the token salesOf claims or that `taken` names. The number of
+// documents settled. A list too long for one statement is narrowed first
+// to the account's open documents, which one statement reads.
+int settle(WriteBatch& batch, int recNo, const QVariant& acc, QList<int> numbers,
+           const QString& salesOf, const QList<int>& taken)
+{
+    const QString open =
+        QStringLiteral("AccountNumber=? AND Description IN ('I','IA','RF') AND CrossRef=0");
+    if (numbers.size() > numbersPerStatement) {
+        QSqlQuery q =
+            batch.exec(QStringLiteral("SELECT MyNumber FROM Journal WHERE ") + open, {acc});
+        QSet<int> openOnes;
+        while (batch.ok() && q.next())
+            openOnes.insert(q.value(0).toInt());
+        q.finish();
+        numbers.removeIf([&openOnes](int number) { return !openOnes.contains(number); });
+    }
+    const QSet<int> takenSales(taken.cbegin(), taken.cend());
+    int settled = 0;
+    for (qsizetype at = 0; batch.ok() && at < numbers.size(); at += numbersPerStatement) {
+        const QList<int> part = numbers.mid(at, numbersPerStatement);
+        QVariantList values{recNo, acc};
+        for (int number : part)
+            values << number;
+        QString sql = QStringLiteral("UPDATE Journal SET CrossRef=? WHERE ") + open +
+                      QStringLiteral(" AND MyNumber IN (%1)").arg(marks(part.size()));
+        if (!salesOf.isEmpty()) {
+            // Never another till's cash sale.
+            QList<int> takenHere;
+            for (int number : part) {
+                if (takenSales.contains(number))
+                    takenHere << number;
+            }
+            sql += QStringLiteral(" AND (EXISTS (SELECT 1 FROM Invoice v WHERE "
+                                  "v.MyNumber=Journal.MyNumber AND v.ClaimToken=?)");
+            values << salesOf;
+            if (!takenHere.isEmpty()) {
+                sql += QStringLiteral(" OR MyNumber IN (%1)").arg(marks(takenHere.size()));
+                for (int number : std::as_const(takenHere))
+                    values << number;
+            }
+            sql += QLatin1Char(')');
+        }
+        QSqlQuery q = batch.exec(sql, values);
+        if (batch.ok())
+            settled += q.numRowsAffected();
+    }
+    return settled;
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Utility", text);
+}
+
+QString caption()
+{
+    return tr("Corvane - Receipt");
+}
+
+} // namespace
+
+void forgetIfTakenOver()
+{
+    if (keptUnder == SaleRecording::token())
+        return;
+    if (keptUnder.isEmpty()) {
+        keptUnder = SaleRecording::token();
+        return;
+    }
+    // Recorded rows (discarding) are removed by the till that took over.
+    for (const Issued& r : std::as_const(unbooked))
+        former.append({r.charged ? Former::Charged : Former::Issued, r.recNo, keptUnder});
+    for (const Issued& r : std::as_const(unknownReceipts))
+        former.append({Former::NotKnown, r.recNo, keptUnder});
+    for (const TakingBack& t : std::as_const(takingBack))
+        former.append({t.refused ? Former::Refused : Former::TakeBack, t.recNo, keptUnder});
+    for (int recNo : std::as_const(withdrawing))
+        former.append({Former::Withdraw, recNo, keptUnder});
+    unbooked.clear();
+    discarding.clear();
+    takingBack.clear();
+    unknownReceipts.clear();
+    withdrawing.clear();
+    keptUnder = SaleRecording::token();
+}
+
+void discardLater(int recNo)
+{
+    if (!discarding.contains(recNo))
+        discarding << recNo;
+}
+
+QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charged)
+{
+    if (!row.exists)
+        return tr("Receipt %1 was issued and the payment is taken, but the database no longer "
+                  "holds it: another till took over the work of this till, or a manager settled "
+                  "it meanwhile, and it is not booked. Do not take the payment again: tell a "
+                  "manager that the payment of receipt %1 is to be recorded again.")
+            .arg(recNo);
+    if (row.chargeUnknown() && !row.booked)
+        return ReceiptRows::chargeWaitsText(
+            recNo, tr("was charged to Zeruza, and the payment is taken"),
+            charged ? tr("Zeruza took the charge: it is to be settled as charged. Do not take the "
+                         "payment again.")
+                    : tr("Do not take the payment again."));
+    return tr("Receipt %1 was issued and the payment is taken. This till no longer books it: "
+              "%2. Nothing more is to be done here; do not take the payment again.")
+        .arg(recNo)
+        .arg(ReceiptRows::whereBooked(row));
+}
+
+Booking book(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held* row)
+{
+    *unsettled = 0;
+    const QString mine = SaleRecording::token();
+    const QString holder = r.settling && !r.endedTill.isEmpty() ? r.endedTill : mine;
+    const QString chargedState(QLatin1Char(ReceiptRows::charged));
+    WriteBatch batch;
+    QString sql = QStringLiteral("UPDATE Receipt SET ");
+    QVariantList values;
+    if (r.emailKnown) {
+        sql += QStringLiteral("Email=?, ");
+        values << r.email;
+    }
+    sql += QStringLiteral("IssuedBy=NULL");
+    if (r.charged || r.settling) {
+        sql += QStringLiteral(", ChargeState=?");
+        values << chargedState;
+    }
+    sql += QStringLiteral(" WHERE MyNumber=? AND IssuedBy=?");
+    values << r.recNo << holder;
+    if (r.settling) {
+        sql += QStringLiteral(" AND ChargeState=?");
+        values << QString(QLatin1Char(ReceiptRows::chargeNotKnown));
+    }
+    // Never under a lease taken over.
+    sql += QStringLiteral(" AND ") + TillLease::notTakenOver();
+    values << mine;
+    QSqlQuery gate = batch.exec(sql, values);
+    if (batch.ok() && gate.numRowsAffected() != 1) {
+        gate.finish();
+        if (!TillLease::refuseIfTakenOver(batch))
+            batch.abandon();
+        (void)batch.finish(nullptr);
+        *row = ReceiptRows::read(r.recNo, mine);
+        if (!row->read) {
+            *error = tr("The database could not be read.");
+            return Booking::Waits;
+        }
+        // Booked before by this till, its answer lost; else another's.
+        if (row->exists && row->booked && !row->takenOver && !r.settling)
+            return Booking::Booked;
+        return Booking::Elsewhere;
+    }
+    QVariant acc;
+    QString when;
+    double paid = 0;
+    QList<int> settles = r.settles;
+    QString salesOf = r.tillsOwn ? mine : QString();
+    if (r.row.number == r.recNo) {
+        acc = r.row.account;
+        when = Db::dateTimeText(r.row.when);
+        paid = r.row.paid();
+    } else {
+        // Taken over: the row as its till recorded it, and the documents
+        // that till named when it marked it.
+        QSqlQuery rec = batch.exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,"
+                                                  "CardAmount,ChequeAmount,CouponAmount,"
+                                                  "EFTAmount,BadDebtAmount,Settles,"
+                                                  "AccountNumber IN (SELECT CashAcc FROM "
+                                                  "Personel) FROM Receipt WHERE MyNumber=?"),
+                                   {r.recNo});
+        if (batch.ok() && rec.next()) {
+            for (int i = 2; i < 8; ++i)
+                paid += rec.value(i).toDouble();
+            when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
+            acc = rec.value(1);
+            QStringList named;
+            for (int number : r.settles)
+                named << QString::number(number);
+            named += rec.value(8).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
+            settles = distinctNumbers(named);
+            if (!r.endedTill.isEmpty() && rec.value(9).toBool())
+                salesOf = r.endedTill;
+            rec.finish();
+        }
+    }
+    if (batch.ok() && acc.isValid())
+        batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
+                                  "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
+                   {acc, when, Utility::roundCents(-paid), r.recNo});
+    if (batch.ok() && !settles.isEmpty()) {
+        const int settled = settle(batch, r.recNo, acc, settles, salesOf, r.tillsSales);
+        if (batch.ok())
+            *unsettled = int(settles.size()) - settled;
+    }
+    if (batch.finish(nullptr))
+        return Booking::Booked;
+    *error = batch.errorText();
+    return Booking::Waits;
+}
+
+Booking bookRetried(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held* row)
+{
+    const Booking first = book(r, error, unsettled, row);
+    return first == Booking::Waits ? book(r, error, unsettled, row) : first;
+}
+
+QString unsettledText(int recNo)
+{
+    return QCoreApplication::translate(
+               "Utility", "Receipt %1 is booked, but another receipt had settled some of the "
+                          "invoices it was to settle: its amount stays on the account.")
+        .arg(recNo);
+}
+
+bool dropReceipt(int recNo)
+{
+    const QSqlQuery q = IssueMarks::dropReceipt(recNo);
+    if (!q.isActive())
+        return false;
+    if (q.numRowsAffected() > 0)
+        return true;
+    const QString mine = SaleRecording::token();
+    const ReceiptRows::Held row = ReceiptRows::read(recNo, mine);
+    if (!row.read)
+        return false;
+    if (row.elsewhere(mine)) {
+        Busy::interrupt();
+        Prompt::warning(nullptr, caption(),
+                        ReceiptRows::paidElsewhereText(recNo, row, tr("did not go out here")));
+        return true;
+    }
+    return !row.exists || row.holder != mine;
+}
+
+TakenBack takeBack(int recNo, bool refused, QSqlQuery* failed)
+{
+    const QSqlQuery q = IssueMarks::takeBackReceipt(recNo, refused);
+    if (!q.isActive()) {
+        if (failed)
+            *failed = q;
+        return TakenBack::Waits;
+    }
+    if (q.numRowsAffected() == 0) {
+        const QString mine = SaleRecording::token();
+        const ReceiptRows::Held row = ReceiptRows::read(recNo, mine);
+        if (!row.read || (row.exists && !row.recorded && !row.elsewhere(mine)))
+            return TakenBack::Waits;
+        if (row.elsewhere(mine)) {
+            Busy::interrupt();
+            Prompt::warning(nullptr, caption(),
+                            ReceiptRows::paidElsewhereText(recNo, row, tr("did not go out here")));
+            return TakenBack::Elsewhere;
+        }
+        if (!row.exists)
+            return TakenBack::Done;
+    }
+    if (!dropReceipt(recNo))
+        discardLater(recNo);
+    return TakenBack::Done;
+}
+
+void discardReceipt(int recNo, bool refused)
+{
+    QSqlQuery failed;
+    if (takeBack(recNo, refused, &failed) != TakenBack::Waits)
+        return;
+    if (std::none_of(takingBack.cbegin(), takingBack.cend(),
+                     [recNo](const TakingBack& t) { return t.recNo == recNo; }))
+        takingBack.append({recNo, refused});
+    if (failed.lastError().isValid())
+        (void)utils->showDBError(failed);
+}
+
+} // namespace ReceiptBooking

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Payment.h"
+#include "ReceiptRows.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+
+// The receipts a till issued, marked or recorded and still has work with:
+// booking them behind their mark's gate, taking back the marks of those
+// that went nowhere, removing the rows of those never issued. Every write
+// is guarded by the row's till (IssuedBy), its charge's state or the lease
+// fence; one that counted no row did nothing, and the row, read then, says
+// whether the work is done, waits, or is another till's (the cashier told).
+// Utility's receipt processing keeps its lists here.
+namespace ReceiptBooking {
+
+// A receipt that went out and is still to be booked.
+struct Issued
+{
+    int recNo;
+    // The address it went to; unknown for one taken over from a till that
+    // ended, whose row keeps what it has.
+    bool emailKnown;
+    QString email;
+    // The documents it settles, on the user's cash account only this till's.
+    QList<int> settles;
+    bool tillsOwn;
+    // Its row as the till recorded it; when unknown (number 0) read back.
+    Payment::Row row;
+    // Taken over: the token of the till that issued it, and the open cash
+    // sales taken from that till. On a cash account it settles only what
+    // that till's receipt page offered: these, and the sales its token
+    // still claims.
+    QString endedTill = {};
+    QList<int> tillsSales = {};
+    // Charged to the Zeruza link (the peer said yes): its row is to say so
+    // with its booking.
+    bool charged = false;
+    // A manager settles a charge whose outcome is not known as charged: the
+    // gate takes the row only while that charge is not known, from the till
+    // it names (endedTill, or this one).
+    bool settling = false;
+};
+
+// Marked, then not issued: its mark to be taken back.
+struct TakingBack
+{
+    int recNo;
+    bool refused; // the peer refused its charge
+};
+
+// What the lists held when another till took over this till's work
+// (TillLease): the till writes nothing more of them; it reads their rows
+// and tells the cashier what became of each.
+struct Former
+{
+    enum What { Issued, Charged, NotKnown, TakeBack, Refused, Withdraw } what;
+    int recNo;
+    QString token;
+};
+
+// Issued and not yet booked: retried until written.
+extern QList<Issued> unbooked;
+// Recorded, then not issued, and not marked (or its mark taken back):
+// removed as soon as the database allows.
+extern QList<int> discarding;
+// Marked, then not issued (its print not done, or its charge refused or
+// never sent): the mark is taken back as soon as the database allows.
+// Until then a till taking over from this one books it (or, for a charge,
+// leaves it to a manager).
+extern QList<TakingBack> takingBack;
+// Marks whose answer was lost and that could not be read back yet: the
+// cashier was told that the outcome is not known; read back until it is.
+extern QList<Issued> unknownReceipts;
+// Marked, their answer lost before anything went out: taken back, and the
+// cashier (told that the outcome is not known) told once they are.
+extern QList<int> withdrawing;
+// What the lists held under the tokens of this till that were taken over.
+extern QList<Former> former;
+
+// After another till took over this till's work, the lists go to former,
+// under the token they were kept under.
+void forgetIfTakenOver();
+void discardLater(int recNo);
+
+// What a booking did: booked now or before (a lost answer that committed);
+// waits (the database did not take it: *error says why); or the row is not
+// this till's to book any more: another till took it, or a manager settled
+// it, or it is gone, as the row read after the gate says.
+enum class Booking { Booked, Waits, Elsewhere };
+// The booking of an issued receipt, in one transaction: the address it went
+// to, its "R" posting dated when the receipt was stored, and the documents
+// it settles among those still open. The receipt's mark is the gate: a
+// receipt is booked once. A gate that counted no row booked nothing: the
+// row, read then into *row, says why. *unsettled counts the documents
+// another receipt had settled meanwhile.
+Booking book(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held* row);
+// book() once more when a lock that was in the way a moment ago may be gone.
+Booking bookRetried(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held* row);
+
+// What a take-back did: done (taken back now or before, or the row gone);
+// waits (tried again); or the row is another till's now (told).
+enum class TakenBack { Done, Waits, Elsewhere };
+// A receipt that went nowhere: the take-back is written into its row first,
+// so that a till taking over from this one removes it instead of booking
+// it; then the row goes (or goes later), and its number is free. A take-back
+// that counted no row is read: gone, or taken back before, it is done; held
+// or booked by another till, the cashier is told where and what to do.
+// Waits, with the failed statement in *failed, while the take-back waits.
+TakenBack takeBack(int recNo, bool refused, QSqlQuery* failed = nullptr);
+// A new receipt that was not issued is taken back, so that the till's next
+// receipt takes its number; one the database does not take back now is
+// retried (the quit question names it), the failure told as any other.
+void discardReceipt(int recNo, bool refused = false);
+// The row of a receipt this till took back or never issued, deleted. True
+// when it is gone, or is not this till's to delete any more (told when
+// another till holds it as paid); false while it waits.
+bool dropReceipt(int recNo);
+
+// The cashier's texts: a receipt booked whose documents another receipt had
+// settled; an issued receipt (printed, or charged) whose row another till
+// holds or booked, or that waits for a manager, or that is gone.
+QString unsettledText(int recNo);
+QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charged);
+
+} // namespace ReceiptBooking

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// A receipt's row as the database holds it, read after a statement guarded
+// by the row's till (IssuedBy), its charge's state or the lease fence
+// counted no row: such a statement did nothing, and the row says why. And
+// what the cashier is told when the row is another till's now.
+namespace ReceiptRows {
+
+// A receipt's charge to the Zeruza link (Receipt.ChargeState): marked to be
+// charged, the outcome not known until the peer answers; charged; refused.
+inline constexpr char chargeNotKnown = 'A';
+inline constexpr char charged = 'C';
+inline constexpr char refused = 'R';
+
+struct Held
+{
+    bool read = false;      // false: the database could not be read
+    bool exists = false;    // the row is there
+    bool booked = false;    // booked: no till holds it any more
+    bool recorded = false;  // recorded and never issued, or taken back
+    QString holder;         // the till's token in IssuedBy (recorded: after the mark)
+    QString former;         // the token of the till that marked it, as asked
+    QString charge;         // its charge's state, empty without a charge
+    double onAccount = 0;   // the amount charged on account (EFTAmount)
+    bool takenOver = false; // the lease of the till that marked it was taken over
+    // The machine of the till that holds it, and of the till that took
+    // over the work of the till that marked it; empty when no lease says.
+    QString holderHost;
+    QString takerHost;
+
+    // Issued, and booked or held by a till other than `mine`.
+    bool elsewhere(const QString& mine) const
+    {
+        return exists && !recorded && (booked || holder != mine);
+    }
+    bool chargeUnknown() const { return charge == QLatin1Char(chargeNotKnown); }
+};
+
+// The receipt's row; `former` is the token of the till that marked it, whose
+// lease names the till that took its work over.
+Held read(int recNo, const QString& former);
+// The same for several receipts in one statement; empty when it failed.
+QHash<int, Held> read(const QList<int>& numbers, const QString& former);
+
+// Where a receipt another till holds or booked is booked as paid ("the
+// till on ... books it ..."), as the row says.
+QString whereBooked(const Held& row);
+
+// For the cashier of the till that marked it, once the row is another
+// till's (or waits for the next login to book it): which receipt, where it
+// is booked as paid and what to do there. `what` says what became of it
+// here ("did not go out here", ...).
+QString paidElsewhereText(int recNo, const Held& row, const QString& what);
+// For the same cashier when the receipt's charge is not known and no till
+// of its own books it: it waits, neither booked nor removed, for a manager
+// to settle it. `what` as above; `advice` follows.
+QString chargeWaitsText(int recNo, const QString& what, const QString& advice);
+// Where a manager settles a charge whose outcome is not known.
+QString settleText();
+
+} // namespace ReceiptRows

@@ -1,0 +1,289 @@
+#include "Utility.h"
+
+#include "Db.h"
+#include "Prompt.h"
+#include "ReceiptBooking.h"
+#include "ReceiptRows.h"
+#include "SaleRecording.h"
+#include "TillLease.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+// Receipts after a take-over: what this till tells of the receipts it kept
+// when another till took its work over; what a login books of the receipts
+// of tills that ended; and the charges whose outcome is not known, settled
+// by a manager against the peer's own record.
+
+using namespace ReceiptBooking;
+
+namespace {
+
+QString formerText(Former::What what, int recNo, const ReceiptRows::Held& row)
+{
+    // Issued or marked as the row says it: another till's to book (or, for
+    // a charge not known, a manager's to settle); recorded or gone, nothing
+    // of it is booked anywhere.
+    const bool marked = row.exists && !row.recorded;
+    const bool waits = marked && !row.booked && row.chargeUnknown();
+    switch (what) {
+    case Former::Issued:
+    case Former::Charged:
+        return issuedElsewhereText(recNo, row, what == Former::Charged);
+    case Former::NotKnown:
+        if (marked)
+            return ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("was not printed here"));
+        return Utility::tr("Receipt %1 was not issued: the database does not hold it. Nothing was "
+                           "printed or booked, and the payment is not taken: take it again.")
+            .arg(recNo);
+    case Former::TakeBack:
+    case Former::Refused:
+        if (waits)
+            return ReceiptRows::chargeWaitsText(
+                recNo, Utility::tr("was not charged"),
+                (what == Former::Refused
+                     ? Utility::tr("Zeruza refused the charge: it is to be settled as "
+                                   "not charged.")
+                     : Utility::tr("Nothing was sent to Zeruza: it is to be settled "
+                                   "as not charged.")) +
+                    QLatin1Char(' ') + Utility::tr("Take the payment again."));
+        // Taken back, as the cashier was told.
+        return marked
+                   ? ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"))
+                   : QString();
+    case Former::Withdraw:
+        if (waits)
+            return ReceiptRows::chargeWaitsText(
+                recNo, Utility::tr("was not charged or printed"),
+                Utility::tr(
+                    "Nothing was sent to Zeruza: it is to be settled as not charged. Take the "
+                    "payment again."));
+        if (marked)
+            return ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"));
+        return Utility::tr(
+                   "Receipt %1 was not issued: the database does not hold it. Nothing was "
+                   "charged, printed or booked, and the payment is not taken: take it again.")
+            .arg(recNo);
+    }
+    return QString();
+}
+
+QString settledBeforeText(int recNo, const ReceiptRows::Held& row)
+{
+    // Settled by another manager, or this till's lease taken over meanwhile.
+    if (!row.read)
+        return Utility::tr("Receipt %1 is not settled: the database could not be read.").arg(recNo);
+    if (row.takenOver)
+        return Utility::tr("Receipt %1 is not settled.").arg(recNo) + QLatin1Char(' ') +
+               TillLease::takenOverText();
+    if (!row.exists)
+        return Utility::tr(
+                   "Receipt %1 is not settled: it was removed meanwhile, and nothing of it is "
+                   "booked.")
+            .arg(recNo);
+    if (row.booked)
+        return Utility::tr("Receipt %1 is not settled again: it was booked as paid meanwhile.")
+            .arg(recNo);
+    return Utility::tr("Receipt %1 is not settled: its till holds it again.").arg(recNo);
+}
+
+QString settleCharged(int recNo, const QString& holder)
+{
+    Issued issued{recNo, false, QString(), {}, false, {}, holder, {}};
+    issued.settling = true;
+    QString error;
+    int unsettled = 0;
+    ReceiptRows::Held row;
+    switch (book(issued, &error, &unsettled, &row)) {
+    case Booking::Booked:
+        return unsettled > 0
+                   ? unsettledText(recNo)
+                   : Utility::tr("Receipt %1 is booked as paid, with the invoices it pays.")
+                         .arg(recNo);
+    case Booking::Waits:
+        return Utility::tr("Receipt %1 is not settled: the database did not take it:\n%2")
+            .arg(recNo)
+            .arg(error);
+    case Booking::Elsewhere:
+        break;
+    }
+    return settledBeforeText(recNo, row);
+}
+
+QString settleNotCharged(int recNo, const QString& holder)
+{
+    const QString mine = SaleRecording::token();
+    const QSqlQuery q =
+        Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=? AND "
+                                "ChargeState=? AND ") +
+                     TillLease::notTakenOver(),
+                 {recNo, holder, QString(QLatin1Char(ReceiptRows::chargeNotKnown)), mine});
+    if (!q.isActive())
+        return Utility::tr("Receipt %1 is not settled: the database did not take it:\n%2")
+            .arg(recNo)
+            .arg(Db::errorText(q));
+    if (q.numRowsAffected() > 0)
+        return Utility::tr(
+                   "Receipt %1 is removed: nothing of it is booked, and its payment is to be "
+                   "taken again.")
+            .arg(recNo);
+    return settledBeforeText(recNo, ReceiptRows::read(recNo, mine));
+}
+
+} // namespace
+
+void Utility::tellFormerReceipts()
+{
+    if (former.isEmpty())
+        return;
+    // Each former token's rows in one statement.
+    QStringList tokens;
+    for (const Former& f : std::as_const(former)) {
+        if (!tokens.contains(f.token))
+            tokens << f.token;
+    }
+    QStringList told;
+    for (const QString& token : std::as_const(tokens)) {
+        QList<int> numbers;
+        for (const Former& f : std::as_const(former)) {
+            if (f.token == token)
+                numbers << f.recNo;
+        }
+        const QHash<int, ReceiptRows::Held> rows = ReceiptRows::read(numbers, token);
+        if (rows.isEmpty())
+            continue;
+        for (qsizetype i = 0; i < former.size();) {
+            const Former f = former.at(i);
+            if (f.token != token) {
+                ++i;
+                continue;
+            }
+            former.removeAt(i);
+            const QString text = formerText(f.what, f.recNo, rows.value(f.recNo));
+            if (!text.isEmpty())
+                told << text;
+        }
+    }
+    if (!told.isEmpty())
+        Prompt::warning(nullptr, tr("Corvane - Receipt"), told.join(QStringLiteral("\n\n")));
+}
+
+QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
+{
+    forgetIfTakenOver();
+    QStringList told;
+    for (int recNo : left.receipts) {
+        const QString till = left.receiptTills.value(recNo);
+        const Issued issued{recNo, false, QString(), {},
+                            false, {},    till,      left.tillsSales.value(till)};
+        QString error;
+        int unsettled = 0;
+        ReceiptRows::Held row;
+        switch (book(issued, &error, &unsettled, &row)) {
+        case Booking::Booked:
+            told << tr("Receipt %1 was issued before the till ended: it is booked now, with the "
+                       "invoices it paid. It may not have been printed.")
+                        .arg(recNo);
+            break;
+        case Booking::Elsewhere:
+            told << tr("Receipt %1 was issued before the till ended: %2.")
+                        .arg(recNo)
+                        .arg(row.exists ? ReceiptRows::whereBooked(row)
+                                        : tr("the database no longer holds it"));
+            break;
+        case Booking::Waits:
+            unbooked.append(issued);
+            told << tr("Receipt %1 was issued before the till ended. The database did not take "
+                       "it yet:\n%2\nThe till books it as soon as the database allows. It may "
+                       "not have been printed.")
+                        .arg(recNo)
+                        .arg(error);
+            break;
+        }
+    }
+    for (const SaleRecording::Charge& c : left.chargesNotKnown)
+        told << tr("Receipt %1 (%2 on account) was being charged to Zeruza when its till ended, "
+                   "and whether Zeruza took the charge is not known: it is neither booked as "
+                   "paid nor removed, and nothing of it is printed. Do not take its payment "
+                   "again until it is settled against Zeruza's own record.")
+                        .arg(c.recNo)
+                        .arg(numStr(c.amount, 2, true)) +
+                    QLatin1Char(' ') + ReceiptRows::settleText();
+    return told;
+}
+
+void Utility::settleCharges()
+{
+    const QString caption = tr("Corvane - Zeruza Charges");
+    if (!hasRight(QStringLiteral("VoidReceipt"))) {
+        Prompt::warning(nullptr, caption, tr("Settling a charge needs the right Void Receipts."));
+        return;
+    }
+    forgetIfTakenOver();
+    const QString mine = SaleRecording::token();
+    const QString notKnown(QLatin1Char(ReceiptRows::chargeNotKnown));
+    // Marked to be charged and never answered: on the index of the rows
+    // not booked yet.
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT r.MyNumber, r.MyDate, r.EFTAmount, r.IssuedBy, "
+                                          "r.AccountNumber, c.Name FROM Receipt r LEFT JOIN "
+                                          "Clients c ON c.AccountNumber=r.AccountNumber WHERE "
+                                          "r.IssuedBy IS NOT NULL AND r.ChargeState=? ORDER BY "
+                                          "r.MyNumber"),
+                           {notKnown});
+    if (showDBError(q))
+        return;
+    struct Waiting
+    {
+        int recNo;
+        QDateTime when;
+        double amount;
+        QString holder;
+        int account;
+        QString name;
+    };
+    QList<Waiting> waiting;
+    while (q.next())
+        waiting.append({q.value(0).toInt(), Db::toDateTime(q.value(1)), q.value(2).toDouble(),
+                        q.value(3).toString(), q.value(4).toInt(), q.value(5).toString()});
+    q.finish();
+    // This till's own charges that the peer took: booked by this till.
+    waiting.removeIf([](const Waiting& w) {
+        return std::any_of(unbooked.cbegin(), unbooked.cend(),
+                           [&w](const Issued& r) { return r.recNo == w.recNo; });
+    });
+    if (waiting.isEmpty()) {
+        Prompt::information(nullptr, caption,
+                            tr("No charge to Zeruza waits to be settled: every receipt charged "
+                               "on account is booked, or was taken back."));
+        return;
+    }
+    QStringList told;
+    for (const Waiting& w : std::as_const(waiting)) {
+        // A running till may be charging it now: settled there, or once
+        // that till has ended.
+        if (w.holder != mine && !TillLease::ended(w.holder)) {
+            told << tr("Receipt %1: the till that charged it is still running. Settle it on "
+                       "that till, or once it has ended.")
+                        .arg(w.recNo);
+            continue;
+        }
+        const int answer = Prompt::current()->message(
+            nullptr, Prompt::Question, caption,
+            tr("Receipt %1 of %2: %3 on account for %4 (account %5). The till that charged it "
+               "to Zeruza never learnt whether Zeruza took the charge.\n\nLook for receipt %1 "
+               "in Zeruza's own record. Did Zeruza take the charge?")
+                .arg(w.recNo)
+                .arg(QLocale().toString(w.when, QLocale::ShortFormat), numStr(w.amount, 2, true),
+                     w.name)
+                .arg(w.account),
+            {tr("Charged: book it as paid"), tr("Not charged: remove it"), tr("Later")}, 2, 2);
+        if (answer == 0)
+            told << settleCharged(w.recNo, w.holder);
+        else if (answer == 1)
+            told << settleNotCharged(w.recNo, w.holder);
+    }
+    if (!told.isEmpty())
+        Prompt::information(nullptr, caption, told.join(QStringLiteral("\n\n")));
+}
