@@ -1,5 +1,6 @@
 #include "AmountLabel.h"
 #include "Globals.h"
+#include "HkButtonGroup.h"
 #include "HkListView.h"
 #include "Sales.h"
 #include "TillFixture.h"
@@ -15,6 +16,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -33,6 +35,8 @@ private slots:
     void balancesShowWholeAmounts_data();
     void balancesShowWholeAmounts();
     void saleListShowsWholeAmounts();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
 
 private:
     // The pixels text needs in a line edit, and those it has there.
@@ -262,6 +266,72 @@ void TillScreenTest::saleListShowsWholeAmounts()
                  total->contentsRect().width(),
              qPrintable(total->text()));
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(till.geometry()));
+    const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
+    if (!keep.isEmpty())
+        till.grab().save(keep);
+    till.hide();
+}
+
+void TillScreenTest::captionsShowWhole_data()
+{
+    QTest::addColumn<bool>("wholeScreen");
+    QTest::addColumn<bool>("touchPage"); // else the receipt page
+    for (const bool whole : {false, true}) {
+        const char* size = whole ? "the whole screen" : "opened";
+        QTest::addRow("%s, touch page", size) << whole << true;
+        QTest::addRow("%s, receipt page", size) << whole << false;
+    }
+}
+
+// The captions of the touch page's buttons ("Delete" among them) and the
+// receipt page's labels ("Ref Notes" among them) show whole.
+void TillScreenTest::captionsShowWhole()
+{
+    QFETCH(bool, wholeScreen);
+    QFETCH(bool, touchPage);
+    utils->setLogin(QStringLiteral("Jo"));
+    Sales till(nullptr, "sales");
+    till.timer->stop();
+    if (wholeScreen)
+        till.showMaximized();
+    else
+        till.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    QWidget* page = touchPage ? static_cast<QWidget*>(till.buttonGroup1) : till.Frame4;
+    if (touchPage) {
+        till.TabWidget2->setCurrentIndex(0);
+        till.tabWidget3->setCurrentIndex(1);
+    } else {
+        till.TabWidget2->setCurrentWidget(till.tab_4);
+    }
+    QTRY_VERIFY(page->isVisible());
+    QTest::qWait(0);
+
+    QStringList cut;
+    for (const QToolButton* b : page->findChildren<QToolButton*>()) {
+        if (b->isVisible() && !b->text().isEmpty() && b->width() < b->sizeHint().width())
+            cut << QStringLiteral("%1 \"%2\": %3 px of %4")
+                       .arg(b->objectName(), b->text())
+                       .arg(b->width())
+                       .arg(b->sizeHint().width());
+    }
+    for (const QLabel* l : page->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty() || !l->pixmap().isNull())
+            continue;
+        const QRect room = l->contentsRect();
+        const QRect needs = l->fontMetrics().boundingRect(
+            room,
+            int(l->alignment()) | Qt::TextShowMnemonic | (l->wordWrap() ? Qt::TextWordWrap : 0),
+            l->text());
+        if (needs.width() > room.width() || needs.height() > room.height())
+            cut << QStringLiteral("%1 \"%2\": %3 x %4 px in %5 x %6")
+                       .arg(l->objectName(), l->text())
+                       .arg(needs.width())
+                       .arg(needs.height())
+                       .arg(room.width())
+                       .arg(room.height());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
     const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
     if (!keep.isEmpty())
         till.grab().save(keep);

@@ -142,8 +142,9 @@ void SalesGui::buildReceiptPage()
     Frame4Layout->addWidget(PayListView, 0, 2);
 
     layout12 = form::layout<QHBoxLayout>("layout12");
+    // On one line: the row is as high as its field, and a second line
+    // would be cut.
     PayRefLabel = label(Frame4, "PayRefLabel");
-    PayRefLabel->setWordWrap(true);
     layout12->addWidget(PayRefLabel);
     PayRefEdit = make<QLineEdit>(Frame4, "PayRefEdit");
     layout12->addWidget(PayRefEdit);
