@@ -118,6 +118,10 @@ void Sales::processReceipt()
         closedReceiptNumber = recNo;
         return;
     }
+    // Not known due any more, even on a page that cannot be read now (one
+    // whose receipt the till does not know the fate of is not to be paid
+    // again meanwhile).
+    Payment::settledDue(settled);
     if (result != 3 && settled.size() == PayListView->topLevelItemCount()) {
         clear();
     } else {

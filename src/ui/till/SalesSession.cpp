@@ -5,6 +5,7 @@
 #include "Env.h"
 #include "Globals.h"
 #include "ItemLookup.h"
+#include "Payment.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
@@ -99,6 +100,8 @@ void Sales::logout()
                        Env::current()->now().toString(Qt::TextDate));
     setWindowTitle(QStringLiteral("Corvane - ") + utils->getLogin() + tr(" Logged in at ") +
                    Env::current()->now().toString(Qt::TextDate));
+    // What the last cashier's receipt page knew is not this one's.
+    Payment::forgetKnownDue();
 
     applySizes();
     // One of five checks reads the rights, whatever the tick count.
@@ -128,6 +131,8 @@ void Sales::checkGuiPerms()
         keepLease(wasDown);
     if (reachable && who != admin && who != nobody && !sessionHeld(who))
         endAtOnce();
+    if (reachable)
+        readReceiptAgain();
 
     const bool full = settings->readBoolEntry(QStringLiteral("/Global/FullScreen"));
     if (full && !isFullScreen())
