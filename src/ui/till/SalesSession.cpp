@@ -60,6 +60,10 @@ void Sales::keepLease(bool now)
         editInvoiceNumber = -1;
     if (screen == Utility::ScreenSale::Taken || screen == Utility::ScreenSale::LetGo)
         clearInvoice();
+    // The receipt page offers only what this till may still be paid for.
+    Payment::forgetKnownDue();
+    if (utils->getAccountNumber() != -1)
+        refreshReceipt();
     Prompt::warning(this, tr("Corvane - Sales"), kept);
 }
 
