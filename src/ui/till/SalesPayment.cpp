@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -122,13 +123,17 @@ void Sales::processReceipt()
     // whose receipt the till does not know the fate of is not to be paid
     // again meanwhile).
     Payment::settledDue(settled);
-    if (result != 3 && settled.size() == PayListView->topLevelItemCount()) {
+    // Sticky Cash: a client's payment ends the sale, paid in part or not.
+    const bool sticky = stickyCash && acc != utils->getCashAccountNumber();
+    if (result != 3 && (settled.size() == PayListView->topLevelItemCount() || sticky)) {
         clear();
     } else {
         for (QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit,
                                  EFTAmountEdit, BadDebtAmountEdit})
             field->clear();
         refreshReceipt(acc);
+        // The receipt among the account's documents.
+        historyPeriod(comboBox5->currentIndex());
         QApplication::beep();
     }
     if (result == 3)
