@@ -8,6 +8,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -315,7 +317,7 @@ void TillScreenTest::captionsShowWhole()
                        .arg(b->width())
                        .arg(b->sizeHint().width());
     }
-    for (const QLabel* l : page->findChildren<QLabel*>()) {
+    for (QLabel* l : page->findChildren<QLabel*>()) {
         if (!l->isVisible() || l->text().isEmpty() || !l->pixmap().isNull())
             continue;
         const QRect room = l->contentsRect();
@@ -323,7 +325,26 @@ void TillScreenTest::captionsShowWhole()
             room,
             int(l->alignment()) | Qt::TextShowMnemonic | (l->wordWrap() ? Qt::TextWordWrap : 0),
             l->text());
-        if (needs.width() > room.width() || needs.height() > room.height())
+        // As drawn: a line cut at the top or the bottom leaves ink on the
+        // label's edge.
+        const QImage drawn = l->grab().toImage();
+        QHash<QRgb, int> colours;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                ++colours[drawn.pixel(x, y)];
+        }
+        QRgb background = 0;
+        for (auto it = colours.cbegin(); it != colours.cend(); ++it) {
+            if (it.value() > colours.value(background))
+                background = it.key();
+        }
+        // (A frame is drawn there.)
+        bool inkOnEdge = false;
+        for (int x = 0; x < drawn.width() && l->frameShape() == QFrame::NoFrame; ++x) {
+            for (const int y : {0, drawn.height() - 1})
+                inkOnEdge |= drawn.pixel(x, y) != background;
+        }
+        if (needs.width() > room.width() || needs.height() > room.height() || inkOnEdge)
             cut << QStringLiteral("%1 \"%2\": %3 x %4 px in %5 x %6")
                        .arg(l->objectName(), l->text())
                        .arg(needs.width())
