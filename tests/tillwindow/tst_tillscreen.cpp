@@ -43,6 +43,9 @@ private slots:
 private:
     // The pixels text needs in a line edit, and those it has there.
     static QString cutShort(const QLineEdit* e);
+    // The till shown on the whole screen or at the size it opens at, its
+    // clock stopped.
+    static bool shown(Sales& till, bool wholeScreen);
 };
 
 void TillScreenTest::init()
@@ -80,6 +83,16 @@ QString TillScreenTest::cutShort(const QLineEdit* e)
         .arg(e->width());
 }
 
+bool TillScreenTest::shown(Sales& till, bool wholeScreen)
+{
+    till.timer->stop();
+    if (wholeScreen)
+        till.showMaximized();
+    else
+        till.show();
+    return QTest::qWaitForWindowExposed(&till);
+}
+
 void TillScreenTest::tenderBoxesShowWholeAmounts_data()
 {
     QTest::addColumn<bool>("wholeScreen"); // else the size a new till opens at
@@ -104,12 +117,7 @@ void TillScreenTest::tenderBoxesShowWholeAmounts()
     QCOMPARE(area.size(), QSize(1024, 768));
 
     Sales till(nullptr, "sales");
-    till.timer->stop();
-    if (wholeScreen)
-        till.showMaximized();
-    else
-        till.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    QVERIFY(shown(till, wholeScreen));
     QVERIFY2(area.contains(till.geometry()), qPrintable(QStringLiteral("%1,%2 %3 x %4")
                                                             .arg(till.x())
                                                             .arg(till.y())
@@ -173,12 +181,7 @@ void TillScreenTest::balancesShowWholeAmounts()
     QFETCH(bool, credit);
 
     Sales till(nullptr, "sales");
-    till.timer->stop();
-    if (wholeScreen)
-        till.showMaximized();
-    else
-        till.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    QVERIFY(shown(till, wholeScreen));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(area.contains(till.geometry()));
     till.TabWidget2->setCurrentWidget(till.tab_4);
@@ -293,12 +296,7 @@ void TillScreenTest::captionsShowWhole()
     QFETCH(bool, touchPage);
     utils->setLogin(QStringLiteral("Jo"));
     Sales till(nullptr, "sales");
-    till.timer->stop();
-    if (wholeScreen)
-        till.showMaximized();
-    else
-        till.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    QVERIFY(shown(till, wholeScreen));
     QWidget* page = touchPage ? static_cast<QWidget*>(till.buttonGroup1) : till.Frame4;
     if (touchPage) {
         till.TabWidget2->setCurrentIndex(0);
