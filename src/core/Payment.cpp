@@ -11,6 +11,7 @@
 #include "WriteBatch.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -22,6 +23,23 @@ namespace {
 double cents(double v)
 {
     return Utility::roundCents(v) + 0.0;
+}
+
+// By account: what the receipt page knows is due (Payment::knownDue).
+QHash<int, QList<Payment::OpenDocument>> known;
+
+// The documents in number order, each number once (the first kept).
+void putInOrder(QList<Payment::OpenDocument>* docs)
+{
+    std::stable_sort(docs->begin(), docs->end(),
+                     [](const Payment::OpenDocument& a, const Payment::OpenDocument& b) {
+                         return a.number < b.number;
+                     });
+    docs->erase(std::unique(docs->begin(), docs->end(),
+                            [](const Payment::OpenDocument& a, const Payment::OpenDocument& b) {
+                                return a.number == b.number;
+                            }),
+                docs->end());
 }
 
 } // namespace
@@ -114,34 +132,59 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     while (q.next())
         docs->append({q.value(0).toInt(), cents(q.value(1).toDouble())});
     // Issued, and owed as printed, though their booking waits.
-    for (const OpenDocument& waiting : utils->salesWaiting(acc)) {
-        if (std::none_of(docs->cbegin(), docs->cend(),
-                         [&waiting](const OpenDocument& d) { return d.number == waiting.number; }))
-            docs->append(waiting);
-    }
-    std::stable_sort(docs->begin(), docs->end(), [](const OpenDocument& a, const OpenDocument& b) {
-        return a.number < b.number;
-    });
+    *docs += utils->salesWaiting(acc);
+    putInOrder(docs);
+    known.insert(acc, *docs);
     return true;
 }
 
-double Payment::balance(int acc, Utility& u)
+double Payment::balance(int acc, Utility& u, bool* read)
 {
+    if (read)
+        *read = true;
     // Issued, and owed as printed, though their booking waits.
     double waiting = 0;
     for (const OpenDocument& d : u.salesWaiting(acc))
         waiting += d.amount;
-    if (!tillsOwn(acc, u))
-        return cents(u.getBalBF(acc, true) + waiting);
-    QSqlQuery q = openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"));
-    if (u.showDBError(q))
+    const bool own = tillsOwn(acc, u);
+    // Off the cash account, the balance brought forward (Utility::getBalBF).
+    QSqlQuery q = own ? openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"))
+                      : Db::exec(Utility::balanceStatement(true), {acc});
+    if (u.showDBError(q)) {
+        if (read)
+            *read = false;
         return 0;
-    return cents((q.next() ? q.value(0).toDouble() : 0.0) + waiting);
+    }
+    const double owed = q.next() ? q.value(0).toDouble() : 0.0;
+    return cents((own ? owed : cents(owed)) + waiting);
 }
 
-double Payment::balance(int acc)
+double Payment::balance(int acc, bool* read)
 {
-    return balance(acc, *utils);
+    return balance(acc, *utils, read);
+}
+
+QList<Payment::OpenDocument> Payment::knownDue(int acc)
+{
+    QList<OpenDocument> docs = known.value(acc) + utils->salesWaiting(acc);
+    putInOrder(&docs);
+    return docs;
+}
+
+void Payment::issuedDue(int acc, const OpenDocument& doc)
+{
+    known[acc].append(doc);
+}
+
+void Payment::settledDue(const QList<int>& numbers)
+{
+    for (QList<OpenDocument>& docs : known)
+        docs.removeIf([&numbers](const OpenDocument& d) { return numbers.contains(d.number); });
+}
+
+void Payment::forgetKnownDue()
+{
+    known.clear();
 }
 
 // The row, and for a new number the number the database gave it, in one

@@ -76,9 +76,23 @@ public:
     // error (shown).
     static bool openDocuments(int acc, QList<OpenDocument>* docs);
     // What the account owes, in whole cents: on the user's cash account what
-    // this till's open documents come to, else the account's balance.
-    static double balance(int acc, Utility& u);
-    static double balance(int acc);
+    // this till's open documents come to, else the account's balance. 0 and
+    // *read false after a database error (shown).
+    static double balance(int acc, Utility& u, bool* read = nullptr);
+    static double balance(int acc, bool* read = nullptr);
+
+    // What this till knows an account owes while its documents cannot be
+    // read, in number order: the list openDocuments() read last, the sales
+    // this till issued on it since, less those its receipts settled since,
+    // and the sales whose booking waits.
+    static QList<OpenDocument> knownDue(int acc);
+    // An invoice or refund this till issued, as the account's list will show it.
+    static void issuedDue(int acc, const OpenDocument& doc);
+    // Documents a receipt of this till settled, or may have.
+    static void settledDue(const QList<int>& numbers);
+    // All of it forgotten: another till took this till's sales over, or a
+    // new cashier logged in.
+    static void forgetKnownDue();
 
     // Inserts the receipt row and returns its number, or 0 after a failure
     // (shown). A held-over number (heldNumber not -1) is used and released;

@@ -192,6 +192,15 @@ Unmarked unmarkIssued(int invNo, QString* host = nullptr)
     return Unmarked::Elsewhere;
 }
 
+// An issued sale or refund as its posting will stand on the receipt page:
+// the rounded total less its cash rounding.
+Payment::OpenDocument owedAsPosted(Utility* u, const Issued& doc)
+{
+    double amount = doc.amount;
+    const double rounding = u->getRounding(&amount);
+    return {doc.invNo, Utility::roundCents(amount) - Utility::roundCents(rounding) + 0.0};
+}
+
 enum class Marked { Yes, No, Unknown };
 
 // What the cashier is told of an invoice not printed or sent because this
@@ -597,10 +606,7 @@ QList<Payment::OpenDocument> Utility::salesWaiting(int acc)
         // A quote owes nothing; a sale paid already waits with its receipt.
         if (doc.account != acc || doc.salesMode == 1 || paidWhileWaiting(doc.invNo))
             continue;
-        // As its posting will stand: the rounded total less its cash rounding.
-        double amount = doc.amount;
-        const double rounding = getRounding(&amount);
-        docs.append({doc.invNo, Utility::roundCents(amount) - Utility::roundCents(rounding) + 0.0});
+        docs.append(owedAsPosted(this, doc));
     }
     return docs;
 }
@@ -924,6 +930,9 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     // Issued: written now, or kept to be written, never to be sold again.
     // A lock that was in the way a moment ago may be gone: one more try.
     issued.email = docPrint->getEmail();
+    // Due on its account's receipt page, whether that page can be read or not.
+    if (!includeArchive && salesMode != 1)
+        Payment::issuedDue(docAccount, owedAsPosted(this, issued));
     QString error;
     if (completeInvoice(this, issued, &error) || completeInvoice(this, issued, &error))
         return 1;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,8 @@ private slots:
     void processing_data();
     void processing();
     void someLeftUnselected();
+    void paidInPart_data();
+    void paidInPart();
     void manyOpenInvoices_data();
     void manyOpenInvoices();
     void closedPreviewHoldsNumber();
@@ -526,6 +529,40 @@ void PaymentTest::someLeftUnselected()
     QCOMPARE(listed(*till), QStringList{"1 100.00 *"});
     QCOMPARE(till->CurBalEdit->text(), QStringLiteral("100.00"));
     QCOMPARE(utils->getAccountNumber(), 300);
+}
+
+void PaymentTest::paidInPart_data()
+{
+    QTest::addColumn<bool>("sticky");
+    QTest::newRow("the client's pages read again") << false;
+    QTest::newRow("Sticky Cash: back on the cash account") << true;
+}
+
+// 120 paid on ACME's 150: the till stays on ACME, its receipt page and its
+// documents page read again (the receipt listed without the period picked
+// again); with Sticky Cash it returns to the cashier's cash account, as
+// after every sale.
+void PaymentTest::paidInPart()
+{
+    QFETCH(bool, sticky);
+    post(300, {{"I", 100, 1}, {"I", 50, 2}});
+    auto till = openTill(300);
+    till->stickyCash = sticky;
+    till->comboBox5->setCurrentIndex(4); // "Forever"
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "historyPeriod", Q_ARG(int, 4)));
+    QCOMPARE(till->ReceiptListView->topLevelItemCount(), 0);
+    till->CashAmountEdit->setText(QStringLiteral("120"));
+    answerPreview(1);
+    till->processReceipt();
+    QCOMPARE(receipts(), QStringList{"300 120.00 0.00 120.00 0.00 30.00 | -120.00"});
+    QCOMPARE(utils->getAccountNumber(), sticky ? 5 : 300);
+    QCOMPARE(till->AccEdit->text(), sticky ? QStringLiteral("5") : QStringLiteral("300"));
+    if (sticky)
+        return;
+    QCOMPARE(listed(*till), QStringList({"1 100.00 *", "2 50.00 *"}));
+    QCOMPARE(till->ReceiptListView->topLevelItemCount(), 1);
+    QCOMPARE(till->ReceiptListView->topLevelItem(0)->text(0),
+             value(QStringLiteral("SELECT MyNumber FROM Receipt")).toString());
 }
 
 void PaymentTest::manyOpenInvoices_data()

@@ -106,6 +106,8 @@ private slots:
     void diskDecidesNothing();
     void takenOverSaleWaitingIsDue();
     void takenLeaseKeepsTheInvoices();
+    void takenSaleLeavesTheReceiptPage();
+    void recoveredSaleOnTheReceiptPage();
     void saleOnScreenAfterATakeOver_data();
     void saleOnScreenAfterATakeOver();
     void heldNumberTakenElsewhere();
@@ -1560,6 +1562,57 @@ void RecordingTest::takenLeaseKeepsTheInvoices()
                  told.contains(QStringLiteral("as soon as the database allows: %1.").arg(waits)) &&
                  told.contains(QStringLiteral("receipt page: %1.").arg(paidLater)),
              qPrintable(told));
+}
+
+// Another till took this till's lease and, with it, one of its two cash
+// sales not paid yet: the receipt page, read again, offers only the one
+// this till may still be paid for.
+void RecordingTest::takenSaleLeavesTheReceiptPage()
+{
+    auto till = openTillOnShortLease();
+    sell(*till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0); // a cash sale
+    call(*till, "processInvoice");
+    const int taken = value(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+    sell(*till, QStringLiteral("SERVICE"));
+    call(*till, "processInvoice");
+    const int kept = value(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+    auto offered = [&till] {
+        QList<int> numbers;
+        for (int i = 0; i < till->PayListView->topLevelItemCount(); ++i)
+            numbers << till->PayListView->topLevelItem(i)->text(0).toInt();
+        return numbers;
+    };
+    QCOMPARE(offered(), QList<int>({taken, kept}));
+
+    sql(QStringLiteral("UPDATE Invoice SET ClaimToken='other' WHERE MyNumber=?"), {taken});
+    leaseTakenElsewhere();
+    prompt->answerMessage(0);
+    call(*till, "checkGuiPerms");
+    QVERIFY2(prompt->lastText().contains(QLatin1String("taken over its receipts")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(offered(), QList<int>{kept});
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("20.00"));
+}
+
+// A till of this machine ended with its cash sale 44 printed and not paid:
+// the next login takes the sale over, and the receipt page the login filled
+// before offers it, never 0.00.
+void RecordingTest::recoveredSaleOnTheReceiptPage()
+{
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken) VALUES (44, '2026-03-14 10:00:00', 5, 'C', ?, ?)"),
+        {utils->getHostName(), QUuid::createUuid().toString(QUuid::Id128)});
+    sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                       "MyNumber) VALUES (5, 'I', '2026-03-14 10:00:00', 30, 44)"));
+    auto till = openTill();
+    selectClient(*till, 5, QStringLiteral("JO'S CASH"));
+    till->refreshReceipt(5);
+    QCOMPARE(till->PayListView->topLevelItemCount(), 0);
+    call(*till, "recoverUnfinished");
+    QCOMPARE(till->PayListView->topLevelItemCount(), 1);
+    QCOMPARE(till->PayListView->topLevelItem(0)->text(0), QStringLiteral("44"));
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("30.00"));
 }
 
 // A cash sale whose issue was cancelled stays on the screen with its rows

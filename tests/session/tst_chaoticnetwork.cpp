@@ -38,9 +38,12 @@
 // Each till rings up
 // baskets (cash and client accounts, several lines), presses F8 until the
 // list goes, pays with F10 and Return, and reports what its cashier saw:
-// the list at each F8, every box, the status bar; its printer's queue holds
-// what it printed. Afterwards the database must agree with what the
-// cashiers saw.
+// the list at each F8, every box, the status bar, each document that went
+// out and its receipt page once a sale was issued; its printer's queue
+// holds what it printed. Afterwards the database must agree with what the
+// cashiers saw, and each printed invoice must have been due on its own
+// sale's receipt page (or the page said that the database cannot be
+// reached), never first on a later customer's.
 //
 // CORVANE_CHAOS_SEED repeats a run (the seed is printed either way): losses
 // and cuts are timed by the statements each till runs, not by the clock;
@@ -157,6 +160,14 @@ QString cents(double amount)
     return QString::number(amount, 'f', 2);
 }
 
+QString numbersOf(const QList<int>& numbers)
+{
+    QStringList texts;
+    for (int n : numbers)
+        texts << QString::number(n);
+    return texts.join(QLatin1String(", "));
+}
+
 // What a till's cashier saw, from its reports.
 struct Seen
 {
@@ -170,6 +181,15 @@ struct Seen
         // till took over (the one on its screen, or those it names as taken
         // and booked there), or were not printed now though issued.
         QList<int> toldBooked{};
+        // The invoices that went out while the sale was under way; its
+        // receipt page's rows once issued, and what the page said over them
+        // (empty when it was read); whether the till said another till took
+        // its work over meanwhile.
+        QList<int> printed{};
+        QList<int> payList{};
+        bool pageShown = false;
+        QString notice{};
+        bool takenOver = false;
     };
     QList<Sale> sales;
     QStringList prompts; // "till|round|sale|caption|text"
@@ -204,6 +224,14 @@ void readReport(Seen& seen, int till, int round, const QStringList& report)
             sale->paid = true;
         } else if (kind == QLatin1String("UNPAID") && sale) {
             sale->unpaid = true;
+        } else if (kind == QLatin1String("PRINTED") && sale) {
+            if (rest.section(QLatin1Char('|'), 0, 0) == QLatin1String("Invoice"))
+                sale->printed << rest.section(QLatin1Char('|'), 1, 1).toInt();
+        } else if (kind == QLatin1String("PAYLIST") && sale) {
+            sale->payList << rest.section(QLatin1Char('|'), 0, 0).toInt();
+        } else if (kind == QLatin1String("PAGE") && sale) {
+            sale->pageShown = true;
+            sale->notice = rest.section(QLatin1Char('|'), 1);
         } else if (kind == QLatin1String("SCANFAIL")) {
             ++seen.scanFails;
         } else if (kind == QLatin1String("PROMPT")) {
@@ -215,6 +243,7 @@ void readReport(Seen& seen, int till, int round, const QStringList& report)
             static const QRegularExpression bookedThere(
                 QStringLiteral("Taken over by the other till, and booked there: ([0-9, ]+)\\."));
             if (sale) {
+                sale->takenOver |= rest.contains(QLatin1String("taken over"));
                 for (const QRegularExpression* told : {&onScreen, &notPrinted}) {
                     const QRegularExpressionMatch m = told->match(rest);
                     if (m.hasMatch())
@@ -764,6 +793,67 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
                                    : QStringLiteral(", nor one booked of those it was told "
                                                     "of: ") +
                                          handed.join(QLatin1String("; "))));
+    }
+
+    // What each cashier was shown: the invoice a sale printed is due on its
+    // receipt page (or the page says the database cannot be reached), and
+    // one that turns up on a later customer's page was on its own sale's.
+    // A sale's invoice is the newest it printed that holds its last list.
+    QHash<int, qsizetype> printedFor; // invoice number -> its sale
+    for (qsizetype k = 0; k < seen.sales.size(); ++k) {
+        const Seen::Sale& sale = seen.sales.at(k);
+        QStringList last;
+        for (const QString& list : sale.lists) {
+            if (!list.isEmpty())
+                last = listLines(list);
+        }
+        int own = 0;
+        for (int invNo : sale.printed) {
+            if (invNo > own && !printedFor.contains(invNo) && storedLines(invNo) == last)
+                own = invNo;
+        }
+        if (!sale.issued || last.isEmpty() || own == 0)
+            continue;
+        printedFor.insert(own, k);
+        // Another till's now, or taken over: not this till's to be paid.
+        if (!sale.pageShown || sale.takenOver || sale.toldBooked.contains(own))
+            continue;
+        if (!sale.payList.contains(own) &&
+            !sale.notice.startsWith(QLatin1String("The database cannot be reached")))
+            violation(QStringLiteral("printed invoice not due on its receipt page"),
+                      QStringLiteral("till %1 round %2 sale %3 printed invoice %4; its receipt "
+                                     "page listed %5%6")
+                          .arg(sale.till)
+                          .arg(sale.round)
+                          .arg(sale.index)
+                          .arg(own)
+                          .arg(sale.payList.isEmpty() ? QStringLiteral("nothing")
+                                                      : numbersOf(sale.payList))
+                          .arg(sale.notice.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" and said: ") + sale.notice));
+    }
+    for (const Seen::Sale& sale : std::as_const(seen.sales)) {
+        for (int invNo : sale.payList) {
+            const auto own = printedFor.constFind(invNo);
+            if (own == printedFor.cend())
+                continue;
+            const Seen::Sale& first = seen.sales.at(*own);
+            if (&first == &sale || first.payList.contains(invNo))
+                continue;
+            violation(QStringLiteral("invoice due on a later customer's page, missed on its own"),
+                      QStringLiteral("invoice %1 of till %2 round %3 sale %4 (its page listed "
+                                     "%5) is on the page of till %6 round %7 sale %8")
+                          .arg(invNo)
+                          .arg(first.till)
+                          .arg(first.round)
+                          .arg(first.index)
+                          .arg(first.payList.isEmpty() ? QStringLiteral("nothing")
+                                                       : numbersOf(first.payList))
+                          .arg(sale.till)
+                          .arg(sale.round)
+                          .arg(sale.index));
+        }
     }
 
     // A payment the till said the change of went out on a receipt.

@@ -58,6 +58,8 @@ private slots:
     void scanRefused_data();
     void scanRefused();
     void bookingToldInWords();
+    void receiptPageAfterTheCut_data();
+    void receiptPageAfterTheCut();
     void setUpCutOnReconnect();
     void actionNeverSent();
     void errorWithoutStateShown();
@@ -583,6 +585,86 @@ void LostConnectionTest::bookingToldInWords()
                                  "j.MyNumber=i.MyNumber")),
              QStringList({"C|10"}));
     QCOMPARE(prompt->shown().size(), 2);
+}
+
+void LostConnectionTest::receiptPageAfterTheCut_data()
+{
+    QTest::addColumn<bool>("client");
+    QTest::addColumn<bool>("atF5"); // else the answer to the page's own read is lost
+    QTest::newRow("cash account, the page's read lost") << false << false;
+    QTest::newRow("cash account, cut, then F5") << false << true;
+    QTest::newRow("client, the page's read lost") << true << false;
+    QTest::newRow("client, cut, then F5") << true << true;
+}
+
+// The invoice is printed and booked, and the connection goes after the
+// print: the receipt page says that the database cannot be reached and
+// lists what the till knows to be due (the invoice, and for F5 what the
+// page read before), never a balance of 0.00; it fills itself as the
+// database holds it once the database answers. The invoice is booked once,
+// and open.
+void LostConnectionTest::receiptPageAfterTheCut()
+{
+    QFETCH(bool, client);
+    QFETCH(bool, atF5);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->qtyCheck = false;
+    if (client) {
+        addClients({{7, "ACME"}});
+        sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                           "MyNumber) VALUES (7, 'I', '2026-03-10 12:00:00', 25, 90)"));
+        chooseAcme();
+    } else {
+        till->NameComboBox->setEditText(QStringLiteral("JO'S CASH"));
+        till->AccEdit->setText(QStringLiteral("5"));
+        utils->setDetails(5);
+        till->haveDetails = true;
+        till->tab->setEnabled(true);
+    }
+    scan(cola);
+    if (!atF5)
+        relay->loseAnswerTo("j.MyNumber, (j.Amount-j.Rounding)");
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    QCOMPARE(till->TabWidget2->currentIndex(), 1);
+    if (atF5) {
+        QVERIFY(till->receiptNotice->isHidden());
+        relay->cut();
+        till->PushButton10->click();
+    } else {
+        QVERIFY(relay->answerLost());
+    }
+    auto payList = [this] {
+        QStringList listed;
+        for (int i = 0; i < till->PayListView->topLevelItemCount(); ++i)
+            listed << till->PayListView->topLevelItem(i)->text(0) + QLatin1Char(' ') +
+                          till->PayListView->topLevelItem(i)->text(1);
+        return listed;
+    };
+    const QStringList read = client ? QStringList{"1 10.00", "90 25.00"} : QStringList{"1 10.00"};
+    const QStringList known = client && !atF5 ? QStringList{"1 10.00"} : read;
+    QCOMPARE(payList(), known);
+    QCOMPARE(till->CurBalEdit->text(),
+             client && atF5 ? QStringLiteral("35.00") : QStringLiteral("10.00"));
+    QVERIFY(till->CashAmountEdit->isEnabled());
+    QVERIFY(!till->receiptNotice->isHidden());
+    QVERIFY2(till->receiptNotice->text().startsWith(
+                 QLatin1String("The database cannot be reached. Listed is only what this till "
+                               "knows to be due.")),
+             qPrintable(till->receiptNotice->text()));
+    // The preview alone: the lost connection is said in the status bar.
+    QCOMPARE(prompt->shown().size(), 1);
+
+    if (atF5)
+        QVERIFY(relay->resume());
+    tick();
+    QVERIFY(till->receiptNotice->isHidden());
+    QCOMPARE(payList(), read);
+    QCOMPARE(till->CurBalEdit->text(), client ? QStringLiteral("35.00") : QStringLiteral("10.00"));
+    QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Amount, CrossRef FROM Journal WHERE "
+                                 "Description='I' AND MyNumber=1")),
+             QStringList{"1|10|0"});
+    QCOMPARE(prompt->shown().size(), 1);
 }
 
 namespace {

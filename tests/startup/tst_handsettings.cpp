@@ -22,6 +22,7 @@ private slots:
     void tillStarts_data();
     void tillStarts();
     void demoNamesNoMediaCommand();
+    void demoUsersAsTheReadmeSays();
 };
 
 namespace {
@@ -126,6 +127,55 @@ void TstHandSettings::demoNamesNoMediaCommand()
     Config store(dir.filePath(QStringLiteral("config")));
     QVERIFY(store.contains(QStringLiteral("/Global/BackupCmd")));
     QCOMPARE(store.readEntry(QStringLiteral("/Global/BackupCmd")), QString());
+}
+
+// What `scripts/setup run` prints of each demo user (the administrator's
+// line and db/demo-users.csv) is what the README's table says: code and
+// rights alike.
+void TstHandSettings::demoUsersAsTheReadmeSays()
+{
+    if (TestDb::engineUnderTest() != Db::Engine::Sqlite)
+        QSKIP("the files are read once, with the demo shop's engine");
+    const QString top = qEnvironmentVariable("CORVANE_SOURCE_DIR");
+    auto lines = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly | QIODevice::Text)
+                   ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))
+                   : QStringList();
+    };
+    // "| Sam (manager) | 2222 | sell, ... |" -> "Sam|2222|sell, ..."
+    QStringList readme;
+    bool inTable = false;
+    for (const QString& line : lines(top + QStringLiteral("/README.md"))) {
+        if (line.startsWith(QLatin1String("| user | code | may |"))) {
+            inTable = true;
+            continue;
+        }
+        if (inTable && !line.startsWith(QLatin1Char('|')))
+            break;
+        const QStringList cells = line.split(QLatin1Char('|'));
+        if (inTable && cells.size() == 5 && !cells.at(1).startsWith(QLatin1String("---")))
+            readme << cells.at(1).trimmed().section(QLatin1Char(' '), 0, 0) + QLatin1Char('|') +
+                          cells.at(2).trimmed() + QLatin1Char('|') + cells.at(3).trimmed();
+    }
+    // The administrator's line: echo '  Admin 1234: everything, ...'
+    QStringList printed;
+    for (const QString& line : lines(top + QStringLiteral("/scripts/setup"))) {
+        const qsizetype at = line.indexOf(QLatin1String("echo '  Admin "));
+        if (at < 0)
+            continue;
+        const QString said = line.mid(at + 8).chopped(1);
+        printed << said.section(QLatin1Char(' '), 0, 0) + QLatin1Char('|') +
+                       said.section(QLatin1Char(' '), 1, 1).chopped(1) + QLatin1Char('|') +
+                       said.section(QLatin1String(": "), 1);
+    }
+    for (const QString& line : lines(top + QStringLiteral("/db/demo-users.csv"))) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            printed << line.section(QLatin1Char(','), 0, 0) + QLatin1Char('|') +
+                           line.section(QLatin1Char(','), 1, 1) + QLatin1Char('|') +
+                           line.section(QLatin1Char(','), 2);
+    }
+    QCOMPARE(printed, readme);
 }
 
 int main(int argc, char** argv)

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "DbServer.h"
+#include "DocPrint.h"
 #include "Env.h"
 #include "Globals.h"
 #include "HkListView.h"
@@ -20,8 +21,10 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
@@ -65,6 +68,47 @@ private:
     QString host;
     bool resolves = true;
     QElapsedTimer running;
+};
+
+// The till's document engine, reporting each document that went out
+// (printed, processed or e-mailed) as "PRINTED|Invoice|12": its printer
+// role and number, from the document's head.
+class ReportingOutput : public DocOutput
+{
+public:
+    ReportingOutput() : engine(new DocPrint(QStringLiteral("Corvane"), nullptr, nullptr)) {}
+    ~ReportingOutput() override { delete engine; }
+    void parseXml(const QString& xml) override
+    {
+        static const QRegularExpression printer(
+            QStringLiteral("<head\\b[^>]*\\bprinter=\"([^\"]*)\""));
+        static const QRegularExpression number(
+            QStringLiteral("<head\\b[^>]*\\bnumber=\"([0-9]+)\""));
+        role = printer.match(xml).captured(1);
+        numbered = number.match(xml).captured(1);
+        engine->parseXml(xml);
+    }
+    QString unreadableTemplate(const QString& xml) override
+    {
+        return engine->unreadableTemplate(xml);
+    }
+    int exec(bool limit) override
+    {
+        const int issued = engine->exec(limit);
+        if (issued == 1 && !numbered.isEmpty())
+            std::fprintf(stderr, "PRINTED|%s|%s\n", qPrintable(role), qPrintable(numbered));
+        return issued;
+    }
+    QString getEmail() const override { return engine->getEmail(); }
+    void openDrawer() override { engine->openDrawer(); }
+    void setPreview(int width, int height, int zoom) override
+    {
+        engine->setPreview(width, height, zoom);
+    }
+
+private:
+    DocPrint* engine;
+    QString role, numbered;
 };
 
 class ReportingPrompt : public Prompt
@@ -322,7 +366,9 @@ bool scanLine(const QString& code, const QString& quantity)
 // baskets are separated by ";". Reported, in order with the prompts and
 // the status bar: "SALE|i|client", each F8 with the list it met
 // ("LIST|i|list"), "ISSUED|i" once the list went and no invoice was left
-// pending, "KEPT|i" when it never did, each payment ("PAY|i|amount"),
+// pending, then the receipt page's rows ("PAYLIST|number|amount") and what
+// it says over them ("PAGE|i|notice", empty when it was read), "KEPT|i"
+// when it never did, each payment ("PAY|i|amount"),
 // "PAID|i" when the till said the change due, "UNPAID|i" when it said
 // nothing in time; "SCANFAIL|i|code". A sale the login brought back into
 // the list comes first, as it is; a client's invoice left pending is issued
@@ -378,6 +424,13 @@ void sellBaskets(const QString& baskets)
             std::fprintf(stderr, "PAYLIST|%s|%s\n",
                          qPrintable(shop->PayListView->topLevelItem(r)->text(0)),
                          qPrintable(shop->PayListView->topLevelItem(r)->text(1)));
+        // What the page says when it could not be read; the cashier waits
+        // for it to fill itself before taking the payment.
+        const QString notice =
+            shop->receiptNotice->isHidden() ? QString() : shop->receiptNotice->text();
+        std::fprintf(stderr, "PAGE|%d|%s\n", i, qPrintable(notice));
+        if (!notice.isEmpty())
+            (void)waitUntil([] { return shop->receiptNotice->isHidden(); }, 30000);
         // The payment: F10 on the receipt page tenders what is due, Return
         // takes it; again when the till says it was not taken.
         bool paid = false;
@@ -497,6 +550,8 @@ int runChild(int argc, char** argv)
     ReportingPrompt prompt;
     Prompt::install(&prompt);
     TillForms::install();
+    if (qEnvironmentVariableIsSet("CORVANE_CHILD_BASKETS"))
+        DocOutput::setFactory([] { return new ReportingOutput; });
     // Ends the event loop once it runs (exit, not quit: quit would close
     // the window, which asks first).
     QTimer quitter;

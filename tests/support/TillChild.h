@@ -58,7 +58,9 @@
 // A question whose text holds one of the texts of CORVANE_CHILD_YES
 // (separated by "|") is answered with its first button.
 // CORVANE_CHILD_BASKETS holds sales to ring up, issue and pay one after the
-// other, as on a flaky network (see sellBaskets in TillChild.cpp).
+// other, as on a flaky network (see sellBaskets in TillChild.cpp); each
+// document that goes out is then reported as "PRINTED|Invoice|number" (or
+// Receipt).
 // CORVANE_CHILD_STEPS names a folder of schema upgrade steps the child's
 // start-up takes in place of the program's own.
 namespace TillChild {

@@ -1,5 +1,6 @@
 #include "AmountLabel.h"
 #include "Globals.h"
+#include "HkButtonGroup.h"
 #include "HkListView.h"
 #include "Sales.h"
 #include "TillFixture.h"
@@ -7,6 +8,8 @@
 
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -15,6 +18,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
@@ -33,10 +37,15 @@ private slots:
     void balancesShowWholeAmounts_data();
     void balancesShowWholeAmounts();
     void saleListShowsWholeAmounts();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
 
 private:
     // The pixels text needs in a line edit, and those it has there.
     static QString cutShort(const QLineEdit* e);
+    // The till shown on the whole screen or at the size it opens at, its
+    // clock stopped.
+    static bool shown(Sales& till, bool wholeScreen);
 };
 
 void TillScreenTest::init()
@@ -74,6 +83,16 @@ QString TillScreenTest::cutShort(const QLineEdit* e)
         .arg(e->width());
 }
 
+bool TillScreenTest::shown(Sales& till, bool wholeScreen)
+{
+    till.timer->stop();
+    if (wholeScreen)
+        till.showMaximized();
+    else
+        till.show();
+    return QTest::qWaitForWindowExposed(&till);
+}
+
 void TillScreenTest::tenderBoxesShowWholeAmounts_data()
 {
     QTest::addColumn<bool>("wholeScreen"); // else the size a new till opens at
@@ -98,12 +117,7 @@ void TillScreenTest::tenderBoxesShowWholeAmounts()
     QCOMPARE(area.size(), QSize(1024, 768));
 
     Sales till(nullptr, "sales");
-    till.timer->stop();
-    if (wholeScreen)
-        till.showMaximized();
-    else
-        till.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    QVERIFY(shown(till, wholeScreen));
     QVERIFY2(area.contains(till.geometry()), qPrintable(QStringLiteral("%1,%2 %3 x %4")
                                                             .arg(till.x())
                                                             .arg(till.y())
@@ -167,12 +181,7 @@ void TillScreenTest::balancesShowWholeAmounts()
     QFETCH(bool, credit);
 
     Sales till(nullptr, "sales");
-    till.timer->stop();
-    if (wholeScreen)
-        till.showMaximized();
-    else
-        till.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    QVERIFY(shown(till, wholeScreen));
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(area.contains(till.geometry()));
     till.TabWidget2->setCurrentWidget(till.tab_4);
@@ -262,6 +271,86 @@ void TillScreenTest::saleListShowsWholeAmounts()
                  total->contentsRect().width(),
              qPrintable(total->text()));
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(till.geometry()));
+    const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
+    if (!keep.isEmpty())
+        till.grab().save(keep);
+    till.hide();
+}
+
+void TillScreenTest::captionsShowWhole_data()
+{
+    QTest::addColumn<bool>("wholeScreen");
+    QTest::addColumn<bool>("touchPage"); // else the receipt page
+    for (const bool whole : {false, true}) {
+        const char* size = whole ? "the whole screen" : "opened";
+        QTest::addRow("%s, touch page", size) << whole << true;
+        QTest::addRow("%s, receipt page", size) << whole << false;
+    }
+}
+
+// The captions of the touch page's buttons ("Delete" among them) and the
+// receipt page's labels ("Ref Notes" among them) show whole.
+void TillScreenTest::captionsShowWhole()
+{
+    QFETCH(bool, wholeScreen);
+    QFETCH(bool, touchPage);
+    utils->setLogin(QStringLiteral("Jo"));
+    Sales till(nullptr, "sales");
+    QVERIFY(shown(till, wholeScreen));
+    QWidget* page = touchPage ? static_cast<QWidget*>(till.buttonGroup1) : till.Frame4;
+    if (touchPage) {
+        till.TabWidget2->setCurrentIndex(0);
+        till.tabWidget3->setCurrentIndex(1);
+    } else {
+        till.TabWidget2->setCurrentWidget(till.tab_4);
+    }
+    QTRY_VERIFY(page->isVisible());
+    QTest::qWait(0);
+
+    QStringList cut;
+    for (const QToolButton* b : page->findChildren<QToolButton*>()) {
+        if (b->isVisible() && !b->text().isEmpty() && b->width() < b->sizeHint().width())
+            cut << QStringLiteral("%1 \"%2\": %3 px of %4")
+                       .arg(b->objectName(), b->text())
+                       .arg(b->width())
+                       .arg(b->sizeHint().width());
+    }
+    for (QLabel* l : page->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty() || !l->pixmap().isNull())
+            continue;
+        const QRect room = l->contentsRect();
+        const QRect needs = l->fontMetrics().boundingRect(
+            room,
+            int(l->alignment()) | Qt::TextShowMnemonic | (l->wordWrap() ? Qt::TextWordWrap : 0),
+            l->text());
+        // As drawn: a line cut at the top or the bottom leaves ink on the
+        // label's edge.
+        const QImage drawn = l->grab().toImage();
+        QHash<QRgb, int> colours;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x)
+                ++colours[drawn.pixel(x, y)];
+        }
+        QRgb background = 0;
+        for (auto it = colours.cbegin(); it != colours.cend(); ++it) {
+            if (it.value() > colours.value(background))
+                background = it.key();
+        }
+        // (A frame is drawn there.)
+        bool inkOnEdge = false;
+        for (int x = 0; x < drawn.width() && l->frameShape() == QFrame::NoFrame; ++x) {
+            for (const int y : {0, drawn.height() - 1})
+                inkOnEdge |= drawn.pixel(x, y) != background;
+        }
+        if (needs.width() > room.width() || needs.height() > room.height() || inkOnEdge)
+            cut << QStringLiteral("%1 \"%2\": %3 x %4 px in %5 x %6")
+                       .arg(l->objectName(), l->text())
+                       .arg(needs.width())
+                       .arg(needs.height())
+                       .arg(room.width())
+                       .arg(room.height());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
     const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
     if (!keep.isEmpty())
         till.grab().save(keep);

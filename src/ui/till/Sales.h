@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClientAccounts.h"
+#include "Payment.h"
 #include "Sale.h"
 #include "SaleRecording.h"
 #include "SalesGui.h"
@@ -146,7 +147,7 @@ private:
     bool focused(const QWidget* field) const;
     // The client page from the account's row, then the receipt page, with
     // the balance just read, and the documents page.
-    bool loadFullRecord(int acc, double balance, bool documents);
+    bool loadFullRecord(int acc, std::optional<double> balance, bool documents);
     // The pages the client's status allows: sales unless blocked or
     // frozen, the receipt page unless frozen.
     void applyStatus(const QString& status);
@@ -363,7 +364,18 @@ private:
     void showAmountDue(double balance);
     // refreshReceipt with the account's balance when it was just read (on
     // the till's own cash account the documents listed make the balance).
+    // A list or balance that cannot be read leaves the page listing what
+    // the till knows to be due (Payment::knownDue), and saying so.
     void fillReceipt(int acc, std::optional<double> balance);
+    static double sumOf(const QList<Payment::OpenDocument>& docs);
+    // Whether the page of the account was read; when not, it says so over
+    // the list, and whether anything is known to be due.
+    void sayReceiptRead(int acc, bool read, bool anyKnown);
+    // A page not read because the database could not be reached, read
+    // again once it answers (at the once-a-second check).
+    void readReceiptAgain();
+    int receiptUnread = -1;          // the account whose page was not read
+    bool receiptUnreachable = false; // and the database could not be reached then
 
     // Documents page (SalesDocuments.cpp)
 protected slots:

@@ -129,6 +129,7 @@ void Sales::clear()
 
 void Sales::clearReceiptGui()
 {
+    sayReceiptRead(-1, true, false);
     ChangeEdit->show();
     ChangeDueLabel->show();
     PayRefEdit->clear();

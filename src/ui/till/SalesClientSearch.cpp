@@ -255,9 +255,12 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
 
         clearReceiptGui();
         const int receiptPage = TabWidget2->indexOf(tab_4);
-        // On a cash account several tills share, what this till's sales owe.
-        const double balance = Payment::balance(shown.account);
-        if (balance > 0) {
+        // On a cash account several tills share, what this till's sales owe;
+        // none when it cannot be read.
+        bool read = true;
+        const double owed = Payment::balance(shown.account, &read);
+        const std::optional<double> balance = read ? std::optional(owed) : std::nullopt;
+        if (owed > 0 || !read) {
             TabWidget2->setTabText(receiptPage, tr("F10 Receipt"));
             TabWidget2->setTabIcon(receiptPage, warningIcon());
             if (!fullLoad)
@@ -289,7 +292,7 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
 }
 
 // The client page filled from the account's row.
-bool Sales::loadFullRecord(int acc, double balance, bool documents)
+bool Sales::loadFullRecord(int acc, std::optional<double> balance, bool documents)
 {
     ClientLookup::Record r;
     if (!ClientLookup::record(acc, &r))

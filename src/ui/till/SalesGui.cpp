@@ -299,16 +299,17 @@ void SalesGui::buildTouchPage()
     };
     using P = QSizePolicy;
 
+    // The controls are as wide as their captions need, never cut short.
     toolButton1 = tool("toolButton1", 0);
     form::setPolicy(toolButton1, P::MinimumExpanding, P::MinimumExpanding, 2, 3);
-    toolButton1->setMinimumSize(32, 32);
+    toolButton1->setMinimumHeight(32);
     buttonGroup1Layout->addWidget(toolButton1, 0, 0);
     QToolButton** steps[] = {&toolButton2, &toolButton3, &toolButton4};
     const char* stepNames[] = {"toolButton2", "toolButton3", "toolButton4"};
     for (int i = 0; i < 3; ++i) {
         *steps[i] = tool(stepNames[i], i + 1);
         form::setPolicy(*steps[i], P::MinimumExpanding, P::MinimumExpanding, 1, 3);
-        (*steps[i])->setMinimumSize(32, 32);
+        (*steps[i])->setMinimumHeight(32);
         buttonGroup1Layout->addWidget(*steps[i], 0, i + 1);
     }
     toolButton21 = tool("toolButton21", 4);

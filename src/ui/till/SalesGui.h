@@ -156,6 +156,8 @@ public:
     QLineEdit* BadDebtAmountEdit;
     QPushButton* pushButton37;
     HkListView* PayListView;
+    // Shown while the account's documents could not be read.
+    QLabel* receiptNotice;
     QLabel* PayRefLabel;
     QLineEdit* PayRefEdit;
     QPushButton* bankNoteButton1;

@@ -141,9 +141,16 @@ void SalesGui::buildReceiptPage()
     form::setPolicy(PayListView, QSizePolicy::Preferred, QSizePolicy::Expanding);
     Frame4Layout->addWidget(PayListView, 0, 2);
 
+    receiptNotice = label(Frame4, "receiptNotice", Qt::AlignLeft | Qt::AlignTop);
+    receiptNotice->setWordWrap(true);
+    form::setFont(receiptNotice, 12, true);
+    form::setColours(receiptNotice, QColor(255, 0, 0));
+    receiptNotice->hide();
+
     layout12 = form::layout<QHBoxLayout>("layout12");
+    // On one line: the row is as high as its field, and a second line
+    // would be cut.
     PayRefLabel = label(Frame4, "PayRefLabel");
-    PayRefLabel->setWordWrap(true);
     layout12->addWidget(PayRefLabel);
     PayRefEdit = make<QLineEdit>(Frame4, "PayRefEdit");
     layout12->addWidget(PayRefEdit);
@@ -152,6 +159,7 @@ void SalesGui::buildReceiptPage()
     Frame4Layout->addItem(Frame4LayoutSpacer1, 1, 2, 3, 1);
     Frame4LayoutSpacer2 = new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding);
     Frame4Layout->addItem(Frame4LayoutSpacer2, 2, 0);
+    Frame4Layout->addWidget(receiptNotice, 2, 0, 1, 2);
 
     layout7 = form::layout<QHBoxLayout>("layout7");
     layout7Spacer1 = new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QStatusBar>
 
@@ -134,13 +135,21 @@ void Sales::processReceipt()
         closedReceiptNumber = recNo;
         return;
     }
-    if (result != 3 && settled.size() == PayListView->topLevelItemCount()) {
+    // Not known due any more, even on a page that cannot be read now (one
+    // whose receipt the till does not know the fate of is not to be paid
+    // again meanwhile).
+    Payment::settledDue(settled);
+    // Sticky Cash: a client's payment ends the sale, paid in part or not.
+    const bool sticky = stickyCash && acc != utils->getCashAccountNumber();
+    if (result != 3 && (settled.size() == PayListView->topLevelItemCount() || sticky)) {
         clear();
     } else {
         for (QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit,
                                  EFTAmountEdit, BadDebtAmountEdit})
             field->clear();
         refreshReceipt(acc);
+        // The receipt among the account's documents.
+        historyPeriod(comboBox5->currentIndex());
         QApplication::beep();
     }
     if (result == 3)

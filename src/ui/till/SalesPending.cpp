@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <algorithm>
+
 int Sales::pendingInvoice(int account, bool showError)
 {
     return SaleRecording::pending(account, showError);
@@ -88,6 +90,12 @@ void Sales::recoverFrom(const SaleRecording::Unfinished& left)
                 utils->printIssued(true, recNo);
         }
     }
+    // A receipt page filled before offers what was taken over.
+    const bool due = !left.issued.isEmpty() || !left.receipts.isEmpty() ||
+                     std::any_of(left.tillsSales.cbegin(), left.tillsSales.cend(),
+                                 [](const QList<int>& sales) { return !sales.isEmpty(); });
+    if (due && utils->getAccountNumber() != -1)
+        refreshReceipt();
     const int invNo = left.reopen;
     if (invNo == 0)
         return;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -52,24 +53,26 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
     QSignalBlocker quiet(PayListView);
     PayListView->clear();
     QList<Payment::OpenDocument> docs;
-    const bool listed = Payment::openDocuments(acc, &docs);
+    bool read = Payment::openDocuments(acc, &docs);
     // What this till's sales owe on its cash account is the sum of the
     // documents just read.
     double balance = 0;
-    if (listed && Payment::tillsOwn(acc)) {
-        for (const Payment::OpenDocument& d : std::as_const(docs))
-            balance += d.amount;
-        balance = Utility::roundCents(balance) + 0.0;
-    } else {
-        balance = known ? *known : Payment::balance(acc);
+    if (read && Payment::tillsOwn(acc))
+        balance = sumOf(docs);
+    else if (read)
+        balance = known ? *known : Payment::balance(acc, &read);
+    // Not read: only what the till knows to be due, and the page says so;
+    // never a balance the database did not give.
+    if (!read) {
+        docs = Payment::knownDue(acc);
+        balance = sumOf(docs);
     }
+    sayReceiptRead(acc, read, !docs.isEmpty());
     CurBalEdit->setText(utils->numStr(balance, 2, true));
     // Nothing owed: a credit stands in the cash field, to be paid back.
-    if (balance <= 0)
+    if (read && balance <= 0)
         CashAmountEdit->setText(utils->numStr(balance, 2, true));
     setTenderEnabled(balance > 0);
-    if (!listed)
-        return;
     if (!docs.isEmpty()) {
         // Put in and selected at once, as one range: row by row costs the
         // square of the rows.
@@ -90,7 +93,46 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
     }
     quiet.unblock();
     showAmountDue(balance);
-    amountTenderedChanged();
+}
+
+double Sales::sumOf(const QList<Payment::OpenDocument>& docs)
+{
+    double sum = 0;
+    for (const Payment::OpenDocument& d : docs)
+        sum += d.amount;
+    return Utility::roundCents(sum) + 0.0;
+}
+
+void Sales::sayReceiptRead(int acc, bool read, bool anyKnown)
+{
+    receiptUnread = read ? -1 : acc;
+    // A connection lost on the way: read again once the database answers.
+    receiptUnreachable = !read && databaseDown;
+    if (read) {
+        receiptNotice->hide();
+        receiptNotice->clear();
+        return;
+    }
+    QString text = receiptUnreachable ? tr("The database cannot be reached.")
+                                      : tr("The account's open documents could not be read.");
+    text += QLatin1Char(' ');
+    text += anyKnown ? tr("Listed is only what this till knows to be due.")
+                     : tr("What the account owes is not known.");
+    text += QLatin1Char(' ');
+    text += receiptUnreachable ? tr("The page fills itself once the database answers.")
+                               : tr("F5 reads it again.");
+    receiptNotice->setText(text);
+    receiptNotice->show();
+}
+
+void Sales::readReceiptAgain()
+{
+    if (receiptUnread == -1 || !receiptUnreachable || databaseDown)
+        return;
+    if (receiptUnread == utils->getAccountNumber())
+        fillReceipt(receiptUnread, std::nullopt);
+    else
+        sayReceiptRead(-1, true, false);
 }
 
 void Sales::payInvChanged()
@@ -100,7 +142,21 @@ void Sales::payInvChanged()
 
 void Sales::payInvChanged(int acc)
 {
-    showAmountDue(Payment::balance(acc));
+    // A page not read reads nothing more until F5 or the database's answer:
+    // what is due is what it lists.
+    if (receiptUnread != acc) {
+        bool read = true;
+        const double balance = Payment::balance(acc, &read);
+        if (read) {
+            showAmountDue(balance);
+            return;
+        }
+        sayReceiptRead(acc, false, PayListView->topLevelItemCount() > 0);
+    }
+    double listed = 0;
+    for (int i = 0; i < PayListView->topLevelItemCount(); ++i)
+        listed += utils->strNum(PayListView->topLevelItem(i)->text(1), true);
+    showAmountDue(Utility::roundCents(listed) + 0.0);
 }
 
 void Sales::showAmountDue(double balance)
@@ -120,7 +176,11 @@ void Sales::showAmountDue(double balance)
     if (!any && !CashAmountEdit->isEnabled() && balance >= 0)
         CashAmountEdit->clear();
 
-    const QString due = utils->numStr(Payment::amountDue(balance, selected, total, any), 2, true);
+    // Nothing known to be due on a page not read: no amount at all.
+    const bool unknown = receiptUnread != -1 && PayListView->topLevelItemCount() == 0;
+    const QString due =
+        unknown ? QString()
+                : utils->numStr(Payment::amountDue(balance, selected, total, any), 2, true);
     ChangeEdit->setText(utils->numStr(0, 2, true));
     CurBalEdit->setText(due);
     OutBalEdit->setText(due);

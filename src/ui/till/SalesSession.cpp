@@ -5,6 +5,7 @@
 #include "Env.h"
 #include "Globals.h"
 #include "ItemLookup.h"
+#include "Payment.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
@@ -59,6 +60,10 @@ void Sales::keepLease(bool now)
         editInvoiceNumber = -1;
     if (screen == Utility::ScreenSale::Taken || screen == Utility::ScreenSale::LetGo)
         clearInvoice();
+    // The receipt page offers only what this till may still be paid for.
+    Payment::forgetKnownDue();
+    if (utils->getAccountNumber() != -1)
+        refreshReceipt();
     Prompt::warning(this, tr("Corvane - Sales"), kept);
 }
 
@@ -99,6 +104,8 @@ void Sales::logout()
                        Env::current()->now().toString(Qt::TextDate));
     setWindowTitle(QStringLiteral("Corvane - ") + utils->getLogin() + tr(" Logged in at ") +
                    Env::current()->now().toString(Qt::TextDate));
+    // What the last cashier's receipt page knew is not this one's.
+    Payment::forgetKnownDue();
 
     applySizes();
     // One of five checks reads the rights, whatever the tick count.
@@ -128,6 +135,8 @@ void Sales::checkGuiPerms()
         keepLease(wasDown);
     if (reachable && who != admin && who != nobody && !sessionHeld(who))
         endAtOnce();
+    if (reachable)
+        readReceiptAgain();
 
     const bool full = settings->readBoolEntry(QStringLiteral("/Global/FullScreen"));
     if (full && !isFullScreen())

@@ -53,6 +53,12 @@ void Sales::amountTenderedChanged(const QString& s)
 // What stays outstanding after the tendered amounts, and the change due.
 void Sales::amountTenderedChanged()
 {
+    // No balance known (the page could not be read): none is made up.
+    if (CurBalEdit->text().isEmpty()) {
+        OutBalEdit->clear();
+        ChangeEdit->clear();
+        return;
+    }
     double amt = 0;
     for (const QLineEdit* amount : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit,
                                     CouponAmountEdit, EFTAmountEdit, BadDebtAmountEdit})
