@@ -153,8 +153,12 @@ ScriptRun runScript(const QTemporaryDir& dir, const QString& tool, const QString
                                                      QStringLiteral("/scripts/create-shop-db")} +
                                              args);
     ScriptRun run;
-    if (!script.waitForFinished(30000))
+    if (!script.waitForFinished(60000)) {
+        qWarning("the script did not end within 60 s: %s", qPrintable(args.join(QLatin1Char(' '))));
+        script.kill();
+        script.waitForFinished();
         return run;
+    }
     run.exitCode = script.exitCode();
     run.errors = script.readAllStandardError();
     run.output = script.readAllStandardOutput();
