@@ -652,6 +652,7 @@ void CreateShopDbTest::serverAdministered()
         if (!getpwnam("postgres"))
             break;
         QProcess enter;
+        enter.setWorkingDirectory(QStringLiteral("/"));
         enter.start(QStringLiteral("runuser"),
                     {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
                      QStringLiteral("test"), QStringLiteral("-x"), folder});
