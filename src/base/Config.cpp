@@ -123,9 +123,10 @@ bool Config::contains(const QString& key) const
     return !present(key).isEmpty();
 }
 
-void Config::sync()
+bool Config::sync()
 {
     store->sync();
+    return store->status() == QSettings::NoError;
 }
 
 QString Config::fileName() const

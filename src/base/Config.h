@@ -39,7 +39,8 @@ public:
     void writeEntry(const QString& key, double value);
 
     bool contains(const QString& key) const;
-    void sync();
+    // Writes the store to its file: false when it could not.
+    bool sync();
     QString fileName() const;
 
     // The default that readers use for a key; an invalid variant for keys

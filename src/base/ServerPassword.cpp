@@ -41,16 +41,39 @@ const Ranges prohibited{
     {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFD},   {0x1D173, 0x1D17A},  {0xE0001, 0xE0001},
     {0xE0020, 0xE007F}, {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD}};
 
+// Preparing knows the characters of Unicode 3.2 alone: any other is refused.
 bool refused(char32_t c)
 {
-    return within(c, prohibited) || (c & 0xFFFE) == 0xFFFE ||
-           QChar::category(c) == QChar::Other_NotAssigned;
+    const QChar::UnicodeVersion age = QChar::unicodeVersion(c);
+    return within(c, prohibited) || (c & 0xFFFE) == 0xFFFE || age == QChar::Unicode_Unassigned ||
+           age > QChar::Unicode_3_2;
 }
+
+// Directions as Unicode 3.2 gives them, where later versions changed them.
+const Ranges rightToLeftIn32{{0x06DD, 0x06DD}};
+const Ranges neutralIn32{{0x070F, 0x070F}, {0x0CBF, 0x0CBF}, {0x0CC6, 0x0CC6}, {0x1734, 0x1734},
+                         {0x2132, 0x2132}, {0x2800, 0x28FF}, {0x302E, 0x302F}};
+const Ranges leftToRightIn32{{0x17B4, 0x17B5},   {0x1885, 0x1886},   {0x1D6DB, 0x1D6DB},
+                             {0x1D715, 0x1D715}, {0x1D74F, 0x1D74F}, {0x1D789, 0x1D789},
+                             {0x1D7C3, 0x1D7C3}};
 
 bool rightToLeft(char32_t c)
 {
+    if (within(c, rightToLeftIn32))
+        return true;
+    if (within(c, neutralIn32) || within(c, leftToRightIn32))
+        return false;
     const QChar::Direction d = QChar::direction(c);
     return d == QChar::DirR || d == QChar::DirAL;
+}
+
+bool leftToRight(char32_t c)
+{
+    if (within(c, leftToRightIn32))
+        return true;
+    if (within(c, neutralIn32) || within(c, rightToLeftIn32))
+        return false;
+    return QChar::direction(c) == QChar::DirL;
 }
 
 QByteArray hmac(const QByteArray& key, const QByteArray& text)
@@ -77,22 +100,21 @@ QByteArray prepared(const QString& password)
     }
     if (mapped.isEmpty())
         return raw;
-    const QList<uint> chars =
-        QString::fromUcs4(reinterpret_cast<const char32_t*>(mapped.constData()), mapped.size())
-            .normalized(QString::NormalizationForm_KC)
-            .toUcs4();
+    // As PostgreSQL prepares it: the characters are checked as mapped, before
+    // they are folded.
     bool rtl = false;
     bool ltr = false;
-    for (const uint c : chars) {
+    for (const uint c : mapped) {
         if (refused(c))
             return raw;
         rtl = rtl || rightToLeft(c);
-        ltr = ltr || QChar::direction(c) == QChar::DirL;
+        ltr = ltr || leftToRight(c);
     }
     // Right-to-left text holds no left-to-right letters, and starts and ends so.
-    if (rtl && (ltr || !rightToLeft(chars.first()) || !rightToLeft(chars.last())))
+    if (rtl && (ltr || !rightToLeft(mapped.first()) || !rightToLeft(mapped.last())))
         return raw;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size())
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(mapped.constData()), mapped.size())
+        .normalized(QString::NormalizationForm_KC)
         .toUtf8();
 }
 

@@ -26,6 +26,20 @@ int fail(const QString& text)
     return 1;
 }
 
+// The till login's password; false, said, when it is not UTF-8 text, which
+// would reach the server as something else.
+bool dbPassword(QString* password)
+{
+    const QByteArray bytes = qgetenv("CORVANE_DB_PASSWORD");
+    if (!QUtf8StringView(bytes).isValidUtf8()) {
+        fail(QStringLiteral("CORVANE_DB_PASSWORD is not UTF-8 text: type the password again "
+                            "with the terminal set to UTF-8"));
+        return false;
+    }
+    *password = QString::fromUtf8(bytes);
+    return true;
+}
+
 // "name,code" lines; the codes are stored hashed.
 QString setUserCodes(const QString& path)
 {
@@ -145,8 +159,10 @@ int main(int argc, char** argv)
     p.process(app);
 
     const QString driver = p.value(QStringLiteral("driver"));
+    QString password;
+    if (!dbPassword(&password))
+        return 1;
     if (p.isSet(QStringLiteral("password-verifier"))) {
-        const QString password = qEnvironmentVariable("CORVANE_DB_PASSWORD");
         if (password.isEmpty())
             return fail(QStringLiteral("set CORVANE_DB_PASSWORD to the password"));
         if (driver == QLatin1String("QMYSQL3"))
@@ -181,7 +197,7 @@ int main(int argc, char** argv)
     db.setHostName(p.value(QStringLiteral("server")));
     db.setDatabaseName(p.value(QStringLiteral("name")));
     db.setUserName(p.value(QStringLiteral("user")));
-    db.setPassword(qEnvironmentVariable("CORVANE_DB_PASSWORD"));
+    db.setPassword(password);
     db.setPort(p.value(QStringLiteral("port")).toInt());
     // Opening a missing SQLite file would make an empty one.
     if (existing && Db::dialect(db).localFile() && !QFile::exists(db.databaseName()))
@@ -220,8 +236,7 @@ int main(int argc, char** argv)
         store.writeEntry(QStringLiteral("/Global/DBPport"),
                          p.value(QStringLiteral("port")).toInt());
         if (qEnvironmentVariableIsSet("CORVANE_DB_PASSWORD"))
-            store.writeEntry(QStringLiteral("/Global/DBPassword"),
-                             qEnvironmentVariable("CORVANE_DB_PASSWORD"));
+            store.writeEntry(QStringLiteral("/Global/DBPassword"), password);
         // The demo till has no printers set up: its documents open in the preview.
         if (p.isSet(QStringLiteral("demo"))) {
             for (const char* role :
@@ -235,7 +250,9 @@ int main(int argc, char** argv)
             store.writeEntry(QStringLiteral("/Global/InstallDir"),
                              QDir::cleanPath(QDir::current().absoluteFilePath(
                                  p.value(QStringLiteral("install-dir")))));
-        store.sync();
+        if (!store.sync())
+            return fail(
+                QStringLiteral("The settings could not be written to %1").arg(store.fileName()));
     }
     QTextStream(stdout) << "Shop database ready on " << Db::engineName(engine) << Qt::endl;
     return 0;

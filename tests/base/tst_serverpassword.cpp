@@ -51,6 +51,13 @@ void ServerPasswordTest::prepared_data()
         << QStringLiteral("\u0627\u00ADa\u0628") << QStringLiteral("\u0627\u00ADa\u0628");
     QTest::newRow("right-to-left alone")
         << QStringLiteral("\u0627\u00AD\u0628") << QStringLiteral("\u0627\u0628");
+    // Preparing knows Unicode 3.2, and checks the characters before folding them.
+    QTest::newRow("a character after Unicode 3.2, as typed")
+        << QStringLiteral("\U0001F600\uFB01") << QStringLiteral("\U0001F600\uFB01");
+    QTest::newRow("right-to-left folded into a mark")
+        << QStringLiteral("\uFB1D") << QStringLiteral("\u05D9\u05B4");
+    QTest::newRow("neutral in Unicode 3.2, left-to-right since")
+        << QStringLiteral("\u0627\u2800\uFEF5") << QStringLiteral("\u0627\u2800\u0644\u0622");
 }
 
 void ServerPasswordTest::prepared()

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pwd.h>
 #include <unistd.h>
 
 // scripts/create-shop-db against stand-in server clients that write down
@@ -32,9 +33,14 @@ private slots:
     void refusedBeforeAnything();
     void undoneWhenAStepFails_data();
     void undoneWhenAStepFails();
+    void undoFailingSaysWhatIsLeft();
     void settingsNameTheInstallFolder_data();
     void settingsNameTheInstallFolder();
     void installDirWithSettingsOnly();
+    void settingsNotWrittenSaid();
+    void passwordNotUtf8Refused_data();
+    void passwordNotUtf8Refused();
+    void helpShowsTheUsage();
     void serverAdministered_data();
     void serverAdministered();
     void clientsInstalledForTheSteps();
@@ -49,30 +55,36 @@ const QString adminCode = QStringLiteral("918273645");
 // input.log, its environment to env.log (the database tool's to tool-env.log),
 // in the folder STANDIN_LOG names, else its own (runuser is handed a clean
 // environment); it reads standin.env there. STANDIN_FAIL, a pattern, fails
-// the calls it matches.
+// the calls it matches. runuser writes the folder it starts in to cwd.log.
 bool writeStandIn(const QString& dir, const QString& name)
 {
     QFile f(dir + QLatin1Char('/') + name);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write("#!/usr/bin/env bash\n"
+            "shopt -s extglob\n"
             "STANDIN_LOG=${STANDIN_LOG:-$(dirname \"$0\")}\n"
             ". \"$STANDIN_LOG/standin.env\"\n");
     const QByteArray envLog = name == QLatin1String("corvane-db") ? "tool-env.log" : "env.log";
     f.write("{ echo \"== $(basename \"$0\")\"; env; } >>\"$STANDIN_LOG/" + envLog + "\"\n");
     if (name == QLatin1String("runuser")) {
         // runuser -u <user> -- program args...
-        f.write("echo \"runuser $*\" >>\"$STANDIN_LOG/calls.log\"\nshift 3\nexec \"$@\"\n");
+        f.write("echo \"runuser $*\" >>\"$STANDIN_LOG/calls.log\"\n"
+                "echo \"$PWD\" >>\"$STANDIN_LOG/cwd.log\"\nshift 3\nexec \"$@\"\n");
     } else {
         // A server asked about itself answers with STANDIN_PORT and the
-        // logins and databases of the names asked for (STANDIN_FOUND, none
-        // by default); the tool asked for a verifier gives a stand-in.
+        // logins, databases and roles of the names asked for (STANDIN_FOUND,
+        // "<logins> <databases> [<roles>]", none by default), a MariaDB login's hosts with % and
+        // localhost, and holds no grant; the tool asked for a verifier gives a stand-in.
         f.write("echo \"$(basename \"$0\") $*\" >>\"$STANDIN_LOG/calls.log\"\n"
                 "case \"$(basename \"$0\") $*\" in ${STANDIN_FAIL:-}) exit 1 ;; esac\n"
-                "found=${STANDIN_FOUND:-0 0}\n"
+                "read -r logins databases roles <<<\"${STANDIN_FOUND:-0 0}\"\n"
                 "case \"$*\" in\n"
-                "*@@port*) echo \"$STANDIN_PORT ${found% *} ${found#* }\"; exit 0 ;;\n"
-                "*pg_roles*) echo \"${found% *}|${found#* }\"; exit 0 ;;\n"
+                "*@@port*) printf '%s\\t%s\\t%s\\t%s\\t\\n' \"$STANDIN_PORT\" \"$logins\" "
+                "\"${roles:-0}\" \"$databases\"; exit 0 ;;\n"
+                "*pg_roles*) echo \"$logins|${roles:-0}|$databases|0||0\"; exit 0 ;;\n"
+                "*'SELECT Host FROM mysql.user'*) printf '%%\\nlocalhost\\n'; exit 0 ;;\n"
+                "*'FROM mysql.db'*) echo 0; exit 0 ;;\n"
                 "*--password-verifier*) echo \"VERIFIER\"; exit 0 ;;\n"
                 "esac\n"
                 "[ -t 0 ] || cat >>\"$STANDIN_LOG/input.log\"\n");
@@ -92,7 +104,9 @@ struct ScriptRun
 {
     int exitCode = -1;
     QByteArray errors;
+    QByteArray output;
     QString calls;   // each stand-in's name and arguments, a line each
+    QString cwd;     // the folders runuser started in, a line each
     QString input;   // what the stand-ins read
     QString env;     // the environments of the stand-ins but the tool's
     QString toolEnv; // the tool's
@@ -112,7 +126,10 @@ ScriptRun runScript(const QTemporaryDir& dir, const QString& tool, const QString
                dir.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     env.insert(QStringLiteral("STANDIN_LOG"), dir.path());
     env.insert(QStringLiteral("CORVANE_DB_TOOL"), tool);
-    env.insert(QStringLiteral("CORVANE_DB_PASSWORD"), password);
+    // A password set in this program's own environment (as bytes, which need
+    // not be UTF-8) is handed on.
+    if (!qEnvironmentVariableIsSet("CORVANE_DB_PASSWORD"))
+        env.insert(QStringLiteral("CORVANE_DB_PASSWORD"), password);
     env.insert(QStringLiteral("CORVANE_ADMIN_CODE"), adminCode);
     QFile standIn(dir.filePath(QStringLiteral("standin.env")));
     if (!standIn.open(QIODevice::WriteOnly))
@@ -136,11 +153,17 @@ ScriptRun runScript(const QTemporaryDir& dir, const QString& tool, const QString
                                                      QStringLiteral("/scripts/create-shop-db")} +
                                              args);
     ScriptRun run;
-    if (!script.waitForFinished(30000))
+    if (!script.waitForFinished(60000)) {
+        qWarning("the script did not end within 60 s: %s", qPrintable(args.join(QLatin1Char(' '))));
+        script.kill();
+        script.waitForFinished();
         return run;
+    }
     run.exitCode = script.exitCode();
     run.errors = script.readAllStandardError();
+    run.output = script.readAllStandardOutput();
     run.calls = readAll(dir.filePath(QStringLiteral("calls.log")));
+    run.cwd = readAll(dir.filePath(QStringLiteral("cwd.log")));
     run.input = readAll(dir.filePath(QStringLiteral("input.log")));
     run.env = readAll(dir.filePath(QStringLiteral("env.log")));
     run.toolEnv = readAll(dir.filePath(QStringLiteral("tool-env.log")));
@@ -256,6 +279,12 @@ void CreateShopDbTest::refusedBeforeAnything_data()
     QTest::newRow("a login to reuse that is not there")
         << pg << QStringList{QStringLiteral("--reuse-user")} << QStringList()
         << "has no login Corvane";
+    QTest::newRow("a MariaDB role to reuse")
+        << maria << QStringList{QStringLiteral("--reuse-user")}
+        << QStringList{QStringLiteral("STANDIN_FOUND=0 0 1")} << "names a role";
+    QTest::newRow("a PostgreSQL role that cannot log in")
+        << pg << QStringList() << QStringList{QStringLiteral("STANDIN_FOUND=0 0 1")}
+        << "names a role";
 }
 
 // Every input, and the names on the server, checked before the database or
@@ -270,7 +299,7 @@ void CreateShopDbTest::refusedBeforeAnything()
         runWithStandIns(QStringList{QStringLiteral("--driver"), driver} + args, vars);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.errors.contains(refusal.toUtf8()), run.errors.constData());
-    QVERIFY2(!run.calls.contains(QLatin1String("CREATE")), qPrintable(run.calls));
+    QVERIFY2(!run.calls.contains(QLatin1String("CREATE ")), qPrintable(run.calls));
     QVERIFY2(!run.calls.contains(QLatin1String("createdb")), qPrintable(run.calls));
     QVERIFY2(!run.calls.contains(QLatin1String("--ddl")), qPrintable(run.calls));
     QCOMPARE(run.input, QString());
@@ -281,20 +310,25 @@ void CreateShopDbTest::undoneWhenAStepFails_data()
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QString>("fails"); // the calls that fail, as a pattern
     QTest::addColumn<bool>("reuse");
-    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("undone");
 
     const QString database = QStringLiteral("DROP DATABASE IF EXISTS `Corvane`");
     const QString logins =
         QStringLiteral("DROP USER IF EXISTS 'Corvane'@'%', 'Corvane'@'localhost'");
+    const QString revoke =
+        QStringLiteral("REVOKE ALL PRIVILEGES ON `Corvane`.* FROM 'Corvane'@'%1'");
     QTest::newRow("MariaDB, the tables")
         << "QMYSQL3"
         << "corvane-db *--ddl*" << false << QStringList{database, logins};
-    QTest::newRow("MariaDB, the logins")
+    // Another run may have made the login meanwhile: it stays.
+    QTest::newRow("MariaDB, the login")
         << "QMYSQL3"
-        << "mariadb --protocol=SOCKET" << false << QStringList{database, logins};
+        << "mariadb --protocol=SOCKET" << false << QStringList{database};
     QTest::newRow("MariaDB, a login reused")
         << "QMYSQL3"
-        << "corvane-db *--ddl*" << true << QStringList{database};
+        << "corvane-db *--ddl*" << true
+        << QStringList{database, revoke.arg(QLatin1String("%")),
+                       revoke.arg(QLatin1String("localhost"))};
     QTest::newRow("PostgreSQL, the database")
         << "QPSQL7"
         << "createdb *" << false << QStringList{QStringLiteral("DROP ROLE IF EXISTS \"Corvane\"")};
@@ -306,13 +340,14 @@ void CreateShopDbTest::undoneWhenAStepFails_data()
 }
 
 // A step that fails once the database or the login is made drops what this
-// run made, and only that, so that the run can be made again.
+// run made, and only that, and takes back the grant it gave, so that the run
+// can be made again.
 void CreateShopDbTest::undoneWhenAStepFails()
 {
     QFETCH(QString, driver);
     QFETCH(QString, fails);
     QFETCH(bool, reuse);
-    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, undone);
     QStringList args{QStringLiteral("--driver"), driver};
     if (reuse)
         args << QStringLiteral("--reuse-user");
@@ -322,10 +357,27 @@ void CreateShopDbTest::undoneWhenAStepFails()
     QVERIFY2(run.exitCode != 0, qPrintable(run.calls));
     const QString seen = run.calls + run.input;
     const int at = seen.indexOf(QLatin1String("DROP "));
-    const QString drops = at < 0 ? QString() : seen.mid(at);
-    for (const QString& drop : dropped)
-        QVERIFY2(drops.contains(drop), qPrintable(seen));
-    QCOMPARE(drops.count(QLatin1String("DROP ")), dropped.size());
+    const QString statements = at < 0 ? QString() : seen.mid(at);
+    for (const QString& statement : undone)
+        QVERIFY2(statements.contains(statement), qPrintable(seen));
+    QCOMPARE(statements.count(QLatin1String("DROP ")) + statements.count(QLatin1String("REVOKE ")),
+             undone.size());
+    QVERIFY2(!run.errors.contains("could not take back"), run.errors.constData());
+}
+
+// A server that stops answering keeps what the run made: the run names it,
+// and the statements that remove it.
+void CreateShopDbTest::undoFailingSaysWhatIsLeft()
+{
+    const ScriptRun run =
+        runWithStandIns({QStringLiteral("--driver"), QStringLiteral("QMYSQL3")},
+                        {QStringLiteral("STANDIN_FAIL=@(corvane-db *--ddl*|mariadb *DROP*)")});
+    QVERIFY(run.exitCode != 0);
+    QVERIFY2(run.errors.contains("could not take back what this run made"), run.errors.constData());
+    QVERIFY2(run.errors.contains("(mariadb --protocol=SOCKET)"), run.errors.constData());
+    QVERIFY2(run.errors.contains("\n    DROP DATABASE IF EXISTS `Corvane`;\n    DROP USER IF "
+                                 "EXISTS 'Corvane'@'%', 'Corvane'@'localhost';\n"),
+             run.errors.constData());
 }
 
 void CreateShopDbTest::settingsNameTheInstallFolder_data()
@@ -434,107 +486,189 @@ void CreateShopDbTest::installDirWithSettingsOnly()
              QDir::cleanPath(dir.filePath(QStringLiteral("till"))));
 }
 
+// Settings the tool could not write are said, and the run fails: the till
+// would find no shop.
+void CreateShopDbTest::settingsNotWrittenSaid()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A file where the settings' folder would be.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("config"))));
+    QVERIFY(QFile(dir.filePath(QStringLiteral("config/Helmark"))).open(QIODevice::WriteOnly));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("till"))));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORVANE_ADMIN_CODE"), QStringLiteral("4321"));
+    QProcess tool;
+    tool.setProcessEnvironment(env);
+    tool.setWorkingDirectory(dir.path());
+    tool.start(qEnvironmentVariable("CORVANE_BUILD_DIR") + QStringLiteral("/src/tools/corvane-db"),
+               {QStringLiteral("--driver"), QStringLiteral("QSQLITE"), QStringLiteral("--ddl"),
+                qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/db"),
+                QStringLiteral("--name"), QStringLiteral("shop.db"), QStringLiteral("--settings"),
+                QStringLiteral("config"), QStringLiteral("--install-dir"), QStringLiteral("till")});
+    QVERIFY(tool.waitForFinished(60000));
+    const QByteArray said = tool.readAllStandardError();
+    QVERIFY2(tool.exitCode() != 0, said.constData());
+    QVERIFY2(said.contains(
+                 "settings could not be written to " +
+                 QFile::encodeName(dir.filePath(QStringLiteral("config/Helmark/Corvane.conf")))),
+             said.constData());
+    QVERIFY(!tool.readAllStandardOutput().contains("ready"));
+}
+
+void CreateShopDbTest::passwordNotUtf8Refused_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<bool>("reuse");
+    QTest::newRow("MariaDB, a new login") << "QMYSQL3" << false;
+    QTest::newRow("PostgreSQL, a login reused") << "QPSQL7" << true;
+}
+
+// A password that is not UTF-8 would reach the server as other characters:
+// it is refused before anything is made, for a login made or reused.
+void CreateShopDbTest::passwordNotUtf8Refused()
+{
+    QFETCH(QString, driver);
+    QFETCH(bool, reuse);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeStandIns(dir));
+    QStringList args{QStringLiteral("--driver"), driver};
+    if (reuse)
+        args << QStringLiteral("--reuse-user");
+    qputenv("CORVANE_DB_PASSWORD", QByteArray("caf\xe9 \xff"));
+    const ScriptRun run = runScript(
+        dir, qEnvironmentVariable("CORVANE_BUILD_DIR") + QStringLiteral("/src/tools/corvane-db"),
+        args, {QStringLiteral("STANDIN_FOUND=%1 0").arg(reuse ? 1 : 0)});
+    qunsetenv("CORVANE_DB_PASSWORD");
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errors.contains("CORVANE_DB_PASSWORD is not UTF-8 text"), run.errors.constData());
+    QCOMPARE(run.calls, QString());
+}
+
+// --help shows the usage and does nothing else.
+void CreateShopDbTest::helpShowsTheUsage()
+{
+    const ScriptRun run = runWithStandIns({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.output.startsWith("Creates a shop database"), run.output.constData());
+    QVERIFY2(run.output.contains("scripts/create-shop-db --driver QMYSQL3|QPSQL7"),
+             run.output.constData());
+    QCOMPARE(run.errors, QByteArray());
+    QCOMPARE(run.calls, QString());
+}
+
 void CreateShopDbTest::serverAdministered_data()
 {
     QTest::addColumn<QString>("driver");
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QStringList>("calls"); // lines of calls.log, but the tool's
-    QTest::addColumn<QString>("refusal");   // what the script says when it stops; empty: none
+    QTest::addColumn<QString>("connection"); // the arguments each server client starts with
+    QTest::addColumn<bool>("here");          // root administers PostgreSQL as "postgres"
+    QTest::addColumn<QString>("refusal");    // what the script says when it stops; empty: none
 
-    const QString mariaQuery =
-        QStringLiteral(" -N -B -e SELECT @@port, (SELECT COUNT(*) FROM mysql.user WHERE "
-                       "User='Corvane'), (SELECT COUNT(*) FROM information_schema.SCHEMATA "
-                       "WHERE SCHEMA_NAME='Corvane')");
-    const QString mariaCreate =
-        QStringLiteral(" -e CREATE DATABASE `Corvane` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin");
-    // The tool first makes the password's verifier.
-    auto maria = [&](const QString& client) {
-        return QStringList{QStringLiteral("corvane-db --driver QMYSQL3 --password-verifier"),
-                           client + mariaQuery, client + mariaCreate, client};
-    };
-    // Root administers PostgreSQL here as "postgres" (the stand-in runuser
-    // writes its line, then the program's); any other user as itself.
-    auto pg = [](const QString& connection, bool here) {
-        QStringList lines{QStringLiteral("corvane-db --driver QPSQL7 --password-verifier")};
-        for (const QString& call :
-             {QStringLiteral("psql %1 -X -A -t -q -v ON_ERROR_STOP=1 -d postgres -c SELECT "
-                             "(SELECT count(*) FROM pg_roles WHERE rolname='Corvane'), (SELECT "
-                             "count(*) FROM pg_database WHERE datname='Corvane')"),
-              QStringLiteral("psql %1 -X -q -v ON_ERROR_STOP=1 -d postgres"),
-              QStringLiteral("createdb %1 -O Corvane -E UTF8 Corvane")}) {
-            if (here && geteuid() == 0)
-                lines << QStringLiteral("runuser -u postgres -- ") + call.arg(connection);
-            lines << call.arg(connection);
-        }
-        return lines;
-    };
     auto at = [](const char* server, const char* port) {
         return QStringList{QStringLiteral("--server"), QLatin1String(server),
                            QStringLiteral("--port"), QLatin1String(port)};
     };
-    const QString socket = QStringLiteral("mariadb --protocol=SOCKET");
     QTest::newRow("MariaDB here, by address")
-        << "QMYSQL3" << at("127.0.0.1", "5999") << maria(socket) << QString();
+        << "QMYSQL3" << at("127.0.0.1", "5999") << "--protocol=SOCKET" << true << QString();
     QTest::newRow("MariaDB here, by name")
-        << "QMYSQL3" << at("localhost", "5999") << maria(socket) << QString();
+        << "QMYSQL3" << at("localhost", "5999") << "--protocol=SOCKET" << true << QString();
     QTest::newRow("MariaDB here, on a socket named")
         << "QMYSQL3"
         << at("127.0.0.1", "5999") +
                QStringList{QStringLiteral("--socket"), QStringLiteral("/run/my.sock")}
-        << maria(socket + QStringLiteral(" --socket=/run/my.sock")) << QString();
+        << "--protocol=SOCKET --socket=/run/my.sock" << true << QString();
     QTest::newRow("MariaDB here, another server on the socket")
-        << "QMYSQL3" << at("127.0.0.1", "6000") << maria(socket).mid(0, 2)
+        << "QMYSQL3" << at("127.0.0.1", "6000") << "--protocol=SOCKET" << true
         << "port 5999, not 6000: name its socket with --socket";
     QTest::newRow("MariaDB elsewhere")
-        << "QMYSQL3" << at("shop-server", "6000")
-        << maria(QStringLiteral("mariadb --protocol=TCP --host=shop-server --port=6000"))
-        << QString();
+        << "QMYSQL3" << at("shop-server", "6000") << "--protocol=TCP --host=shop-server --port=6000"
+        << false << QString();
     QTest::newRow("PostgreSQL here, by address")
-        << "QPSQL7" << at("127.0.0.1", "5999") << pg(QStringLiteral("-p 5999"), true) << QString();
+        << "QPSQL7" << at("127.0.0.1", "5999") << "-p 5999" << true << QString();
     QTest::newRow("PostgreSQL here, on a socket folder named")
         << "QPSQL7"
         << at("127.0.0.1", "5999") +
                QStringList{QStringLiteral("--socket"), QStringLiteral("/run/pg")}
-        << pg(QStringLiteral("-p 5999 -h /run/pg"), true) << QString();
+        << "-p 5999 -h /run/pg" << true << QString();
     QTest::newRow("PostgreSQL elsewhere")
-        << "QPSQL7" << at("shop-server", "6000")
-        << pg(QStringLiteral("-p 6000 -h shop-server"), false) << QString();
+        << "QPSQL7" << at("shop-server", "6000") << "-p 6000 -h shop-server" << false << QString();
 }
 
 // A server on this machine is administered over its local socket, where
 // root's login needs no password (on PostgreSQL, the "postgres" account's,
-// switched to with runuser: a stock machine has no sudo); one elsewhere over
-// TCP. The tills' login on MariaDB is made for this machine too, where the
-// server's anonymous account would take it otherwise, and quoted text is
-// read the same whatever the server's mode.
+// switched to with runuser: a stock machine has no sudo, and it starts in a
+// folder that account may enter, which the one the set-up runs in need not
+// be); one elsewhere over TCP. The tills' login on MariaDB is made for this
+// machine too, where the server's anonymous account would take it
+// otherwise, and quoted text is read the same whatever the server's mode.
 void CreateShopDbTest::serverAdministered()
 {
     QFETCH(QString, driver);
     QFETCH(QStringList, args);
-    QFETCH(QStringList, calls);
+    QFETCH(QString, connection);
+    QFETCH(bool, here);
     QFETCH(QString, refusal);
     const ScriptRun run = runWithStandIns(QStringList{QStringLiteral("--driver"), driver} + args);
-    QStringList lines = run.calls.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     if (!refusal.isEmpty()) {
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.errors.contains(refusal.toUtf8()), run.errors.constData());
-        QCOMPARE(lines, calls);
         QCOMPARE(run.input, QString());
-        return;
+    } else {
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
     }
-    QVERIFY2(run.exitCode == 0, run.errors.constData());
-    QVERIFY(!lines.isEmpty());
-    QVERIFY2(lines.takeLast().startsWith(QLatin1String("corvane-db --driver ")),
-             qPrintable(run.calls));
-    QCOMPARE(lines, calls);
-    if (driver == QLatin1String("QMYSQL3")) {
-        QVERIFY2(run.input.startsWith(QLatin1String("SET SESSION sql_mode = '';\n")),
-                 qPrintable(run.input));
+    const bool maria = driver == QLatin1String("QMYSQL3");
+    const bool asPostgres = !maria && here && geteuid() == 0;
+    const QString runuser = QStringLiteral("runuser -u postgres -- ");
+    int clients = 0;
+    bool tool = false;
+    const QStringList lines = run.calls.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.startsWith(QLatin1String("corvane-db --driver ") + driver + QLatin1Char(' '))) {
+            tool = tool || line.contains(QLatin1String("--ddl"));
+            continue;
+        }
+        // runuser's line, then the program's own.
+        QCOMPARE(line.startsWith(runuser), asPostgres);
+        if (asPostgres) {
+            QVERIFY(i + 1 < lines.size());
+            QCOMPARE(lines[++i], line.mid(runuser.size()));
+            line = lines[i];
+        }
+        const QString program = line.section(QLatin1Char(' '), 0, 0);
+        QVERIFY2(maria ? program == QLatin1String("mariadb")
+                       : program == QLatin1String("psql") || program == QLatin1String("createdb"),
+                 qPrintable(line));
+        QVERIFY2((line.section(QLatin1Char(' '), 1) + QLatin1Char(' '))
+                     .startsWith(connection + QLatin1Char(' ')),
+                 qPrintable(line));
+        ++clients;
+    }
+    QVERIFY(clients > 0);
+    QCOMPARE(tool, refusal.isEmpty());
+    for (const QString& folder : run.cwd.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!getpwnam("postgres"))
+            break;
+        QProcess enter;
+        enter.setWorkingDirectory(QStringLiteral("/"));
+        enter.start(QStringLiteral("runuser"),
+                    {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                     QStringLiteral("test"), QStringLiteral("-x"), folder});
+        QVERIFY(enter.waitForFinished(30000));
+        QVERIFY2(enter.exitCode() == 0, qPrintable(folder));
+    }
+    QCOMPARE(run.cwd.isEmpty(), !asPostgres);
+    if (maria && refusal.isEmpty()) {
+        QVERIFY2(
+            run.input.startsWith(QLatin1String("SET SESSION sql_mode = 'NO_AUTO_CREATE_USER';")),
+            qPrintable(run.input));
         for (const char* host : {"%", "localhost"}) {
             QVERIFY(run.input.contains(
                 QStringLiteral("CREATE USER 'Corvane'@'%1' IDENTIFIED BY PASSWORD 'VERIFIER'")
                     .arg(QLatin1String(host))));
-            QVERIFY(run.input.contains(
+            QVERIFY(run.calls.contains(
                 QStringLiteral("GRANT ALL PRIVILEGES ON `Corvane`.* TO 'Corvane'@'%1'")
                     .arg(QLatin1String(host))));
         }

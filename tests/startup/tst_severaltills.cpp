@@ -1,9 +1,11 @@
 #include "Config.h"
 #include "Db.h"
 #include "LoginCode.h"
+#include "ServerPassword.h"
 #include "TillChild.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,7 +35,11 @@
 // knows an account on the local socket by its name and asks for a password
 // over TCP. The machine has no sudo. The client finds the private server as
 // it would the machine's own: MariaDB's through ~/.my.cnf, PostgreSQL's
-// through PGHOST. Two tills then log in and sell at once.
+// through PGHOST. Two tills then log in and sell at once. Every program run
+// as another account starts in a folder that account may enter (this one's
+// may be closed to it); every wait has a bound of its own, under the test
+// function's, and says what it waited for; the servers are stopped and their
+// folder removed however the program ends.
 namespace {
 const QString password = QStringLiteral("pa\\ss 'w\"rd$");
 const QString adminCode = QStringLiteral("4321");
@@ -41,6 +48,9 @@ const QString adminCode = QStringLiteral("4321");
 class SeveralTillsTest : public QObject
 {
     Q_OBJECT
+
+public:
+    ~SeveralTillsTest() override;
 
 private slots:
     void initTestCase();
@@ -53,18 +63,41 @@ private slots:
     void loginReusedOnRequest();
     void passwordsBeyondAscii_data();
     void passwordsBeyondAscii();
+    void preparedAsTheServerDoes_data();
+    void preparedAsTheServerDoes();
+    void grantNamesOneDatabase_data();
+    void grantNamesOneDatabase();
+    void failedReuseTakesBackItsGrant();
+    void roleNeverTakenForALogin_data();
+    void roleNeverTakenForALogin();
+    void loginMadeMeanwhileKept();
+    void cutRunNamesWhatItLeft();
 
 private:
     bool startMariaDb();
     bool startPostgres();
-    // The README's command as it stands, run with HOME at home; its
-    // standard error in errors.
+    // The server's process, on the data made by the two above.
+    bool launchMariaDb();
+    bool launchPostgres();
+    // Waits for the end of the server's process, which another stopped.
+    bool serverEnded();
+    // The guard's work done now: the servers stopped, their folder removed.
+    bool stopServers();
+    // The README's command as it stands, run with HOME at home and the
+    // variables of env ("NAME=value") besides; its standard error in errors.
     int followReadme(const QString& home, const QStringList& extra, QByteArray* errors,
-                     const QString& code = adminCode, const QString& typed = password);
-    // Statements run by the server's administrator over the local socket.
-    bool administer(const QString& sql);
-    // The first column of the administrator's query, a line for each row.
-    QString ask(const QString& sql);
+                     const QString& code = adminCode, const QString& typed = password,
+                     const QStringList& env = {});
+    // Statements run by the server's administrator over the local socket,
+    // on PostgreSQL in that database.
+    bool administer(const QString& sql, const QString& database = QStringLiteral("postgres"));
+    // A login of that name with the test's password, for every host on MariaDB.
+    bool makeLogin(const QString& user);
+    // An executable file in the folder bin, that every account may run.
+    QString writeProgram(const QString& name, const QByteArray& text);
+    // The first column of the administrator's query, a line for each row (on
+    // PostgreSQL in that database).
+    QString ask(const QString& sql, const QString& database = QStringLiteral("postgres"));
     // The logins of that name and the databases of that name.
     QString namesOnServer(const QString& user, const QString& database);
     QSqlDatabase shop(const QString& name, const QString& user, const QString& typed = password);
@@ -75,21 +108,25 @@ private:
     QString socket; // MariaDB's socket, or the folder of PostgreSQL's
     QString pgData;
     QProcess server;
+    // Waits for the end of its input, this program's end however it comes,
+    // then stops the servers and removes base.
+    QProcess guard;
 };
 
 namespace {
 
-int run(const QString& program, const QStringList& args, QByteArray* output = nullptr,
-        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-        const QByteArray& input = {})
+// A program run to its end from the root folder, which every account may
+// enter, bounded by a minute; one that takes longer is named and killed.
+int run(const QString& program, const QStringList& args, QByteArray* output = nullptr)
 {
     QProcess p;
-    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QStringLiteral("/"));
     p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
     p.start(program, args);
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(300000)) {
+    if (!p.waitForFinished(60000)) {
+        qWarning("no end within 60 s: %s %s", qPrintable(program),
+                 qPrintable(args.join(QLatin1Char(' '))));
         p.kill();
         p.waitForFinished();
         return -1;
@@ -127,18 +164,37 @@ QString pgBin()
                               : QStringLiteral("/usr/lib/postgresql/%1/bin").arg(versions.last());
 }
 
-// Waits until ready() holds, while the server's process runs.
-bool waitUp(QProcess& server, const std::function<bool()>& ready)
+// Waits until ready() holds, while the server's process runs, for two
+// minutes at most; says what it waited for when it gives up.
+bool waitUp(QProcess& server, const char* what, const std::function<bool()>& ready)
 {
-    for (int i = 0; i < 1200; ++i) {
-        if (ready())
-            return true;
-        if (server.state() == QProcess::NotRunning)
+    const QDeadlineTimer until(120000);
+    while (!ready()) {
+        if (server.state() == QProcess::NotRunning) {
+            qWarning("%s ended before it was ready", what);
             return false;
+        }
+        if (until.hasExpired()) {
+            qWarning("%s not ready within 120 s", what);
+            return false;
+        }
         QThread::msleep(100);
     }
-    return false;
+    return true;
 }
+
+// The guard: once its input ends, each server whose process-id file is
+// below the folder it is given, and whose command line names that folder,
+// is stopped (PostgreSQL fast), then the folder is removed.
+const char* const guardScript = R"(cat >/dev/null
+for f in "$1/mariadb.pid" "$1/pg/data/postmaster.pid"; do
+    pid=$(head -n 1 "$f" 2>/dev/null) || continue
+    [[ "$pid" =~ ^[0-9]+$ ]] || continue
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$1/" || continue
+    case "$f" in *postmaster.pid) kill -INT "$pid" ;; *) kill -TERM "$pid" ;; esac
+    for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+done
+rm -rf -- "$1")";
 
 } // namespace
 
@@ -151,6 +207,13 @@ void SeveralTillsTest::initTestCase()
     QVERIFY(QFile::setPermissions(base.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                    QFileDevice::ExeOwner | QFileDevice::ExeGroup |
                                                    QFileDevice::ExeOther));
+    // Its output goes nowhere: with this program gone, a write to it would end it.
+    guard.setStandardOutputFile(QProcess::nullDevice());
+    guard.setStandardErrorFile(QProcess::nullDevice());
+    guard.setWorkingDirectory(QStringLiteral("/"));
+    guard.start(QStringLiteral("bash"), {QStringLiteral("-c"), QLatin1String(guardScript),
+                                         QStringLiteral("guard"), base.path()});
+    QVERIFY(guard.waitForStarted());
     maria = qEnvironmentVariable("CORVANE_TEST_ENGINE") != QLatin1String("pgsql");
     port = freePort();
     QVERIFY(port > 0);
@@ -174,7 +237,23 @@ bool SeveralTillsTest::startMariaDb()
         qWarning("%s", out.constData());
         return false;
     }
-    server.setStandardOutputFile(base.filePath(QStringLiteral("mariadb.out")));
+    if (!launchMariaDb())
+        return false;
+    QByteArray anonymous;
+    run(QStringLiteral("mariadb"),
+        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
+         QStringLiteral("-N"), QStringLiteral("-e"),
+         QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User='' AND Host='localhost'")},
+        &anonymous);
+    return anonymous.trimmed() == "1";
+}
+
+bool SeveralTillsTest::launchMariaDb()
+{
+    const QString data = base.filePath(QStringLiteral("mariadb"));
+    const QString tmp = base.filePath(QStringLiteral("mariadb-tmp"));
+    server.setWorkingDirectory(QStringLiteral("/"));
+    server.setStandardOutputFile(base.filePath(QStringLiteral("mariadb.out")), QIODevice::Append);
     server.setStandardErrorFile(base.filePath(QStringLiteral("mariadb.out")), QIODevice::Append);
     server.start(QStringLiteral("mariadbd"),
                  {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
@@ -184,20 +263,11 @@ bool SeveralTillsTest::startMariaDb()
                   QStringLiteral("--pid-file=") + base.filePath(QStringLiteral("mariadb.pid")),
                   QStringLiteral("--innodb-buffer-pool-size=32M"),
                   QStringLiteral("--innodb-flush-log-at-trx-commit=2")});
-    const bool up = waitUp(server, [this] {
+    return waitUp(server, "MariaDB", [this] {
         return run(QStringLiteral("mariadb-admin"),
                    {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
                     QStringLiteral("ping")}) == 0;
     });
-    if (!up)
-        return false;
-    QByteArray anonymous;
-    run(QStringLiteral("mariadb"),
-        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
-         QStringLiteral("-N"), QStringLiteral("-e"),
-         QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User='' AND Host='localhost'")},
-        &anonymous);
-    return anonymous.trimmed() == "1";
 }
 
 bool SeveralTillsTest::startPostgres()
@@ -222,7 +292,14 @@ bool SeveralTillsTest::startPostgres()
         qWarning("%s", out.constData());
         return false;
     }
-    server.setStandardOutputFile(socket + QStringLiteral("/pg.log"));
+    return launchPostgres();
+}
+
+bool SeveralTillsTest::launchPostgres()
+{
+    const QString bin = pgBin();
+    server.setWorkingDirectory(QStringLiteral("/"));
+    server.setStandardOutputFile(socket + QStringLiteral("/pg.log"), QIODevice::Append);
     server.setStandardErrorFile(socket + QStringLiteral("/pg.log"), QIODevice::Append);
     server.start(QStringLiteral("runuser"),
                  {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
@@ -230,32 +307,46 @@ bool SeveralTillsTest::startPostgres()
                   QStringLiteral("-p"), QString::number(port), QStringLiteral("-k"), socket,
                   QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
                   QStringLiteral("-c"), QStringLiteral("fsync=off")});
-    return waitUp(server, [this] {
+    return waitUp(server, "PostgreSQL", [this] {
         QFile pid(pgData + QStringLiteral("/postmaster.pid"));
         return pid.open(QIODevice::ReadOnly) && pid.readAll().contains("ready");
     });
 }
 
-// Each server ends by its own process id.
 void SeveralTillsTest::cleanupTestCase()
 {
-    if (server.state() == QProcess::NotRunning)
-        return;
-    if (maria) {
-        server.terminate();
-    } else {
-        // runuser waits for the server it started: a fast shut-down of that.
-        QFile pid(pgData + QStringLiteral("/postmaster.pid"));
-        QVERIFY(pid.open(QIODevice::ReadOnly));
-        const pid_t postmaster = pid.readLine().trimmed().toInt();
-        QVERIFY(postmaster > 0);
-        QVERIFY(kill(postmaster, SIGINT) == 0);
+    QVERIFY2(stopServers(), qPrintable(base.path()));
+}
+
+SeveralTillsTest::~SeveralTillsTest()
+{
+    stopServers();
+}
+
+bool SeveralTillsTest::stopServers()
+{
+    if (guard.state() == QProcess::NotRunning)
+        return true;
+    guard.closeWriteChannel();
+    if (!guard.waitForFinished(150000)) {
+        qWarning("the servers below %s did not stop within 150 s", qPrintable(base.path()));
+        return false;
     }
-    QVERIFY(server.waitForFinished(120000));
+    return serverEnded();
+}
+
+bool SeveralTillsTest::serverEnded()
+{
+    if (server.state() != QProcess::NotRunning && !server.waitForFinished(60000)) {
+        qWarning("the server's process did not end within 60 s of its stop");
+        return false;
+    }
+    return true;
 }
 
 int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra,
-                                   QByteArray* errors, const QString& code, const QString& typed)
+                                   QByteArray* errors, const QString& code, const QString& typed,
+                                   const QStringList& vars)
 {
     QFile readme(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/README.md"));
     if (!readme.open(QIODevice::ReadOnly))
@@ -290,31 +381,75 @@ int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra
     } else {
         env.insert(QStringLiteral("PGHOST"), socket);
     }
+    for (const QString& var : vars)
+        env.insert(var.section(QLatin1Char('='), 0, 0), var.section(QLatin1Char('='), 1));
     QProcess script;
     script.setProcessEnvironment(env);
     script.setWorkingDirectory(qEnvironmentVariable("CORVANE_SOURCE_DIR"));
     script.setStandardInputFile(QProcess::nullDevice());
     script.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
-    if (!script.waitForFinished(300000))
+    if (!script.waitForFinished(150000)) {
+        qWarning("the set-up did not end within 150 s: %s", qPrintable(command));
+        script.kill();
+        script.waitForFinished();
         return -1;
+    }
     *errors = script.readAllStandardError();
     return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
 }
 
-bool SeveralTillsTest::administer(const QString& sql)
+bool SeveralTillsTest::administer(const QString& sql, const QString& database)
 {
-    if (maria)
-        return run(QStringLiteral("mariadb"),
-                   {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
-                    QStringLiteral("-e"), sql}) == 0;
-    return run(QStringLiteral("runuser"),
-               {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
-                QStringLiteral("psql"), QStringLiteral("-h"), socket, QStringLiteral("-p"),
-                QString::number(port), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                QStringLiteral("-c"), sql, QStringLiteral("postgres")}) == 0;
+    QByteArray out;
+    const int code =
+        maria ? run(QStringLiteral("mariadb"),
+                    {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket,
+                     QStringLiteral("-e"), sql},
+                    &out)
+              : run(QStringLiteral("runuser"),
+                    {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                     QStringLiteral("psql"), QStringLiteral("-h"), socket, QStringLiteral("-p"),
+                     QString::number(port), QStringLiteral("-X"), QStringLiteral("-q"),
+                     QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                     sql, database},
+                    &out);
+    if (code != 0)
+        qWarning("%s: %s", qPrintable(sql), out.constData());
+    return code == 0;
 }
 
-QString SeveralTillsTest::ask(const QString& sql)
+bool SeveralTillsTest::makeLogin(const QString& user)
+{
+    QString quoted = password;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\''), QLatin1String("''"));
+    return administer(
+        maria ? QStringLiteral("SET SESSION sql_mode = ''; "
+                               "CREATE USER '%1'@'%' IDENTIFIED BY '%2'; "
+                               "CREATE USER '%1'@'localhost' IDENTIFIED BY '%2'")
+                    .arg(user, quoted)
+              : QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD E'%2'").arg(user, quoted));
+}
+
+QString SeveralTillsTest::writeProgram(const QString& name, const QByteArray& text)
+{
+    const QString bin = base.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    QFile::setPermissions(bin, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                   QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                   QFileDevice::ExeOther);
+    const QString path = bin + QLatin1Char('/') + name;
+    if (!writeFile(path, "#!/usr/bin/env bash\n" + text))
+        return {};
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                    QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+    return path;
+}
+
+QString SeveralTillsTest::ask(const QString& sql, const QString& database)
 {
     QByteArray out;
     const int code =
@@ -326,7 +461,7 @@ QString SeveralTillsTest::ask(const QString& sql)
                     {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
                      QStringLiteral("psql"), QStringLiteral("-h"), socket, QStringLiteral("-p"),
                      QString::number(port), QStringLiteral("-X"), QStringLiteral("-A"),
-                     QStringLiteral("-t"), QStringLiteral("-c"), sql, QStringLiteral("postgres")},
+                     QStringLiteral("-t"), QStringLiteral("-c"), sql, database},
                     &out);
     return code == 0 ? QString::fromUtf8(out).trimmed() : QStringLiteral("failed: ") + out;
 }
@@ -515,8 +650,13 @@ void SeveralTillsTest::passwordInNoStatement()
         QVERIFY(administer(QStringLiteral("ALTER SYSTEM SET log_statement = 'all'")));
         QVERIFY(administer(QStringLiteral("SELECT pg_reload_conf()")));
         // The server reads its settings again when it gets to it.
-        QTRY_COMPARE_WITH_TIMEOUT(ask(QStringLiteral("SHOW log_statement")), QStringLiteral("all"),
-                                  60000);
+        const QDeadlineTimer until(60000);
+        QString shown;
+        while ((shown = ask(QStringLiteral("SHOW log_statement"))) != QLatin1String("all") &&
+               !until.hasExpired())
+            QThread::msleep(100);
+        QVERIFY2(shown == QLatin1String("all"),
+                 qPrintable(QStringLiteral("log_statement not 'all' within 60 s: ") + shown));
     }
     QByteArray errors;
     const int code =
@@ -569,15 +709,7 @@ void SeveralTillsTest::serverNamesRefused()
 // nothing more, its password as it was.
 void SeveralTillsTest::loginReusedOnRequest()
 {
-    QString quoted = password;
-    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('\''), QLatin1String("''"));
-    QVERIFY(administer(
-        maria ? QStringLiteral("SET SESSION sql_mode = ''; "
-                               "CREATE USER 'Kept'@'%' IDENTIFIED BY '%1'; "
-                               "CREATE USER 'Kept'@'localhost' IDENTIFIED BY '%1'")
-                    .arg(quoted)
-              : QStringLiteral("CREATE ROLE \"Kept\" LOGIN PASSWORD E'%1'").arg(quoted)));
+    QVERIFY(makeLogin(QStringLiteral("Kept")));
     QByteArray errors;
     const int code = followReadme(base.filePath(QStringLiteral("till6")),
                                   {QStringLiteral("--name Sixth"), QStringLiteral("--user Kept"),
@@ -619,6 +751,10 @@ void SeveralTillsTest::passwordsBeyondAscii_data()
     QTest::newRow("folded") << "Folded"
                             << QStringLiteral("\uFF50\uFF41\uFF53\uFF53\u00A0cafe\u0301");
     QTest::newRow("right-to-left, as typed") << "AsTyped" << QStringLiteral("\u0627\u00AD1");
+    QTest::newRow("a character after Unicode 3.2 with one folded, as typed")
+        << "TooNew" << QStringLiteral("\U0001F600\uFB01");
+    QTest::newRow("right-to-left checked as typed, then folded")
+        << "CheckedFirst" << QStringLiteral("\uFB1D");
 }
 
 // The till logs in with a password typed beyond ASCII.
@@ -637,6 +773,269 @@ void SeveralTillsTest::passwordsBeyondAscii()
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+void SeveralTillsTest::preparedAsTheServerDoes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("ASCII") << password;
+    QTest::newRow("folded") << QStringLiteral("\uFF50\uFF41\uFF53\uFF53\u00A0cafe\u0301");
+    QTest::newRow("a character after Unicode 3.2 with one folded")
+        << QStringLiteral("\U0001F600\uFB01");
+    QTest::newRow("right-to-left, folded into a mark") << QStringLiteral("\uFB1D");
+    QTest::newRow("neutral in Unicode 3.2, left-to-right since")
+        << QStringLiteral("\u0627\u2800\uFEF5");
+    QTest::newRow("right-to-left ending in a digit") << QStringLiteral("\u0627\u00AD1");
+    QTest::newRow("nothing left") << QStringLiteral("\u00AD");
+}
+
+// What the server stores for a password it is given itself is what the
+// set-up sends it for that password, salt for salt.
+void SeveralTillsTest::preparedAsTheServerDoes()
+{
+    if (maria)
+        QSKIP("MariaDB hashes the password as typed");
+    QFETCH(QString, typed);
+    static int made = 0;
+    const QString role = QStringLiteral("Prepared%1").arg(++made);
+    QVERIFY(administer(
+        QStringLiteral("CREATE ROLE \"%1\" PASSWORD $typed$%2$typed$").arg(role, typed)));
+    const QString stored =
+        ask(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname='%1'").arg(role));
+    QVERIFY(administer(QStringLiteral("DROP ROLE \"%1\"").arg(role)));
+    // SCRAM-SHA-256$<iterations>:<salt>$<stored key>:<server key>
+    const QString iterations =
+        stored.section(QLatin1Char('$'), 1, 1).section(QLatin1Char(':'), 0, 0);
+    const QString salt = stored.section(QLatin1Char('$'), 1, 1).section(QLatin1Char(':'), 1, 1);
+    QVERIFY2(iterations.toInt() > 0 && !salt.isEmpty(), qPrintable(stored));
+    QCOMPARE(ServerPassword::scramSha256(typed, QByteArray::fromBase64(salt.toLatin1()),
+                                         iterations.toInt()),
+             stored);
+}
+
+void SeveralTillsTest::grantNamesOneDatabase_data()
+{
+    QTest::addColumn<bool>("reuse");
+    QTest::newRow("a new login") << false;
+    QTest::newRow("a login reused") << true;
+}
+
+// A name holding _ names the shop's database alone: its login reads,
+// writes and drops nothing in another database whose name only differs
+// where the shop's holds _.
+void SeveralTillsTest::grantNamesOneDatabase()
+{
+    QFETCH(bool, reuse);
+    const QString user = reuse ? QStringLiteral("South") : QStringLiteral("North");
+    const QString name = QStringLiteral("shop_") + user.toLower();
+    const QString other = QStringLiteral("shopX") + user.toLower();
+    QVERIFY(administer(
+        (maria ? QStringLiteral("CREATE DATABASE `%1`") : QStringLiteral("CREATE DATABASE \"%1\""))
+            .arg(other)));
+    QVERIFY(maria ? administer(QStringLiteral("CREATE TABLE `%1`.Kept (a INT); "
+                                              "INSERT INTO `%1`.Kept VALUES (1)")
+                                   .arg(other))
+                  : administer(QStringLiteral("CREATE TABLE Kept (a INT); "
+                                              "INSERT INTO Kept VALUES (1)"),
+                               other));
+    QStringList args{QStringLiteral("--name ") + name, QStringLiteral("--user ") + user};
+    if (reuse) {
+        QVERIFY(makeLogin(user));
+        args << QStringLiteral("--reuse-user");
+    }
+    QByteArray errors;
+    const int code = followReadme(base.filePath(name), args, &errors);
+    QVERIFY2(code == 0, errors.constData());
+    {
+        QSqlDatabase db = shop(name, user);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM Personel"), {}, db).next());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    {
+        QSqlDatabase db = shop(other, user);
+        if (db.open()) {
+            for (const char* statement :
+                 {"SELECT a FROM Kept", "INSERT INTO Kept VALUES (2)", "DROP TABLE Kept"}) {
+                QSqlQuery q(db);
+                QVERIFY2(!q.exec(QLatin1String(statement)), statement);
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(other);
+    QCOMPARE(maria ? ask(QStringLiteral("SELECT COUNT(*) FROM `%1`.Kept").arg(other))
+                   : ask(QStringLiteral("SELECT COUNT(*) FROM Kept"), other),
+             QStringLiteral("1"));
+}
+
+// A run that reused a login and failed (its password mistyped) takes back
+// the grant it gave: a shop made later under that name is closed to it.
+void SeveralTillsTest::failedReuseTakesBackItsGrant()
+{
+    QVERIFY(makeLogin(QStringLiteral("Lent")));
+    QByteArray errors;
+    QVERIFY(followReadme(base.filePath(QStringLiteral("lent")),
+                         {QStringLiteral("--name Lent_shop"), QStringLiteral("--user Lent"),
+                          QStringLiteral("--reuse-user")},
+                         &errors, adminCode, QStringLiteral("not its password")) != 0);
+    QCOMPARE(namesOnServer(QStringLiteral("Lent"), QStringLiteral("Lent_shop")),
+             maria ? QStringLiteral("2 0") : QStringLiteral("1 0"));
+    const int code =
+        followReadme(base.filePath(QStringLiteral("later")),
+                     {QStringLiteral("--name Lent_shop"), QStringLiteral("--user Later")}, &errors);
+    QVERIFY2(code == 0, errors.constData());
+    {
+        QSqlDatabase db = shop(QStringLiteral("Lent_shop"), QStringLiteral("Lent"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            QVERIFY(!q.exec(QStringLiteral("UPDATE Personel SET Code='1' WHERE Name='Admin'")));
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Lent_shop"));
+}
+
+void SeveralTillsTest::roleNeverTakenForALogin_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<bool>("reuse");
+    QTest::newRow("reused") << "Clerk" << true;
+    QTest::newRow("as a new login") << "Cashiers" << false;
+}
+
+// A role is no login: the set-up refuses it before it makes anything, and
+// no login of that name is there afterwards.
+void SeveralTillsTest::roleNeverTakenForALogin()
+{
+    QFETCH(QString, role);
+    QFETCH(bool, reuse);
+    QVERIFY(administer(maria ? QStringLiteral("CREATE ROLE %1").arg(role)
+                             : QStringLiteral("CREATE ROLE \"%1\"").arg(role)));
+    QStringList args{QStringLiteral("--name ") + role + QStringLiteral("_shop"),
+                     QStringLiteral("--user ") + role};
+    if (reuse)
+        args << QStringLiteral("--reuse-user");
+    QByteArray errors;
+    QCOMPARE(followReadme(base.filePath(role), args, &errors), 2);
+    QVERIFY2(errors.contains("names a role"), errors.constData());
+    QCOMPARE(maria ? ask(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User='%1' AND "
+                                        "is_role='N'")
+                             .arg(role))
+                   : ask(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname='%1' AND "
+                                        "rolcanlogin")
+                             .arg(role)),
+             QStringLiteral("0"));
+    QCOMPARE(namesOnServer(QStringLiteral("-"), role + QStringLiteral("_shop")),
+             QStringLiteral("0 0"));
+}
+
+// A login of the name asked for, made by another run after this one
+// checked the name, stays when this run fails to make it.
+void SeveralTillsTest::loginMadeMeanwhileKept()
+{
+    const QString real =
+        QStandardPaths::findExecutable(maria ? QStringLiteral("mariadb") : QStringLiteral("psql"));
+    QVERIFY(!real.isEmpty());
+    // The server client, that makes the login once it has said which
+    // logins there are.
+    const QString twin =
+        maria ? QStringLiteral("--no-defaults --socket=%1 <<'SQL'\n"
+                               "CREATE USER 'Twin'@'%' IDENTIFIED BY 'twin';\n"
+                               "CREATE USER 'Twin'@'localhost' IDENTIFIED BY 'twin';\n"
+                               "SQL\n")
+                    .arg(socket)
+              : QStringLiteral("-X -q -h %1 -p %2 -d postgres <<'SQL'\n"
+                               "CREATE ROLE \"Twin\" LOGIN PASSWORD 'twin';\n"
+                               "SQL\n")
+                    .arg(socket)
+                    .arg(port);
+    const QString client = writeProgram(
+        QFileInfo(real).fileName(),
+        QStringLiteral(
+            "'%1' \"$@\"\nstatus=$?\ncase \"$*\" in *%2*) '%1' %3;; esac\nexit $status\n")
+            .arg(real, maria ? QStringLiteral("@@port") : QStringLiteral("pg_roles"), twin)
+            .toUtf8());
+    QVERIFY(!client.isEmpty());
+    QByteArray errors;
+    QVERIFY(followReadme(base.filePath(QStringLiteral("twin")),
+                         {QStringLiteral("--name TwinShop"), QStringLiteral("--user Twin")},
+                         &errors, adminCode, password,
+                         {QStringLiteral("PATH=") + QFileInfo(client).path() + QLatin1Char(':') +
+                          qEnvironmentVariable("PATH")}) != 0);
+    QFile::remove(client);
+    QCOMPARE(namesOnServer(QStringLiteral("Twin"), QStringLiteral("TwinShop")),
+             maria ? QStringLiteral("2 0") : QStringLiteral("1 0"));
+}
+
+// A run whose server stopped before it could take back what it made says
+// what it left; once the server is back, the next run names that as a
+// leftover of the set-up, with the statements that remove it, and after
+// them the set-up runs.
+void SeveralTillsTest::cutRunNamesWhatItLeft()
+{
+    const QString pidFile = maria ? base.filePath(QStringLiteral("mariadb.pid"))
+                                  : pgData + QStringLiteral("/postmaster.pid");
+    // The database tool, but that it stops the server where it would load
+    // the tables.
+    const QString tool = writeProgram(
+        QStringLiteral("cut-tool"),
+        QStringLiteral(
+            "case \"$*\" in *--ddl*)\n"
+            "    pid=$(head -n 1 '%1')\n"
+            "    kill -%2 \"$pid\"\n"
+            "    for _ in $(seq 600); do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.1; done\n"
+            "    echo 'corvane-db: the server stopped' >&2\n"
+            "    exit 1 ;;\n"
+            "esac\n"
+            "exec '%3/src/tools/corvane-db' \"$@\"\n")
+            .arg(pidFile, maria ? QStringLiteral("TERM") : QStringLiteral("INT"),
+                 qEnvironmentVariable("CORVANE_BUILD_DIR"))
+            .toUtf8());
+    QVERIFY(!tool.isEmpty());
+    const QString home = base.filePath(QStringLiteral("cut"));
+    const QStringList names{QStringLiteral("--name Cut"), QStringLiteral("--user Cut")};
+    QByteArray errors;
+    // The till's templates are not beside that tool.
+    QVERIFY(followReadme(home,
+                         names + QStringList{QStringLiteral("--install-dir ") +
+                                             qEnvironmentVariable("CORVANE_BUILD_DIR") +
+                                             QStringLiteral("/helmark")},
+                         &errors, adminCode, password,
+                         {QStringLiteral("CORVANE_DB_TOOL=") + tool}) != 0);
+    QVERIFY2(errors.contains("could not take back what this run made"), errors.constData());
+    QVERIFY2(errors.contains(maria ? "\n    DROP DATABASE IF EXISTS `Cut`;\n"
+                                   : "\n    DROP DATABASE IF EXISTS \"Cut\";\n"),
+             errors.constData());
+    QVERIFY(serverEnded());
+    QVERIFY(maria ? launchMariaDb() : launchPostgres());
+
+    QCOMPARE(followReadme(home, names, &errors), 2);
+    QVERIFY2(errors.contains("a database Cut exists on the server already, left by a run of "
+                             "create-shop-db that did not finish"),
+             errors.constData());
+    QStringList statements;
+    for (const QByteArray& line : errors.split('\n')) {
+        if (line.startsWith("    "))
+            statements << QString::fromUtf8(line.trimmed());
+    }
+    const QStringList removing =
+        maria ? QStringList{QStringLiteral("DROP DATABASE `Cut`;"),
+                            QStringLiteral("DROP USER IF EXISTS 'Cut'@'%', 'Cut'@'localhost';")}
+              : QStringList{QStringLiteral("DROP DATABASE \"Cut\";"),
+                            QStringLiteral("DROP ROLE \"Cut\";")};
+    QCOMPARE(statements, removing);
+    for (const QString& statement : statements)
+        QVERIFY(administer(statement));
+    const int code = followReadme(home, names, &errors);
+    QVERIFY2(code == 0, errors.constData());
+    {
+        QSqlDatabase db = shop(QStringLiteral("Cut"), QStringLiteral("Cut"));
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("Cut"));
 }
 
 int main(int argc, char** argv)
