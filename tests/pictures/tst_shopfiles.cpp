@@ -153,28 +153,41 @@ void ShopFilesTest::told_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("shops");
-    QTest::newRow("the file") << QStringLiteral("the shop's file") << true;
-    QTest::newRow("its log") << QStringLiteral("its log") << true;
-    QTest::newRow("a link") << QStringLiteral("a link to it") << true;
-    QTest::newRow("a hard link") << QStringLiteral("a hard link to it") << true;
-    QTest::newRow("shared memory") << QStringLiteral("a link to its shared memory") << true;
-    QTest::newRow("a chain of links") << QStringLiteral("a chain of links to it") << true;
-    QTest::newRow("..") << QStringLiteral("its name through ..") << true;
-    QTest::newRow("/proc/self/fd") << QStringLiteral("the till's own descriptor of it") << true;
-    QTest::newRow("a picture") << QStringLiteral("picture") << false;
+    QTest::addColumn<bool>("aside");
+    const std::pair<const char*, const char*> kinds[] = {
+        {"the file", "the shop's file"},
+        {"its log", "its log"},
+        {"a link", "a link to it"},
+        {"a hard link", "a hard link to it"},
+        {"shared memory", "a link to its shared memory"},
+        {"a chain of links", "a chain of links to it"},
+        {"..", "its name through .."},
+        {"/proc/self/fd", "the till's own descriptor of it"},
+        {"a picture", "picture"}};
+    for (const bool aside : {false, true})
+        for (const auto& [tag, kind] : kinds)
+            QTest::addRow("%s%s", tag, aside ? ", another thread" : "")
+                << QString::fromLatin1(kind) << (qstrcmp(kind, "picture") != 0) << aside;
 }
 
-// Told by what the file is, whatever it is called; never opened.
+// Told by what the file is, whatever it is called, and on a thread the
+// shop's connection does not belong to as on its own; never opened.
 void ShopFilesTest::told()
 {
     QFETCH(QString, kind);
     QFETCH(bool, shops);
+    QFETCH(bool, aside);
     const QString path = pathOf(kind);
     QVERIFY(!path.isEmpty());
     if (!shops)
         QVERIFY(!savePicture(path).isEmpty());
-    QCOMPARE(ShopFiles::isShopFile(path), shops);
-    QCOMPARE(ShopFiles::readPicture(path).has_value(), !shops);
+    const auto ask = [&] {
+        return std::make_pair(ShopFiles::isShopFile(path),
+                              ShopFiles::readPicture(path).has_value());
+    };
+    const auto [told, read] = aside ? std::async(std::launch::async, ask).get() : ask();
+    QCOMPARE(told, shops);
+    QCOMPARE(read, !shops);
     locksKept();
 }
 
