@@ -52,7 +52,7 @@ bool ChosenFile::fail(const QString& reason)
 // What the name leads to now, looked at through a path-only descriptor:
 // nothing is opened for reading or writing (no wait on a pipe, no lock of
 // the shop dropped), and what is checked is the file the descriptor holds.
-bool ChosenFile::check(int folder)
+bool ChosenFile::check()
 {
     const int fd = ::openat(folder, base.constData(), O_PATH | O_CLOEXEC);
     if (fd < 0) {
@@ -92,7 +92,7 @@ bool ChosenFile::open()
                     O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return fail(qt_error_string(errno));
-    if (!check(folder))
+    if (!check())
         return false;
 
     // A name of its own beside the chosen one, made here and now: never an
@@ -146,7 +146,7 @@ bool ChosenFile::commit()
         return fail(out.errorString());
     // The name may have been made to lead elsewhere while the file was
     // written.
-    if (!check(folder))
+    if (!check())
         return false;
     if (::renameat(folder, temporary.constData(), folder, base.constData()) != 0)
         return fail(qt_error_string(errno));

@@ -48,7 +48,7 @@ public:
     QString errorString() const { return why; }
 
 private:
-    bool check(int folder);
+    bool check();
     bool fail(const QString& reason);
 
     QString path;
