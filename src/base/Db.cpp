@@ -8,6 +8,7 @@
 #include "DbSqlite.h"
 #include "DbWrittenDate.h"
 #include "PlainText.h"
+#include "ShopFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -408,8 +409,10 @@ bool open(QSqlDatabase db, QSqlError* failure)
         return false;
     }
     noteOpened(db);
-    if (engine(db) == Engine::Sqlite)
+    if (engine(db) == Engine::Sqlite) {
+        ShopFiles::opened(db);
         useWriteAheadLog(db);
+    }
     alignLockWaits(db);
     return true;
 }

@@ -3,6 +3,9 @@
 #include "Db.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -25,16 +28,40 @@ std::optional<Identity> identity(const QString& path)
     return std::make_pair(st.st_dev, st.st_ino);
 }
 
+// An SQLite connection's file as it was when opened, and the names SQLite
+// gives the files beside it: the name it was opened by and the name with
+// links resolved, which SQLite may use instead.
+struct Opened
+{
+    Identity file;
+    QStringList names;
+};
+
+// By connection name. A connection's name, unlike its handle, can be asked
+// about from any thread.
+QMutex openedLock;
+QHash<QString, Opened>& openedFiles()
+{
+    static QHash<QString, Opened> files;
+    return files;
+}
+
 bool isShop(const Identity& chosen)
 {
-    for (const QString& name : QSqlDatabase::connectionNames()) {
-        const QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (Db::engine(db) != Db::Engine::Sqlite)
+    const QMutexLocker hold(&openedLock);
+    QHash<QString, Opened>& files = openedFiles();
+    for (auto it = files.begin(); it != files.end();) {
+        if (!QSqlDatabase::contains(it.key())) {
+            it = files.erase(it);
             continue;
-        const QString file = db.databaseName();
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            if (identity(file + QLatin1String(suffix)) == chosen)
-                return true;
+        }
+        if (it->file == chosen)
+            return true;
+        for (const QString& name : std::as_const(it->names))
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                if (identity(name + QLatin1String(suffix)) == chosen)
+                    return true;
+        ++it;
     }
     return false;
 }
@@ -59,10 +86,32 @@ private:
 
 } // namespace
 
+void ShopFiles::opened(const QSqlDatabase& db)
+{
+    const QString name = db.databaseName();
+    if (!db.isOpen() || Db::engine(db) != Db::Engine::Sqlite || name.isEmpty() ||
+        name.startsWith(QLatin1Char(':')))
+        return;
+    const std::optional<Identity> file = identity(name);
+    if (!file)
+        return;
+    QStringList names{name};
+    const QString resolved = QFileInfo(name).canonicalFilePath();
+    if (!resolved.isEmpty() && resolved != name)
+        names << resolved;
+    const QMutexLocker hold(&openedLock);
+    openedFiles().insert(db.connectionName(), {*file, names});
+}
+
 bool ShopFiles::isShopFile(const QString& path)
 {
     const auto chosen = identity(path);
     return chosen && isShop(*chosen);
+}
+
+bool ShopFiles::isShopFile(dev_t device, ino_t inode)
+{
+    return isShop({device, inode});
 }
 
 std::optional<QByteArray> ShopFiles::readPicture(const QString& path)

@@ -1,6 +1,7 @@
 #include "Backup.h"
 
 #include "Busy.h"
+#include "ChosenFile.h"
 #include "Config.h"
 #include "Db.h"
 #include "DbFailure.h"
@@ -264,14 +265,17 @@ void Backup::run()
         return;
     }
     name = withExtension(name);
-    QFile file(name);
     // The backup holds every client and user: for its owner's eyes only.
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly)) {
-        abandon(tr("Backup aborted, can't create %1").arg(name));
+    ChosenFile chosen(name, ChosenFile::OwnerOnly);
+    if (!chosen.open()) {
+        const QString text = tr("Backup aborted, can't create %1").arg(name);
+        abandon(text);
+        if (chosen.refused())
+            Prompt::warning(nullptr, tr("Corvane Backup"),
+                            text + QLatin1Char('\n') + chosen.errorString());
         return;
     }
-    file.setPermissions(ownerOnly);
+    QFile& file = chosen.file();
 
     Form form = Plain;
     if (Db::dialect(db).packedBackup() &&
@@ -283,7 +287,7 @@ void Backup::run()
     const Result result = writeTables(file, form);
     if (result == ReadFailed) {
         // What was written is no backup: it goes.
-        file.remove();
+        chosen.discard();
         wait.release();
         const QString text = readFailure();
         Prompt::current()->beep();
@@ -292,15 +296,14 @@ void Backup::run()
         Prompt::warning(nullptr, tr("Corvane Backup"), text);
         return;
     }
-    if (result == WriteFailed || !file.flush() || file.error() != QFile::NoError) {
+    if (result == WriteFailed || !chosen.commit()) {
+        const QString why = result == WriteFailed ? file.errorString() : chosen.errorString();
+        chosen.discard();
+        wait.release();
         Prompt::current()->beep();
-        Prompt::warning(nullptr, tr("Corvane Backup"),
-                        tr("Backup aborted, %1").arg(file.errorString()));
-        file.close();
-        file.remove();
+        Prompt::warning(nullptr, tr("Corvane Backup"), tr("Backup aborted, %1").arg(why));
         return;
     }
-    file.close();
 
     const QString command = settings->readEntry(QStringLiteral("/Global/BackupCmd"));
     if (command.trimmed().isEmpty()) {
@@ -326,7 +329,7 @@ void Backup::run()
     const QString writing = tr("Writing Backup to media ...");
     status(writing);
     utils->logAction(action, writing, QString(), '0');
-    if (!writeToMedia(command, QFileInfo(file).absoluteFilePath())) {
+    if (!writeToMedia(command, QFileInfo(name).absoluteFilePath())) {
         utils->logAction(action, writing, tr("Failed"), '2');
         status(tr("Backup created, but writing to media failed."));
     } else {

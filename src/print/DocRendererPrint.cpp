@@ -1,11 +1,11 @@
 #include "DocRenderer.h"
 
+#include "ChosenFile.h"
 #include "Config.h"
 #include "Globals.h"
 #include "RawSpooler.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
@@ -57,12 +57,12 @@ bool DocRenderer::printOn(const QByteArray& printer, const QFont& font, const QP
 
 bool DocRenderer::printSlipToFile(const QString& fileName)
 {
-    QFile file(fileName);
-    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                    file.write(slipRaw) == slipRaw.size() && file.flush();
-    file.close();
-    if (!ok || file.error() != QFileDevice::NoError) {
-        fail(tr("Error creating slip printer file %1").arg(fileName));
+    ChosenFile chosen(fileName);
+    if (!chosen.open() || chosen.file().write(slipRaw) != slipRaw.size() || !chosen.commit()) {
+        QString text = tr("Error creating slip printer file %1").arg(fileName);
+        if (chosen.refused())
+            text += QLatin1Char('\n') + chosen.errorString();
+        fail(text);
         return false;
     }
     return true;

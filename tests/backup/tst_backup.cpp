@@ -26,8 +26,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <thread>
+
+#include <sys/resource.h>
 
 // The database backup: the file against golden files, the optimised form,
 // a restore with each engine's own client, the media command and the
@@ -680,24 +683,37 @@ void BackupTest::media()
     }
 }
 
+// Once the first table is being read no file of this process may grow: the
+// backup's writes fail as on a full disk. The error is shown, no file is put
+// in place and no media command runs.
 void BackupTest::writeErrorRemovesFile()
 {
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        QSKIP("no /dev/full here");
-    const QString link = dir->filePath(QStringLiteral("full.cbk"));
-    QVERIFY(QFile::link(QStringLiteral("/dev/full"), link));
+    const QString chosen = dir->filePath(QStringLiteral("full.cbk"));
     settings->writeEntry(QStringLiteral("/Global/BackupCmd"), script(0));
-    prompt->answerFile(link);
+    prompt->answerFile(chosen);
     if (engine() == Db::Engine::MySql)
         prompt->answerMessage(1);
     prompt->answerMessage(0);
+    rlimit unlimited = {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto signalled = ::signal(SIGXFSZ, SIG_IGN);
+    bool limited = false;
     Backup(
-        nullptr, [this](const QString& t) { shownStatus << t; }, NL)
+        nullptr,
+        [&](const QString& t) {
+            shownStatus << t;
+            const rlimit none = {0, unlimited.rlim_max};
+            limited = limited || ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+        },
+        NL)
         .run();
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    ::signal(SIGXFSZ, signalled);
+    QVERIFY(limited);
     QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane Backup"));
-    QCOMPARE(prompt->lastText(), QStringLiteral("Backup aborted, No space left on device"));
-    QVERIFY(!QFileInfo(link).isSymLink());
-    QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("media.args"))));
+    QCOMPARE(prompt->lastText(), QStringLiteral("Backup aborted, File too large"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("media 0.sh")});
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include "Backup.h"
 #include "Change.h"
 #include "CompTable.h"
 #include "Config.h"
@@ -5,6 +6,7 @@
 #include "DepTable.h"
 #include "DocRenderer.h"
 #include "Prefs.h"
+#include "Reporter.h"
 #include "ShopFiles.h"
 #include "TillFixture.h"
 #include "VendTable.h"
@@ -12,7 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QPalette>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,13 +30,15 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A file of the shop's SQLite database chosen as a picture, or kept in the
-// settings as one: refused by what it is and never opened, so the till keeps
-// its locks on the shop's file, its write-ahead log stays, and what it
-// commits afterwards reaches the file another program reads.
+// A file of the shop's SQLite database chosen as a picture, kept in the
+// settings as one, or chosen as the file a backup, an export or a slip is
+// written to: refused by what it is and never opened, so the till keeps its
+// locks on the shop's file, its write-ahead log stays, and what it commits
+// afterwards reaches the file another program reads.
 class ShopFilesTest : public QObject, public TillFixture
 {
     Q_OBJECT
@@ -48,6 +56,8 @@ private slots:
     void swapped();
     void unreadable_data();
     void unreadable();
+    void written_data();
+    void written();
 
 private:
     // The shop's file, one of its files or a link to one, as a row names it.
@@ -59,6 +69,8 @@ private:
     // The till still holds its locks: another program opening and closing
     // the file leaves the log, and a row committed after it sees.
     void locksKept();
+    // Writes to path as the named writer does; what it told the user.
+    QString write(const QString& writer, const QString& path);
 
     QString shop;
     QTemporaryDir folder;
@@ -153,28 +165,41 @@ void ShopFilesTest::told_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("shops");
-    QTest::newRow("the file") << QStringLiteral("the shop's file") << true;
-    QTest::newRow("its log") << QStringLiteral("its log") << true;
-    QTest::newRow("a link") << QStringLiteral("a link to it") << true;
-    QTest::newRow("a hard link") << QStringLiteral("a hard link to it") << true;
-    QTest::newRow("shared memory") << QStringLiteral("a link to its shared memory") << true;
-    QTest::newRow("a chain of links") << QStringLiteral("a chain of links to it") << true;
-    QTest::newRow("..") << QStringLiteral("its name through ..") << true;
-    QTest::newRow("/proc/self/fd") << QStringLiteral("the till's own descriptor of it") << true;
-    QTest::newRow("a picture") << QStringLiteral("picture") << false;
+    QTest::addColumn<bool>("aside");
+    const std::pair<const char*, const char*> kinds[] = {
+        {"the file", "the shop's file"},
+        {"its log", "its log"},
+        {"a link", "a link to it"},
+        {"a hard link", "a hard link to it"},
+        {"shared memory", "a link to its shared memory"},
+        {"a chain of links", "a chain of links to it"},
+        {"..", "its name through .."},
+        {"/proc/self/fd", "the till's own descriptor of it"},
+        {"a picture", "picture"}};
+    for (const bool aside : {false, true})
+        for (const auto& [tag, kind] : kinds)
+            QTest::addRow("%s%s", tag, aside ? ", another thread" : "")
+                << QString::fromLatin1(kind) << (qstrcmp(kind, "picture") != 0) << aside;
 }
 
-// Told by what the file is, whatever it is called; never opened.
+// Told by what the file is, whatever it is called, and on a thread the
+// shop's connection does not belong to as on its own; never opened.
 void ShopFilesTest::told()
 {
     QFETCH(QString, kind);
     QFETCH(bool, shops);
+    QFETCH(bool, aside);
     const QString path = pathOf(kind);
     QVERIFY(!path.isEmpty());
     if (!shops)
         QVERIFY(!savePicture(path).isEmpty());
-    QCOMPARE(ShopFiles::isShopFile(path), shops);
-    QCOMPARE(ShopFiles::readPicture(path).has_value(), !shops);
+    const auto ask = [&] {
+        return std::make_pair(ShopFiles::isShopFile(path),
+                              ShopFiles::readPicture(path).has_value());
+    };
+    const auto [told, read] = aside ? std::async(std::launch::async, ask).get() : ask();
+    QCOMPARE(told, shops);
+    QCOMPARE(read, !shops);
     locksKept();
 }
 
@@ -353,6 +378,155 @@ void ShopFilesTest::unreadable()
     QCOMPARE(bytes.has_value(), read);
     if (read)
         QCOMPARE(qint64(bytes->size()), size);
+    locksKept();
+}
+
+QString ShopFilesTest::write(const QString& writer, const QString& path)
+{
+    if (writer == QLatin1String("backup")) {
+        QStringList shown;
+        prompt->answerFile(path);
+        prompt->answerMessage(0);
+        Backup(
+            nullptr, [&](const QString& text) { shown << text; },
+            QRegularExpression(QStringLiteral("\\\\[nN]")))
+            .run();
+        // The status bar says as much as the first line of the box.
+        const QString text = prompt->lastText();
+        if (shown != QStringList{text.section(QLatin1Char('\n'), 0, 0)})
+            return QStringLiteral("status: ") + shown.join(QLatin1Char('|'));
+        return text;
+    }
+    if (writer == QLatin1String("export")) {
+        Reporter viewer;
+        viewer.parseXml(QStringLiteral("<helmark><head type=\"report\" title=\"Stock\" "
+                                       "columns=\"2\" export=\"enabled\"/><item col0=\"A\" "
+                                       "col1=\"B\"/></helmark>"));
+        prompt->answerFile(path);
+        prompt->answerMessage(0);
+        viewer.exportPage();
+        return prompt->lastText();
+    }
+    // A slip printed into the file the print dialog names.
+    const QTemporaryDir install;
+    const QString templates = install.filePath(QStringLiteral("share/Corvane/English/"));
+    QDir().mkpath(templates);
+    for (const char* part : {"Head", "Item", "Tail"}) {
+        QFile file(templates + QStringLiteral("X%1.slip").arg(QLatin1String(part)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(part) < 0)
+            return QStringLiteral("no template");
+    }
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), install.path());
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    DocRenderer renderer(QStringLiteral("Corvane"));
+    QStringList told;
+    renderer.onFailure = [&](const QString& text) { told << text; };
+    if (!renderer.read(QStringLiteral("<helmark><head type=\"x\" printer=\"Receipt\"/>"
+                                      "<item/><tail/></helmark>")) ||
+        !renderer.render())
+        return QStringLiteral("not rendered: ") + told.join(QLatin1Char('|'));
+    renderer.printer()->setOutputFileName(path);
+    if (renderer.printChosen(QFont(), QPalette()))
+        told << QStringLiteral("printed");
+    return told.join(QLatin1Char('|'));
+}
+
+void ShopFilesTest::written_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refused"); // the message's first line, %1 the name
+    QTest::addColumn<QString>("why");
+    const QString shops = QStringLiteral(
+        "It leads to a file of the shop's database, which is never written over. Nothing was "
+        "written.");
+    const std::pair<const char*, const char*> writers[] = {
+        {"backup", "Backup aborted, can't create %1"},
+        {"export", "CSV Export aborted, can't create %1"},
+        {"slip", "Error creating slip printer file %1"}};
+    for (const auto& [writer, refused] : writers) {
+        for (const char* kind : {"a link to it", "a hard link to it", "a link to its log"})
+            QTest::addRow("%s, %s", writer, kind)
+                << QString::fromLatin1(writer) << QString::fromLatin1(kind)
+                << QString::fromLatin1(refused) << shops;
+        QTest::addRow("%s, a pipe", writer)
+            << QString::fromLatin1(writer) << QStringLiteral("a pipe")
+            << QString::fromLatin1(refused)
+            << QStringLiteral("It is a pipe, not a file. Nothing was written.");
+    }
+}
+
+// A backup, a CSV export or a slip printed to a file, whose chosen name
+// leads to the shop's file, its log or a pipe: refused in words, the name
+// left as it was, nothing written into what it leads to and nothing waited
+// for. A reader holds the pipe open throughout, so a writer that opened it
+// would neither wait nor hang the test: what it wrote is counted.
+void ShopFilesTest::written()
+{
+    QFETCH(QString, writer);
+    QFETCH(QString, kind);
+    QFETCH(QString, refused);
+    QFETCH(QString, why);
+    const QTemporaryDir here;
+    const QString name = here.filePath(writer == QLatin1String("backup")   ? "monday.cbk"
+                                       : writer == QLatin1String("export") ? "stock.csv"
+                                                                           : "slip.prn");
+    const QByteArray path = QFile::encodeName(name);
+    int reader = -1;
+    if (kind == QLatin1String("a pipe")) {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        reader = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+    } else if (kind == QLatin1String("a hard link to it")) {
+        QCOMPARE(::link(QFile::encodeName(shop).constData(), path.constData()), 0);
+    } else {
+        QVERIFY(QFile::link(
+            kind == QLatin1String("a link to it") ? shop : shop + QStringLiteral("-wal"), name));
+    }
+    struct stat before = {};
+    QCOMPARE(::stat(QFile::encodeName(shop).constData(), &before), 0);
+
+    std::atomic<bool> stop = false;
+    std::atomic<qint64> drained = 0;
+    std::thread draining([&] {
+        char bytes[4096];
+        while (reader >= 0 && !stop) {
+            pollfd fd = {reader, POLLIN, 0};
+            if (::poll(&fd, 1, 20) <= 0)
+                continue;
+            const ssize_t got = ::read(reader, bytes, sizeof bytes);
+            if (got > 0)
+                drained += got;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const QString told = write(writer, name);
+    stop = true;
+    draining.join();
+    if (reader >= 0)
+        ::close(reader);
+
+    QCOMPARE(told, refused.arg(name) + QLatin1Char('\n') + why);
+    QCOMPARE(drained.load(), qint64(0));
+    struct stat after = {};
+    QCOMPARE(::stat(QFile::encodeName(shop).constData(), &after), 0);
+    QCOMPARE(after.st_size, before.st_size);
+    // The name leads where it led.
+    QCOMPARE(::stat(path.constData(), &after), 0);
+    if (reader >= 0) {
+        QVERIFY(S_ISFIFO(after.st_mode));
+    } else {
+        struct stat target = {};
+        const QString file =
+            kind == QLatin1String("a link to its log") ? shop + QStringLiteral("-wal") : shop;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &target), 0);
+        QCOMPARE(after.st_ino, target.st_ino);
+    }
+    // Nothing else was left beside it.
+    QCOMPARE(QDir(here.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(name).fileName()});
     locksKept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "DbSqlite.h"
+#include "ShopFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -285,8 +286,10 @@ bool TestDb::create(QString* why, const QString& schemaFile)
         return false;
     }
     // The file as a till opens it.
-    if (engine == Db::Engine::Sqlite)
+    if (engine == Db::Engine::Sqlite) {
+        ShopFiles::opened(db);
         Db::useWriteAheadLog(db);
+    }
     return true;
 }
 
@@ -294,8 +297,10 @@ QSqlDatabase TestDb::openSecond(const QString& connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(Db::qtDriver(driverSetting()), connectionName);
     configure(db, engineUnderTest() == Db::Engine::Sqlite ? sqliteFile : name);
-    if (db.open() && engineUnderTest() == Db::Engine::Sqlite)
+    if (db.open() && engineUnderTest() == Db::Engine::Sqlite) {
+        ShopFiles::opened(db);
         Db::useWriteAheadLog(db);
+    }
     return db;
 }
 

@@ -1,5 +1,6 @@
 #include "Reporter.h"
 
+#include "ChosenFile.h"
 #include "Config.h"
 #include "DocRenderer.h"
 #include "Env.h"
@@ -225,9 +226,10 @@ void Reporter::exportPage()
     if (!name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
         name += QLatin1String(".csv");
 
-    QFile file(name);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ChosenFile chosen(name);
+    bool ok = chosen.open();
     if (ok) {
+        QFile& file = chosen.file();
         const int columns = list->columnCount();
         for (const HkListItem* row : shownRows()) {
             QString line;
@@ -243,14 +245,14 @@ void Reporter::exportPage()
                 break;
             }
         }
-        ok = ok && file.flush();
-        file.close();
-        ok = ok && file.error() == QFileDevice::NoError;
+        ok = ok && chosen.commit();
     }
     if (!ok) {
         QApplication::beep();
-        Prompt::warning(this, QStringLiteral("Export Results"),
-                        tr("CSV Export aborted, can't create %1").arg(name));
+        QString text = tr("CSV Export aborted, can't create %1").arg(name);
+        if (chosen.refused())
+            text += QLatin1Char('\n') + chosen.errorString();
+        Prompt::warning(this, QStringLiteral("Export Results"), text);
         return;
     }
     Prompt::information(this, tr("Export Results"), tr("Export to CSV complete"));

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+
+#include <optional>
+
+#include <sys/types.h>
+
+// A file the user named to be written (a backup, an export, a slip printed
+// to a file). It is written as a new file beside the chosen name, made
+// without following links, and put in place under that name only once it is
+// whole; until then whatever the name led to stays as it was. A name that
+// leads to something other than a regular file (a pipe, a device, a folder)
+// or to one of the shop's database files is refused: nothing is opened
+// through it, so nothing waits on a pipe and the till keeps its locks.
+class ChosenFile
+{
+    Q_DECLARE_TR_FUNCTIONS(ChosenFile)
+
+public:
+    // Usual: a new file takes the usual mode, a replaced file keeps its
+    // own. OwnerOnly: readable and writable by its owner alone.
+    enum Mode { Usual, OwnerOnly };
+
+    explicit ChosenFile(const QString& path, Mode mode = Usual);
+    // A file not put in place goes.
+    ~ChosenFile();
+    ChosenFile(const ChosenFile&) = delete;
+    ChosenFile& operator=(const ChosenFile&) = delete;
+
+    // Makes the new file, open for writing in file(). False when the name
+    // was refused (refused() then says so and why in errorString()) or the
+    // file could not be made (the system's reason in errorString()).
+    bool open();
+    QFile& file() { return out; }
+
+    // Writes out what is buffered, to the disk, and puts the file in place
+    // under the chosen name. False, the file gone and errorString() saying
+    // why, when that fails or the name has been made to lead where a file
+    // is refused meanwhile.
+    bool commit();
+    // Drops the new file; the name keeps what it led to.
+    void discard();
+
+    bool refused() const { return refusedName; }
+    QString errorString() const { return why; }
+
+private:
+    bool check();
+    bool fail(const QString& reason);
+
+    QString path;
+    Mode mode;
+    QFile out;
+    int folder = -1;
+    QByteArray base;
+    QByteArray temporary;
+    std::optional<mode_t> kept;
+    bool refusedName = false;
+    QString why;
+};
