@@ -1216,7 +1216,7 @@ void TillSaleTest::takeOverMeetsAFrozenBooking_data()
     QTest::newRow("the frozen till goes on") << false;
 }
 
-// Jo's till (a grace of 2 s) prints the cola's invoice and is frozen inside
+// Jo's till (a grace of 4 s) prints the cola's invoice and is frozen inside
 // the transaction that books it, holding the invoice's row. A login under
 // its machine name from another disk cannot take the invoice yet: it names
 // it to its cashier and goes on. Once Jo's till is gone (its transaction
@@ -1236,8 +1236,10 @@ void TillSaleTest::takeOverMeetsAFrozenBooking()
     CORVANE_START_CUPS(cups);
     TillSettings s;
     slipTills(db, cups);
-    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 2);
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 4);
     settings->sync();
+    // Longer than the take-over's brief wait on a lock.
+    const TillChild::ShortBound bound(4);
     QTemporaryDir marks;
     const QString hold = marks.filePath(QStringLiteral("go"));
     const QString checks = marks.filePath(QStringLiteral("checks"));
@@ -1249,7 +1251,7 @@ void TillSaleTest::takeOverMeetsAFrozenBooking()
     QVERIFY(cups.waitForJobs(1, 30000));
     const int invNo = Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
     QVERIFY(invNo > 0);
-    QVERIFY(leasesOlderThan(3));
+    QVERIFY(leasesOlderThan(5));
 
     // Till1's login under till-a from another disk; its checks run on once
     // the test has made the file `checks`. It prints nothing again.
