@@ -125,6 +125,12 @@ bool Utility::validateLoginId()
             case TillLease::SessionTill::Running:
                 return runningElsewhere(rowName, machine.isEmpty() ? rowHost : machine);
             case TillLease::SessionTill::Unknown:
+                // Running or not, the database did not say: nothing is
+                // ended on a guess.
+                Prompt::warning(nullptr, tr("Corvane Error"),
+                                tr("The database did not say whether the session of %1 still "
+                                   "runs on a till. Log in again once it answers.")
+                                    .arg(rowName));
                 return false;
             case TillLease::SessionTill::Ended:
                 break;

@@ -485,6 +485,10 @@ void RecordingTest::saleStatementsFixed()
         Db::setStatementLog(&log);
         call(*till, "processInvoice");
         Db::setStatementLog(nullptr);
+        // The lease's renewal falls due by the clock, not by the sale.
+        log.removeIf([](const Db::Logged& s) {
+            return s.sql.startsWith(QLatin1String("UPDATE TillLease SET Renewed="));
+        });
         return log;
     };
     auto matching = [](const QList<Db::Logged>& log, const char* text) {
