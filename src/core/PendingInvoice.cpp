@@ -117,7 +117,9 @@ bool take(int invoice, Taken* out)
         batch.exec(QStringLiteral("DELETE FROM Invoice WHERE MyNumber=? AND Status='P' AND "
                                   "IssuedAs IS NULL AND ClaimToken=?"),
                    {invoice, mine});
-    if (batch.ok() && gone.numRowsAffected() != 1)
+    // No row: the invoice changed since its claim; the row says how.
+    const bool moved = batch.ok() && gone.numRowsAffected() != 1;
+    if (moved)
         batch.abandon();
     batch.exec(QStringLiteral("DELETE FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice});
     batch.exec(QStringLiteral("DELETE FROM Returns WHERE InvoiceNumber=?"), {invoice});
@@ -126,6 +128,8 @@ bool take(int invoice, Taken* out)
     if (batch.finish(utils))
         return true;
     if (!sent) {
+        if (moved)
+            (void)claimedHere(invoice, mine);
         letGo();
         return false;
     }

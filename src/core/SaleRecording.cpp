@@ -470,32 +470,47 @@ namespace {
 // Receipts whose row changed between the take-over's read and its claim
 // or removal, read again: marked meanwhile by a till that then ended, taken
 // now (a charge not known only named); taken back by it, removed. Another
-// till's claim, a booking or a removal leaves nothing here to do.
-void takeMoved(const QList<int>& moved, const QString& mine, SaleRecording::Unfinished* found)
+// till's claim, a booking or a removal leaves nothing here to do. Those the
+// database did not read or write are returned, to be taken at a later check.
+QList<int> takeMoved(const QList<int>& moved, const QString& mine, SaleRecording::Unfinished* found)
 {
     if (moved.isEmpty())
-        return;
+        return {};
     const QHash<int, ReceiptRows::Held> rows = ReceiptRows::read(moved, mine);
+    if (rows.isEmpty())
+        return moved;
     const QString notKnown(QLatin1Char(ReceiptRows::chargeNotKnown));
+    QList<int> left;
     for (int recNo : moved) {
         const ReceiptRows::Held row = rows.value(recNo);
+        if (!row.read) {
+            left << recNo;
+            continue;
+        }
         if (!row.exists || row.booked || row.holder == mine || !TillLease::ended(row.holder))
             continue;
         const QString token = row.recorded ? Payment::recordedBy(row.holder) : row.holder;
         if (row.recorded) {
-            Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
-                     {recNo, token});
+            if (!Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
+                          {recNo, token})
+                     .isActive())
+                left << recNo;
         } else if (row.chargeUnknown()) {
             found->chargesNotKnown.append({recNo, row.onAccount});
-        } else if (Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND "
-                                           "IssuedBy=? AND (ChargeState IS NULL OR "
-                                           "ChargeState<>?)"),
-                            {mine, recNo, token, notKnown})
-                       .numRowsAffected() == 1) {
-            found->receipts << recNo;
-            found->receiptTills.insert(recNo, token);
+        } else {
+            QSqlQuery claim = Db::exec(
+                QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=? AND "
+                               "(ChargeState IS NULL OR ChargeState<>?)"),
+                {mine, recNo, token, notKnown});
+            if (!claim.isActive()) {
+                left << recNo;
+            } else if (claim.numRowsAffected() == 1) {
+                found->receipts << recNo;
+                found->receiptTills.insert(recNo, token);
+            }
         }
     }
+    return left;
 }
 
 // One pass of a take-over, of every till's documents or of those of the
@@ -639,6 +654,7 @@ SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>*
     }
     // Rows that changed between the read and their claim: read again.
     QList<int> moved;
+    QHash<int, QString> movedFrom;
     for (const Receipt& r : std::as_const(receipts)) {
         if (r.token.startsWith(recorded)) {
             // Its till ended before it issued or removed it: nothing went
@@ -654,8 +670,10 @@ SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>*
                          {r.recNo, r.token});
             if (!drop.isActive())
                 notTaken(owner, &found.untakenReceipts, r.recNo);
-            else if (drop.numRowsAffected() == 0)
+            else if (drop.numRowsAffected() == 0) {
                 moved << r.recNo;
+                movedFrom.insert(r.recNo, owner);
+            }
             continue;
         }
         if (!ended(r.token)) {
@@ -683,9 +701,11 @@ SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>*
             found.receiptTills.insert(r.recNo, r.token);
         } else {
             moved << r.recNo;
+            movedFrom.insert(r.recNo, r.token);
         }
     }
-    takeMoved(moved, mine, &found);
+    for (int recNo : takeMoved(moved, mine, &found))
+        notTaken(movedFrom.value(recNo), &found.untakenReceipts, recNo);
     // What was left of a till and is taken now, or whose till turned out
     // running, is done with.
     if (only)

@@ -60,7 +60,9 @@ Held held(const QString& user, const QString& host, const QString& token)
 
 bool end(const QString& user)
 {
-    QSqlQuery q = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=?"), {user});
+    // This till's own session row: one another till holds now stays.
+    QSqlQuery q = Db::exec(QStringLiteral("DELETE FROM Login WHERE Name=? AND Token=?"),
+                           {user, utils->getSessionToken()});
     return !utils->showDBError(q);
 }
 

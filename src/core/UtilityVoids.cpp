@@ -44,13 +44,24 @@ bool startVoid(Utility* u, const char* caption, const char* label, const char* e
     return true;
 }
 
-// The document's posting, live or archived, no longer counts.
-void recode(WriteBatch& batch, const char* from, const char* to, int number)
+// The document's posting, live or archived, no longer counts. One that no
+// longer stands as `from` (voided meanwhile by another till, or never
+// booked) is not voided: the batch is refused with `notPosted`.
+void recode(WriteBatch& batch, const char* from, const char* to, int number,
+            const QString& notPosted)
 {
-    for (const char* table : {"Journal", "JournalArchive"})
-        batch.exec(QStringLiteral("UPDATE %1 SET Description=? WHERE MyNumber=? AND Description=?")
-                       .arg(QLatin1String(table)),
-                   {QString::fromLatin1(to), number, QString::fromLatin1(from)});
+    int rows = 0;
+    for (const char* table : {"Journal", "JournalArchive"}) {
+        const QSqlQuery q =
+            batch.exec(QStringLiteral("UPDATE %1 SET Description=? WHERE MyNumber=? AND "
+                                      "Description=?")
+                           .arg(QLatin1String(table)),
+                       {QString::fromLatin1(to), number, QString::fromLatin1(from)});
+        if (batch.ok())
+            rows += q.numRowsAffected();
+    }
+    if (batch.ok() && rows == 0)
+        batch.refuse(notPosted);
 }
 
 // The writes of a void end with its record; all or nothing.
@@ -78,7 +89,10 @@ void Utility::voidInvoice(int invNo)
         return;
 
     WriteBatch batch;
-    recode(batch, "I", "VI", invNo);
+    recode(batch, "I", "VI", invNo,
+           tr("Invoice %1 is not booked as an issued invoice any more (another till may have "
+              "voided it meanwhile): nothing was voided.")
+               .arg(invNo));
     // The stock the sale took comes back: lines live and archived, two lines
     // of one code both; returned goods and items that keep no stock stay out.
     InvoiceStock::giveBack(batch, invNo);
@@ -97,7 +111,10 @@ void Utility::voidReceipt(int recNo)
         return;
 
     WriteBatch batch;
-    recode(batch, "R", "VR", recNo);
+    recode(batch, "R", "VR", recNo,
+           tr("Receipt %1 is not booked as a receipt any more (another till may have voided it "
+              "meanwhile): nothing was voided.")
+               .arg(recNo));
     // The invoices it settled are open again.
     batch.exec(QStringLiteral("UPDATE Journal SET CrossRef=0 WHERE CrossRef=? AND Description='I'"),
                {recNo});

@@ -1,12 +1,14 @@
 #include "ClientLookup.h"
 #include "DepositReturns.h"
 #include "DocumentHistory.h"
+#include "Globals.h"
 #include "ItemLookup.h"
 #include "PendingInvoice.h"
 #include "SaleRecording.h"
 #include "StockReceiving.h"
 #include "TillFixture.h"
 #include "TillSession.h"
+#include "Utility.h"
 
 #include <QTest>
 
@@ -612,10 +614,16 @@ void LookupsTest::session()
     QCOMPARE(rights.granted.count(true), TillSession::rightCount - 2);
     QVERIFY(!TillSession::rights(QStringLiteral("Nobody")).found);
 
+    // Another till's session row stays; this till's own goes.
     QVERIFY(TillSession::end(QStringLiteral("Admin")));
     QVERIFY(
-        !TillSession::held(QStringLiteral("Admin"), QStringLiteral("till1"), QStringLiteral("t1"))
-             .mine);
+        TillSession::held(QStringLiteral("Admin"), QStringLiteral("till1"), QStringLiteral("t1"))
+            .mine);
+    const QString own = utils->getSessionToken();
+    sql(QStringLiteral("UPDATE Login SET Token=? WHERE Name='Admin'"), {own});
+    QVERIFY(TillSession::end(QStringLiteral("Admin")));
+    QVERIFY(!TillSession::held(QStringLiteral("Admin"), QStringLiteral("till1"), own).mine);
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
 }
 
 QTEST_MAIN(LookupsTest)

@@ -120,6 +120,8 @@ private slots:
     void voidFailsWritesNothing();
     void voidCancelled_data();
     void voidCancelled();
+    void voidOfAVoidedDocument_data();
+    void voidOfAVoidedDocument();
 
 private:
     void store(const char* taxMode, double rate, int unit);
@@ -1022,6 +1024,42 @@ void ProcessingTest::voidCancelled()
              1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Voids")), 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions")), 0);
+}
+
+void ProcessingTest::voidOfAVoidedDocument_data()
+{
+    QTest::addColumn<bool>("isInvoice");
+    QTest::newRow("invoice") << true;
+    QTest::newRow("receipt") << false;
+}
+
+// A document another till voided meanwhile is voided once: the second void
+// changes nothing, gives no stock back, opens no invoice, and says so.
+void ProcessingTest::voidOfAVoidedDocument()
+{
+    QFETCH(bool, isInvoice);
+    check(Db::exec(QStringLiteral("INSERT INTO Inventory (Code, Quantity) VALUES ('A', 10)")));
+    const int acc = client(QStringLiteral("Sam"));
+    const int number = isInvoice ? invoice(acc, 0.15, QString(), "C") : 55;
+    if (isInvoice) {
+        line(number, {.code = "A", .quantity = 2, .price = 20});
+        post("Journal", acc, "VI", 20, number);
+    } else {
+        post("Journal", acc, "I", 100, 7001, number);
+        post("Journal", acc, "VR", -100, number);
+    }
+    prompt->answerText(QStringLiteral("keyed twice"));
+    prompt->answerMessage(0);
+    if (isInvoice)
+        u->voidInvoice(number);
+    else
+        u->voidReceipt(number);
+    QVERIFY2(prompt->lastText().contains(QStringLiteral("nothing was voided")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(count(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='A'")), 10);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Voids")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef=55")),
+             isInvoice ? 0 : 1);
 }
 
 QTEST_MAIN(ProcessingTest)
