@@ -22,7 +22,11 @@ function(corvane_add_test name)
         "CORVANE_DATA_DIR=${CORVANE_DATA_DIR}"
         "CORVANE_BUILD_DIR=${CMAKE_BINARY_DIR}"
         "CORVANE_TEST_MARIADB_PORT=${CORVANE_TEST_MARIADB_PORT}"
-        "CORVANE_TEST_PG_PORT=${CORVANE_TEST_PG_PORT}")
+        "CORVANE_TEST_PG_PORT=${CORVANE_TEST_PG_PORT}"
+        # Qt's watchdog can miss the end of a function that another follows
+        # at once and count the next one's time with it: its bound is kept
+        # under the test's own, so that a hang still prints its stack.
+        "QTEST_FUNCTION_TIMEOUT=570000")
     set(engines sqlite mariadb pgsql)
     if(T_SERVERS)
         set(engines mariadb pgsql)
