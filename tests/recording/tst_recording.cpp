@@ -12,6 +12,7 @@
 #include "PadEntry.h"
 #include "Payment.h"
 #include "SaleRecording.h"
+#include "TillLease.h"
 #include "Sales.h"
 #include "TestCups.h"
 #include "TillFixture.h"
@@ -482,12 +483,16 @@ void RecordingTest::saleStatementsFixed()
         // No client chosen: the first sale asks whether it is a cash sale.
         if (utils->getAccountNumber() != 5)
             prompt->answerMessage(0);
+        // The lease's row is there (each row of data makes the database
+        // anew), and renewed: its renewal falls due by the clock, not by
+        // the sale.
+        (void)TillLease::renew(true);
         Db::setStatementLog(&log);
         call(*till, "processInvoice");
         Db::setStatementLog(nullptr);
-        // The lease's renewal falls due by the clock, not by the sale.
         log.removeIf([](const Db::Logged& s) {
-            return s.sql.startsWith(QLatin1String("UPDATE TillLease SET Renewed="));
+            return s.sql.startsWith(QLatin1String("UPDATE TillLease SET Renewed=")) &&
+                   s.sql.contains(QLatin1String("Grace=?"));
         });
         return log;
     };
