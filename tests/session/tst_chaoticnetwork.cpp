@@ -762,15 +762,20 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
         }
         if (!sale.issued || last.isEmpty())
             continue;
-        bool found = false;
-        for (auto it = unmatchedSlips.find(sale.till);
-             it != unmatchedSlips.end() && it.key() == sale.till; ++it) {
-            if (storedLines(it.value()) == last) {
-                unmatchedSlips.erase(it);
-                found = true;
-                break;
+        // A slip of that till with the list's lines: first one the sale
+        // itself printed, as two sales of a till may ring up the same list.
+        auto slipOf = [&](bool printedHere) {
+            for (auto it = unmatchedSlips.find(sale.till);
+                 it != unmatchedSlips.end() && it.key() == sale.till; ++it) {
+                if ((!printedHere || sale.printed.contains(it.value())) &&
+                    storedLines(it.value()) == last) {
+                    unmatchedSlips.erase(it);
+                    return true;
+                }
             }
-        }
+            return false;
+        };
+        bool found = slipOf(true);
         // Or the till said another till took its invoice over (the one on
         // its screen, left pending on its client's account, or booked
         // there), or that it was not printed now: booked all the same, the
@@ -783,6 +788,7 @@ void ChaoticNetworkTest::tillsSellOnAFlakyNetwork()
                      std::all_of(last.cbegin(), last.cend(),
                                  [&stored](const QString& l) { return stored.contains(l); });
         }
+        found = found || slipOf(false);
         if (!found)
             violation(QStringLiteral("list went at F8 without its invoice printed"),
                       QStringLiteral("%1: the list (%2) went, and no invoice printed by that "
