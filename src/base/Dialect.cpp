@@ -120,6 +120,11 @@ public:
         return QStringLiteral("%1 FORCE INDEX (%2)").arg(table, index);
     }
     QString orderedJoin() const override { return QStringLiteral("STRAIGHT_JOIN"); }
+    // "||" is OR here.
+    QString concat(const QStringList& parts) const override
+    {
+        return QStringLiteral("CONCAT(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
 };
 
 class PostgresDialect : public Dialect

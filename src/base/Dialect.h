@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 
 namespace Db {
 
@@ -92,6 +93,12 @@ public:
     {
         Q_UNUSED(index);
         return table;
+    }
+
+    // The texts of `parts` (expressions) joined into one.
+    virtual QString concat(const QStringList& parts) const
+    {
+        return QLatin1Char('(') + parts.join(QStringLiteral(" || ")) + QLatin1Char(')');
     }
 
     // The join that keeps the table before it as the outer one, for a

@@ -2,9 +2,11 @@
 
 #include "Busy.h"
 #include "Db.h"
+#include "Dialect.h"
 #include "Globals.h"
 #include "IssueMarks.h"
 #include "Prompt.h"
+#include "ReceiptRows.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
 #include "Utility.h"
@@ -101,25 +103,46 @@ bool Payment::tillsOwn(int acc)
 
 namespace {
 
+// Receipts marked and not booked whose charge is not known or not booked
+// yet: few, read on the index of IssuedBy (">''" for SQLite, which walks the
+// whole table for IS NOT NULL).
+QString chargesUnsettled(const QString& receipt)
+{
+    return QStringLiteral("%1.IssuedBy>'' AND %1.ChargeState IN ('%2','%3')")
+        .arg(receipt, QString(QLatin1Char(ReceiptRows::chargeNotKnown)),
+             QString(QLatin1Char(ReceiptRows::charged)));
+}
+
 // The open documents of an account, or on the user's cash account those of
-// the sales this till holds: the columns read, then what follows the
-// condition.
+// the sales this till holds, none that a charge not settled yet pays: the
+// columns read, then what follows the condition.
 QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& tail = QString())
 {
+    const QString due = Payment::notBeingCharged(QStringLiteral("j"));
     if (!Payment::tillsOwn(acc, u))
         return Db::exec(QStringLiteral("SELECT %1 FROM Journal j WHERE j.AccountNumber=? "
-                                       "AND j.Description IN ('I','RF') AND j.CrossRef=0%2")
-                            .arg(columns, tail),
+                                       "AND j.Description IN ('I','RF') AND j.CrossRef=0 AND %2%3")
+                            .arg(columns, due, tail),
                         {acc});
     return Db::exec(QStringLiteral("SELECT %1 FROM Journal j JOIN Invoice v ON "
                                    "v.MyNumber=j.MyNumber WHERE j.AccountNumber=? "
                                    "AND j.Description IN ('I','RF') AND j.CrossRef=0 "
-                                   "AND v.ClaimToken=?%2")
-                        .arg(columns, tail),
+                                   "AND v.ClaimToken=? AND %2%3")
+                        .arg(columns, due, tail),
                     {acc, SaleRecording::token()});
 }
 
 } // namespace
+
+QString Payment::notBeingCharged(const QString& journal)
+{
+    const Db::Dialect& d = Db::dialect();
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM Receipt r WHERE %1 AND %2 LIKE %3)")
+        .arg(chargesUnsettled(QStringLiteral("r")),
+             d.concat({QStringLiteral("','"), QStringLiteral("r.Settles"), QStringLiteral("','")}),
+             d.concat({QStringLiteral("'%,'"), journal + QStringLiteral(".MyNumber"),
+                       QStringLiteral("',%'")}));
+}
 
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
@@ -147,9 +170,16 @@ double Payment::balance(int acc, Utility& u, bool* read)
     for (const OpenDocument& d : u.salesWaiting(acc))
         waiting += d.amount;
     const bool own = tillsOwn(acc, u);
-    // Off the cash account, the balance brought forward (Utility::getBalBF).
+    // Off the cash account, the balance brought forward (Utility::getBalBF)
+    // less what the receipts whose charge is not settled yet pay.
     QSqlQuery q = own ? openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"))
-                      : Db::exec(Utility::balanceStatement(true), {acc});
+                      : Db::exec(QStringLiteral("SELECT COALESCE((%1),0) - COALESCE((SELECT "
+                                                "SUM(r.CashAmount+r.CardAmount+r.ChequeAmount+"
+                                                "r.CouponAmount+r.EFTAmount+r.BadDebtAmount) FROM "
+                                                "Receipt r WHERE r.AccountNumber=? AND %2),0)")
+                                     .arg(Utility::balanceStatement(true),
+                                          chargesUnsettled(QStringLiteral("r"))),
+                                 {acc, acc});
     if (u.showDBError(q)) {
         if (read)
             *read = false;

@@ -71,13 +71,19 @@ public:
     // account, which several tills may share, each paid for its own sales.
     static bool tillsOwn(int acc, Utility& u);
     static bool tillsOwn(int acc);
+    // The condition that no receipt pays the open document of the alias
+    // `journal` whose charge to the Zeruza link is not known or not booked
+    // yet: until that receipt is settled, the document is due on no receipt
+    // page.
+    static QString notBeingCharged(const QString& journal);
     // The account's open documents, in number order (on the user's cash
-    // account those of the sales this till holds); false after a database
-    // error (shown).
+    // account those of the sales this till holds), less those a charge not
+    // settled yet pays; false after a database error (shown).
     static bool openDocuments(int acc, QList<OpenDocument>* docs);
     // What the account owes, in whole cents: on the user's cash account what
-    // this till's open documents come to, else the account's balance. 0 and
-    // *read false after a database error (shown).
+    // this till's open documents come to, else the account's balance; less
+    // what the receipts whose charge is not settled yet pay, as the receipt
+    // page shows it. 0 and *read false after a database error (shown).
     static double balance(int acc, Utility& u, bool* read = nullptr);
     static double balance(int acc, bool* read = nullptr);
 

@@ -11,6 +11,7 @@
 #include "WriteBatch.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 
@@ -38,69 +39,66 @@ QString marks(qsizetype n)
     return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
 }
 
-// The numbers of a list in their first order, each once (a set: linear).
-QList<int> distinctNumbers(const QStringList& named)
-{
-    QList<int> numbers;
-    QSet<int> seen;
-    for (const QString& text : named) {
-        const int number = text.toInt();
-        if (number > 0 && !seen.contains(number)) {
-            seen.insert(number);
-            numbers << number;
-        }
-    }
-    return numbers;
-}
-
 // Settles, in the batch, those of `numbers` that are still open on the
-// account `acc`, each once; on a cash account (salesOf not empty) only the
-// sales the token salesOf claims or that `taken` names. The number of
-// documents settled. A list too long for one statement is narrowed first
-// to the account's open documents, which one statement reads.
-int settle(WriteBatch& batch, int recNo, const QVariant& acc, QList<int> numbers,
-           const QString& salesOf, const QList<int>& taken)
+// account `acc`, each once, whichever till claims them now: the receipt's
+// till named them from its receipt page. What it settled; those it did not
+// are read back with the receipt that settled them before. A list too long
+// for one statement is narrowed first to the account's open documents,
+// which one statement reads.
+Settled settle(WriteBatch& batch, int recNo, const QVariant& acc, const QList<int>& numbers)
 {
     const QString open =
         QStringLiteral("AccountNumber=? AND Description IN ('I','IA','RF') AND CrossRef=0");
-    if (numbers.size() > numbersPerStatement) {
+    QList<int> asked = numbers;
+    if (asked.size() > numbersPerStatement) {
         QSqlQuery q =
             batch.exec(QStringLiteral("SELECT MyNumber FROM Journal WHERE ") + open, {acc});
         QSet<int> openOnes;
         while (batch.ok() && q.next())
             openOnes.insert(q.value(0).toInt());
         q.finish();
-        numbers.removeIf([&openOnes](int number) { return !openOnes.contains(number); });
+        asked.removeIf([&openOnes](int number) { return !openOnes.contains(number); });
     }
-    const QSet<int> takenSales(taken.cbegin(), taken.cend());
-    int settled = 0;
-    for (qsizetype at = 0; batch.ok() && at < numbers.size(); at += numbersPerStatement) {
-        const QList<int> part = numbers.mid(at, numbersPerStatement);
+    qsizetype count = 0;
+    for (qsizetype at = 0; batch.ok() && at < asked.size(); at += numbersPerStatement) {
+        const QList<int> part = asked.mid(at, numbersPerStatement);
         QVariantList values{recNo, acc};
         for (int number : part)
             values << number;
-        QString sql = QStringLiteral("UPDATE Journal SET CrossRef=? WHERE ") + open +
-                      QStringLiteral(" AND MyNumber IN (%1)").arg(marks(part.size()));
-        if (!salesOf.isEmpty()) {
-            // Never another till's cash sale.
-            QList<int> takenHere;
-            for (int number : part) {
-                if (takenSales.contains(number))
-                    takenHere << number;
-            }
-            sql += QStringLiteral(" AND (EXISTS (SELECT 1 FROM Invoice v WHERE "
-                                  "v.MyNumber=Journal.MyNumber AND v.ClaimToken=?)");
-            values << salesOf;
-            if (!takenHere.isEmpty()) {
-                sql += QStringLiteral(" OR MyNumber IN (%1)").arg(marks(takenHere.size()));
-                for (int number : std::as_const(takenHere))
-                    values << number;
-            }
-            sql += QLatin1Char(')');
-        }
-        QSqlQuery q = batch.exec(sql, values);
+        QSqlQuery q =
+            batch.exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE ") + open +
+                           QStringLiteral(" AND MyNumber IN (%1)").arg(marks(part.size())),
+                       values);
         if (batch.ok())
-            settled += q.numRowsAffected();
+            count += q.numRowsAffected();
+    }
+    Settled settled;
+    if (!batch.ok())
+        return settled;
+    if (count == numbers.size()) {
+        settled.now = numbers;
+        return settled;
+    }
+    // Some were not open: by whom each was settled, as the account holds it.
+    QHash<int, int> settledBy;
+    for (qsizetype at = 0; batch.ok() && at < numbers.size(); at += numbersPerStatement) {
+        const QList<int> part = numbers.mid(at, numbersPerStatement);
+        QVariantList values{acc};
+        for (int number : part)
+            values << number;
+        QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef FROM Journal WHERE "
+                                                "AccountNumber=? AND Description IN ('I','RF') "
+                                                "AND MyNumber IN (%1)")
+                                     .arg(marks(part.size())),
+                                 values);
+        while (batch.ok() && q.next())
+            settledBy.insert(q.value(0).toInt(), q.value(1).toInt());
+    }
+    for (int number : numbers) {
+        if (settledBy.value(number) == recNo)
+            settled.now << number;
+        else
+            settled.before.append({number, settledBy.value(number)});
     }
     return settled;
 }
@@ -168,9 +166,9 @@ QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charge
         .arg(ReceiptRows::whereBooked(row));
 }
 
-Booking book(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held* row)
+Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row)
 {
-    *unsettled = 0;
+    *settled = Settled();
     const QString mine = SaleRecording::token();
     const QString holder = r.settling && !r.endedTill.isEmpty() ? r.endedTill : mine;
     const QString chargedState(QLatin1Char(ReceiptRows::charged));
@@ -215,7 +213,6 @@ Booking book(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held*
     QString when;
     double paid = 0;
     QList<int> settles = r.settles;
-    QString salesOf = r.tillsOwn ? mine : QString();
     if (r.row.number == r.recNo) {
         acc = r.row.account;
         when = Db::dateTimeText(r.row.when);
@@ -225,22 +222,22 @@ Booking book(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held*
         // that till named when it marked it.
         QSqlQuery rec = batch.exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,"
                                                   "CardAmount,ChequeAmount,CouponAmount,"
-                                                  "EFTAmount,BadDebtAmount,Settles,"
-                                                  "AccountNumber IN (SELECT CashAcc FROM "
-                                                  "Personel) FROM Receipt WHERE MyNumber=?"),
+                                                  "EFTAmount,BadDebtAmount,Settles FROM Receipt "
+                                                  "WHERE MyNumber=?"),
                                    {r.recNo});
         if (batch.ok() && rec.next()) {
             for (int i = 2; i < 8; ++i)
                 paid += rec.value(i).toDouble();
             when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
             acc = rec.value(1);
-            QStringList named;
-            for (int number : r.settles)
-                named << QString::number(number);
-            named += rec.value(8).toString().split(QLatin1Char(','), Qt::SkipEmptyParts);
-            settles = distinctNumbers(named);
-            if (!r.endedTill.isEmpty() && rec.value(9).toBool())
-                salesOf = r.endedTill;
+            // A set: a long list stays linear.
+            QSet<int> seen(settles.cbegin(), settles.cend());
+            for (int number : ReceiptRows::named(rec.value(8).toString())) {
+                if (!seen.contains(number)) {
+                    seen.insert(number);
+                    settles << number;
+                }
+            }
             rec.finish();
         }
     }
@@ -248,29 +245,61 @@ Booking book(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held*
         batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
                                   "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
                    {acc, when, Utility::roundCents(-paid), r.recNo});
-    if (batch.ok() && !settles.isEmpty()) {
-        const int settled = settle(batch, r.recNo, acc, settles, salesOf, r.tillsSales);
-        if (batch.ok())
-            *unsettled = int(settles.size()) - settled;
-    }
-    if (batch.finish(nullptr))
+    Settled done;
+    if (batch.ok() && !settles.isEmpty())
+        done = settle(batch, r.recNo, acc, settles);
+    if (batch.finish(nullptr)) {
+        *settled = done;
         return Booking::Booked;
+    }
     *error = batch.errorText();
     return Booking::Waits;
 }
 
-Booking bookRetried(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held* row)
+Booking bookRetried(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row)
 {
-    const Booking first = book(r, error, unsettled, row);
-    return first == Booking::Waits ? book(r, error, unsettled, row) : first;
+    const Booking first = book(r, error, settled, row);
+    return first == Booking::Waits ? book(r, error, settled, row) : first;
 }
 
-QString unsettledText(int recNo)
+QString documentsText(const QList<int>& numbers)
 {
-    return QCoreApplication::translate(
-               "Utility", "Receipt %1 is booked, but another receipt had settled some of the "
-                          "invoices it was to settle: its amount stays on the account.")
-        .arg(recNo);
+    QStringList named;
+    for (int number : numbers)
+        named << QString::number(number);
+    if (named.isEmpty())
+        return tr("no invoice");
+    return (named.size() == 1 ? tr("invoice %1") : tr("invoices %1"))
+        .arg(named.join(QStringLiteral(", ")));
+}
+
+QString unsettledText(int recNo, const Settled& settled)
+{
+    if (settled.before.isEmpty())
+        return QString();
+    QStringList named;
+    QList<int> notOpen;
+    for (const auto& [number, by] : settled.before) {
+        if (by != 0)
+            named << tr("invoice %1, which receipt %2 had settled before").arg(number).arg(by);
+        else
+            notOpen << number;
+    }
+    // A few named, then how many more: a row may name thousands.
+    constexpr qsizetype shown = 10;
+    if (!notOpen.isEmpty())
+        named << (notOpen.size() <= shown
+                      ? tr("%1, not open on the account").arg(documentsText(notOpen))
+                      : tr("%1 and %2 more, not open on the account")
+                            .arg(documentsText(notOpen.first(shown)))
+                            .arg(notOpen.size() - shown));
+    QString text = tr("Receipt %1 is booked, but it did not settle %2: that amount stays on the "
+                      "account.")
+                       .arg(recNo)
+                       .arg(named.join(QStringLiteral("; ")));
+    if (!settled.now.isEmpty())
+        text += QLatin1Char(' ') + tr("It settled %1.").arg(documentsText(settled.now));
+    return text;
 }
 
 bool dropReceipt(int recNo)

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <utility>
+
 // The receipts a till issued, marked or recorded and still has work with:
 // booking them behind their mark's gate, taking back the marks of those
 // that went nowhere, removing the rows of those never issued. Every write
@@ -24,17 +26,13 @@ struct Issued
     // ended, whose row keeps what it has.
     bool emailKnown;
     QString email;
-    // The documents it settles, on the user's cash account only this till's.
+    // The documents it settles, as its till's receipt page offered them:
+    // settled while still open, whichever till claims them now.
     QList<int> settles;
-    bool tillsOwn;
     // Its row as the till recorded it; when unknown (number 0) read back.
     Payment::Row row;
-    // Taken over: the token of the till that issued it, and the open cash
-    // sales taken from that till. On a cash account it settles only what
-    // that till's receipt page offered: these, and the sales its token
-    // still claims.
+    // Taken over: the token of the till that issued it.
     QString endedTill = {};
-    QList<int> tillsSales = {};
     // Charged to the Zeruza link (the peer said yes): its row is to say so
     // with its booking.
     bool charged = false;
@@ -90,15 +88,22 @@ void discardLater(int recNo);
 // this till's to book any more: another till took it, or a manager settled
 // it, or it is gone, as the row read after the gate says.
 enum class Booking { Booked, Waits, Elsewhere };
+// What a booking did with the documents its receipt named: those it
+// settled, and those it found settled before, each with the receipt that
+// settled it (0: no document of the account by that number is open).
+struct Settled
+{
+    QList<int> now;
+    QList<std::pair<int, int>> before;
+};
 // The booking of an issued receipt, in one transaction: the address it went
 // to, its "R" posting dated when the receipt was stored, and the documents
 // it settles among those still open. The receipt's mark is the gate: a
 // receipt is booked once. A gate that counted no row booked nothing: the
-// row, read then into *row, says why. *unsettled counts the documents
-// another receipt had settled meanwhile.
-Booking book(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held* row);
+// row, read then into *row, says why. *settled says what it settled.
+Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row);
 // book() once more when a lock that was in the way a moment ago may be gone.
-Booking bookRetried(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held* row);
+Booking bookRetried(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row);
 
 // What a take-back did: done (taken back now or before, or the row gone);
 // waits (tried again); or the row is another till's now (told).
@@ -119,10 +124,13 @@ void discardReceipt(int recNo, bool refused = false);
 // another till holds it as paid); false while it waits.
 bool dropReceipt(int recNo);
 
-// The cashier's texts: a receipt booked whose documents another receipt had
-// settled; an issued receipt (printed, or charged) whose row another till
-// holds or booked, or that waits for a manager, or that is gone.
-QString unsettledText(int recNo);
+// The cashier's texts: the documents a receipt booked settled ("invoices 11,
+// 12"); a receipt booked that did not settle some of the documents it
+// named, empty when it settled them all; an issued receipt (printed, or
+// charged) whose row another till holds or booked, or that waits for a
+// manager, or that is gone.
+QString documentsText(const QList<int>& numbers);
+QString unsettledText(int recNo, const Settled& settled);
 QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charged);
 
 } // namespace ReceiptBooking

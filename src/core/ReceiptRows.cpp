@@ -4,6 +4,7 @@
 #include "Payment.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace ReceiptRows {
@@ -16,6 +17,20 @@ QString tr(const char* text)
 }
 
 } // namespace
+
+QList<int> named(const QString& settles)
+{
+    QList<int> numbers;
+    QSet<int> seen;
+    for (const QString& text : settles.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int number = text.trimmed().toInt();
+        if (number > 0 && !seen.contains(number)) {
+            seen.insert(number);
+            numbers << number;
+        }
+    }
+    return numbers;
+}
 
 Held read(int recNo, const QString& former)
 {
@@ -34,10 +49,11 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
     // One statement: the rows, the lease of the till that holds each, and
     // the lease of the till that took over the one that marked them.
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT r.MyNumber, r.IssuedBy, r.ChargeState, (SELECT l.Host FROM "
-                       "TillLease l WHERE l.Token=r.IssuedBy), t.TakenBy, (SELECT h.Host FROM "
-                       "TillLease h WHERE h.Token=t.TakenBy), r.EFTAmount FROM Receipt r LEFT "
-                       "JOIN TillLease t ON t.Token=? WHERE r.MyNumber IN (%1)")
+        QStringLiteral(
+            "SELECT r.MyNumber, r.IssuedBy, r.ChargeState, (SELECT l.Host FROM "
+            "TillLease l WHERE l.Token=r.IssuedBy), t.TakenBy, (SELECT h.Host FROM "
+            "TillLease h WHERE h.Token=t.TakenBy), r.EFTAmount, r.Settles FROM Receipt r LEFT "
+            "JOIN TillLease t ON t.Token=? WHERE r.MyNumber IN (%1)")
             .arg(QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
         values);
     if (!q.isActive())
@@ -62,6 +78,7 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
         row.takenOver = !q.isNull(4);
         row.takerHost = q.value(5).toString();
         row.onAccount = q.value(6).toDouble();
+        row.settles = named(q.value(7).toString());
     }
     return rows;
 }

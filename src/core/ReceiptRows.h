@@ -26,6 +26,7 @@ struct Held
     QString former;         // the token of the till that marked it, as asked
     QString charge;         // its charge's state, empty without a charge
     double onAccount = 0;   // the amount charged on account (EFTAmount)
+    QList<int> settles;     // the documents it pays, as its till named them
     bool takenOver = false; // the lease of the till that marked it was taken over
     // The machine of the till that holds it, and of the till that took
     // over the work of the till that marked it; empty when no lease says.
@@ -39,6 +40,9 @@ struct Held
     }
     bool chargeUnknown() const { return charge == QLatin1Char(chargeNotKnown); }
 };
+
+// The documents a receipt's Settles names ("11,12"), each once, in order.
+QList<int> named(const QString& settles);
 
 // The receipt's row; `former` is the token of the till that marked it, whose
 // lease names the till that took its work over.

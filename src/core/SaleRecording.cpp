@@ -467,83 +467,36 @@ void SaleRecording::postOnline(const Sale& sale, const QString& returned)
 
 namespace {
 
-// Receipts whose row changed between the take-over's read and its claim
-// or removal, read again: marked meanwhile by a till that then ended, taken
-// now (a charge not known only named); taken back by it, removed. Another
-// till's claim, a booking or a removal leaves nothing here to do. Those the
-// database did not read or write are returned, to be taken at a later check.
-QList<int> takeMoved(const QList<int>& moved, const QString& mine, SaleRecording::Unfinished* found)
-{
-    if (moved.isEmpty())
-        return {};
-    const QHash<int, ReceiptRows::Held> rows = ReceiptRows::read(moved, mine);
-    if (rows.isEmpty())
-        return moved;
-    const QString notKnown(QLatin1Char(ReceiptRows::chargeNotKnown));
-    QList<int> left;
-    for (int recNo : moved) {
-        const ReceiptRows::Held row = rows.value(recNo);
-        if (!row.read) {
-            left << recNo;
-            continue;
-        }
-        if (!row.exists || row.booked || row.holder == mine || !TillLease::ended(row.holder))
-            continue;
-        const QString token = row.recorded ? Payment::recordedBy(row.holder) : row.holder;
-        if (row.recorded) {
-            if (!Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
-                          {recNo, token})
-                     .isActive())
-                left << recNo;
-        } else if (row.chargeUnknown()) {
-            found->chargesNotKnown.append({recNo, row.onAccount});
-        } else {
-            QSqlQuery claim = Db::exec(
-                QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=? AND "
-                               "(ChargeState IS NULL OR ChargeState<>?)"),
-                {mine, recNo, token, notKnown});
-            if (!claim.isActive()) {
-                left << recNo;
-            } else if (claim.numRowsAffected() == 1) {
-                found->receipts << recNo;
-                found->receiptTills.insert(recNo, token);
-            }
-        }
-    }
-    return left;
-}
-
 // One pass of a take-over, of every till's documents or of those of the
-// tills `only` names; a till whose row changed between its reading and
-// its claim is noted in *changed.
-SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>* only, bool reopen,
-                                       QSet<QString>* changed)
+// tills `only` names: what it found and took, what it could not take yet,
+// and whether each till it met has ended.
+class TakeOverPass
 {
-    SaleRecording::Unfinished found;
-    const QString mine = SaleRecording::token();
-    auto wanted = [only](const QString& owner) { return !only || only->contains(owner); };
-    // Whether each till has ended; one the database did not say of keeps
-    // what it holds, named as not taken yet.
-    QHash<QString, bool> alive;
-    QSet<QString> notKnown;
-    auto ended = [&alive, &notKnown](const QString& owner) {
-        if (!alive.contains(owner)) {
-            (void)TillLease::hold();
-            bool known = true;
-            alive.insert(owner, !TillLease::ended(owner, &known));
-            if (!known)
-                notKnown.insert(owner);
-        }
-        return !alive.value(owner);
-    };
-    // What is left of a till to take at a later check.
-    QSet<QString> untaken;
-    auto notTaken = [&untaken](const QString& owner, QList<int>* numbers, int number) {
-        untaken.insert(owner);
-        if (!numbers->contains(number))
-            numbers->append(number);
-    };
+public:
+    TakeOverPass(const QString& host, const QSet<QString>* only)
+        : host(host), only(only), mine(SaleRecording::token())
+    {
+    }
 
+    // A till whose row changed between its reading and its claim is noted
+    // in *changed.
+    SaleRecording::Unfinished run(bool reopen, QSet<QString>* changed)
+    {
+        const QList<Left> left = readInvoices();
+        const QList<LeftReceipt> receipts = readReceipts();
+        if (left.isEmpty() && receipts.isEmpty())
+            return found;
+        claimInvoices(left, reopen, changed);
+        takeReceipts(receipts);
+        // What was left of a till and is taken now, or whose till turned
+        // out running, is done with.
+        if (only)
+            untakenTills -= *only;
+        untakenTills += untaken;
+        return found;
+    }
+
+private:
     struct Left
     {
         int invNo;
@@ -554,165 +507,255 @@ SaleRecording::Unfinished takeOverPass(const QString& host, const QSet<QString>*
         double total;
         int account = -1;
     };
-    QList<Left> left;
+    struct LeftReceipt
+    {
+        int recNo;
+        QString by; // IssuedBy as read
+        bool chargeNotKnown;
+        double onAccount;
+        QList<int> settles;
+    };
+    enum class Taken { Done, Moved, Untaken };
+
+    bool wanted(const QString& owner) const { return !only || only->contains(owner); }
+
+    // Whether the till has ended (its lease then taken); one the database
+    // did not say of counts as running, its work named as not taken yet.
+    bool tillEnded(const QString& owner)
+    {
+        if (!alive.contains(owner)) {
+            (void)TillLease::hold();
+            bool known = true;
+            alive.insert(owner, !TillLease::takeIfEnded(owner, &known));
+            if (!known)
+                notKnown.insert(owner);
+        }
+        return !alive.value(owner);
+    }
+    // What is left of a till to take at a later check.
+    void notTaken(const QString& owner, QList<int>* numbers, int number)
+    {
+        untaken.insert(owner);
+        if (!numbers->contains(number))
+            numbers->append(number);
+    }
+    // A till that is not taken: named when the database did not say
+    // whether it ended.
+    void notEnded(const QString& owner, QList<int>* numbers, int number)
+    {
+        if (notKnown.contains(owner))
+            notTaken(owner, numbers, number);
+    }
+
     // What this machine's other tills hold: pending invoices, and the cash
     // sales they issued that are not paid yet. A machine whose name does
     // not resolve also finds what a previous release claimed for it under
     // its host name ("unknown").
-    const QString written = utils ? utils->getHostName() : host;
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT MyNumber, ClaimToken, AccountNumber IN (SELECT CashAcc FROM "
-                       "Personel), IssuedAs, IssuedTotal, AccountNumber FROM Invoice WHERE "
-                       "Status='P' AND ClaimHost IN (?, ?) AND ClaimToken<>? ORDER BY MyNumber"),
-        {host, written, mine});
-    while (q.next()) {
-        if (wanted(q.value(1).toString()))
-            left.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool(), true,
-                         q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt()});
-    }
-    q = Db::exec(QStringLiteral("SELECT v.MyNumber, v.ClaimToken FROM Journal j JOIN Invoice v "
-                                "ON v.MyNumber=j.MyNumber WHERE j.AccountNumber IN (SELECT "
-                                "CashAcc FROM Personel) AND j.Description IN ('I','RF') "
-                                "AND j.CrossRef=0 AND v.Status='C' AND v.ClaimHost IN (?, ?) "
-                                "AND v.ClaimToken<>? ORDER BY v.MyNumber"),
-                 {host, written, mine});
-    while (q.next()) {
-        if (wanted(q.value(1).toString()))
-            left.append({q.value(0).toInt(), q.value(1).toString(), true, false, QString(), 0});
-    }
-    struct Receipt
+    QList<Left> readInvoices() const
     {
-        int recNo;
-        QString token;
-        bool chargeNotKnown;
-        double onAccount;
-    };
-    QList<Receipt> receipts;
-    // Any till's receipts: issued, or recorded and never issued.
-    const QString recorded = Payment::recordedBy(QString());
-    const QString chargeNotKnown(QLatin1Char(ReceiptRows::chargeNotKnown));
-    q = Db::exec(QStringLiteral("SELECT MyNumber, IssuedBy, ChargeState, EFTAmount FROM Receipt "
-                                "WHERE IssuedBy IS NOT NULL AND IssuedBy<>? ORDER BY MyNumber"),
-                 {mine});
-    while (q.next()) {
-        const QString by = q.value(1).toString();
-        if (wanted(by.startsWith(recorded) ? by.mid(recorded.size()) : by))
-            receipts.append({q.value(0).toInt(), by,
-                             q.value(2).toString().trimmed() == chargeNotKnown,
-                             q.value(3).toDouble()});
+        QList<Left> left;
+        const QString written = utils ? utils->getHostName() : host;
+        QSqlQuery q = Db::exec(
+            QStringLiteral("SELECT MyNumber, ClaimToken, AccountNumber IN (SELECT CashAcc FROM "
+                           "Personel), IssuedAs, IssuedTotal, AccountNumber FROM Invoice WHERE "
+                           "Status='P' AND ClaimHost IN (?, ?) AND ClaimToken<>? ORDER BY "
+                           "MyNumber"),
+            {host, written, mine});
+        while (q.next()) {
+            if (wanted(q.value(1).toString()))
+                left.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool(), true,
+                             q.value(3).toString(), q.value(4).toDouble(), q.value(5).toInt()});
+        }
+        q = Db::exec(QStringLiteral("SELECT v.MyNumber, v.ClaimToken FROM Journal j JOIN Invoice "
+                                    "v ON v.MyNumber=j.MyNumber WHERE j.AccountNumber IN (SELECT "
+                                    "CashAcc FROM Personel) AND j.Description IN ('I','RF') "
+                                    "AND j.CrossRef=0 AND v.Status='C' AND v.ClaimHost IN (?, ?) "
+                                    "AND v.ClaimToken<>? ORDER BY v.MyNumber"),
+                     {host, written, mine});
+        while (q.next()) {
+            if (wanted(q.value(1).toString()))
+                left.append({q.value(0).toInt(), q.value(1).toString(), true, false, QString(), 0});
+        }
+        return left;
     }
-    q.finish();
-    if (left.isEmpty() && receipts.isEmpty())
-        return found;
 
-    const QVariant none(QMetaType(QMetaType::QString));
-    for (const Left& l : std::as_const(left)) {
-        if (!ended(l.token)) {
-            if (notKnown.contains(l.token))
-                notTaken(l.token, &found.untakenInvoices, l.invNo);
-            continue;
+    // Any till's receipts: issued, or recorded and never issued.
+    QList<LeftReceipt> readReceipts() const
+    {
+        QList<LeftReceipt> receipts;
+        const QString recorded = Payment::recordedBy(QString());
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber, IssuedBy, ChargeState, EFTAmount, "
+                                              "Settles FROM Receipt WHERE IssuedBy IS NOT NULL "
+                                              "AND IssuedBy<>? ORDER BY MyNumber"),
+                               {mine});
+        while (q.next()) {
+            const QString by = q.value(1).toString();
+            if (wanted(by.startsWith(recorded) ? by.mid(recorded.size()) : by))
+                receipts.append(
+                    {q.value(0).toInt(), by,
+                     q.value(2).toString().trimmed() == QLatin1Char(ReceiptRows::chargeNotKnown),
+                     q.value(3).toDouble(), ReceiptRows::named(q.value(4).toString())});
         }
-        const bool issued = !l.pending || !l.bookedAs.isEmpty();
-        // One unissued sale at a time comes back; a client's invoice stays
-        // pending for anybody; whatever was issued is this till's to book.
-        const bool take = issued || (l.cash && reopen && found.reopen == 0);
-        if (!take && l.cash) {
-            // Back only into an empty list: until then it waits.
-            if (!reopen)
-                notTaken(l.token, &found.untakenInvoices, l.invNo);
-            continue;
-        }
-        // Only as it was read: a mark its till took back meanwhile makes it
-        // a sale never issued, which is read again.
-        const QString as = !l.pending ? QStringLiteral(" AND Status='C'")
-                           : l.bookedAs.isEmpty()
-                               ? QStringLiteral(" AND Status='P' AND IssuedAs IS NULL")
-                               : QStringLiteral(" AND Status='P' AND IssuedAs IS NOT NULL");
-        QSqlQuery claim = Db::exec(
-            QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? "
-                           "AND ClaimToken=?") +
-                as,
-            {take ? QVariant(host) : none, take ? QVariant(mine) : none, l.invNo, l.token});
-        if (!claim.isActive()) {
-            notTaken(l.token, &found.untakenInvoices, l.invNo);
-            continue;
-        }
-        if (claim.numRowsAffected() != 1) {
-            changed->insert(l.token);
-            continue;
-        }
-        if (!take)
-            continue;
-        if (l.cash && issued)
-            found.tillsSales[l.token] << l.invNo;
-        if (!l.pending)
-            continue;
-        if (issued)
-            found.issued.append({l.invNo, l.bookedAs, l.total, l.cash, l.account});
-        else
-            found.reopen = l.invNo;
+        return receipts;
     }
-    // Rows that changed between the read and their claim: read again.
-    QList<int> moved;
-    QHash<int, QString> movedFrom;
-    for (const Receipt& r : std::as_const(receipts)) {
-        if (r.token.startsWith(recorded)) {
-            // Its till ended before it issued or removed it: nothing went
-            // out, and the number is free again.
-            const QString owner = r.token.mid(recorded.size());
-            if (r.token == Payment::recordedBy(mine) || !ended(owner)) {
-                if (notKnown.contains(owner))
-                    notTaken(owner, &found.untakenReceipts, r.recNo);
+
+    void claimInvoices(const QList<Left>& left, bool reopen, QSet<QString>* changed)
+    {
+        const QVariant none(QMetaType(QMetaType::QString));
+        for (const Left& l : left) {
+            if (!tillEnded(l.token)) {
+                notEnded(l.token, &found.untakenInvoices, l.invNo);
                 continue;
             }
-            QSqlQuery drop =
-                Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
-                         {r.recNo, r.token});
-            if (!drop.isActive())
-                notTaken(owner, &found.untakenReceipts, r.recNo);
-            else if (drop.numRowsAffected() == 0) {
-                moved << r.recNo;
-                movedFrom.insert(r.recNo, owner);
+            const bool issued = !l.pending || !l.bookedAs.isEmpty();
+            // One unissued sale at a time comes back; a client's invoice
+            // stays pending for anybody; whatever was issued is this till's
+            // to book.
+            const bool take = issued || (l.cash && reopen && found.reopen == 0);
+            if (!take && l.cash) {
+                // Back only into an empty list: until then it waits.
+                if (!reopen)
+                    notTaken(l.token, &found.untakenInvoices, l.invNo);
+                continue;
             }
-            continue;
-        }
-        if (!ended(r.token)) {
-            if (notKnown.contains(r.token))
-                notTaken(r.token, &found.untakenReceipts, r.recNo);
-            continue;
-        }
-        if (r.chargeNotKnown) {
-            // Charged, or not: only the peer's own record says. Neither
-            // booked as paid nor removed.
-            found.chargesNotKnown.append({r.recNo, r.onAccount});
-            continue;
-        }
-        // A charge not known is never taken.
-        QSqlQuery claim = Db::exec(
-            QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND IssuedBy=? AND "
-                           "(ChargeState IS NULL OR ChargeState<>?)"),
-            {mine, r.recNo, r.token, chargeNotKnown});
-        if (!claim.isActive()) {
-            notTaken(r.token, &found.untakenReceipts, r.recNo);
-            continue;
-        }
-        if (claim.numRowsAffected() == 1) {
-            found.receipts << r.recNo;
-            found.receiptTills.insert(r.recNo, r.token);
-        } else {
-            moved << r.recNo;
-            movedFrom.insert(r.recNo, r.token);
+            // Only as it was read: a mark its till took back meanwhile makes
+            // it a sale never issued, which is read again.
+            const QString as = !l.pending ? QStringLiteral(" AND Status='C'")
+                               : l.bookedAs.isEmpty()
+                                   ? QStringLiteral(" AND Status='P' AND IssuedAs IS NULL")
+                                   : QStringLiteral(" AND Status='P' AND IssuedAs IS NOT NULL");
+            QSqlQuery claim = Db::exec(
+                QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? "
+                               "AND ClaimToken=?") +
+                    as,
+                {take ? QVariant(host) : none, take ? QVariant(mine) : none, l.invNo, l.token});
+            if (!claim.isActive()) {
+                notTaken(l.token, &found.untakenInvoices, l.invNo);
+                continue;
+            }
+            if (claim.numRowsAffected() != 1) {
+                changed->insert(l.token);
+                continue;
+            }
+            if (!take)
+                continue;
+            if (l.cash && issued)
+                found.tillsSales[l.token] << l.invNo;
+            if (!l.pending)
+                continue;
+            if (issued)
+                found.issued.append({l.invNo, l.bookedAs, l.total, l.cash, l.account});
+            else
+                found.reopen = l.invNo;
         }
     }
-    for (int recNo : takeMoved(moved, mine, &found))
-        notTaken(movedFrom.value(recNo), &found.untakenReceipts, recNo);
-    // What was left of a till and is taken now, or whose till turned out
-    // running, is done with.
-    if (only)
-        untakenTills -= *only;
-    untakenTills += untaken;
-    return found;
-}
+
+    // The write of a receipt an ended till left, guarded by the token it
+    // left it under (`by`, as read): a recorded one is removed (nothing of
+    // it went out, and the number is free again), an issued one claimed,
+    // never one whose charge is not known.
+    Taken takeReceipt(int recNo, const QString& by, bool recorded)
+    {
+        const QSqlQuery q =
+            recorded
+                ? Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=?"),
+                           {recNo, by})
+                : Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=? AND "
+                                          "IssuedBy=? AND (ChargeState IS NULL OR "
+                                          "ChargeState<>?)"),
+                           {mine, recNo, by, QString(QLatin1Char(ReceiptRows::chargeNotKnown))});
+        if (!q.isActive())
+            return Taken::Untaken;
+        if (q.numRowsAffected() != 1)
+            return Taken::Moved;
+        if (!recorded)
+            found.receipts << recNo;
+        return Taken::Done;
+    }
+
+    // Charged, or not: only the peer's own record says. Neither booked as
+    // paid nor removed.
+    void chargeNotKnown(int recNo, double onAccount, const QList<int>& settles)
+    {
+        found.chargesNotKnown.append({recNo, onAccount, settles});
+    }
+
+    void takeReceipts(const QList<LeftReceipt>& receipts)
+    {
+        const QString recordedMark = Payment::recordedBy(QString());
+        // Rows that changed between the read and their claim, by the till
+        // they were read under: read again.
+        QHash<int, QString> moved;
+        for (const LeftReceipt& r : receipts) {
+            const bool recorded = r.by.startsWith(recordedMark);
+            const QString owner = recorded ? r.by.mid(recordedMark.size()) : r.by;
+            if (!tillEnded(owner)) {
+                notEnded(owner, &found.untakenReceipts, r.recNo);
+                continue;
+            }
+            if (!recorded && r.chargeNotKnown) {
+                chargeNotKnown(r.recNo, r.onAccount, r.settles);
+                continue;
+            }
+            switch (takeReceipt(r.recNo, r.by, recorded)) {
+            case Taken::Done:
+                break;
+            case Taken::Moved:
+                moved.insert(r.recNo, owner);
+                break;
+            case Taken::Untaken:
+                notTaken(owner, &found.untakenReceipts, r.recNo);
+                break;
+            }
+        }
+        takeMoved(moved);
+    }
+
+    // Receipts whose row changed between the take-over's read and its claim
+    // or removal, read again: marked meanwhile by a till that then ended,
+    // taken now (a charge not known only named); taken back by it, removed.
+    // Another till's claim, a booking or a removal leaves nothing here to
+    // do. What the database did not read or write, or what changed once
+    // more, is named as not taken yet and taken at a later check.
+    void takeMoved(const QHash<int, QString>& moved)
+    {
+        if (moved.isEmpty())
+            return;
+        QList<int> numbers = moved.keys();
+        std::sort(numbers.begin(), numbers.end());
+        const QHash<int, ReceiptRows::Held> rows = ReceiptRows::read(numbers, mine);
+        for (int recNo : std::as_const(numbers)) {
+            const ReceiptRows::Held row = rows.value(recNo);
+            if (!row.read) {
+                notTaken(moved.value(recNo), &found.untakenReceipts, recNo);
+                continue;
+            }
+            if (!row.exists || row.booked || row.holder == mine)
+                continue;
+            if (!tillEnded(row.holder)) {
+                notEnded(row.holder, &found.untakenReceipts, recNo);
+                continue;
+            }
+            if (!row.recorded && row.chargeUnknown()) {
+                chargeNotKnown(recNo, row.onAccount, row.settles);
+                continue;
+            }
+            const QString by = row.recorded ? Payment::recordedBy(row.holder) : row.holder;
+            if (takeReceipt(recNo, by, row.recorded) != Taken::Done)
+                notTaken(row.holder, &found.untakenReceipts, recNo);
+        }
+    }
+
+    const QString host;
+    const QSet<QString>* const only;
+    const QString mine;
+    SaleRecording::Unfinished found;
+    // Whether each till still runs, and those the database did not say of.
+    QHash<QString, bool> alive;
+    QSet<QString> notKnown;
+    // The tills of which something is left to take at a later check.
+    QSet<QString> untaken;
+};
 
 // A take-over of every ended till's documents, or of what earlier ones
 // left (leftOnly); a sale never issued comes back only with `reopen`.
@@ -724,18 +767,17 @@ SaleRecording::Unfinished takeOver(const QString& host, bool leftOnly, bool reop
     const QSet<QString> left = untakenTills;
     QSet<QString> changed;
     SaleRecording::Unfinished found =
-        takeOverPass(host, leftOnly ? &left : nullptr, reopen, &changed);
+        TakeOverPass(host, leftOnly ? &left : nullptr).run(reopen, &changed);
     // A row that changed between its reading and its claim is read again
     // at once.
     if (!changed.isEmpty()) {
         QSet<QString> again;
         const SaleRecording::Unfinished more =
-            takeOverPass(host, &changed, reopen && found.reopen == 0, &again);
+            TakeOverPass(host, &changed).run(reopen && found.reopen == 0, &again);
         if (found.reopen == 0)
             found.reopen = more.reopen;
         found.issued += more.issued;
         found.receipts += more.receipts;
-        found.receiptTills.insert(more.receiptTills);
         for (auto it = more.tillsSales.cbegin(); it != more.tillsSales.cend(); ++it)
             found.tillsSales[it.key()] += it.value();
         found.untakenInvoices += more.untakenInvoices;

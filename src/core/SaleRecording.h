@@ -107,7 +107,8 @@ public:
     struct Charge
     {
         int recNo = 0;
-        double amount = 0; // on account
+        double amount = 0;       // on account
+        QList<int> settles = {}; // the invoices it pays, due on no receipt page meanwhile
     };
     // What the tills of a machine left when they ended, now this till's.
     struct Unfinished
@@ -115,9 +116,8 @@ public:
         int reopen = 0;       // a cash sale never issued, to edit again
         QList<Issued> issued; // invoices issued and not yet booked
         QList<int> receipts;  // receipts issued and not yet booked (any host)
-        // The token of each receipt's till, and the open cash sales claimed
-        // from each ended till: what that till's receipt page offered.
-        QHash<int, QString> receiptTills;
+        // The open cash sales claimed from each ended till: what that
+        // till's receipt page offered.
         QHash<QString, QList<int>> tillsSales;
         // What the database did not let this till take yet, a lock an
         // ended till holds inside its transaction past a short wait (or

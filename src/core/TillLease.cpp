@@ -203,7 +203,7 @@ Renewal renew(bool now)
     return Renewal::Renewed;
 }
 
-bool ended(const QString& owner, bool* known)
+bool takeIfEnded(const QString& owner, bool* known)
 {
     if (known)
         *known = true;
@@ -260,7 +260,7 @@ SessionTill sessionTill(const QString& session, QString* machine)
     // Taken over by this till, when ended, as a take-over would.
     (void)hold();
     for (const auto& [owner, host] : std::as_const(leases)) {
-        if (!ended(owner)) {
+        if (!takeIfEnded(owner)) {
             if (machine)
                 *machine = host;
             return SessionTill::Running;

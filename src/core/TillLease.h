@@ -52,12 +52,13 @@ enum class Renewal {
 // at once with `now`. Holds it first when it is not held yet.
 Renewal renew(bool now = false);
 
-// Whether the till of the token `owner` has ended; when it has, its lease is now
-// this till's to have taken over. Unknown counts as running: a till's work
-// is never taken on a guess. *known, when given, is false when the database
-// did not say (a lease its till holds locked inside a transaction, past
-// the wait).
-bool ended(const QString& owner, bool* known = nullptr);
+// Takes over the lease of the till of the token `owner` when that till has
+// ended, and says whether it has: its lease is then this till's taking
+// (TakenBy), and that till writes nothing more as its own. Unknown counts
+// as running: a till's work is never taken on a guess. *known, when given,
+// is false when the database did not say (a lease its till holds locked
+// inside a transaction, past the wait).
+bool takeIfEnded(const QString& owner, bool* known = nullptr);
 
 enum class SessionTill {
     Running, // a till holds a lease of the session and runs
@@ -66,7 +67,7 @@ enum class SessionTill {
 };
 // Whether the till process of a session row (Login.Token) still runs,
 // wherever its machine is and whatever name it gave: by its leases, as
-// ended() tells, which takes over the lease of a till that ended. The
+// takeIfEnded() tells, which takes over the lease of a till that ended. The
 // machine of a running one in *machine.
 SessionTill sessionTill(const QString& session, QString* machine = nullptr);
 

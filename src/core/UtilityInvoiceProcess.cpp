@@ -7,6 +7,7 @@
 #include "Env.h"
 #include "InvoiceStock.h"
 #include "IssueMarks.h"
+#include "Payment.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "TillAsk.h"
@@ -18,6 +19,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -660,140 +663,136 @@ void Utility::leaseTakenOver()
     (void)TillLease::renew(true);
 }
 
-QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
+namespace {
+
+// The rows the former tokens still claim follow the current one, in one
+// statement the database guards: only while this till's own lease stands.
+bool followFormerTokens(const QString& mine)
 {
-    ScreenSale unused;
-    if (!screen)
-        screen = &unused;
-    *screen = ScreenSale::Kept;
-    if (!following || !TillLease::hold())
-        return QString();
-    const QString mine = SaleRecording::token();
-    // One statement the database guards: only rows a former token still
-    // claims, and only while this till's own lease stands.
     QVariantList values{mine};
     for (const QString& former : std::as_const(formerTokens))
         values << former;
     values << mine;
-    if (!Db::exec(QStringLiteral("UPDATE Invoice SET ClaimToken=? WHERE ClaimToken IN (%1) AND "
-                                 "EXISTS (SELECT 1 FROM TillLease WHERE Token=? AND TakenBy "
-                                 "IS NULL)")
-                      .arg(marks(formerTokens.size())),
-                  values)
-             .isActive())
-        return QString();
+    return Db::exec(QStringLiteral("UPDATE Invoice SET ClaimToken=? WHERE ClaimToken IN (%1) AND "
+                                   "EXISTS (SELECT 1 FROM TillLease WHERE Token=? AND TakenBy "
+                                   "IS NULL)")
+                        .arg(marks(formerTokens.size())),
+                    values)
+        .isActive();
+}
 
-    // Who holds each invoice this till knows of now: what another till
-    // claims, or booked, is its own and leaves this till's lists.
-    QList<int> numbers;
-    for (const Issued& doc : std::as_const(unbooked))
-        numbers << doc.invNo;
-    for (const Issued& doc : std::as_const(unknown))
-        numbers << doc.invNo;
-    numbers += unmarking;
-    const int listed = SaleRecording::listedUnder(formerTokens);
-    if (listed != 0)
-        numbers << listed;
-    if (onScreen > 0)
-        numbers << onScreen;
-    // Each one's claim as the database holds it: its token, or "-" for an
-    // invoice booked that no till claims; pending and unclaimed, "".
+// Who holds each invoice as the database says: its token, or "-" for an
+// invoice booked that no till claims; pending and unclaimed, "". And those
+// marked or booked, whoever holds them.
+struct Claims
+{
     QHash<int, QString> holders;
-    // Those marked or booked, whoever holds them.
-    QSet<int> issuedThere;
-    if (!numbers.isEmpty()) {
-        QVariantList asked;
-        for (int invNo : std::as_const(numbers))
-            asked << invNo;
-        QSqlQuery q = Db::exec(
-            QStringLiteral("SELECT MyNumber, ClaimToken, Status, IssuedAs FROM Invoice WHERE "
-                           "MyNumber IN (%1)")
-                .arg(marks(numbers.size())),
-            asked);
-        if (!q.isActive())
-            return QString();
-        while (q.next()) {
-            const bool pending = q.value(2).toString() == QLatin1String("P");
-            holders.insert(q.value(0).toInt(), !q.isNull(1) ? q.value(1).toString()
-                                               : pending    ? QString()
-                                                            : QStringLiteral("-"));
-            if (!pending || !q.isNull(3))
-                issuedThere.insert(q.value(0).toInt());
-        }
+    QSet<int> issued;
+};
+
+std::optional<Claims> readClaims(const QList<int>& numbers)
+{
+    Claims claims;
+    if (numbers.isEmpty())
+        return claims;
+    QVariantList asked;
+    for (int invNo : numbers)
+        asked << invNo;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber, ClaimToken, Status, IssuedAs FROM "
+                                          "Invoice WHERE MyNumber IN (%1)")
+                               .arg(marks(numbers.size())),
+                           asked);
+    if (!q.isActive())
+        return std::nullopt;
+    while (q.next()) {
+        const bool pending = q.value(2).toString() == QLatin1String("P");
+        claims.holders.insert(q.value(0).toInt(), !q.isNull(1) ? q.value(1).toString()
+                                                  : pending    ? QString()
+                                                               : QStringLiteral("-"));
+        if (!pending || !q.isNull(3))
+            claims.issued.insert(q.value(0).toInt());
     }
-    // The former tokens' rows follow this one unless the guard above held:
-    // one still under a former token is read again at the next call.
-    for (auto it = holders.cbegin(); it != holders.cend(); ++it) {
-        if (formerTokens.contains(it.value()))
-            return QString();
-    }
-    auto isTaken = [&holders, &mine](int invNo) {
-        const QString holder = holders.value(invNo);
-        return !holder.isEmpty() && holder != mine;
-    };
-    // Taken by the other till: printed here and booked there; not printed
-    // here (its mark waited to be taken back, or was not known) and held
-    // there as issued; or taken into its sale list.
-    QStringList bookedThere;
+    return claims;
+}
+
+// The invoices another till took, by what this till had done with them:
+// printed here and booked there; not printed here (its mark waited to be
+// taken back, or was not known) and held there as issued; or taken into
+// its sale list.
+struct TakenThere
+{
+    QStringList booked;
     QStringList notPrinted;
     QStringList inItsList;
-    for (int invNo : std::as_const(numbers)) {
-        const QString named = QString::number(invNo);
-        if (!isTaken(invNo) || invNo == onScreen || bookedThere.contains(named) ||
-            notPrinted.contains(named) || inItsList.contains(named))
+};
+
+TakenThere takenThere(const QList<int>& numbers, int onScreen, const Claims& claims,
+                      const std::function<bool(int)>& isTaken)
+{
+    TakenThere there;
+    QSet<int> seen;
+    for (int invNo : numbers) {
+        if (!isTaken(invNo) || invNo == onScreen || seen.contains(invNo))
             continue;
+        seen.insert(invNo);
+        const QString named = QString::number(invNo);
         const bool notOut = unmarking.contains(invNo) ||
                             std::any_of(unknown.cbegin(), unknown.cend(),
                                         [invNo](const Issued& doc) { return doc.invNo == invNo; });
-        if (!issuedThere.contains(invNo))
-            inItsList << named;
+        if (!claims.issued.contains(invNo))
+            there.inItsList << named;
         else if (notOut)
-            notPrinted << named;
+            there.notPrinted << named;
         else
-            bookedThere << named;
+            there.booked << named;
     }
-    // The sale on the screen: another till's when that till holds it, or
-    // when the rows this till left stored are gone (it took them into its
-    // list); its client's when let go there; not known when this till never
-    // learnt whether its rows were stored.
-    *screen = ScreenSale::Kept;
-    if (onScreen > 0) {
-        const bool stored = holders.contains(onScreen);
-        const bool notKnown = SaleRecording::storedNotKnown(onScreen);
-        if (isTaken(onScreen) || (!stored && listed == onScreen && !notKnown))
-            *screen = ScreenSale::Taken;
-        else if (stored && holders.value(onScreen).isEmpty())
-            *screen = ScreenSale::LetGo;
-        else if (!stored && notKnown)
-            *screen = ScreenSale::NumberLetGo;
-    }
-    const bool screenGone = *screen == ScreenSale::Taken || *screen == ScreenSale::LetGo;
+    return there;
+}
 
-    // The cash sales this till issued that are not paid yet: its receipt
-    // page offers them.
+// The sale on the screen: another till's when that till holds it, or when
+// the rows this till left stored are gone (it took them into its list); its
+// client's when let go there; not known when this till never learnt
+// whether its rows were stored.
+Utility::ScreenSale screenSale(int onScreen, int listed, const Claims& claims,
+                               const std::function<bool(int)>& isTaken)
+{
+    if (onScreen <= 0)
+        return Utility::ScreenSale::Kept;
+    const bool stored = claims.holders.contains(onScreen);
+    const bool notKnown = SaleRecording::storedNotKnown(onScreen);
+    if (isTaken(onScreen) || (!stored && listed == onScreen && !notKnown))
+        return Utility::ScreenSale::Taken;
+    if (stored && claims.holders.value(onScreen).isEmpty())
+        return Utility::ScreenSale::LetGo;
+    if (!stored && notKnown)
+        return Utility::ScreenSale::NumberLetGo;
+    return Utility::ScreenSale::Kept;
+}
+
+// The cash sales this till issued that are not paid yet and that no charge
+// not settled yet pays: its receipt page offers them.
+std::optional<QStringList> unpaidSales(const QString& mine)
+{
     QSqlQuery open = Db::exec(QStringLiteral("SELECT v.MyNumber FROM Invoice v JOIN Journal j ON "
                                              "j.MyNumber=v.MyNumber WHERE v.ClaimToken=? AND "
                                              "v.Status='C' AND j.Description IN ('I','RF') AND "
-                                             "j.CrossRef=0 ORDER BY v.MyNumber"),
+                                             "j.CrossRef=0 AND ") +
+                                  Payment::notBeingCharged(QStringLiteral("j")) +
+                                  QStringLiteral(" ORDER BY v.MyNumber"),
                               {mine});
     if (!open.isActive())
-        return QString();
+        return std::nullopt;
     QStringList unpaid;
     while (open.next())
         unpaid << QString::number(open.value(0).toInt());
+    return unpaid;
+}
 
-    auto gone = [&isTaken, onScreen, screenGone](int invNo) {
-        return isTaken(invNo) || (invNo == onScreen && screenGone);
-    };
-    unbooked.removeIf([&gone](const Issued& doc) { return gone(doc.invNo); });
-    unknown.removeIf([&gone](const Issued& doc) { return gone(doc.invNo); });
-    unmarking.removeIf(gone);
-    if (listed != 0 && !gone(listed))
-        SaleRecording::keepListedFrom(formerTokens);
-    if (*screen != ScreenSale::Kept)
-        SaleRecording::wentElsewhere(onScreen);
-    following = false;
-
+// What the cashier is told of what was kept and what the other till took.
+QString keptText(const QStringList& unpaid, const TakenThere& there, int onScreen,
+                 Utility::ScreenSale screen)
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("Utility", text); };
     QStringList waiting;
     for (const Issued& doc : std::as_const(unbooked))
         waiting << QString::number(doc.invNo);
@@ -812,40 +811,101 @@ QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
     if (!unpaid.isEmpty())
         text += QLatin1Char(' ') + tr("Cash sales not paid yet, on this till's receipt page: %1.")
                                        .arg(unpaid.join(QStringLiteral(", ")));
-    if (!bookedThere.isEmpty())
+    if (!there.booked.isEmpty())
         text += QLatin1Char(' ') + tr("Taken over by the other till, and booked there: %1.")
-                                       .arg(bookedThere.join(QStringLiteral(", ")));
-    if (!notPrinted.isEmpty())
+                                       .arg(there.booked.join(QStringLiteral(", ")));
+    if (!there.notPrinted.isEmpty())
         text += QLatin1Char(' ') +
                 tr("Not printed here, and held as issued by the other till, which books them "
                    "there: %1. If the customer does not have one, print it on that till, or void "
                    "it there.")
-                    .arg(notPrinted.join(QStringLiteral(", ")));
-    if (!inItsList.isEmpty())
+                    .arg(there.notPrinted.join(QStringLiteral(", ")));
+    if (!there.inItsList.isEmpty())
         text += QLatin1Char(' ') + tr("Taken into the other till's sale list, not issued: %1.")
-                                       .arg(inItsList.join(QStringLiteral(", ")));
-    switch (*screen) {
-    case ScreenSale::Taken:
+                                       .arg(there.inItsList.join(QStringLiteral(", ")));
+    switch (screen) {
+    case Utility::ScreenSale::Taken:
         return text + QLatin1Char(' ') +
                tr("The sale on the screen, invoice %1, is the other till's now: this till does "
                   "not issue it again, and its list is cleared.")
                    .arg(onScreen);
-    case ScreenSale::LetGo:
+    case Utility::ScreenSale::LetGo:
         return text + QLatin1Char(' ') +
                tr("The sale on the screen, invoice %1, was left pending on its client's account "
                   "by the other till: its list is cleared, and F8 on the empty list issues it.")
                    .arg(onScreen);
-    case ScreenSale::NumberLetGo:
+    case Utility::ScreenSale::NumberLetGo:
         return text + QLatin1Char(' ') +
                tr("The sale on the screen is kept, but not as invoice %1: this till does not "
                   "know whether the database took it before the other till took over, so that "
                   "till may hold it. Before issuing it here, check that the other till does not "
                   "hold invoice %1.")
                    .arg(onScreen);
-    case ScreenSale::Kept:
+    case Utility::ScreenSale::Kept:
         break;
     }
     return text + QLatin1Char(' ') + tr("The sale on the screen is kept.");
+}
+
+} // namespace
+
+QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
+{
+    ScreenSale unused;
+    if (!screen)
+        screen = &unused;
+    *screen = ScreenSale::Kept;
+    if (!following || !TillLease::hold())
+        return QString();
+    const QString mine = SaleRecording::token();
+    if (!followFormerTokens(mine))
+        return QString();
+
+    // Who holds each invoice this till knows of now: what another till
+    // claims, or booked, is its own and leaves this till's lists.
+    QList<int> numbers;
+    for (const Issued& doc : std::as_const(unbooked))
+        numbers << doc.invNo;
+    for (const Issued& doc : std::as_const(unknown))
+        numbers << doc.invNo;
+    numbers += unmarking;
+    const int listed = SaleRecording::listedUnder(formerTokens);
+    if (listed != 0)
+        numbers << listed;
+    if (onScreen > 0)
+        numbers << onScreen;
+    const std::optional<Claims> claims = readClaims(numbers);
+    if (!claims)
+        return QString();
+    // The former tokens' rows follow this one unless the guard above held:
+    // one still under a former token is read again at the next call.
+    for (const QString& holder : claims->holders) {
+        if (formerTokens.contains(holder))
+            return QString();
+    }
+    const std::function<bool(int)> isTaken = [&claims, &mine](int invNo) {
+        const QString holder = claims->holders.value(invNo);
+        return !holder.isEmpty() && holder != mine;
+    };
+    const TakenThere there = takenThere(numbers, onScreen, *claims, isTaken);
+    *screen = screenSale(onScreen, listed, *claims, isTaken);
+    const std::optional<QStringList> unpaid = unpaidSales(mine);
+    if (!unpaid)
+        return QString();
+
+    const bool screenGone = *screen == ScreenSale::Taken || *screen == ScreenSale::LetGo;
+    auto gone = [&isTaken, onScreen, screenGone](int invNo) {
+        return isTaken(invNo) || (invNo == onScreen && screenGone);
+    };
+    unbooked.removeIf([&gone](const Issued& doc) { return gone(doc.invNo); });
+    unknown.removeIf([&gone](const Issued& doc) { return gone(doc.invNo); });
+    unmarking.removeIf(gone);
+    if (listed != 0 && !gone(listed))
+        SaleRecording::keepListedFrom(formerTokens);
+    if (*screen != ScreenSale::Kept)
+        SaleRecording::wentElsewhere(onScreen);
+    following = false;
+    return keptText(*unpaid, there, onScreen, *screen);
 }
 
 int Utility::processInvoice(int invNo, bool includeArchive, double* total, double* tax1,

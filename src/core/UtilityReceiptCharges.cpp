@@ -91,17 +91,19 @@ QString settledBeforeText(int recNo, const ReceiptRows::Held& row)
 
 QString settleCharged(int recNo, const QString& holder)
 {
-    Issued issued{recNo, false, QString(), {}, false, {}, holder, {}};
+    Issued issued{recNo, false, QString(), {}, {}, holder};
     issued.settling = true;
     QString error;
-    int unsettled = 0;
+    Settled settled;
     ReceiptRows::Held row;
-    switch (book(issued, &error, &unsettled, &row)) {
+    switch (book(issued, &error, &settled, &row)) {
     case Booking::Booked:
-        return unsettled > 0
-                   ? unsettledText(recNo)
-                   : Utility::tr("Receipt %1 is booked as paid, with the invoices it pays.")
-                         .arg(recNo);
+        return settled.before.isEmpty()
+                   ? Utility::tr("Receipt %1 is booked as paid, with the invoices it pays: it "
+                                 "settled %2.")
+                         .arg(recNo)
+                         .arg(documentsText(settled.now))
+                   : unsettledText(recNo, settled);
     case Booking::Waits:
         return Utility::tr("Receipt %1 is not settled: the database did not take it:\n%2")
             .arg(recNo)
@@ -175,17 +177,17 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
     forgetIfTakenOver();
     QStringList told;
     for (int recNo : left.receipts) {
-        const QString till = left.receiptTills.value(recNo);
-        const Issued issued{recNo, false, QString(), {},
-                            false, {},    till,      left.tillsSales.value(till)};
+        const Issued issued{recNo, false, QString(), {}, {}};
         QString error;
-        int unsettled = 0;
+        Settled settled;
         ReceiptRows::Held row;
-        switch (book(issued, &error, &unsettled, &row)) {
+        switch (book(issued, &error, &settled, &row)) {
         case Booking::Booked:
             told << tr("Receipt %1 was issued before the till ended: it is booked now, with the "
                        "invoices it paid. It may not have been printed.")
                         .arg(recNo);
+            if (!settled.before.isEmpty())
+                told << unsettledText(recNo, settled);
             break;
         case Booking::Elsewhere:
             told << tr("Receipt %1 was issued before the till ended: %2.")
@@ -203,14 +205,19 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
             break;
         }
     }
-    for (const SaleRecording::Charge& c : left.chargesNotKnown)
-        told << tr("Receipt %1 (%2 on account) was being charged to Zeruza when its till ended, "
-                   "and whether Zeruza took the charge is not known: it is neither booked as "
-                   "paid nor removed, and nothing of it is printed. Do not take its payment "
-                   "again until it is settled against Zeruza's own record.")
-                        .arg(c.recNo)
-                        .arg(numStr(c.amount, 2, true)) +
-                    QLatin1Char(' ') + ReceiptRows::settleText();
+    for (const SaleRecording::Charge& c : left.chargesNotKnown) {
+        QString text = tr("Receipt %1 (%2 on account) was being charged to Zeruza when its till "
+                          "ended, and whether Zeruza took the charge is not known: it is neither "
+                          "booked as paid nor removed, and nothing of it is printed. Do not take "
+                          "its payment again until it is settled against Zeruza's own record.")
+                           .arg(c.recNo)
+                           .arg(numStr(c.amount, 2, true));
+        if (!c.settles.isEmpty())
+            text += QLatin1Char(' ') + tr("It pays %1: not due until it is settled, and no "
+                                          "receipt page offers it meanwhile.")
+                                           .arg(documentsText(c.settles));
+        told << text + QLatin1Char(' ') + ReceiptRows::settleText();
+    }
     return told;
 }
 
@@ -263,7 +270,7 @@ void Utility::settleCharges()
     for (const Waiting& w : std::as_const(waiting)) {
         // A running till may be charging it now: settled there, or once
         // that till has ended.
-        if (w.holder != mine && !TillLease::ended(w.holder)) {
+        if (w.holder != mine && !TillLease::takeIfEnded(w.holder)) {
             told << tr("Receipt %1: the till that charged it is still running. Settle it on "
                        "that till, or once it has ended.")
                         .arg(w.recNo);

@@ -56,12 +56,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     // what the database holds, and nothing goes out meanwhile. A charged
     // receipt was marked before its charge (Payment::markIssued).
     SaleRecording::killPoint("receipt mark");
-    Issued issued{recNo,
-                  !doc.isEmpty(),
-                  QString(),
-                  settles,
-                  accNo == getCashAccountNumber(),
-                  recorded ? *recorded : Payment::Row()};
+    Issued issued{recNo, !doc.isEmpty(), QString(), settles, recorded ? *recorded : Payment::Row()};
     issued.charged = goesOut;
     forgetIfTakenOver();
     const IssueMarks::Marked marked = addToJournal && !charged
@@ -123,12 +118,12 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
         return 2;
     }
     QString error;
-    int unsettled = 0;
+    Settled settled;
     ReceiptRows::Held row;
-    switch (bookRetried(printed, &error, &unsettled, &row)) {
+    switch (bookRetried(printed, &error, &settled, &row)) {
     case Booking::Booked:
-        if (unsettled > 0)
-            Prompt::warning(nullptr, tr("Corvane - Receipt"), unsettledText(recNo));
+        if (!settled.before.isEmpty())
+            Prompt::warning(nullptr, tr("Corvane - Receipt"), unsettledText(recNo, settled));
         return 1;
     case Booking::Elsewhere:
         Prompt::warning(nullptr, tr("Corvane - Receipt"),
@@ -179,16 +174,18 @@ QStringList Utility::bookReceipts()
             continue;
         }
         QString error;
-        int unsettled = 0;
+        Settled settled;
         ReceiptRows::Held row;
-        const Booking booking = paysWaiting(r) ? Booking::Waits : book(r, &error, &unsettled, &row);
+        const Booking booking = paysWaiting(r) ? Booking::Waits : book(r, &error, &settled, &row);
         if (booking == Booking::Elsewhere) {
             Prompt::warning(nullptr, tr("Corvane - Receipt"),
                             ReceiptRows::paidElsewhereText(r.recNo, row, tr("was not printed")));
             continue;
         }
         const bool done = booking == Booking::Booked;
-        if (done)
+        if (done && !settled.before.isEmpty())
+            booked << unsettledText(r.recNo, settled);
+        else if (done)
             booked << tr("Receipt %1 is booked.").arg(r.recNo);
         else
             unbooked.append(r);
@@ -203,10 +200,10 @@ QStringList Utility::bookReceipts()
     }
     for (qsizetype i = 0; i < unbooked.size();) {
         QString error;
-        int unsettled = 0;
+        Settled settled;
         ReceiptRows::Held row;
         const Issued r = unbooked.at(i);
-        const Booking booking = paysWaiting(r) ? Booking::Waits : book(r, &error, &unsettled, &row);
+        const Booking booking = paysWaiting(r) ? Booking::Waits : book(r, &error, &settled, &row);
         if (booking == Booking::Waits) {
             ++i;
             continue;
@@ -216,8 +213,8 @@ QStringList Utility::bookReceipts()
             Prompt::warning(nullptr, tr("Corvane - Receipt"),
                             issuedElsewhereText(r.recNo, row, r.charged));
         else
-            booked << (unsettled > 0 ? unsettledText(r.recNo)
-                                     : tr("Receipt %1 is booked.").arg(r.recNo));
+            booked << (!settled.before.isEmpty() ? unsettledText(r.recNo, settled)
+                                                 : tr("Receipt %1 is booked.").arg(r.recNo));
     }
     for (qsizetype i = 0; i < withdrawing.size();) {
         const int recNo = withdrawing.at(i);

@@ -51,10 +51,16 @@ private slots:
     void amountsToTheCent();
     void chargeFails_data();
     void chargeFails();
+    // Before the cases that end this till's lease: released, it is never
+    // held again in this process.
+    void chargedPaysTheSaleWhoeverHoldsIt_data();
+    void chargedPaysTheSaleWhoeverHoldsIt();
     void chargeNotAnswered_data();
     void chargeNotAnswered();
     void takenOverMidReceipt_data();
     void takenOverMidReceipt();
+    void chargeNotKnownDueNowhere_data();
+    void chargeNotKnownDueNowhere();
     void chargedThenBookingWaits();
     void chargedThenBuildFails_data();
     void chargedThenBuildFails();
@@ -87,6 +93,12 @@ private:
     // Till1's login on another machine (TillChild): once this till's
     // lease has run out, it takes over what this till left.
     TillChild::Run otherTill();
+    // Cash sale 21 of 115.00 on Jo's cash account, held by this till, paid
+    // on account through Zeruza with no reply: the charge's outcome is not
+    // known. The receipt's number.
+    int cashSaleChargeNotKnown(Till& till);
+    // The receipt page's rows, "number=amount", and the amount due.
+    static QStringList payRows(const Till& till);
 
     FakeZeruza* peer = nullptr;
     // The till's connection through it, where a test needs one.
@@ -649,6 +661,141 @@ void ZeruzaTest::settleAs(int button)
     QVERIFY2(prompt->lastText().contains(button == 0 ? QLatin1String("booked as paid")
                                                      : QLatin1String("is removed")),
              qPrintable(prompt->lastText()));
+}
+
+int ZeruzaTest::cashSaleChargeNotKnown(Till& till)
+{
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
+                       "SequenceNo, ClaimHost, ClaimToken) VALUES (21, '2027-03-07 09:00:00', 5, "
+                       "'C', 0.15, 0, 21, ?, ?)"),
+        {utils->getMachineName(), SaleRecording::token()});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
+                       "Price, Tax1, Tax2, Description, DTR) VALUES (21, '2027-03-07 09:00:00', "
+                       "1, 'Inventory', 'ROOM', 115, 'Y', 'N', 'SERVICE', 0)"));
+    sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                       "MyNumber) VALUES (5, 'I', '2027-03-07 09:00:00', 115, 21)"));
+    utils->setDetails(5);
+    till.refreshReceipt(5);
+    if (payRows(till) != QStringList{QStringLiteral("21=115.00"), QStringLiteral("due 115.00")})
+        return 0;
+    peer->postingReply = QByteArray();
+    till.EFTAmountEdit->setText(QStringLiteral("115"));
+    pick(2);
+    prompt->answerMessage(0);
+    till.processReceipt();
+    const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    return booking(recNo) == QLatin1String("no posting|0 settled|A") ? recNo : 0;
+}
+
+QStringList ZeruzaTest::payRows(const Till& till)
+{
+    QStringList rows;
+    for (int i = 0; i < till.PayListView->topLevelItemCount(); ++i)
+        rows << till.PayListView->topLevelItem(i)->text(0) + QLatin1Char('=') +
+                    till.PayListView->topLevelItem(i)->text(1);
+    return rows << QStringLiteral("due ") + till.CurBalEdit->text();
+}
+
+void ZeruzaTest::chargeNotKnownDueNowhere_data()
+{
+    QTest::addColumn<bool>("cash");    // a cash sale, else client ACME's invoice 11
+    QTest::addColumn<bool>("takenOn"); // the till ends, and the next login takes its work
+    QTest::newRow("cash sale, its own page") << true << false;
+    QTest::newRow("cash sale, the next login's page") << true << true;
+    QTest::newRow("client's invoice") << false << false;
+}
+
+// A charge whose outcome is not known pays an invoice: no receipt page
+// offers it, nor counts it in what the account owes, until a manager
+// settles the charge; the next login's box names it. "Not charged" makes it
+// due again on the page of the till that holds it.
+void ZeruzaTest::chargeNotKnownDueNowhere()
+{
+    QFETCH(bool, cash);
+    QFETCH(bool, takenOn);
+    auto till = openTill();
+    int recNo = 0;
+    if (cash) {
+        recNo = cashSaleChargeNotKnown(*till);
+    } else {
+        peer->postingReply = QByteArray();
+        till->PayListView->topLevelItem(1)->setSelected(false);
+        till->EFTAmountEdit->setText(QStringLiteral("115"));
+        pick(2);
+        prompt->answerMessage(0);
+        till->processReceipt();
+        recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+        QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+    }
+    QVERIFY(recNo > 0);
+    const QStringList dueAfter =
+        cash ? QStringList{QStringLiteral("due 0.00")}
+             : QStringList{QStringLiteral("12=115.00"), QStringLiteral("due 115.00")};
+    QCOMPARE(payRows(*till), dueAfter);
+    if (takenOn) {
+        TillLease::release();
+        TillLease::startAfresh();
+        const SaleRecording::Unfinished left =
+            SaleRecording::takeOverUnfinished(utils->getHostName());
+        QCOMPARE(left.tillsSales.value(left.tillsSales.keys().value(0)), QList<int>{21});
+        const QString told = utils->bookTakenOver(left).join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QLatin1String("It pays invoice 21: not due until it is settled")),
+                 qPrintable(told));
+        till->refreshReceipt(5);
+        QCOMPARE(payRows(*till), dueAfter);
+    }
+
+    settleAs(1);
+    till->refreshReceipt(cash ? 5 : 300);
+    const QStringList dueAgain =
+        cash ? QStringList{QStringLiteral("21=115.00"), QStringLiteral("due 115.00")}
+             : QStringList{QStringLiteral("11=115.00"), QStringLiteral("12=115.00"),
+                           QStringLiteral("due 230.00")};
+    QCOMPARE(payRows(*till), dueAgain);
+}
+
+void ZeruzaTest::chargedPaysTheSaleWhoeverHoldsIt_data()
+{
+    QTest::addColumn<bool>("kept"); // its till came back, else the next login took its sale
+    QTest::newRow("its till kept the sale under a new token") << true;
+    QTest::newRow("the next login took the sale") << false;
+}
+
+// A cash sale paid through Zeruza with no reply; the sale is then claimed
+// under another token: the next login's on this machine, or this till's
+// own new one after its lease was taken. A manager's "Charged" books the
+// receipt settling the sale it was for, and says so.
+void ZeruzaTest::chargedPaysTheSaleWhoeverHoldsIt()
+{
+    QFETCH(bool, kept);
+    auto till = openTill();
+    const int recNo = cashSaleChargeNotKnown(*till);
+    QVERIFY(recNo > 0);
+    const QString before = SaleRecording::token();
+    if (kept) {
+        sql(QStringLiteral("UPDATE TillLease SET TakenBy='elsewhere' WHERE Token=?"), {before});
+        utils->leaseTakenOver();
+        QVERIFY(!utils->keepUntaken().isEmpty());
+    } else {
+        TillLease::release();
+        TillLease::startAfresh();
+        (void)utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()));
+    }
+    QVERIFY(SaleRecording::token() != before);
+    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=21")).toString(),
+             SaleRecording::token());
+
+    settleAs(0);
+    QVERIFY2(prompt->lastText().contains(
+                 QStringLiteral("Receipt %1 is booked as paid, with the invoices it pays: it "
+                                "settled invoice 21.")
+                     .arg(recNo)),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(recNo), QStringLiteral("-115|1 settled|C"));
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=21")).toInt(),
+             recNo);
+    till->refreshReceipt(5);
+    QCOMPARE(payRows(*till), QStringList{QStringLiteral("due 0.00")});
 }
 
 // The charge went through and the database then refused the receipt's

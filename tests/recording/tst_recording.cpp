@@ -116,8 +116,8 @@ private slots:
     void unprintedMarkTakenBack();
     void printedThenTakenOver_data();
     void printedThenTakenOver();
-    void takenReceiptSettlesItsTillsSales_data();
-    void takenReceiptSettlesItsTillsSales();
+    void takenReceiptSettlesWhatItNamed_data();
+    void takenReceiptSettlesWhatItNamed();
     void lockPastTimeout_data();
     void lockPastTimeout();
 
@@ -1884,7 +1884,7 @@ void RecordingTest::printedThenTakenOver()
     QCOMPARE(value(QStringLiteral("SELECT Status FROM Invoice")).toString(), QStringLiteral("C"));
 }
 
-void RecordingTest::takenReceiptSettlesItsTillsSales_data()
+void RecordingTest::takenReceiptSettlesWhatItNamed_data()
 {
     QTest::addColumn<bool>("itsMachine");
     QTest::addColumn<int>("named");
@@ -1897,10 +1897,11 @@ void RecordingTest::takenReceiptSettlesItsTillsSales_data()
 }
 
 // An ended till's receipt on the shared cash account names in its row its
-// own sale 44 and sale 45, which a running till holds: the next login books
-// it settling 44 only, whether that login took the ended till's sales (its
-// machine) or not, and however many other numbers the row names.
-void RecordingTest::takenReceiptSettlesItsTillsSales()
+// own sale 44 and sale 45, which a running till claims now (as one that took
+// it over): the next login books it settling both, the sales it was paid
+// for, whether that login took the ended till's sales (its machine) or not,
+// and however many other numbers the row names.
+void RecordingTest::takenReceiptSettlesWhatItNamed()
 {
     QFETCH(bool, itsMachine);
     QFETCH(int, named);
@@ -1934,7 +1935,7 @@ void RecordingTest::takenReceiptSettlesItsTillsSales()
     QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='R'")).toDouble(),
              -20.0);
     QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=44")).toInt(), 50);
-    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=45")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=45")).toInt(), 50);
     QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt WHERE MyNumber=50")).isNull());
 }
 
