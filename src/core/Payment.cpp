@@ -118,30 +118,38 @@ QString chargesUnsettled(const QString& receipt)
 // columns read, then what follows the condition.
 QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& tail = QString())
 {
-    const QString due = Payment::notBeingCharged(QStringLiteral("j"));
+    const QString charges = Payment::chargesJoin(QStringLiteral("j"));
+    const QString none = Payment::noChargePays();
     if (!Payment::tillsOwn(acc, u))
-        return Db::exec(QStringLiteral("SELECT %1 FROM Journal j WHERE j.AccountNumber=? "
-                                       "AND j.Description IN ('I','RF') AND j.CrossRef=0 AND %2%3")
-                            .arg(columns, due, tail),
+        return Db::exec(QStringLiteral("SELECT %1 FROM Journal j%2 WHERE j.AccountNumber=? AND "
+                                       "j.Description IN ('I','RF') AND j.CrossRef=0 AND %3%4")
+                            .arg(columns, charges, none, tail),
                         {acc});
     return Db::exec(QStringLiteral("SELECT %1 FROM Journal j JOIN Invoice v ON "
-                                   "v.MyNumber=j.MyNumber WHERE j.AccountNumber=? "
+                                   "v.MyNumber=j.MyNumber%2 WHERE j.AccountNumber=? "
                                    "AND j.Description IN ('I','RF') AND j.CrossRef=0 "
-                                   "AND v.ClaimToken=? AND %2%3")
-                        .arg(columns, due, tail),
+                                   "AND v.ClaimToken=? AND %3%4")
+                        .arg(columns, charges, none, tail),
                     {acc, SaleRecording::token()});
 }
 
 } // namespace
 
-QString Payment::notBeingCharged(const QString& journal)
+// A join, not a NOT EXISTS: MariaDB then reads the few receipts once for
+// many documents (its join buffer), where a subquery runs per document.
+QString Payment::chargesJoin(const QString& journal)
 {
     const Db::Dialect& d = Db::dialect();
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM Receipt r WHERE %1 AND %2 LIKE %3)")
-        .arg(chargesUnsettled(QStringLiteral("r")),
-             d.concat({QStringLiteral("','"), QStringLiteral("r.Settles"), QStringLiteral("','")}),
+    return QStringLiteral(" LEFT JOIN Receipt pc ON %1 AND %2 LIKE %3")
+        .arg(chargesUnsettled(QStringLiteral("pc")),
+             d.concat({QStringLiteral("','"), QStringLiteral("pc.Settles"), QStringLiteral("','")}),
              d.concat({QStringLiteral("'%,'"), journal + QStringLiteral(".MyNumber"),
                        QStringLiteral("',%'")}));
+}
+
+QString Payment::noChargePays()
+{
+    return QStringLiteral("pc.MyNumber IS NULL");
 }
 
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)

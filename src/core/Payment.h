@@ -71,11 +71,13 @@ public:
     // account, which several tills may share, each paid for its own sales.
     static bool tillsOwn(int acc, Utility& u);
     static bool tillsOwn(int acc);
-    // The condition that no receipt pays the open document of the alias
-    // `journal` whose charge to the Zeruza link is not known or not booked
-    // yet: until that receipt is settled, the document is due on no receipt
-    // page.
-    static QString notBeingCharged(const QString& journal);
+    // A receipt whose charge to the Zeruza link is not known or not booked
+    // yet pays the documents it names: until it is settled they are due on
+    // no receipt page. The join that finds such a receipt for the document
+    // of the alias `journal`, to follow the FROM clause's tables, and the
+    // condition that none does.
+    static QString chargesJoin(const QString& journal);
+    static QString noChargePays();
     // The account's open documents, in number order (on the user's cash
     // account those of the sales this till holds), less those a charge not
     // settled yet pays; false after a database error (shown).

@@ -79,33 +79,41 @@ Settled settle(WriteBatch& batch, int recNo, const QVariant& acc, const QList<in
         settled.now = numbers;
         return settled;
     }
-    // Some were not open: by whom each was settled, as the account holds it.
+    if (asked.size() < numbers.size() && count == asked.size()) {
+        // Narrowed to those open: the others were not, whoever settled them.
+        settled.now = asked;
+        settled.notOpen = int(numbers.size() - asked.size());
+        return settled;
+    }
+    // Some were not open: by which receipt each was settled, as the account
+    // holds it.
+    QVariantList values{acc};
+    for (int number : asked)
+        values << number;
+    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef FROM Journal WHERE "
+                                            "AccountNumber=? AND Description IN ('I','RF') AND "
+                                            "MyNumber IN (%1)")
+                                 .arg(marks(asked.size())),
+                             values);
     QHash<int, int> settledBy;
-    for (qsizetype at = 0; batch.ok() && at < numbers.size(); at += numbersPerStatement) {
-        const QList<int> part = numbers.mid(at, numbersPerStatement);
-        QVariantList values{acc};
-        for (int number : part)
-            values << number;
-        QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef FROM Journal WHERE "
-                                                "AccountNumber=? AND Description IN ('I','RF') "
-                                                "AND MyNumber IN (%1)")
-                                     .arg(marks(part.size())),
-                                 values);
-        while (batch.ok() && q.next())
-            settledBy.insert(q.value(0).toInt(), q.value(1).toInt());
-    }
-    for (int number : numbers) {
-        if (settledBy.value(number) == recNo)
+    while (batch.ok() && q.next())
+        settledBy.insert(q.value(0).toInt(), q.value(1).toInt());
+    for (int number : asked) {
+        const int by = settledBy.value(number);
+        if (by == recNo)
             settled.now << number;
+        else if (by != 0)
+            settled.before.append({number, by});
         else
-            settled.before.append({number, settledBy.value(number)});
+            ++settled.notOpen;
     }
+    settled.notOpen += int(numbers.size() - asked.size());
     return settled;
 }
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("Utility", text);
+    return QCoreApplication::translate("Utility", text, disambiguation, n);
 }
 
 QString caption()
@@ -264,35 +272,30 @@ Booking bookRetried(const Issued& r, QString* error, Settled* settled, ReceiptRo
 
 QString documentsText(const QList<int>& numbers)
 {
-    QStringList named;
-    for (int number : numbers)
-        named << QString::number(number);
-    if (named.isEmpty())
+    if (numbers.isEmpty())
         return tr("no invoice");
-    return (named.size() == 1 ? tr("invoice %1") : tr("invoices %1"))
-        .arg(named.join(QStringLiteral(", ")));
+    // A few named, then how many more: a receipt may pay thousands.
+    constexpr qsizetype shown = 10;
+    QStringList named;
+    for (int number : numbers.first(qMin(shown, numbers.size())))
+        named << QString::number(number);
+    QString text = (numbers.size() == 1 ? tr("invoice %1") : tr("invoices %1"))
+                       .arg(named.join(QStringLiteral(", ")));
+    if (numbers.size() > shown)
+        text += QLatin1Char(' ') + tr("and %n more", nullptr, int(numbers.size() - shown));
+    return text;
 }
 
 QString unsettledText(int recNo, const Settled& settled)
 {
-    if (settled.before.isEmpty())
+    if (settled.before.isEmpty() && settled.notOpen == 0)
         return QString();
     QStringList named;
-    QList<int> notOpen;
-    for (const auto& [number, by] : settled.before) {
-        if (by != 0)
-            named << tr("invoice %1, which receipt %2 had settled before").arg(number).arg(by);
-        else
-            notOpen << number;
-    }
-    // A few named, then how many more: a row may name thousands.
-    constexpr qsizetype shown = 10;
-    if (!notOpen.isEmpty())
-        named << (notOpen.size() <= shown
-                      ? tr("%1, not open on the account").arg(documentsText(notOpen))
-                      : tr("%1 and %2 more, not open on the account")
-                            .arg(documentsText(notOpen.first(shown)))
-                            .arg(notOpen.size() - shown));
+    for (const auto& [number, by] : settled.before)
+        named << tr("invoice %1, which receipt %2 had settled before").arg(number).arg(by);
+    if (settled.notOpen > 0)
+        named << tr("%n other document(s) it named, not open on the account", nullptr,
+                    settled.notOpen);
     QString text = tr("Receipt %1 is booked, but it did not settle %2: that amount stays on the "
                       "account.")
                        .arg(recNo)

@@ -89,12 +89,16 @@ void discardLater(int recNo);
 // it, or it is gone, as the row read after the gate says.
 enum class Booking { Booked, Waits, Elsewhere };
 // What a booking did with the documents its receipt named: those it
-// settled, and those it found settled before, each with the receipt that
-// settled it (0: no document of the account by that number is open).
+// settled; those another receipt had settled before, each with that
+// receipt's number; and how many others were not open (not read one by one
+// in a list too long for one statement).
 struct Settled
 {
     QList<int> now;
     QList<std::pair<int, int>> before;
+    int notOpen = 0;
+
+    bool whole() const { return before.isEmpty() && notOpen == 0; }
 };
 // The booking of an issued receipt, in one transaction: the address it went
 // to, its "R" posting dated when the receipt was stored, and the documents

@@ -5,6 +5,7 @@
 #include "Dialect.h"
 #include "Globals.h"
 #include "Payment.h"
+#include "Prompt.h"
 #include "ReceiptRows.h"
 #include "ShortLockWait.h"
 #include "TillLease.h"
@@ -108,6 +109,23 @@ QList<int> goneOut;
 // Taken at a later check (takeOverLeft()).
 QSet<QString> untakenTills;
 
+QString markWaitsText(int invNo)
+{
+    return QCoreApplication::translate(
+               "Utility", "Invoice %1 still stands marked as issued, though it was not issued. The "
+                          "till takes the mark back as soon as the database allows: press F8 "
+                          "again then.")
+        .arg(invNo);
+}
+
+QString notFollowedText()
+{
+    return QCoreApplication::translate(
+        "Utility", "Another till took this till's sales over while it could not reach the "
+                   "database, and the till has not read yet what stays with it. Nothing was "
+                   "written: press F8 again in a moment.");
+}
+
 // Takes out, in the batch, whatever `u` notes: only while the invoice is
 // this till's own and unissued, so that lines that came later on one
 // another till holds are never this till's.
@@ -136,28 +154,51 @@ void takeOut(WriteBatch& batch, const Unsure& u)
 // Takes out whatever the rows noted in `unsure` may hold, so that the
 // database holds what the till believes: the sale list still holds those
 // lines, and the number of an invoice it made is held for the next
-// recording. An invoice that stands marked as issued waits until its mark
-// is taken back or it is booked. False after a failure (shown when
-// showError); it is tried again then.
+// recording. The invoice's row is read first, as the writes are guarded by
+// this till's claim: gone, nothing of it is stored; another till's (or
+// issued there), its rows are not this till's to take out, and the cashier
+// is told; still under this till's token from before a take-over, or
+// marked as issued, it waits. False after a failure or while it waits
+// (shown when showError); it is tried again then.
 bool settleUnsure(bool showError)
 {
     const QString mine = SaleRecording::token();
     while (!unsure.isEmpty()) {
         const Unsure u = unsure.constFirst();
         WriteBatch batch;
-        QSqlQuery marked = batch.exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE "
-                                                     "MyNumber=? AND Status='P' AND IssuedAs "
-                                                     "IS NOT NULL AND ClaimToken=?"),
-                                      {u.invNo, mine});
-        const bool waits = batch.ok() && marked.next() && marked.value(0).toInt() > 0;
-        marked.finish();
-        if (waits)
-            batch.refuse(QCoreApplication::translate(
-                             "Utility",
-                             "Invoice %1 still stands marked as issued, though it was not issued. "
-                             "The till takes the mark back as soon as the database allows: press "
-                             "F8 again then.")
-                             .arg(u.invNo));
+        QSqlQuery row = batch.exec(
+            QStringLiteral("SELECT ClaimToken, Status, IssuedAs FROM Invoice WHERE MyNumber=?"),
+            {u.invNo});
+        const bool stored = batch.ok() && row.next();
+        const QString holder = stored ? row.value(0).toString() : QString();
+        const bool pending = stored && row.value(1).toString() == QLatin1String("P");
+        const bool marked = stored && !row.isNull(2);
+        row.finish();
+        if (!batch.ok())
+            return batch.finish(showError ? utils : nullptr);
+        if (!stored) {
+            (void)batch.finish(nullptr);
+            unsure.removeFirst();
+            continue;
+        }
+        if (holder != mine && !TillLease::formerToken(holder)) {
+            (void)batch.finish(nullptr);
+            SaleRecording::wentElsewhere(u.invNo);
+            Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
+                            QCoreApplication::translate(
+                                "Utility",
+                                "Invoice %1 is no longer this till's: another till took it over, "
+                                "issued it or left it pending for anybody. It may hold lines of "
+                                "this till's sale list, which the till recorded on it while the "
+                                "database's answer was lost; they are not taken out from here. Check invoice %1 on the till that holds it before "
+                                "you issue those lines again.")
+                                .arg(u.invNo));
+            continue;
+        }
+        if (holder != mine)
+            batch.refuse(notFollowedText());
+        else if (pending && marked)
+            batch.refuse(markWaitsText(u.invNo));
         takeOut(batch, u);
         if (!batch.finish(showError ? utils : nullptr))
             return false;
@@ -185,12 +226,7 @@ bool heldElsewhere(WriteBatch& batch, int invNo)
     if (!own)
         return true;
     if (marked)
-        batch.refuse(QCoreApplication::translate(
-                         "Utility",
-                         "Invoice %1 still stands marked as issued, though it was not issued. The "
-                         "till takes the mark back as soon as the database allows: press F8 again "
-                         "then.")
-                         .arg(invNo));
+        batch.refuse(markWaitsText(invNo));
     else
         takeOut(batch, Unsure{invNo, 0, true, true});
     return false;
@@ -288,10 +324,7 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
         // Taken over, and what stays with this till not read yet.
         listed = wasListed;
         WriteBatch waiting;
-        waiting.refuse(QCoreApplication::translate(
-            "Utility", "Another till took this till's sales over while it could not reach the "
-                       "database, and the till has not read yet what stays with it. Nothing was "
-                       "written: press F8 again in a moment."));
+        waiting.refuse(notFollowedText());
         (void)waiting.finish(utils);
         return -1;
     }
@@ -306,10 +339,10 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
         takeOut(batch, Unsure{replaced->invNo, 0, true, true});
     if (pending != 0) {
         // Taken in this transaction or not at all: another till that got
-        // there first keeps it.
+        // there first keeps it, and one marked as issued is never added to.
         QSqlQuery claim = batch.exec(
             QStringLiteral("UPDATE Invoice SET ClaimHost=?, ClaimToken=? WHERE MyNumber=? AND "
-                           "AccountNumber=? AND Status='P' AND ") +
+                           "AccountNumber=? AND Status='P' AND IssuedAs IS NULL AND ") +
                 claimable,
             {host, token(), pending, account, token()});
         if (batch.ok() && claim.numRowsAffected() != 1) {

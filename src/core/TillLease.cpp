@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QUuid>
 
 namespace TillLease {
@@ -77,9 +78,25 @@ QString token()
     return currentToken();
 }
 
+namespace {
+
+QStringList& formerTokens()
+{
+    static QStringList tokens;
+    return tokens;
+}
+
+} // namespace
+
 void startAfresh()
 {
+    formerTokens() << currentToken();
     currentToken() = QUuid::createUuid().toString(QUuid::Id128);
+}
+
+bool formerToken(const QString& owner)
+{
+    return formerTokens().contains(owner);
 }
 
 namespace {

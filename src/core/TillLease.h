@@ -24,6 +24,8 @@ QString token();
 // After another till took over what this one left: a new token, under
 // which nothing of the old one's work is written.
 void startAfresh();
+// Whether the token is one this process held before startAfresh().
+bool formerToken(const QString& owner);
 
 // This till's grace period in seconds, kept in its lease row: the setting,
 // unless it is shorter than shortestGrace(), which is refused for the

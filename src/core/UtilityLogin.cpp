@@ -156,10 +156,19 @@ bool Utility::validateLoginId()
             }
             if (del.numRowsAffected() == 0) {
                 // Not that session's row any more: a till that logged the
-                // user in meanwhile holds it, or it went.
+                // user in meanwhile holds it, or it went; the row says.
                 QSqlQuery now = Db::exec(
                     QStringLiteral("SELECT Name, Host FROM Login WHERE Name=?"), {user.name});
-                if (now.isActive() && now.next()) {
+                if (!now.isActive()) {
+                    Prompt::warning(nullptr, tr("Corvane Error"),
+                                    tr("Whether the old session of %1 was cleared is not known: "
+                                       "the database did not answer. Log in again once it "
+                                       "answers.")
+                                        .arg(rowName));
+                    loginName = QStringLiteral("noone");
+                    return false;
+                }
+                if (now.next()) {
                     const QString nowName = now.value(0).toString();
                     const QString nowHost = now.value(1).toString();
                     now.finish();

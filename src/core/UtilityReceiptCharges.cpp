@@ -98,7 +98,7 @@ QString settleCharged(int recNo, const QString& holder)
     ReceiptRows::Held row;
     switch (book(issued, &error, &settled, &row)) {
     case Booking::Booked:
-        return settled.before.isEmpty()
+        return settled.whole()
                    ? Utility::tr("Receipt %1 is booked as paid, with the invoices it pays: it "
                                  "settled %2.")
                          .arg(recNo)
@@ -186,6 +186,7 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
             told << tr("Receipt %1 was issued before the till ended: it is booked now, with the "
                        "invoices it paid. It may not have been printed.")
                         .arg(recNo);
+            // Paid twice, not merely named: said.
             if (!settled.before.isEmpty())
                 told << unsettledText(recNo, settled);
             break;

@@ -122,7 +122,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     ReceiptRows::Held row;
     switch (bookRetried(printed, &error, &settled, &row)) {
     case Booking::Booked:
-        if (!settled.before.isEmpty())
+        if (!settled.whole())
             Prompt::warning(nullptr, tr("Corvane - Receipt"), unsettledText(recNo, settled));
         return 1;
     case Booking::Elsewhere:
@@ -183,7 +183,7 @@ QStringList Utility::bookReceipts()
             continue;
         }
         const bool done = booking == Booking::Booked;
-        if (done && !settled.before.isEmpty())
+        if (done && !settled.whole())
             booked << unsettledText(r.recNo, settled);
         else if (done)
             booked << tr("Receipt %1 is booked.").arg(r.recNo);
@@ -213,7 +213,7 @@ QStringList Utility::bookReceipts()
             Prompt::warning(nullptr, tr("Corvane - Receipt"),
                             issuedElsewhereText(r.recNo, row, r.charged));
         else
-            booked << (!settled.before.isEmpty() ? unsettledText(r.recNo, settled)
+            booked << (!settled.whole() ? unsettledText(r.recNo, settled)
                                                  : tr("Receipt %1 is booked.").arg(r.recNo));
     }
     for (qsizetype i = 0; i < withdrawing.size();) {

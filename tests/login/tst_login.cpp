@@ -5,6 +5,7 @@
 #include "LoginCode.h"
 #include "NumEntry.h"
 #include "ScriptedPrompt.h"
+#include "TcpRelay.h"
 #include "TestDb.h"
 #include "TillSettings.h"
 #include "Utility.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -32,6 +34,21 @@ public:
         return FakeEnv::hostName();
     }
     std::function<void()> rival;
+};
+
+// A prompt that runs `before` once, as the next message is shown.
+class HookedPrompt : public ScriptedPrompt
+{
+public:
+    int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+                const QStringList& buttons, int defaultButton, int escapeButton) override
+    {
+        if (before)
+            std::exchange(before, nullptr)();
+        return ScriptedPrompt::message(parent, icon, caption, text, buttons, defaultButton,
+                                       escapeButton);
+    }
+    std::function<void()> before;
 };
 
 struct LogRow
@@ -58,6 +75,7 @@ private slots:
     void raceForTheSameUser();
     void sessionOfARunningTill_data();
     void sessionOfARunningTill();
+    void recoveryNotKnown();
     void codesTakeTheShopSalt();
     void keypadIsTheLoginPad();
     void wrongCodesWaitLonger();
@@ -69,7 +87,7 @@ private:
 
     TestDb db;
     TillSettings* store = nullptr;
-    ScriptedPrompt* prompt = nullptr;
+    HookedPrompt* prompt = nullptr;
     RacingEnv* env = nullptr;
     Utility* u = nullptr;
 };
@@ -80,7 +98,7 @@ void LoginTest::init()
     store = new TillSettings;
     db.writeConnectionSettings();
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
-    prompt = new ScriptedPrompt;
+    prompt = new HookedPrompt;
     env = new RacingEnv;
     u = new Utility;
     QVERIFY(u->initClass(true));
@@ -373,6 +391,51 @@ void LoginTest::sessionOfARunningTill()
                                        "TakenBy IS NOT NULL"))
                  .toInt(),
              int(!running));
+}
+
+// Jo's old session on this machine is to be recovered; as the question is
+// asked another till logs Jo in (the row's token changes), so the guarded
+// delete counts no row, and the answer to the read of the row that follows
+// is lost. The outcome is not known, and the login says so: never that the
+// old session was cleared.
+void LoginTest::recoveryNotKnown()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    QSqlDatabase con = QSqlDatabase::database();
+    const QString serverHost = con.hostName();
+    const int serverPort = con.port();
+    TcpRelay relay(serverHost, quint16(serverPort));
+    QVERIFY(relay.port() != 0);
+    con.close();
+    con.setHostName(QStringLiteral("127.0.0.1"));
+    con.setPort(relay.port());
+    const auto back = qScopeGuard([&con, serverHost, serverPort] {
+        con.setHostName(serverHost);
+        con.setPort(serverPort);
+        (void)Db::reconnect(con);
+    });
+    QVERIFY(Db::open(con));
+    Db::exec(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES ('Jo', ?, "
+                            "'0123456789abcdef0123456789abcdef')"),
+             {u->getHostName()});
+    prompt->before = [&relay] {
+        QVERIFY(Db::exec(QStringLiteral("UPDATE Login SET Token='fedcba9876543210fedcba9876543210' "
+                                        "WHERE Name='Jo'"))
+                    .isActive());
+        relay.loseAnswerTo("SELECT Name, Host FROM Login");
+    };
+    typeCode(QStringLiteral("1111"));
+    prompt->answerMessage(0);
+    prompt->answerMessage(0);
+
+    QVERIFY(!u->validateLoginId());
+    QVERIFY(relay.answerLost());
+    QCOMPARE(u->getLogin(), QStringLiteral("noone"));
+    QCOMPARE(prompt->pending(), 0);
+    QCOMPARE(prompt->lastText(), QStringLiteral("Whether the old session of Jo was cleared is not "
+                                                "known: the database did not answer. Log in again "
+                                                "once it answers."));
 }
 
 void LoginTest::keypadIsTheLoginPad()
