@@ -190,7 +190,8 @@ bool settleUnsure(bool showError)
                                 "Invoice %1 is no longer this till's: another till took it over, "
                                 "issued it or left it pending for anybody. It may hold lines of "
                                 "this till's sale list, which the till recorded on it while the "
-                                "database's answer was lost; they are not taken out from here. Check invoice %1 on the till that holds it before "
+                                "database's answer was lost; they are not taken out from here. "
+                                "Check invoice %1 on the till that holds it before "
                                 "you issue those lines again.")
                                 .arg(u.invNo));
             continue;

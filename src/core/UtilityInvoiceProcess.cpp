@@ -773,13 +773,13 @@ Utility::ScreenSale screenSale(int onScreen, int listed, const Claims& claims,
 // not settled yet pays: its receipt page offers them.
 std::optional<QStringList> unpaidSales(const QString& mine)
 {
-    QSqlQuery open = Db::exec(QStringLiteral("SELECT v.MyNumber FROM Invoice v JOIN Journal j ON "
-                                             "j.MyNumber=v.MyNumber%1 WHERE v.ClaimToken=? AND "
-                                             "v.Status='C' AND j.Description IN ('I','RF') AND "
-                                             "j.CrossRef=0 AND %2 ORDER BY v.MyNumber")
-                                  .arg(Payment::chargesJoin(QStringLiteral("j")),
-                                       Payment::noChargePays()),
-                              {mine});
+    QSqlQuery open =
+        Db::exec(QStringLiteral("SELECT v.MyNumber FROM Invoice v JOIN Journal j ON "
+                                "j.MyNumber=v.MyNumber%1 WHERE v.ClaimToken=? AND "
+                                "v.Status='C' AND j.Description IN ('I','RF') AND "
+                                "j.CrossRef=0 AND %2 ORDER BY v.MyNumber")
+                     .arg(Payment::chargesJoin(QStringLiteral("j")), Payment::noChargePays()),
+                 {mine});
     if (!open.isActive())
         return std::nullopt;
     QStringList unpaid;

@@ -214,7 +214,7 @@ QStringList Utility::bookReceipts()
                             issuedElsewhereText(r.recNo, row, r.charged));
         else
             booked << (!settled.whole() ? unsettledText(r.recNo, settled)
-                                                 : tr("Receipt %1 is booked.").arg(r.recNo));
+                                        : tr("Receipt %1 is booked.").arg(r.recNo));
     }
     for (qsizetype i = 0; i < withdrawing.size();) {
         const int recNo = withdrawing.at(i);

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "Sale.h"
 #include "SaleRecording.h"
+#include "TestDb.h"
 #include "TillFixture.h"
 #include "Utility.h"
 
@@ -32,8 +33,15 @@ private slots:
     void limits();
     void recordAndIssue_data();
     void recordAndIssue();
+    void neverAddedToAMarkedInvoice();
+    void unsureRecordingReadsItsRow_data();
+    void unsureRecordingReadsItsRow();
+    void receiptClaimCountingNoRowTakenLater();
 
 private:
+    // Client ACME (300) and its pending invoice 77 of one line, claimed as
+    // `claim` says, marked as issued when `marked`.
+    void pendingInvoice(const QVariant& claim, bool marked);
     static SaleItem item(const char* quantity, double price, double discount = 0);
     // The shop's tax mode ('I' or 'E'), tax rate and cash rounding unit.
     void store(const char* taxMode, double rate, int rounding);
@@ -312,4 +320,108 @@ void SaleTest::recordAndIssue()
 }
 
 QTEST_MAIN(SaleTest)
+void SaleTest::pendingInvoice(const QVariant& claim, bool marked)
+{
+    sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Status) VALUES (300, 'ACME', "
+                       "'E')"));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, IssuedAs, "
+                       "IssuedTotal, ClaimHost, ClaimToken) VALUES (77, '2026-05-02 14:00:00', "
+                       "300, 'P', ?, ?, 'till1', ?)"),
+        {marked ? QVariant(QStringLiteral("I")) : QVariant(QMetaType(QMetaType::QString)),
+         marked ? QVariant(15.0) : QVariant(QMetaType(QMetaType::Double)), claim});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
+                       "Price, Tax1, Tax2, Description, DTR) VALUES (77, '2026-05-02 14:00:00', 1, "
+                       "'Inventory', 'BOTTLE', 15, 'Y', 'N', 'SODA BOTTLE', 0)"));
+}
+
+// A pending invoice of the client that stands marked as issued (its mark
+// not taken back yet) is never added to: the sale goes on a new invoice.
+void SaleTest::neverAddedToAMarkedInvoice()
+{
+    pendingInvoice(SaleRecording::token(), true);
+    Sale sale;
+    sale.add(Sale::price(item("1", 15), QStringLiteral("RET:"), QStringLiteral("DEP:")), 0);
+    const int invNo = SaleRecording::write(sale, 300, 77, -1, env->now(), QString());
+    QVERIFY(invNo > 0);
+    QVERIFY(invNo != 77);
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=77")).toInt(),
+        1);
+}
+
+void SaleTest::unsureRecordingReadsItsRow_data()
+{
+    QTest::addColumn<QString>("holder"); // "mine", "other" or "" (no row)
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<int>("linesLeft");
+    QTest::newRow("still this till's: taken out") << "mine" << false << 0;
+    QTest::newRow("another till's: told, left there") << "other" << true << 1;
+    QTest::newRow("never stored") << "" << false << 0;
+}
+
+// A recording whose commit got no answer is taken out before the next
+// one, by writes guarded by this till's claim: its invoice's row read
+// first says whether that is this till's to do. Another till's is left as
+// it is, named to the cashier, and the sale list lets it go.
+void SaleTest::unsureRecordingReadsItsRow()
+{
+    QFETCH(QString, holder);
+    QFETCH(bool, told);
+    QFETCH(int, linesLeft);
+    if (!holder.isEmpty())
+        pendingInvoice(holder == QLatin1String("mine") ? SaleRecording::token()
+                                                       : QStringLiteral("another-till"),
+                       false);
+    SaleRecording::takeOutLater(77);
+    if (told)
+        prompt->answerMessage(0);
+    QCOMPARE(SaleRecording::pending(300, true), 0);
+    QCOMPARE(prompt->shown().size(), told ? 1 : 0);
+    if (told)
+        QVERIFY2(prompt->lastText().startsWith(QLatin1String("Invoice 77 is no longer this "
+                                                             "till's")),
+                 qPrintable(prompt->lastText()));
+    QCOMPARE(SaleRecording::takeGoneOut(), told ? QList<int>{77} : QList<int>{});
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=77")).toInt(),
+        linesLeft);
+    // Done with: nothing is read or told again.
+    QCOMPARE(SaleRecording::pending(300, true), 0);
+    QCOMPARE(prompt->shown().size(), told ? 1 : 0);
+}
+
+// An ended till's receipt whose claim by the take-over counts no row, read
+// again and counting none again (a trigger keeps the row as it is): it is
+// named as not taken over yet and taken at a later check, never dropped.
+void SaleTest::receiptClaimCountingNoRowTakenLater()
+{
+    const Db::Engine engine = TestDb::engineUnderTest();
+    if (engine == Db::Engine::MySql)
+        QSKIP("no MariaDB trigger leaves a row as it is without failing the statement");
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "IssuedBy) VALUES (50, '2026-05-02 14:00:00', 5, 20, "
+                       "'0123456789abcdef0123456789abcdef')"));
+    if (engine == Db::Engine::Sqlite) {
+        sql(QStringLiteral("CREATE TRIGGER KeepReceipt BEFORE UPDATE ON Receipt BEGIN SELECT "
+                           "RAISE(IGNORE); END"));
+    } else {
+        sql(QStringLiteral("CREATE FUNCTION KeepReceipt() RETURNS trigger AS $$ BEGIN RETURN "
+                           "NULL; END $$ LANGUAGE plpgsql"));
+        sql(QStringLiteral("CREATE TRIGGER KeepReceipt BEFORE UPDATE ON Receipt FOR EACH ROW "
+                           "EXECUTE FUNCTION KeepReceipt()"));
+    }
+    const QString host = utils->getMachineName();
+    SaleRecording::Unfinished left = SaleRecording::takeOverUnfinished(host);
+    QCOMPARE(left.receipts, QList<int>());
+    QCOMPARE(left.untakenReceipts, QList<int>{50});
+    QVERIFY(utils->untakenText(left).contains(QLatin1String("receipt 50")));
+    QVERIFY(SaleRecording::leftToTake());
+
+    sql(engine == Db::Engine::Sqlite ? QStringLiteral("DROP TRIGGER KeepReceipt")
+                                     : QStringLiteral("DROP TRIGGER KeepReceipt ON Receipt"));
+    left = SaleRecording::takeOverLeft(host, false);
+    QCOMPARE(left.receipts, QList<int>{50});
+    QVERIFY(!SaleRecording::leftToTake());
+}
+
 #include "tst_sale.moc"
