@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "IssueMarks.h"
 #include "Prompt.h"
+#include "ReceiptBooking.h"
 #include "ReceiptRows.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
@@ -227,9 +228,9 @@ void Payment::forgetKnownDue()
 
 // The row, and for a new number the number the database gave it, in one
 // transaction: a number that cannot be read leaves no row. The number, or
-// 0 after a failure (shown when showError); -1 when the lease fence did not
-// let it through (shown).
-int Payment::insert(int acc, int number, const QDateTime& when, bool showError) const
+// 0 after a failure (lastFailure says why); -1 when the lease fence did not
+// let it through.
+int Payment::insert(int acc, int number, const QDateTime& when) const
 {
     // Held before the first row: other tills see this one running.
     (void)TillLease::hold();
@@ -255,11 +256,28 @@ int Payment::insert(int acc, int number, const QDateTime& when, bool showError) 
     batch.exec(sql, values);
     if (!held)
         number = int(batch.insertedKey(QStringLiteral("receipt_mynumber_seq")));
-    if (!batch.finish(showError || !fenced ? utils : nullptr)) {
-        lastFailure = batch.failure();
+    commitUnanswered = batch.ok();
+    if (!batch.finish(nullptr)) {
+        lastFailure = batch.errorText();
+        // Its commit got no answer: the row may be there, never issued.
+        if (commitUnanswered && number > 0)
+            ReceiptBooking::discardLater(number);
         return fenced ? 0 : -1;
     }
+    commitUnanswered = false;
     return number;
+}
+
+void Payment::notRecorded() const
+{
+    Busy::interrupt();
+    Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
+                    QCoreApplication::translate(
+                        "Utility", "The payment was not recorded: %1\n\nNothing was printed, "
+                                   "charged or booked, and the payment is not taken. The page "
+                                   "keeps what was entered: process it again once the database "
+                                   "answers.")
+                        .arg(lastFailure));
 }
 
 int Payment::record(int acc, int* heldNumber, const QDateTime& when) const
@@ -267,23 +285,30 @@ int Payment::record(int acc, int* heldNumber, const QDateTime& when) const
     SaleRecording::killPoint("receipt record");
     const int held = *heldNumber;
     if (held != -1) {
-        const int put = insert(acc, held, when, false);
+        const int put = insert(acc, held, when);
         if (put == held) {
             *heldNumber = -1;
             return held;
         }
-        if (put < 0)
-            return 0;
-        utils->showDBError(lastFailure);
+        if (commitUnanswered)
+            *heldNumber = -1;
         // Another till took the number meanwhile: a new one serves. A row
         // the database refused is refused under any number.
-        const QVariant taken =
-            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE MyNumber=?"), {held});
-        if (taken.toInt() == 0)
+        const bool taken =
+            put == 0 && !commitUnanswered &&
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE MyNumber=?"), {held})
+                    .toInt() > 0;
+        if (!taken) {
+            notRecorded();
             return 0;
+        }
         *heldNumber = -1;
     }
-    return qMax(0, insert(acc, -1, when, true));
+    const int put = insert(acc, -1, when);
+    if (put > 0)
+        return put;
+    notRecorded();
+    return 0;
 }
 
 Payment::Row Payment::recorded(int number, int acc, const QDateTime& when) const

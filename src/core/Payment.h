@@ -102,11 +102,14 @@ public:
     // new cashier logged in.
     static void forgetKnownDue();
 
-    // Inserts the receipt row and returns its number, or 0 after a failure
-    // (shown). A held-over number (heldNumber not -1) is used and released;
-    // when its insert fails because another till took the number meanwhile,
-    // the error is shown and the row goes in under a new number; a row the
-    // database refused keeps the number held.
+    // Inserts the receipt row and returns its number, or 0 after a failure:
+    // the cashier is told that the payment was not recorded, whatever the
+    // failure (a lost connection too). A held-over number (heldNumber not
+    // -1) is used and released; when its insert fails because another till
+    // took the number meanwhile, the row goes in under a new number; a row
+    // the database refused keeps the number held. A row whose commit got no
+    // answer may have been kept: it is removed once the database answers
+    // (ReceiptBooking::discardLater), and its number is not held.
     int record(int acc, int* heldNumber, const QDateTime& when) const;
     // The row record() wrote, as it stands: the till holds it, and need not
     // read it back.
@@ -133,8 +136,12 @@ public:
     static IssueMarks::Marked markIssued(int recNo, const QList<int>& settles);
 
 private:
-    int insert(int acc, int number, const QDateTime& when, bool showError) const;
+    int insert(int acc, int number, const QDateTime& when) const;
+    // Tells the cashier that nothing was recorded, and why.
+    void notRecorded() const;
 
-    // The statement of the last insert that failed.
-    mutable QSqlQuery lastFailure;
+    // The last insert that failed: why, and whether its commit got no
+    // answer (every statement ran).
+    mutable QString lastFailure;
+    mutable bool commitUnanswered = false;
 };

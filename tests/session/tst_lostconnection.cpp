@@ -69,6 +69,8 @@ private slots:
     void hungServerBounded();
     void editAnswerLost_data();
     void editAnswerLost();
+    void paymentNotRecordedSaysSo_data();
+    void paymentNotRecordedSaysSo();
     void clientChosenWhileLost();
     void cashQuestionWhileLost_data();
     void cashQuestionWhileLost();
@@ -1032,6 +1034,55 @@ void LostConnectionTest::editAnswerLost()
              QStringList({"40|C|20"}));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).toInt(), 2);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Invoice")).toInt(), 1);
+}
+
+void LostConnectionTest::paymentNotRecordedSaysSo_data()
+{
+    QTest::addColumn<QByteArray>("lost"); // the statement whose answer is lost
+    QTest::newRow("the receipt's insert") << QByteArray("INSERT INTO Receipt");
+    QTest::newRow("its commit") << QByteArray("COMMIT");
+}
+
+// Return in the cash field of ACME's receipt page while the answer to the
+// receipt's recording is lost: the cashier is told that the payment was
+// not recorded, the page keeps what was entered, and a row the commit may
+// have kept goes once the database answers. The next Return records the
+// payment once.
+void LostConnectionTest::paymentNotRecordedSaysSo()
+{
+    QFETCH(QByteArray, lost);
+    addClients({{7, "ACME"}});
+    sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                       "MyNumber) VALUES (7, 'I', '2026-03-10 12:00:00', 25, 90)"));
+    chooseAcme();
+    till->refreshReceipt(7);
+    till->CashAmountEdit->setText(QStringLiteral("25"));
+    relay->loseAnswerTo(lost);
+    prompt->answerMessage(0);
+    QTest::keyClick(till->CashAmountEdit, Qt::Key_Return);
+    QVERIFY(relay->answerLost());
+    QCOMPARE(prompt->shown().size(), 1);
+    QVERIFY2(prompt->lastText().startsWith(QLatin1String("The payment was not recorded: The "
+                                                         "database cannot be reached")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(till->CashAmountEdit->text(), QStringLiteral("25"));
+    QCOMPARE(till->PayListView->topLevelItemCount(), 1);
+
+    // Reconnected, and at the booking check the row a lost commit kept is
+    // removed.
+    for (int i = 0; i < 6; ++i)
+        tick();
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QTest::keyClick(till->CashAmountEdit, Qt::Key_Return);
+    const QStringList paid = rows(QStringLiteral("SELECT r.MyNumber, j.Amount FROM Receipt r JOIN "
+                                                 "Journal j ON j.MyNumber=r.MyNumber AND "
+                                                 "j.Description='R'"));
+    QCOMPARE(paid.size(), 1);
+    QVERIFY2(paid.first().endsWith(QLatin1String("|-25")), qPrintable(paid.first()));
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=90")).toString(),
+             paid.first().section(QLatin1Char('|'), 0, 0));
 }
 
 // A client chosen by name while the database is gone: no "no match" box,
