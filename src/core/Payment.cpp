@@ -259,6 +259,7 @@ int Payment::insert(int acc, int number, const QDateTime& when) const
     commitUnanswered = batch.ok();
     if (!batch.finish(nullptr)) {
         lastFailure = batch.errorText();
+        lastFailed = batch.failure();
         // Its commit got no answer: the row may be there, never issued.
         if (commitUnanswered && number > 0)
             ReceiptBooking::discardLater(number);
@@ -270,6 +271,18 @@ int Payment::insert(int acc, int number, const QDateTime& when) const
 
 void Payment::notRecorded() const
 {
+    // A statement's failure and a refusal are told as any other; a lost
+    // connection, which the till otherwise says only in its status bar, and
+    // a commit without an answer are told here, with what it means for the
+    // payment.
+    const bool lost = Db::failedForLostConnection(lastFailed) && Db::connectionWatched();
+    if (!commitUnanswered && !lost) {
+        if (lastFailed.lastError().isValid())
+            utils->showDBError(lastFailed);
+        else
+            Prompt::warning(nullptr, QStringLiteral("Corvane"), lastFailure);
+        return;
+    }
     Busy::interrupt();
     Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Receipt"),
                     QCoreApplication::translate(
@@ -302,6 +315,8 @@ int Payment::record(int acc, int* heldNumber, const QDateTime& when) const
             notRecorded();
             return 0;
         }
+        // Said, and the payment goes on.
+        utils->showDBError(lastFailed);
         *heldNumber = -1;
     }
     const int put = insert(acc, -1, when);

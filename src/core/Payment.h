@@ -143,5 +143,6 @@ private:
     // The last insert that failed: why, and whether its commit got no
     // answer (every statement ran).
     mutable QString lastFailure;
+    mutable QSqlQuery lastFailed;
     mutable bool commitUnanswered = false;
 };
