@@ -48,6 +48,7 @@ private slots:
     void populate_data();
     void populate();
     void arrows();
+    void pickedRowShownAsTyped();
 
     void posting_data();
     void posting();
@@ -273,6 +274,16 @@ void ZeruzaTest::arrows()
     picker.pushButton1->click();
     picker.pushButton1->click();
     QCOMPARE(picker.selectedRow(), 0);
+}
+
+// The row picked shows in the label under the list as the peer wrote it,
+// markup and all.
+void ZeruzaTest::pickedRowShownAsTyped()
+{
+    ZeruzaGui picker;
+    picker.populate(QStringLiteral("<ACC>A1,x,<b>ACME</b> &amp; <i>SONS<!--,y<EOF>"));
+    picker.listBox1->setCurrentRow(1);
+    QCOMPARE(shownText(picker.textLabel1), QStringLiteral("A1,<b>ACME</b> &amp; <i>SONS<!--"));
 }
 
 // ----------------------------------------------------------------- posting
