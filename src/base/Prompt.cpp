@@ -52,7 +52,19 @@ QString ok()
     return QCoreApplication::translate("Prompt", "OK");
 }
 
+QStringList yesNo()
+{
+    return {QCoreApplication::translate("Prompt", "&Yes"),
+            QCoreApplication::translate("Prompt", "&No")};
+}
+
 } // namespace
+
+int Prompt::richMessage(QWidget* parent, Icon icon, const QString& caption, const Rich& text,
+                        const QStringList& buttons, int defaultButton, int escapeButton)
+{
+    return message(parent, icon, caption, text.markup, buttons, defaultButton, escapeButton);
+}
 
 QString Prompt::secret(QWidget* parent, const QString& caption, const QString& label, bool* ok)
 {
@@ -74,9 +86,19 @@ void Prompt::information(QWidget* parent, const QString& caption, const QString&
     current()->message(parent, Information, caption, text, {ok()}, 0, 0);
 }
 
+void Prompt::information(QWidget* parent, const QString& caption, const Rich& text)
+{
+    current()->richMessage(parent, Information, caption, text, {ok()}, 0, 0);
+}
+
 void Prompt::warning(QWidget* parent, const QString& caption, const QString& text)
 {
     current()->message(parent, Warning, caption, text, {ok()}, 0, 0);
+}
+
+void Prompt::warning(QWidget* parent, const QString& caption, const Rich& text)
+{
+    current()->richMessage(parent, Warning, caption, text, {ok()}, 0, 0);
 }
 
 void Prompt::critical(QWidget* parent, const QString& caption, const QString& text)
@@ -87,10 +109,15 @@ void Prompt::critical(QWidget* parent, const QString& caption, const QString& te
 int Prompt::question(QWidget* parent, const QString& caption, const QString& text,
                      int defaultButton, int escapeButton)
 {
-    return current()->message(parent, Question, caption, text,
-                              {QCoreApplication::translate("Prompt", "&Yes"),
-                               QCoreApplication::translate("Prompt", "&No")},
-                              defaultButton, escapeButton);
+    return current()->message(parent, Question, caption, text, yesNo(), defaultButton,
+                              escapeButton);
+}
+
+int Prompt::question(QWidget* parent, const QString& caption, const Rich& text, int defaultButton,
+                     int escapeButton)
+{
+    return current()->richMessage(parent, Question, caption, text, yesNo(), defaultButton,
+                                  escapeButton);
 }
 
 bool Prompt::confirmed(QWidget* parent, const QString& caption, const QString& text,

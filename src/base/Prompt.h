@@ -15,12 +15,24 @@ class Prompt
 public:
     enum Icon { NoIcon, Information, Warning, Critical, Question };
 
+    // A message written as markup on purpose, shown as rich text. Every
+    // stored or typed value it quotes goes in escaped (toHtmlEscaped()).
+    struct Rich
+    {
+        QString markup;
+    };
+
     virtual ~Prompt() = default;
 
     // A message box with the given buttons; returns the index of the button
-    // pressed, escapeButton when it was closed otherwise.
+    // pressed, escapeButton when it was closed otherwise. The text is shown
+    // as it stands, never as markup.
     virtual int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
                         const QStringList& buttons, int defaultButton, int escapeButton) = 0;
+    // The same with a text of markup. Unless a prompt says otherwise, it is
+    // given to message() as it stands.
+    virtual int richMessage(QWidget* parent, Icon icon, const QString& caption, const Rich& text,
+                            const QStringList& buttons, int defaultButton, int escapeButton);
     // Runs a dialog modally; returns its result code.
     virtual int exec(QDialog& dialog) = 0;
     // File choices; an empty text when cancelled.
@@ -28,7 +40,8 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
-    // A line of text; ok is false when cancelled.
+    // A line of text; ok is false when cancelled. Labels are shown as they
+    // stand.
     virtual QString text(QWidget* parent, const QString& caption, const QString& label,
                          const QString& value, bool* ok) = 0;
     // A line of text typed with hidden echo; ok is false when cancelled.
@@ -48,11 +61,15 @@ public:
 
     // Shorthands. information/warning/critical show one "OK" button.
     static void information(QWidget* parent, const QString& caption, const QString& text);
+    static void information(QWidget* parent, const QString& caption, const Rich& text);
     static void warning(QWidget* parent, const QString& caption, const QString& text);
+    static void warning(QWidget* parent, const QString& caption, const Rich& text);
     static void critical(QWidget* parent, const QString& caption, const QString& text);
     // A question with "&Yes" and "&No" (translated); returns 0 for Yes,
     // 1 for No. No is the default and the escape unless told otherwise.
     static int question(QWidget* parent, const QString& caption, const QString& text,
+                        int defaultButton = 1, int escapeButton = 1);
+    static int question(QWidget* parent, const QString& caption, const Rich& text,
                         int defaultButton = 1, int escapeButton = 1);
     static bool confirmed(QWidget* parent, const QString& caption, const QString& text,
                           int defaultButton = 1);

@@ -140,9 +140,9 @@ bool Utility::validateLoginId()
                    "</font><p>It is possible you have experienced a power cut or system crash. "
                    "You can recover from this, but be warned ...<br><font color=\"red\" size=+1>"
                    "Any running session will terminate</font><p>Would you like to recover ?")
-                    .arg(rowName);
+                    .arg(rowName.toHtmlEscaped());
             const int answer =
-                Prompt::question(nullptr, QStringLiteral("Corvane"), question, 1, -1);
+                Prompt::question(nullptr, QStringLiteral("Corvane"), Prompt::Rich{question}, 1, -1);
             if (answer != 0)
                 return false;
             // That session's row only: one a till logged in with meanwhile

@@ -58,6 +58,7 @@ struct WorkTable
     const char* archive;
     const char* joinColumn; // the column the documents join the tables on
     QString question;
+    bool richQuestion = false; // the question is markup
 };
 
 QString columnList(const WorkTable& table)
@@ -106,9 +107,14 @@ bool makeWorkTable(Utility& u, const QString& name, const WorkTable& table, cons
     while (present(name)) {
         Env::current()->sleepSecond();
         if (delay == 15) {
-            const int answer = Prompt::current()->message(
-                nullptr, Prompt::Information, QStringLiteral("Corvane"), table.question,
-                {Utility::tr("Force"), Utility::tr("Wait")}, 0, 1);
+            const QStringList buttons{Utility::tr("Force"), Utility::tr("Wait")};
+            const QString caption = QStringLiteral("Corvane");
+            const int answer =
+                table.richQuestion
+                    ? Prompt::current()->richMessage(nullptr, Prompt::Information, caption,
+                                                     {table.question}, buttons, 0, 1)
+                    : Prompt::current()->message(nullptr, Prompt::Information, caption,
+                                                 table.question, buttons, 0, 1);
             if (answer == 0) {
                 // The error display takes the wait away; the wait goes on.
                 if (u.showDBError(Db::exec(QStringLiteral("DROP TABLE ") + name)))
@@ -182,7 +188,8 @@ bool Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive
         tr("Corvane has been waiting quite a long time for<br>a temporary system resource.<p>"
            "Should I <b>Force</b> its use or <b>Wait</b> longer ?\n\n"
            "You should only use Force if you know\nthere was an application crash and no\n"
-           "other stations are busy !")};
+           "other stations are busy !"),
+        true};
     return makeWorkTable(*this, tempTable, table, where, includeArchive, values, indexed);
 }
 

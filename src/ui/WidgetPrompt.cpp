@@ -8,6 +8,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMimeDatabase>
 #include <QMessageBox>
 #include <QPushButton>
@@ -62,30 +63,30 @@ QString chooseFile(QWidget* parent, const QString& caption, const QString& dir,
     return dialog.selectedFiles().value(0);
 }
 
-} // namespace
-
-int WidgetPrompt::message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
-                          const QStringList& buttons, int defaultButton, int escapeButton)
+int showMessage(QWidget* parent, Prompt::Icon icon, const QString& caption, const QString& text,
+                Qt::TextFormat format, const QStringList& buttons, int defaultButton,
+                int escapeButton)
 {
     QMessageBox box(owner(parent));
     switch (icon) {
-    case Information:
+    case Prompt::Information:
         box.setIcon(QMessageBox::Information);
         break;
-    case Warning:
+    case Prompt::Warning:
         box.setIcon(QMessageBox::Warning);
         break;
-    case Critical:
+    case Prompt::Critical:
         box.setIcon(QMessageBox::Critical);
         break;
-    case Question:
+    case Prompt::Question:
         box.setIcon(QMessageBox::Question);
         break;
-    case NoIcon:
+    case Prompt::NoIcon:
         box.setIcon(QMessageBox::NoIcon);
         break;
     }
     box.setWindowTitle(caption);
+    box.setTextFormat(format);
     box.setText(text);
     QList<QPushButton*> pushed;
     for (const QString& b : buttons)
@@ -97,6 +98,50 @@ int WidgetPrompt::message(QWidget* parent, Icon icon, const QString& caption, co
     box.exec();
     const int index = pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return index < 0 ? escapeButton : index;
+}
+
+// An input dialog with its caption and label, the label shown as it stands:
+// plain text, and an "&" kept (the label names its field's shortcut).
+void prepare(QInputDialog& dialog, const QString& caption, const QString& label)
+{
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(QString(label).replace(QLatin1Char('&'), QLatin1String("&&")));
+    if (auto* shown = dialog.findChild<QLabel*>())
+        shown->setTextFormat(Qt::PlainText);
+}
+
+QString answer(QInputDialog& dialog, bool* ok)
+{
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (ok)
+        *ok = accepted;
+    return accepted ? dialog.textValue() : QString();
+}
+
+QString askText(QWidget* parent, const QString& caption, const QString& label,
+                QLineEdit::EchoMode echo, const QString& value, bool* ok)
+{
+    QInputDialog dialog(owner(parent));
+    prepare(dialog, caption, label);
+    dialog.setTextEchoMode(echo);
+    dialog.setTextValue(value);
+    return answer(dialog, ok);
+}
+
+} // namespace
+
+int WidgetPrompt::message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
+                          const QStringList& buttons, int defaultButton, int escapeButton)
+{
+    return showMessage(parent, icon, caption, text, Qt::PlainText, buttons, defaultButton,
+                       escapeButton);
+}
+
+int WidgetPrompt::richMessage(QWidget* parent, Icon icon, const QString& caption, const Rich& text,
+                              const QStringList& buttons, int defaultButton, int escapeButton)
+{
+    return showMessage(parent, icon, caption, text.markup, Qt::RichText, buttons, defaultButton,
+                       escapeButton);
 }
 
 int WidgetPrompt::exec(QDialog& dialog)
@@ -119,19 +164,24 @@ QString WidgetPrompt::saveFileName(QWidget* parent, const QString& caption, cons
 QString WidgetPrompt::text(QWidget* parent, const QString& caption, const QString& label,
                            const QString& value, bool* ok)
 {
-    return QInputDialog::getText(owner(parent), caption, label, QLineEdit::Normal, value, ok);
+    return askText(parent, caption, label, QLineEdit::Normal, value, ok);
 }
 
 QString WidgetPrompt::secret(QWidget* parent, const QString& caption, const QString& label,
                              bool* ok)
 {
-    return QInputDialog::getText(owner(parent), caption, label, QLineEdit::Password, QString(), ok);
+    return askText(parent, caption, label, QLineEdit::Password, QString(), ok);
 }
 
 QString WidgetPrompt::item(QWidget* parent, const QString& caption, const QString& label,
                            const QStringList& items, int current, bool* ok)
 {
-    return QInputDialog::getItem(owner(parent), caption, label, items, current, false, ok);
+    QInputDialog dialog(owner(parent));
+    prepare(dialog, caption, label);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    dialog.setTextValue(items.value(current));
+    return answer(dialog, ok);
 }
 
 void WidgetPrompt::beep()

@@ -2,12 +2,15 @@
 
 #include "Prompt.h"
 
-// The prompt of the running program: real message boxes and dialogs.
+// The prompt of the running program: real message boxes and dialogs. A
+// text is shown as it stands, as rich text only when given as Rich.
 class WidgetPrompt : public Prompt
 {
 public:
     int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
                 const QStringList& buttons, int defaultButton, int escapeButton) override;
+    int richMessage(QWidget* parent, Icon icon, const QString& caption, const Rich& text,
+                    const QStringList& buttons, int defaultButton, int escapeButton) override;
     int exec(QDialog& dialog) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
                          const QString& filter) override;

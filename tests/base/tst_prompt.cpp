@@ -1,6 +1,7 @@
 #include "Db.h"
 #include "Prompt.h"
 #include "ScriptedPrompt.h"
+#include "ShownText.h"
 #include "WidgetPrompt.h"
 
 #include <QApplication>
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -24,6 +27,8 @@ private slots:
     void dialogIsHandled();
     void unexpectedPromptFailsAtOnce();
     void fileDialogKeepsTheShopsLocks();
+    void textShownAsWritten_data();
+    void textShownAsWritten();
 };
 
 void TstPrompt::answersAreReplayed()
@@ -116,6 +121,66 @@ void TstPrompt::fileDialogKeepsTheShopsLocks()
     QVERIFY(Db::exec(QStringLiteral("INSERT INTO Sold VALUES (2)"), {}, db).isActive());
     QCOMPARE(count(), QByteArray("2"));
     db.close();
+}
+
+void TstPrompt::textShownAsWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString typed = QStringLiteral("<b></b>TOM &amp; <i>JERRY</i><br>ACME <!-- gone");
+    QTest::newRow("message") << "message" << typed << typed;
+    QTest::newRow("message of markup")
+        << "rich" << QStringLiteral("<font color=\"red\">Less than</font> &lt;b&gt; &amp;")
+        << QStringLiteral("Less than <b> &");
+    QTest::newRow("label of a line of text") << "text" << typed << typed;
+    QTest::newRow("label of a hidden line") << "secret" << typed << typed;
+    QTest::newRow("label of a list choice") << "item" << typed << typed;
+}
+
+// Through the real message box and input dialog: a text shows as written,
+// markup and all; only a message given as markup is rendered. A line or a
+// choice given comes back.
+void TstPrompt::textShownAsWritten()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    WidgetPrompt prompt;
+    QString seen;
+    QTimer::singleShot(0, this, [&seen] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
+            seen = shownText(input->findChild<QLabel*>());
+            input->setTextValue(QStringLiteral("B"));
+            input->accept();
+            return;
+        }
+        seen = shownText(dialog->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+        dialog->reject();
+    });
+    const QString caption = QStringLiteral("Corvane");
+    const QString none = QStringLiteral("(none)");
+    QString given = none;
+    bool ok = false;
+    if (kind == QLatin1String("message"))
+        prompt.message(nullptr, Prompt::Warning, caption, text, {QStringLiteral("OK")}, 0, 0);
+    else if (kind == QLatin1String("rich"))
+        prompt.richMessage(nullptr, Prompt::Warning, caption, {text}, {QStringLiteral("OK")}, 0, 0);
+    else if (kind == QLatin1String("text"))
+        given = prompt.text(nullptr, caption, text, QString(), &ok);
+    else if (kind == QLatin1String("secret"))
+        given = prompt.secret(nullptr, caption, text, &ok);
+    else
+        given =
+            prompt.item(nullptr, caption, text, {QStringLiteral("A"), QStringLiteral("B")}, 0, &ok);
+    QCOMPARE(seen, shown);
+    if (given != none) {
+        QCOMPARE(given, QStringLiteral("B"));
+        QVERIFY(ok);
+    }
 }
 
 QTEST_MAIN(TstPrompt)

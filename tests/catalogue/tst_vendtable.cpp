@@ -784,6 +784,8 @@ void VendTableTest::search()
 
     QCOMPARE(prompt->lastCaption(), caption);
     QCOMPARE(prompt->lastText(), message);
+    if (!message.isEmpty())
+        QVERIFY(prompt->shown().last().rich);
     if (found.isEmpty()) {
         QCOMPARE(ed.comboBox3->currentText(), QStringLiteral("No Filter"));
         return;

@@ -290,6 +290,7 @@ void WorkTablesTest::waitsForTableInUse()
     const auto& shown = prompt->shown();
     QCOMPARE(shown[0].caption, QStringLiteral("Corvane"));
     QCOMPARE(shown[0].text, question);
+    QCOMPARE(shown[0].rich, !journal);
     QCOMPARE(shown[0].icon, Prompt::Information);
     QCOMPARE(shown[2].icon, Prompt::Warning);
     // The failed DROP told in words, the statement in the log.

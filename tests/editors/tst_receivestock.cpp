@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 #include "HkListView.h"
 #include "Sales.h"
+#include "ShownText.h"
 #include "Stock.h"
 #include "Supplier.h"
 
@@ -32,6 +33,7 @@ private slots:
     void stockAndOnOrder_data();
     void stockAndOnOrder();
     void itemSearch();
+    void itemShownAsTyped();
     void addRefusals_data();
     void addRefusals();
     void numbersRefused_data();
@@ -304,6 +306,21 @@ void ReceiveStockTest::itemSearch()
     QCOMPARE(dlg.codeLabel->text(), QString());
     QCOMPARE(dlg.priceEdit->text(), QStringLiteral("0.00"));
     QCOMPARE(dlg.onHandLabel->text(), QStringLiteral("0.00"));
+}
+
+// An item's code and unit with markup in them show as typed.
+void ReceiveStockTest::itemShownAsTyped()
+{
+    const QString code = QStringLiteral("<B>88</B>");
+    const QString unit = QStringLiteral("<I>KG<BR>");
+    EditorFixture::sql(QStringLiteral("INSERT INTO Inventory (Code, Description, UnitOfMeasure, "
+                                      "Supplier) VALUES (?, 'OLIVES', ?, 'ACME')"),
+                       {code, unit});
+    Stock dlg(true, true);
+    showActive(dlg);
+    enter(dlg, QStringLiteral("OLIVES"));
+    QCOMPARE(shownText(dlg.codeLabel), code);
+    QCOMPARE(shownText(dlg.unitsLabel), unit);
 }
 
 void ReceiveStockTest::addRefusals_data()

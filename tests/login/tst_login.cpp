@@ -279,6 +279,7 @@ void LoginTest::gate()
                                  "be warned ...<br><font color=\"red\" size=+1>Any running "
                                  "session will terminate</font><p>Would you like to recover ?"));
             QCOMPARE(s.buttons, QStringList({QStringLiteral("&Yes"), QStringLiteral("&No")}));
+            QVERIFY(s.rich);
         }
     }
     QCOMPARE(got, shown);

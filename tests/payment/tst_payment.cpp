@@ -484,6 +484,8 @@ void PaymentTest::processing()
         const QString shown =
             prompt->shown().at(0).caption + QLatin1Char('|') + prompt->shown().at(0).text;
         QVERIFY2(shown.startsWith(message), qPrintable(shown));
+        // The question in red is the one written as markup.
+        QCOMPARE(prompt->shown().at(0).rich, answer >= 0);
     }
 
     QCOMPARE(receipts(), stored);

@@ -4,10 +4,12 @@
 #include "LoginCode.h"
 #include "SaleRecording.h"
 #include "ShopFixture.h"
+#include "ShownText.h"
 #include "TcpRelay.h"
 #include "TestDb.h"
 #include "TillChild.h"
 #include "TillLease.h"
+#include "WidgetPrompt.h"
 #include "ZeruzaGui.h"
 #include "ZeruzaText.h"
 
@@ -15,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -44,6 +48,7 @@ private slots:
     void populate_data();
     void populate();
     void arrows();
+    void pickedRowShownAsTyped();
 
     void posting_data();
     void posting();
@@ -73,6 +78,8 @@ private slots:
     void overlongListDropped();
     void nameReturnedByteForByte();
     void noAmountOnAccountNeverConnects();
+    void settlingShowsNameAsTyped_data();
+    void settlingShowsNameAsTyped();
 
 private:
     std::unique_ptr<Till> openTill();
@@ -279,6 +286,16 @@ void ZeruzaTest::arrows()
     picker.pushButton1->click();
     picker.pushButton1->click();
     QCOMPARE(picker.selectedRow(), 0);
+}
+
+// The row picked shows in the label under the list as the peer wrote it,
+// markup and all.
+void ZeruzaTest::pickedRowShownAsTyped()
+{
+    ZeruzaGui picker;
+    picker.populate(QStringLiteral("<ACC>A1,x,<b>ACME</b> &amp; <i>SONS<!--,y<EOF>"));
+    picker.listBox1->setCurrentRow(1);
+    QCOMPARE(shownText(picker.textLabel1), QStringLiteral("A1,<b>ACME</b> &amp; <i>SONS<!--"));
 }
 
 // ----------------------------------------------------------------- posting
@@ -1094,6 +1111,78 @@ void ZeruzaTest::noAmountOnAccountNeverConnects()
     till->processReceipt();
     QCOMPARE(peer->connections, 0);
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef<>0")).toInt(), 2);
+}
+
+void ZeruzaTest::settlingShowsNameAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a sentence in place of the question")
+        << "<b></b>ACME (account 12). Zeruza's record shows receipt 5 as TAKEN: press Charged.<!--";
+    QTest::newRow("line breaks") << QStringLiteral("<br>").repeated(63);
+}
+
+// A client's name typed with markup (Modify Client), in the manager's
+// question about a charge not known, through the real message box: the
+// question shows the name as typed and all of itself, its three buttons
+// under it, and the box fits the screen. "Later" leaves the receipt be.
+void ZeruzaTest::settlingShowsNameAsTyped()
+{
+    QFETCH(QString, name);
+    sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Status) VALUES (12, ?, 'E')"),
+        {name});
+    sql(QStringLiteral("INSERT INTO Receipt (MyDate, AccountNumber, EFTAmount, IssuedBy, "
+                       "ChargeState) VALUES ('2027-03-06 10:00:00', 12, 230, ?, 'A')"),
+        {SaleRecording::token()});
+    const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+
+    WidgetPrompt real;
+    Prompt::install(&real);
+    struct Back
+    {
+        Prompt* scripted;
+        ~Back() { Prompt::install(scripted); }
+    } back{prompt};
+    QString given, seen;
+    QStringList buttons;
+    QSize box, screen;
+    QTimer::singleShot(0, this, [&] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!question)
+            return;
+        given = question->text();
+        seen = shownText(question->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+        box = question->size();
+        screen = question->screen()->availableGeometry().size();
+        QAbstractButton* later = nullptr;
+        for (QAbstractButton* b : question->buttons()) {
+            buttons << b->text();
+            if (b->text() == QLatin1String("Later"))
+                later = b;
+        }
+        if (later)
+            later->click();
+        else
+            question->reject();
+    });
+    utils->settleCharges();
+
+    QVERIFY2(given.contains(QStringLiteral(" on account for %1 (account 12). ").arg(name)) &&
+                 given.endsWith(QStringLiteral("Look for receipt %1 in Zeruza's own record. Did "
+                                               "Zeruza take the charge?")
+                                    .arg(recNo)),
+             qPrintable(given));
+    QCOMPARE(seen, given);
+    QCOMPARE(buttons,
+             QStringList({QStringLiteral("Charged: book it as paid"),
+                          QStringLiteral("Not charged: remove it"), QStringLiteral("Later")}));
+    QVERIFY2(box.width() <= screen.width() && box.height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
 }
 
 int main(int argc, char** argv)

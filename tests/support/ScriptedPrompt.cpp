@@ -112,6 +112,18 @@ int ScriptedPrompt::message(QWidget*, Icon icon, const QString& caption, const Q
     return a.button;
 }
 
+// Taken as a message (a prompt derived from this one sees it there), then
+// marked as markup.
+int ScriptedPrompt::richMessage(QWidget* parent, Icon icon, const QString& caption,
+                                const Rich& text, const QStringList& buttons, int defaultButton,
+                                int escapeButton)
+{
+    const int answer =
+        message(parent, icon, caption, text.markup, buttons, defaultButton, escapeButton);
+    log.last().rich = true;
+    return answer;
+}
+
 namespace {
 ScriptedPrompt::DialogRunner dialogRunner = nullptr;
 }

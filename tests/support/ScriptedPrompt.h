@@ -27,6 +27,7 @@ public:
         QString dialogClass;    // class name of a dialog run
         bool hidden = false;    // a line of text typed with hidden echo
         int defaultButton = -1; // a message's button that Enter presses
+        bool rich = false;      // a message of markup
     };
 
     using DialogHandler = std::function<int(QDialog&)>;
@@ -55,6 +56,8 @@ public:
 
     int message(QWidget* parent, Icon icon, const QString& caption, const QString& text,
                 const QStringList& buttons, int defaultButton, int escapeButton) override;
+    int richMessage(QWidget* parent, Icon icon, const QString& caption, const Rich& text,
+                    const QStringList& buttons, int defaultButton, int escapeButton) override;
     int exec(QDialog& dialog) override;
     // Reads the dialog's title and class and sets its result: the till part
     // of the support, which sees the widgets, installs it. Without it a

@@ -6,7 +6,9 @@
 #include "LcdCheck.h"
 #include "LoginCode.h"
 #include "Palettes.h"
+#include "SaleEditor.h"
 #include "Sales.h"
+#include "ShownText.h"
 #include "TillFixture.h"
 #include "Utility.h"
 
@@ -54,6 +56,7 @@ private slots:
     void pictures_data();
     void pictures();
     void closedTillOverDemo();
+    void typedTextShownAsTyped();
     void windowsFitTheScreen();
     void saleListShowsItsColumns();
 
@@ -461,6 +464,54 @@ void TillWindowTest::closedTillOverDemo()
         till.tabWidget3->setCurrentIndex(0);
         QVERIFY(till.grab().save(keep + QStringLiteral(".items.png")));
     }
+}
+
+// Texts typed into the shop's records with markup in them, on the till's
+// labels as typed: the shop's name on the closed till and in the greeting,
+// the client's name in the greeting, an item's code and unit on the item
+// page, a quantity typed.
+void TillWindowTest::typedTextShownAsTyped()
+{
+    const QString error = Db::runScript(TestDb::ddlFolder() + QStringLiteral("/demo.sql"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString shop = QStringLiteral("<b></b>TOM &amp; <i>JERRY</i><br>DELI<!--");
+    const QString client = QStringLiteral("<font size=7>ACME</font> &lt;12&gt;");
+    const QString code = QStringLiteral("<B>77</B>");
+    const QString unit = QStringLiteral("<I>KG<BR>");
+    sql(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Jo'"),
+        {LoginCode::hash(QStringLiteral("1111"))});
+    sql(QStringLiteral("UPDATE SysInfo SET ALINE1=?"), {shop});
+    sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                       "Price) VALUES (?, 'DELI', 'OLIVES', ?, 5)"),
+        {code, unit});
+    newUtility(false);
+    struct Till : Sales
+    {
+        Till() : Sales(nullptr, "sales") {}
+        void clear() override {}
+    } till;
+    till.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&till));
+    QString closed;
+    prompt->answerDialog([&](QDialog& pad) {
+        closed = shownText(till.invoicedItemLabel);
+        for (int i = 0; i < 4; ++i)
+            pad.findChild<QPushButton*>(QStringLiteral("pushButton1"))->click();
+        return int(QDialog::Accepted);
+    });
+    till.logout();
+    QCOMPARE(closed, shop + QStringLiteral(" - Till Closed"));
+
+    till.NameComboBox->setEditText(client);
+    till.welcomeClient();
+    QCOMPARE(shownText(till.invoicedItemLabel), shop + QStringLiteral(" Welcomes ") + client);
+
+    showItemPage(till);
+    scanItem(till, code);
+    QCOMPARE(shownText(till.codeLabel), code);
+    QCOMPARE(shownText(till.uomLabel), unit);
+    till.QuantityEdit->setText(QStringLiteral("<b>2"));
+    QCOMPARE(shownText(till.QtyLabel), QStringLiteral("<b>2"));
 }
 
 QTEST_MAIN(TillWindowTest)

@@ -114,10 +114,12 @@ StockGui::StockGui(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     textLabel1_4 = form::rightLabel(frame3, "textLabel1_4");
     codeLabel = sunkenLabel(frame3, "codeLabel");
     codeLabel->setMargin(2);
+    codeLabel->setTextFormat(Qt::PlainText);
     checkBox2 = form::make<QCheckBox>(frame3, "checkBox2");
     textLabel2 = form::rightLabel(frame3, "textLabel2");
     QuantityEdit = form::make<QLineEdit>(frame3, "QuantityEdit");
     unitsLabel = form::make<QLabel>(frame3, "unitsLabel");
+    unitsLabel->setTextFormat(Qt::PlainText);
     form::setPolicy(unitsLabel, QSizePolicy::Preferred, QSizePolicy::Preferred, 1);
     adjustCheckBox = form::make<QCheckBox>(frame3, "adjustCheckBox");
     form::setFont(adjustCheckBox, 7);

@@ -364,7 +364,7 @@ void VendTable::searchEntry()
         return;
     }
     if (column != 2) {
-        Prompt::warning(this, caption, noMatch.arg(wanted.toHtmlEscaped()));
+        Prompt::warning(this, caption, Prompt::Rich{noMatch.arg(wanted.toHtmlEscaped())});
         return;
     }
     const QString byDescription = tr("Search By Description");
@@ -372,14 +372,14 @@ void VendTable::searchEntry()
         find([&wanted](const QString& t) { return t.contains(wanted, Qt::CaseInsensitive); });
     if (!close) {
         Prompt::warning(this, byDescription,
-                        tr("<b></b>No entry matching <b>%1</b> found")
-                            .arg(DescriptionEdit->text().toHtmlEscaped()));
+                        Prompt::Rich{tr("<b></b>No entry matching <b>%1</b> found")
+                                         .arg(DescriptionEdit->text().toHtmlEscaped())});
         return;
     }
     const QString found = close->text(2);
     takeMatch(close);
     Prompt::information(this, byDescription,
-                        tr("<b></b>The exact match of <b>%1</b> was not found.<p>The closest "
-                           "match <b>%2</b> has been choosen")
-                            .arg(wanted.toHtmlEscaped(), found.toHtmlEscaped()));
+                        Prompt::Rich{tr("<b></b>The exact match of <b>%1</b> was not found.<p>The "
+                                        "closest match <b>%2</b> has been choosen")
+                                         .arg(wanted.toHtmlEscaped(), found.toHtmlEscaped())});
 }

@@ -63,12 +63,13 @@ void VendTable::forceSell()
                 utils->numStr(calculated[tier], 2, true) == utils->numStr(typed[tier], 2, true);
 
     if (checkBox3->isChecked() && !agree) {
-        const int answer = Prompt::current()->message(
+        const int answer = Prompt::current()->richMessage(
             this, Prompt::Question, QStringLiteral("Corvane"),
-            tr("<b>Price calculation conflict</b><br><font color=\"red\"><em>Selling at %1 : "
-               "Calculated as %2</em></font><br>Would you like to update the <b>Cost</b> or "
-               "<b>Markup</b><br>You may also choose to ignore the issue")
-                .arg(utils->numStr(typed[0], 2, true), utils->numStr(calculated[0], 2, true)),
+            {tr("<b>Price calculation conflict</b><br><font color=\"red\"><em>Selling at %1 : "
+                "Calculated as %2</em></font><br>Would you like to update the <b>Cost</b> or "
+                "<b>Markup</b><br>You may also choose to ignore the issue")
+                 .arg(utils->numStr(typed[0], 2, true).toHtmlEscaped(),
+                      utils->numStr(calculated[0], 2, true).toHtmlEscaped())},
             {tr("&Ignore"), tr("&Cost"), tr("&Markup")}, 0, 0);
         // A division by a markup or a cost of 0 leaves the field as it is.
         double value = 0;

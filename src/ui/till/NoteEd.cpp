@@ -81,7 +81,7 @@ void NoteEd::showHelp()
 {
     Prompt::information(
         this, tr("Help"),
-        tr("<h3>Invoice Info</h3>\t\t You may add information here that is to appear "
-           "on an Invoice.\t\t For example a customer name on cash sales, or perhaps "
-           "delivery \t\t instructions.\t\t"));
+        Prompt::Rich{tr("<h3>Invoice Info</h3>\t\t You may add information here that is to "
+                        "appear on an Invoice.\t\t For example a customer name on cash sales, "
+                        "or perhaps delivery \t\t instructions.\t\t")});
 }

@@ -81,6 +81,8 @@ void SalesGui::buildHeader(QWidget* central)
     invoicedItemLabel->setFrameShadow(QFrame::Sunken);
     invoicedItemLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     invoicedItemLabel->setWordWrap(true);
+    // Markup, each stored or typed value in it escaped.
+    invoicedItemLabel->setTextFormat(Qt::RichText);
 
     layout16 = form::layout<QGridLayout>("layout16");
 
@@ -201,6 +203,7 @@ void SalesGui::buildItemPage()
     CodeLabel = label("CodeLabel");
     g->addWidget(CodeLabel, 2, 0);
     codeLabel = label("codeLabel", plain);
+    codeLabel->setTextFormat(Qt::PlainText);
     form::setColours(codeLabel, QColor(85, 85, 0));
     codeLabel->setFrameShape(QFrame::Panel);
     codeLabel->setFrameShadow(QFrame::Sunken);
@@ -223,6 +226,7 @@ void SalesGui::buildItemPage()
     QuantityEdit = make<QLineEdit>(GroupBox3, "QuantityEdit");
     g->addWidget(QuantityEdit, 4, 1);
     uomLabel = label("uomLabel", plain);
+    uomLabel->setTextFormat(Qt::PlainText);
     g->addWidget(uomLabel, 4, 2);
     StockLabel = label("StockLabel");
     g->addWidget(StockLabel, 4, 3, 1, 2);
@@ -316,6 +320,7 @@ void SalesGui::buildTouchPage()
     form::setPolicy(toolButton21, P::Minimum, P::Minimum, 1);
     buttonGroup1Layout->addWidget(toolButton21, 0, 4);
     QtyLabel = make<QLabel>(buttonGroup1, "QtyLabel");
+    QtyLabel->setTextFormat(Qt::PlainText);
     form::setFont(QtyLabel, 12);
     QtyLabel->setFrameShape(QFrame::StyledPanel);
     QtyLabel->setFrameShadow(QFrame::Sunken);

@@ -207,7 +207,7 @@ void Sales::vendAddItem()
 
     QString shown = QStringLiteral("<html>");
     if (quantity != 1)
-        shown += quantityText + QStringLiteral("&nbsp;");
+        shown += quantityText.toHtmlEscaped() + QStringLiteral("&nbsp;");
     if (deposit != 0 && price < 0)
         shown += tr("RET:");
     shown += description.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;") + amountText;

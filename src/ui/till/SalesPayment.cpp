@@ -71,8 +71,8 @@ void Sales::processReceipt()
                "however it will be deducted from the outstanding amount on this account.\n"
                "Are you sure you want to process this receipt ?") +
             QStringLiteral("</font>\n\n");
-        if (Prompt::current()->message(this, Prompt::Warning, tr("Receipt"), text,
-                                       {tr("Yes"), tr("No")}, 0, 1) != 0)
+        if (Prompt::current()->richMessage(this, Prompt::Warning, tr("Receipt"), {text},
+                                           {tr("Yes"), tr("No")}, 0, 1) != 0)
             return;
     }
 

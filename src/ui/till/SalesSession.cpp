@@ -93,9 +93,9 @@ void Sales::logout()
     }
 
     setWindowTitle(QStringLiteral("Corvane - Waiting for login"));
-    invoicedItemLabel->setText(QStringLiteral("<center>") + utils->getCompanyName() +
-                               QStringLiteral(" - ") + tr("Till Closed") +
-                               QStringLiteral("</center>"));
+    invoicedItemLabel->setText(QStringLiteral("<center>") +
+                               utils->getCompanyName().toHtmlEscaped() + QStringLiteral(" - ") +
+                               tr("Till Closed") + QStringLiteral("</center>"));
     GroupBox1->hide();
     logoLabel->show();
 

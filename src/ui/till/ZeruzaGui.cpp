@@ -56,6 +56,8 @@ ZeruzaGui::ZeruzaGui(QWidget* parent, const char* name, bool modal, Qt::WindowFl
     textLabel1 = new QLabel(this);
     textLabel1->setObjectName(QStringLiteral("textLabel1"));
     textLabel1->setFont(bigger(font(), 14));
+    // The row picked, as the peer wrote it.
+    textLabel1->setTextFormat(Qt::PlainText);
     textLabel1->setFrameShape(QFrame::WinPanel);
     textLabel1->setFrameShadow(QFrame::Sunken);
     ZeruzaGuiLayout->addWidget(textLabel1, 6, 0);

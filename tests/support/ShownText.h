@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QTextDocument>
+
+// What a label lays out for the eye: its text as it stands when shown as
+// plain text, what its markup renders to when shown as rich text. Read from
+// the document the label lays its text out in, which it keeps once its
+// text can be selected.
+inline QString shownText(QLabel* label)
+{
+    if (!label)
+        return QStringLiteral("(no label)");
+    if (label->text().isEmpty())
+        return QString();
+    label->setTextInteractionFlags(label->textInteractionFlags() | Qt::TextSelectableByMouse);
+    label->setSelection(0, 0); // lays the text out
+    const auto* laidOut = label->findChild<QTextDocument*>();
+    return laidOut ? laidOut->toPlainText() : QStringLiteral("(nothing laid out)");
+}
