@@ -95,11 +95,17 @@ public:
 
     bool seek(qint64 offset) override { return told(drain()) && QFile::seek(offset); }
     qint64 size() const override { return drain() ? QFile::size() : -1; }
+    // The handle is closed here, so that a failure there is named too.
     void close() override
     {
         (void)told(drain());
         pending.clear();
+        const int fd = handle();
         QFile::close();
+        if (fd >= 0 && ::close(fd) != 0 && failure.isEmpty()) {
+            failure = qt_error_string(errno);
+            setErrorString(failure);
+        }
     }
 
 protected:
@@ -245,7 +251,7 @@ bool ChosenFile::open()
         (void)::fchmod(fd, S_IRUSR | S_IWUSR);
     else if (kept)
         (void)::fchmod(fd, *kept);
-    if (!out->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (!out->open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         ::close(fd);
         return fail(out->errorString());
     }
@@ -304,8 +310,8 @@ bool ChosenFile::commit()
     if (::fsync(out->handle()) != 0)
         return fail(qt_error_string(errno));
     out->close();
-    if (out->error() != QFileDevice::NoError)
-        return fail(out->errorString());
+    if (!out->reason().isEmpty())
+        return fail(out->reason());
     // The name may have been made to lead elsewhere while the file was
     // written.
     if (!check())

@@ -156,11 +156,13 @@ void ChosenFileTest::notPutInPlace_data()
 }
 
 // Until it is put in place the name keeps its old bytes; a file not put in
-// place leaves nothing behind.
+// place leaves nothing behind, no descriptor (nor its lock) either.
 void ChosenFileTest::notPutInPlace()
 {
     QFETCH(bool, discarded);
     const QString name = make(QStringLiteral("a longer file"));
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    const qsizetype open = descriptors.entryList(QDir::AllEntries | QDir::System).size();
     {
         ChosenFile chosen(name);
         QVERIFY(chosen.open());
@@ -173,6 +175,7 @@ void ChosenFileTest::notPutInPlace()
     }
     QCOMPARE(read(QStringLiteral("chosen")), QByteArray(10000, 'x'));
     QCOMPARE(entries(), (QStringList{QStringLiteral("chosen"), QStringLiteral("other")}));
+    QCOMPARE(descriptors.entryList(QDir::AllEntries | QDir::System).size(), open);
 }
 
 void ChosenFileTest::modes_data()
