@@ -256,6 +256,10 @@ void ChosenFileTest::fullDisk()
 void ChosenFileTest::leftoversRemoved()
 {
     const QString name = make(QStringLiteral("a longer file"));
+    // Another write to the name still going on, in this process.
+    ChosenFile going(name);
+    QVERIFY(going.open());
+    QCOMPARE(going.file().write("GOING"), qint64(5));
     auto plain = [&](const QString& file) {
         QFile f(folder->filePath(file));
         return f.open(QIODevice::WriteOnly) && f.write("LEFT") == 4;
@@ -290,10 +294,6 @@ void ChosenFileTest::leftoversRemoved()
     const int busy = ::open(local(".chosen-44.part").constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(busy >= 0 && ::flock(busy, LOCK_EX) == 0);
 
-    // Another write to the name still going on, in this process.
-    ChosenFile going(name);
-    QVERIFY(going.open());
-    QCOMPARE(going.file().write("GOING"), qint64(5));
     QStringList before = entries();
 
     ChosenFile chosen(name);
@@ -303,7 +303,7 @@ void ChosenFileTest::leftoversRemoved()
     QCOMPARE(chosen.file().write("NEW"), qint64(3));
     QVERIFY2(chosen.commit(), qPrintable(chosen.errorString()));
     for (const QString& file : left)
-        before.removeOne(file);
+        QVERIFY(before.removeOne(file));
     QCOMPARE(entries(), before);
     QCOMPARE(read(QStringLiteral("chosen")), QByteArray("NEW"));
     QVERIFY(QFileInfo::exists(target));
