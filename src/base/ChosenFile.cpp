@@ -7,7 +7,9 @@
 
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,15 +33,123 @@ QString shopRefusal()
                           "over. Nothing was written.");
 }
 
+// The longest chosen name its new file's name holds whole.
+const qsizetype wholeName = 200;
+
+// The new file's name beside the chosen one: a dot, the name, a dash, a
+// number in base 36 and ".part".
+QByteArray partName(const QByteArray& base, quint32 number)
+{
+    return '.' + base.left(wholeName) + '-' + QByteArray::number(number, 36) + ".part";
+}
+
+bool isPartName(const QByteArray& name, const QByteArray& base)
+{
+    const QByteArray head = '.' + base + '-';
+    const QByteArray tail = ".part";
+    if (!name.startsWith(head) || !name.endsWith(tail))
+        return false;
+    const QByteArray number = name.mid(head.size(), name.size() - head.size() - tail.size());
+    if (number.isEmpty() || number.size() > QByteArray::number(0xffffffffu, 36).size())
+        return false;
+    for (const char c : number) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// The file a descriptor holds, whatever its name leads to now.
+QByteArray heldFile(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
 } // namespace
 
-ChosenFile::ChosenFile(const QString& path, Mode mode) : path(path), mode(mode) {}
+// The new file's writes go to the disk in blocks of its own: Qt counts a
+// write that the disk took in part short, without the system's reason.
+class ChosenFile::Output : public QFile
+{
+public:
+    // Writes out what is held. False, the reason kept, when the disk did
+    // not take it all; nothing more is written after that.
+    bool drain() const
+    {
+        qsizetype done = 0;
+        while (done < pending.size() && failure.isEmpty()) {
+            const ssize_t n =
+                ::write(handle(), pending.constData() + done, size_t(pending.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n == 0) // nothing taken, and no reason given
+                failure = qt_error_string(ENOSPC);
+            else if (errno != EINTR)
+                failure = qt_error_string(errno);
+        }
+        pending.remove(0, done);
+        return failure.isEmpty();
+    }
+    QString reason() const { return failure; }
+    void drop() { pending.clear(); }
+
+    bool seek(qint64 offset) override { return told(drain()) && QFile::seek(offset); }
+    qint64 size() const override { return drain() ? QFile::size() : -1; }
+    // The handle is closed here, so that a failure there is named too.
+    void close() override
+    {
+        (void)told(drain());
+        pending.clear();
+        const int fd = handle();
+        QFile::close();
+        if (fd >= 0 && ::close(fd) != 0 && failure.isEmpty()) {
+            failure = qt_error_string(errno);
+            setErrorString(failure);
+        }
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (!failure.isEmpty()) {
+            setErrorString(failure);
+            return -1;
+        }
+        pending.append(data, len);
+        if (pending.size() >= block && !told(drain()))
+            return -1;
+        return len;
+    }
+
+private:
+    static constexpr qsizetype block = 64 * 1024;
+
+    bool told(bool drained)
+    {
+        if (!drained)
+            setErrorString(failure);
+        return drained;
+    }
+
+    mutable QByteArray pending;
+    mutable QString failure;
+};
+
+ChosenFile::ChosenFile(const QString& path, Mode mode)
+    : path(path), mode(mode), out(std::make_unique<Output>())
+{
+}
 
 ChosenFile::~ChosenFile()
 {
     discard();
     if (folder >= 0)
         ::close(folder);
+}
+
+QFile& ChosenFile::file()
+{
+    return *out;
 }
 
 bool ChosenFile::fail(const QString& reason)
@@ -69,12 +179,12 @@ bool ChosenFile::check()
         refusedName = true;
         why = S_ISREG(st.st_mode) ? shopRefusal() : refusal(st.st_mode);
         ok = false;
-    } else if (::access(("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK) != 0) {
+    } else if (::access(heldFile(fd).constData(), W_OK) != 0) {
         // A file its owner keeps from being written stays as it is.
         why = qt_error_string(errno);
         ok = false;
     } else {
-        kept = st.st_mode & 07777;
+        kept = st.st_mode & 0777;
     }
     ::close(fd);
     return ok || fail(why);
@@ -94,18 +204,33 @@ bool ChosenFile::open()
         return fail(qt_error_string(errno));
     if (!check())
         return false;
+    removeLeftovers();
 
     // A name of its own beside the chosen one, made here and now: never an
-    // existing file, never through a link.
+    // existing file, never through a link. It is locked at once, and kept
+    // only when it still leads to the file made: another write to the name
+    // may have taken it for a leftover meanwhile.
     const mode_t made = mode == OwnerOnly ? S_IRUSR | S_IWUSR : 0666;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = '.' + base.left(200) + '-' +
-                    QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        temporary = partName(base, QRandomGenerator::global()->generate());
         fd = ::openat(folder, temporary.constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
         if (fd < 0 && errno != EEXIST)
             break;
+        if (fd < 0)
+            continue;
+        held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        struct stat mine = {};
+        struct stat named = {};
+        if (held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 &&
+            (::fstatat(folder, temporary.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+             named.st_dev != mine.st_dev || named.st_ino != mine.st_ino)) {
+            ::close(fd);
+            ::close(held);
+            fd = held = -1;
+            errno = EEXIST;
+        }
     }
     if (fd < 0) {
         const int error = errno;
@@ -126,24 +251,67 @@ bool ChosenFile::open()
         (void)::fchmod(fd, S_IRUSR | S_IWUSR);
     else if (kept)
         (void)::fchmod(fd, *kept);
-    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    if (!out->open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         ::close(fd);
-        return fail(out.errorString());
+        return fail(out->errorString());
     }
     return true;
 }
 
+// Files of the new file's pattern for this very name, beside it, that are
+// regular, this user's and not locked: what a write that never ended left.
+// Nothing is removed through a link or outside the folder, and a file is
+// looked at through a descriptor of its own before its name goes.
+void ChosenFile::removeLeftovers()
+{
+    if (base.size() > wholeName)
+        return;
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!dir) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (isPartName(name, base))
+            names << name;
+    }
+    ::closedir(dir);
+
+    for (const QByteArray& name : names) {
+        const int fd = ::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            !ShopFiles::isShopFile(st.st_dev, st.st_ino)) {
+            const int file = ::open(heldFile(fd).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            struct stat named = {};
+            if (file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0 &&
+                ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+                (void)::unlinkat(folder, name.constData(), 0);
+            if (file >= 0)
+                ::close(file);
+        }
+        ::close(fd);
+    }
+}
+
 bool ChosenFile::commit()
 {
-    if (!out.isOpen() || temporary.isEmpty())
+    if (!out->isOpen() || temporary.isEmpty())
         return fail(why);
-    if (!out.flush() || out.error() != QFileDevice::NoError)
-        return fail(out.errorString());
-    if (::fsync(out.handle()) != 0)
+    if (!out->drain())
+        return fail(out->reason());
+    if (::fsync(out->handle()) != 0)
         return fail(qt_error_string(errno));
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        return fail(out.errorString());
+    out->close();
+    if (!out->reason().isEmpty())
+        return fail(out->reason());
     // The name may have been made to lead elsewhere while the file was
     // written.
     if (!check())
@@ -151,14 +319,19 @@ bool ChosenFile::commit()
     if (::renameat(folder, temporary.constData(), folder, base.constData()) != 0)
         return fail(qt_error_string(errno));
     temporary.clear();
+    discard();
     return true;
 }
 
 void ChosenFile::discard()
 {
-    if (out.isOpen())
-        out.close();
+    out->drop();
+    if (out->isOpen())
+        out->close();
     if (!temporary.isEmpty() && folder >= 0)
         (void)::unlinkat(folder, temporary.constData(), 0);
     temporary.clear();
+    if (held >= 0)
+        ::close(held);
+    held = -1;
 }

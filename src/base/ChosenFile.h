@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include <sys/types.h>
@@ -15,13 +16,16 @@
 // leads to something other than a regular file (a pipe, a device, a folder)
 // or to one of the shop's database files is refused: nothing is opened
 // through it, so nothing waits on a pipe and the till keeps its locks.
+// What a till killed while writing a name left beside it goes with the
+// next write to that name.
 class ChosenFile
 {
     Q_DECLARE_TR_FUNCTIONS(ChosenFile)
 
 public:
     // Usual: a new file takes the usual mode, a replaced file keeps its
-    // own. OwnerOnly: readable and writable by its owner alone.
+    // permissions (never its set-user-ID, set-group-ID or sticky bit).
+    // OwnerOnly: readable and writable by its owner alone.
     enum Mode { Usual, OwnerOnly };
 
     explicit ChosenFile(const QString& path, Mode mode = Usual);
@@ -34,7 +38,9 @@ public:
     // was refused (refused() then says so and why in errorString()) or the
     // file could not be made (the system's reason in errorString()).
     bool open();
-    QFile& file() { return out; }
+    // A write the disk does not take whole counts -1, with the system's
+    // reason ("No space left on device") in the file's errorString().
+    QFile& file();
 
     // Writes out what is buffered, to the disk, and puts the file in place
     // under the chosen name. False, the file gone and errorString() saying
@@ -48,13 +54,19 @@ public:
     QString errorString() const { return why; }
 
 private:
+    class Output;
+
     bool check();
     bool fail(const QString& reason);
+    void removeLeftovers();
 
     QString path;
     Mode mode;
-    QFile out;
+    std::unique_ptr<Output> out;
     int folder = -1;
+    // The new file's lock, held until it is put in place or goes: a file of
+    // this name's pattern without it was left by a till that ended.
+    int held = -1;
     QByteArray base;
     QByteArray temporary;
     std::optional<mode_t> kept;

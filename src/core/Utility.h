@@ -13,8 +13,10 @@ class DocOutput;
 class DocMarkup;
 class OnlinePoster;
 class QDate;
+class QFont;
 class QImage;
 class QSerialPort;
+class QSize;
 class QSqlError;
 class QSqlQuery;
 class WriteBatch;
@@ -127,6 +129,11 @@ public:
     // The image of a stored picture text, scaled to fit a button of width x
     // (height - 20); without a picture, the caption drawn as the image.
     QImage decodeImage(const char* data, int len, QString fallBack, int width, int height);
+    // The lines of a caption drawn as a button's picture in a box: broken at
+    // spaces alone, in the touch font shrunk as far as needed for every word
+    // and line to fit (*font gets it); a word or the lines still too long at
+    // the smallest size are cut with an ellipsis.
+    static QStringList captionLines(const QString& caption, QSize box, QFont* font);
     static QByteArray pictureText(const QByteArray& png);
     // The bytes of a picture text, in any engine's form of the escapes.
     static QByteArray pictureBytes(const char* data, int len);

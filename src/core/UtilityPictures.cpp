@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -35,6 +36,43 @@ int hexDigit(char c)
     return -1;
 }
 
+// The font of captions drawn as pictures, as the settings give it.
+QFont touchFont()
+{
+    QFont font(settings->readEntry(QStringLiteral("/Global/TouchFont")),
+               settings->readNumEntry(QStringLiteral("/Global/TouchFontSize")));
+    font.setWeight(QFont::Weight(
+        fontWeight(settings->readNumEntry(QStringLiteral("/Global/TouchFontWeight")))));
+    font.setItalic(false);
+    return font;
+}
+
+// The words in lines of at most `width` pixels, as many to a line as fit; a
+// word wider than a line alone is cut with an ellipsis, and *cut says so.
+QStringList wordLines(const QStringList& words, const QFontMetrics& metrics, int width, bool* cut)
+{
+    QStringList lines;
+    QString line;
+    for (QString word : words) {
+        if (metrics.horizontalAdvance(word) > width) {
+            word = metrics.elidedText(word, Qt::ElideRight, width);
+            *cut = true;
+        }
+        const QString longer = line + QLatin1Char(' ') + word;
+        if (line.isEmpty())
+            line = word;
+        else if (metrics.horizontalAdvance(longer) <= width)
+            line = longer;
+        else {
+            lines << line;
+            line = word;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
 QImage captionPicture(const QString& caption, int width, int height)
 {
     QImage img(width == 0 ? QSize(56, 56) : QSize(width, height), QImage::Format_ARGB32);
@@ -42,14 +80,18 @@ QImage captionPicture(const QString& caption, int width, int height)
         return img;
     img.fill(QGuiApplication::palette().color(QPalette::Active, QPalette::Window));
     {
+        QFont font;
+        const QStringList lines = Utility::captionLines(caption, img.size(), &font);
         QPainter p(&img);
-        QFont font(settings->readEntry(QStringLiteral("/Global/TouchFont")),
-                   settings->readNumEntry(QStringLiteral("/Global/TouchFontSize")));
-        font.setWeight(QFont::Weight(
-            fontWeight(settings->readNumEntry(QStringLiteral("/Global/TouchFontWeight")))));
-        font.setItalic(false);
         p.setFont(font);
-        p.drawText(img.rect(), Qt::AlignCenter | Qt::TextWrapAnywhere, caption);
+        const QFontMetrics metrics = p.fontMetrics();
+        const int spacing = metrics.lineSpacing();
+        int top = (img.height() - int(lines.size()) * spacing + metrics.leading()) / 2;
+        for (const QString& line : lines) {
+            p.drawText(QRect(0, top, img.width(), metrics.height()),
+                       Qt::AlignHCenter | Qt::AlignTop, line);
+            top += spacing;
+        }
     }
     // The background, as found from the corners, becomes transparent.
     const QImage mask = img.createHeuristicMask(true);
@@ -64,6 +106,34 @@ QImage captionPicture(const QString& caption, int width, int height)
 }
 
 } // namespace
+
+QStringList Utility::captionLines(const QString& caption, QSize box, QFont* font)
+{
+    // The smallest size a caption is shrunk to before its words are cut.
+    const qreal smallest = 6;
+    *font = touchFont();
+    const QStringList words = caption.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Measured as drawn on a picture.
+    const QImage surface(1, 1, QImage::Format_ARGB32);
+    qreal size = font->pointSizeF() > 0 ? font->pointSizeF() : QFont().pointSizeF();
+    for (;;) {
+        font->setPointSizeF(size);
+        const QFontMetrics metrics(*font, &surface);
+        bool cut = false;
+        QStringList lines = wordLines(words, metrics, box.width(), &cut);
+        const qsizetype fit = qMax(qsizetype(1), qsizetype(box.height() / metrics.lineSpacing()));
+        if ((!cut && lines.size() <= fit) || size <= smallest) {
+            // Lines beyond the box: the last one shown ends with an ellipsis.
+            if (lines.size() > fit) {
+                const QString rest = lines.mid(fit - 1).join(QLatin1Char(' '));
+                lines = lines.mid(0, fit - 1);
+                lines << metrics.elidedText(rest, Qt::ElideRight, box.width());
+            }
+            return lines;
+        }
+        size = qMax(smallest, size - 0.5);
+    }
+}
 
 QByteArray Utility::pictureText(const QByteArray& png)
 {

@@ -6,6 +6,7 @@
 #include "Globals.h"
 #include "SchemaCatalogue.h"
 #include "SchemaUpgrade.h"
+#include "SmallDisk.h"
 #include "TcpRelay.h"
 #include "TillLease.h"
 #include "TillFixture.h"
@@ -61,6 +62,7 @@ private slots:
     void media_data();
     void media();
     void writeErrorRemovesFile();
+    void fullDiskNamed();
     void failingSelectRemovesFile();
     void cutInsideTable();
     void cutShortBackup_data();
@@ -715,6 +717,39 @@ void BackupTest::writeErrorRemovesFile()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("media 0.sh")});
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// The backup's small writes fill the disk part way: the reason is named,
+// and the backup that was there stays as it was, alone.
+void BackupTest::fullDiskNamed()
+{
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("disk")));
+    const QString folder = dir->filePath(QStringLiteral("disk"));
+    SmallDisk disk(folder);
+    if (!disk.mounted())
+        QSKIP("mounting a small disk needs root");
+    const QString chosen = folder + QStringLiteral("/full.cbk");
+    QFile old(chosen);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("OLD") == 3);
+    old.close();
+    // A page of room; the backup needs more.
+    QVERIFY(disk.fillBut(4096));
+    exec(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?, ?, ?)"),
+         {QStringLiteral("BIG"), QStringLiteral("Big"), QString(20000, QLatin1Char('a'))});
+    prompt->answerFile(chosen);
+    if (engine() == Db::Engine::MySql)
+        prompt->answerMessage(1);
+    prompt->answerMessage(0);
+    Backup(
+        nullptr, [this](const QString& t) { shownStatus << t; }, NL)
+        .run();
+    QCOMPARE(prompt->lastCaption(), QStringLiteral("Corvane Backup"));
+    QCOMPARE(prompt->lastText(), QStringLiteral("Backup aborted, No space left on device"));
+    QFile kept(chosen);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("OLD"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral(".filler"), QStringLiteral("full.cbk")}));
 }
 
 void BackupTest::failingSelectRemovesFile()

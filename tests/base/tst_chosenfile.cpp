@@ -1,12 +1,16 @@
 #include "ChosenFile.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +30,9 @@ private slots:
     void notPutInPlace();
     void modes_data();
     void modes();
+    void fullDisk_data();
+    void fullDisk();
+    void leftoversRemoved();
 
 private:
     // The name as a row sets it up, beside "other" holding "OTHER".
@@ -149,11 +156,13 @@ void ChosenFileTest::notPutInPlace_data()
 }
 
 // Until it is put in place the name keeps its old bytes; a file not put in
-// place leaves nothing behind.
+// place leaves nothing behind, no descriptor (nor its lock) either.
 void ChosenFileTest::notPutInPlace()
 {
     QFETCH(bool, discarded);
     const QString name = make(QStringLiteral("a longer file"));
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    const qsizetype open = descriptors.entryList(QDir::AllEntries | QDir::System).size();
     {
         ChosenFile chosen(name);
         QVERIFY(chosen.open());
@@ -166,6 +175,7 @@ void ChosenFileTest::notPutInPlace()
     }
     QCOMPARE(read(QStringLiteral("chosen")), QByteArray(10000, 'x'));
     QCOMPARE(entries(), (QStringList{QStringLiteral("chosen"), QStringLiteral("other")}));
+    QCOMPARE(descriptors.entryList(QDir::AllEntries | QDir::System).size(), open);
 }
 
 void ChosenFileTest::modes_data()
@@ -177,10 +187,14 @@ void ChosenFileTest::modes_data()
     QTest::newRow("replaced") << 0604 << int(ChosenFile::Usual) << 0604;
     QTest::newRow("new, owner only") << -1 << int(ChosenFile::OwnerOnly) << 0600;
     QTest::newRow("replaced, owner only") << 0644 << int(ChosenFile::OwnerOnly) << 0600;
+    QTest::newRow("replaced set-user-ID") << 04755 << int(ChosenFile::Usual) << 0755;
+    QTest::newRow("replaced set-group-ID") << 02755 << int(ChosenFile::Usual) << 0755;
+    QTest::newRow("replaced sticky") << 01755 << int(ChosenFile::Usual) << 0755;
 }
 
 // A new file takes the usual mode (the process's mask applies), a replaced
-// one keeps its own; an owner-only file is made so whatever was there.
+// one keeps its permissions but never a special bit; an owner-only file is
+// made so whatever was there.
 void ChosenFileTest::modes()
 {
     QFETCH(int, old);
@@ -198,6 +212,106 @@ void ChosenFileTest::modes()
     struct stat st = {};
     QCOMPARE(::stat(QFile::encodeName(name).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), made);
+}
+
+void ChosenFileTest::fullDisk_data()
+{
+    QTest::addColumn<int>("piece"); // the size of each write
+    QTest::newRow("small writes") << 100;
+    QTest::newRow("one large write") << 1024 * 1024;
+}
+
+// Written on a disk that fills: the reason is named, by the write that
+// fails or else by the commit, and the old file stays as it was, alone.
+void ChosenFileTest::fullDisk()
+{
+    QFETCH(int, piece);
+    SmallDisk disk(folder->path());
+    if (!disk.mounted())
+        QSKIP("mounting a small disk needs root");
+    const QString name = folder->filePath(QStringLiteral("chosen"));
+    QFile old(name);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("OLD") == 3);
+    old.close();
+
+    ChosenFile chosen(name);
+    QVERIFY(chosen.open());
+    const QByteArray bytes(piece, 'n');
+    QString whyWrite;
+    for (qint64 total = 0; whyWrite.isEmpty() && total < 1024 * 1024; total += piece) {
+        if (chosen.file().write(bytes) != piece)
+            whyWrite = chosen.file().errorString();
+    }
+    QVERIFY(!chosen.commit());
+    const QString full = QStringLiteral("No space left on device");
+    QVERIFY2(whyWrite.isEmpty() || whyWrite == full, qPrintable(whyWrite));
+    QCOMPARE(chosen.errorString(), full);
+    QCOMPARE(read(QStringLiteral("chosen")), QByteArray("OLD"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("chosen")});
+}
+
+// What a till killed while writing the name left beside it goes with the
+// next write to that name; files of other names or patterns, links, folders
+// and the new file of a write still going on stay.
+void ChosenFileTest::leftoversRemoved()
+{
+    const QString name = make(QStringLiteral("a longer file"));
+    // Another write to the name still going on, in this process.
+    ChosenFile going(name);
+    QVERIFY(going.open());
+    QCOMPARE(going.file().write("GOING"), qint64(5));
+    auto plain = [&](const QString& file) {
+        QFile f(folder->filePath(file));
+        return f.open(QIODevice::WriteOnly) && f.write("LEFT") == 4;
+    };
+    auto local = [&](const char* file) {
+        return QFile::encodeName(folder->filePath(QLatin1String(file)));
+    };
+    const QStringList left = {QStringLiteral(".chosen-1a2b3c.part"),
+                              QStringLiteral(".chosen-z.part")};
+    const QStringList kept = {
+        QStringLiteral(".chosen-1a2b3c.part.keep"), QStringLiteral(".chosen-.part"),
+        QStringLiteral(".chosen-1A2B.part"),        QStringLiteral(".chosen-12345678.part"),
+        QStringLiteral(".chosenx-1a2b.part"),       QStringLiteral(".other-1a2b.part"),
+        QStringLiteral("chosen-1a2b.part"),         QStringLiteral(".chosen-1a2b-3c.part")};
+    for (const QString& file : left + kept)
+        QVERIFY(plain(file));
+    // A link of the pattern (to a file elsewhere), a folder of the pattern
+    // with a file of the pattern inside.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(target, folder->filePath(QStringLiteral(".chosen-11.part"))));
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral(".chosen-22.part")));
+    QVERIFY(plain(QStringLiteral(".chosen-22.part/.chosen-33.part")));
+    // One of another user's.
+    if (::geteuid() == 0) {
+        QVERIFY(plain(QStringLiteral(".chosen-55.part")));
+        QCOMPARE(::chown(local(".chosen-55.part").constData(), 65534, 65534), 0);
+    }
+    // A leftover kept locked, as by a till still writing.
+    QVERIFY(plain(QStringLiteral(".chosen-44.part")));
+    const int busy = ::open(local(".chosen-44.part").constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(busy >= 0 && ::flock(busy, LOCK_EX) == 0);
+
+    QStringList before = entries();
+
+    ChosenFile chosen(name);
+    const bool opened = chosen.open();
+    ::close(busy);
+    QVERIFY(opened);
+    QCOMPARE(chosen.file().write("NEW"), qint64(3));
+    QVERIFY2(chosen.commit(), qPrintable(chosen.errorString()));
+    for (const QString& file : left)
+        QVERIFY(before.removeOne(file));
+    QCOMPARE(entries(), before);
+    QCOMPARE(read(QStringLiteral("chosen")), QByteArray("NEW"));
+    QVERIFY(QFileInfo::exists(target));
+    QVERIFY(QFileInfo::exists(folder->filePath(QStringLiteral(".chosen-22.part/.chosen-33.part"))));
+
+    // The write going on is not disturbed.
+    QVERIFY2(going.commit(), qPrintable(going.errorString()));
+    QCOMPARE(read(QStringLiteral("chosen")), QByteArray("GOING"));
 }
 
 QTEST_GUILESS_MAIN(ChosenFileTest)

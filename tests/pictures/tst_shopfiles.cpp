@@ -1,5 +1,6 @@
 #include "Backup.h"
 #include "Change.h"
+#include "ChosenFile.h"
 #include "CompTable.h"
 #include "Config.h"
 #include "Db.h"
@@ -58,6 +59,7 @@ private slots:
     void unreadable();
     void written_data();
     void written();
+    void leftoverSwapped();
 
 private:
     // The shop's file, one of its files or a link to one, as a row names it.
@@ -527,6 +529,79 @@ void ShopFilesTest::written()
     QCOMPARE(QDir(here.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{QFileInfo(name).fileName()});
+    locksKept();
+}
+
+// What a killed write left beside a name goes with the next write to it;
+// here that name is swapped, again and again while the name is written,
+// between such a file and a hard link to the shop's file. The shop's file is
+// never opened (the till keeps its locks), written or removed.
+void ShopFilesTest::leftoverSwapped()
+{
+    const QTemporaryDir here;
+    const QString name = here.filePath(QStringLiteral("stock.csv"));
+    const QByteArray left = QFile::encodeName(here.filePath(QStringLiteral(".stock.csv-1.part")));
+    const QByteArray other = QFile::encodeName(here.filePath(QStringLiteral("other")));
+    const QByteArray shopName = QFile::encodeName(shop);
+    struct stat before = {};
+    QCOMPARE(::stat(shopName.constData(), &before), 0);
+    // The leftover, and the hard link under the other name.
+    const auto reset = [&] {
+        (void)::unlink(left.constData());
+        (void)::unlink(other.constData());
+        const int fd = ::open(left.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool made = fd >= 0 && ::write(fd, "LEFT", 4) == 4;
+        if (fd >= 0)
+            ::close(fd);
+        return made && ::link(shopName.constData(), other.constData()) == 0;
+    };
+    const auto exchange = [&] {
+        return ::renameat2(AT_FDCWD, left.constData(), AT_FDCWD, other.constData(),
+                           RENAME_EXCHANGE) == 0;
+    };
+    QVERIFY(reset());
+    if (!exchange() || !exchange())
+        QSKIP("this file system cannot swap two names");
+
+    // The swapping pauses while the names are set up again.
+    std::atomic<bool> swapping = false;
+    std::atomic<bool> paused = true;
+    std::atomic<bool> stop = false;
+    std::thread swapper([&] {
+        while (!stop) {
+            if (!swapping) {
+                paused = true;
+                std::this_thread::yield();
+                continue;
+            }
+            paused = false;
+            exchange();
+        }
+    });
+    int removed = 0;
+    QString failed;
+    for (int round = 0; round < 2000 && failed.isEmpty(); ++round) {
+        swapping = false;
+        while (!paused)
+            std::this_thread::yield();
+        if (!reset())
+            failed = QStringLiteral("names not set up");
+        swapping = true;
+        ChosenFile chosen(name);
+        if (!chosen.open() || chosen.file().write("ROW\n") != 4 || !chosen.commit())
+            failed = chosen.errorString();
+        struct stat st = {};
+        removed += ::lstat(left.constData(), &st) != 0 || ::lstat(other.constData(), &st) != 0;
+    }
+    stop = true;
+    swapper.join();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    QVERIFY(removed > 0);
+
+    struct stat after = {};
+    QCOMPARE(::stat(shopName.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
     locksKept();
 }
 

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -39,6 +40,8 @@ private slots:
     void saleListShowsWholeAmounts();
     void captionsShowWhole_data();
     void captionsShowWhole();
+    void itemCaptionsBreakAtSpaces_data();
+    void itemCaptionsBreakAtSpaces();
 
 private:
     // The pixels text needs in a line edit, and those it has there.
@@ -46,6 +49,12 @@ private:
     // The till shown on the whole screen or at the size it opens at, its
     // clock stopped.
     static bool shown(Sales& till, bool wholeScreen);
+    // What is wrong with lines shown for a caption: a word broken without
+    // a mark, one left out or moved; empty when nothing is.
+    static QString unlikeCaption(const QStringList& lines, const QString& caption);
+    // The horizontal extent of each band of ink rows in a picture drawn on
+    // a transparent ground.
+    static QList<int> inkLineWidths(const QImage& picture);
 };
 
 void TillScreenTest::init()
@@ -351,6 +360,149 @@ void TillScreenTest::captionsShowWhole()
                        .arg(room.height());
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
+    if (!keep.isEmpty())
+        till.grab().save(keep);
+    till.hide();
+}
+
+QString TillScreenTest::unlikeCaption(const QStringList& lines, const QString& caption)
+{
+    const QStringList words = caption.split(QLatin1Char(' '));
+    const QChar mark(0x2026);
+    qsizetype next = 0;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QStringList shown = lines[l].split(QLatin1Char(' '));
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const QString& word = shown[i];
+            if (next >= words.size())
+                return QStringLiteral("\"%1\" is not in the caption").arg(word);
+            if (word == words[next]) {
+                ++next;
+                continue;
+            }
+            // Cut with the mark: a word alone on its line, or the end of
+            // the last line.
+            const bool alone = shown.size() == 1;
+            const bool last = l == lines.size() - 1 && i == shown.size() - 1;
+            if (!word.endsWith(mark) || !words[next].startsWith(word.chopped(1)) ||
+                !(alone || last))
+                return QStringLiteral("\"%1\" for \"%2\"").arg(word, words[next]);
+            ++next;
+            if (last)
+                return {};
+        }
+    }
+    return next == words.size() ? QString()
+                                : QStringLiteral("\"%1\" left out").arg(words.value(next));
+}
+
+QList<int> TillScreenTest::inkLineWidths(const QImage& picture)
+{
+    QList<int> widths;
+    int left = picture.width();
+    int right = -1;
+    for (int y = 0; y <= picture.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; y < picture.height() && x < picture.width(); ++x) {
+            if (qAlpha(picture.pixel(x, y)) != 0) {
+                ink = true;
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+        if (!ink && right >= 0) {
+            widths << right - left + 1;
+            left = picture.width();
+            right = -1;
+        }
+    }
+    return widths;
+}
+
+void TillScreenTest::itemCaptionsBreakAtSpaces_data()
+{
+    QTest::addColumn<bool>("wholeScreen"); // else 1280 x 1024
+    QTest::newRow("the whole screen, 1024 x 768") << true;
+    QTest::newRow("1280 x 1024") << false;
+}
+
+// The captions drawn as the touch page's item buttons: lines break at
+// spaces alone and fit the picture; a word too long for the button is cut
+// with a mark, never without; and the picture shows those lines. The
+// everyday names show whole.
+void TillScreenTest::itemCaptionsBreakAtSpaces()
+{
+    QFETCH(bool, wholeScreen);
+    const QStringList whole = {
+        QStringLiteral("WHITE BREAD 700G"), QStringLiteral("BUTTER CROISSANT"),
+        QStringLiteral("WHOLEMEAL SANDWICH LOAF 800G"), QStringLiteral("FISH & CHIPS")};
+    const QStringList captions =
+        whole + QStringList{QStringLiteral("RASPBERRY AND WHITE CHOCOLATE CHIP MUFFIN WITH ICING"),
+                            QStringLiteral("PAINAUCHOCOLATAUXAMANDESETNOISETTES 90G")};
+    sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES ('BAKERY', 1)"));
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                           "Price, Tax1, Rank) VALUES (?, 'BAKERY', ?, 'EACH', 1, 'N', ?)"),
+            {QStringLiteral("B%1").arg(i), captions[i], int(i)});
+    utils->setLogin(QStringLiteral("Jo"));
+    Sales till(nullptr, "sales");
+    if (wholeScreen) {
+        QVERIFY(shown(till, true));
+    } else {
+        till.timer->stop();
+        till.setGeometry(0, 0, 1280, 1024);
+        till.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&till));
+        QCOMPARE(till.size(), QSize(1280, 1024));
+    }
+    till.TabWidget2->setCurrentIndex(0);
+    till.tabWidget3->setCurrentIndex(1);
+    QTRY_VERIFY(till.buttonGroup1->isVisible());
+    QTest::qWait(0);
+    till.touchButton(0);
+    till.touchButton(6);
+    QCOMPARE(till.department, QStringLiteral("BAKERY"));
+
+    QStringList wrong;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        const auto* b = static_cast<QToolButton*>(till.buttonGroup1->find(6 + int(i)));
+        const QString& caption = captions[i];
+        const QSize box = b->icon().availableSizes().value(0);
+        QFont font;
+        const QStringList lines = Utility::captionLines(caption, box, &font);
+        const QImage picture = b->icon().pixmap(box).toImage();
+        const QFontMetrics metrics(font, &picture);
+        QStringList faults;
+        const QString unlike = unlikeCaption(lines, caption);
+        if (!unlike.isEmpty())
+            faults << unlike;
+        if (whole.contains(caption) && lines.join(QLatin1Char(' ')) != caption)
+            faults << QStringLiteral("not whole");
+        if (lines.size() * metrics.lineSpacing() > box.height())
+            faults << QStringLiteral("too many lines");
+        const QList<int> ink = inkLineWidths(picture);
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            const int needs = metrics.horizontalAdvance(lines[l]);
+            if (needs > box.width())
+                faults << QStringLiteral("\"%1\" too wide").arg(lines[l]);
+            // As drawn: the ink of each line as wide as its text.
+            const int drawn = ink.value(l, -1);
+            if (qAbs(drawn - metrics.tightBoundingRect(lines[l]).width()) > 2)
+                faults << QStringLiteral("\"%1\" drawn %2 px wide").arg(lines[l]).arg(drawn);
+        }
+        if (ink.size() != lines.size())
+            faults << QStringLiteral("%1 lines drawn").arg(ink.size());
+        if (!faults.isEmpty())
+            wrong << QStringLiteral("%1 in %2 x %3 as \"%4\" at %5 pt: %6")
+                         .arg(caption)
+                         .arg(box.width())
+                         .arg(box.height())
+                         .arg(lines.join(QLatin1String(" / ")))
+                         .arg(font.pointSizeF())
+                         .arg(faults.join(QLatin1String(", ")));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String("; "))));
     const QString keep = qEnvironmentVariable("CORVANE_SCREENSHOT");
     if (!keep.isEmpty())
         till.grab().save(keep);
