@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "IssueMarks.h"
 #include "Prompt.h"
+#include "ReceiptCharge.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
 #include "Utility.h"
@@ -189,7 +190,8 @@ Booking book(const Issued& r, QString* error, int* unsettled, ReceiptRows::Held*
     sql += QStringLiteral(" WHERE MyNumber=? AND IssuedBy=?");
     values << r.recNo << holder;
     if (r.settling) {
-        sql += QStringLiteral(" AND ChargeState=?");
+        // Never while its till may still be sending the charge.
+        sql += QStringLiteral(" AND ChargeState=? AND ") + ReceiptCharge::settleable();
         values << QString(QLatin1Char(ReceiptRows::chargeNotKnown));
     }
     // Never under a lease taken over.

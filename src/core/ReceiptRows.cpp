@@ -1,6 +1,7 @@
 #include "ReceiptRows.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "Payment.h"
 
 #include <QCoreApplication>
@@ -36,9 +37,10 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
     QSqlQuery q = Db::exec(
         QStringLiteral("SELECT r.MyNumber, r.IssuedBy, r.ChargeState, (SELECT l.Host FROM "
                        "TillLease l WHERE l.Token=r.IssuedBy), t.TakenBy, (SELECT h.Host FROM "
-                       "TillLease h WHERE h.Token=t.TakenBy), r.EFTAmount FROM Receipt r LEFT "
-                       "JOIN TillLease t ON t.Token=? WHERE r.MyNumber IN (%1)")
-            .arg(QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                       "TillLease h WHERE h.Token=t.TakenBy), r.EFTAmount, r.ChargeBy, %2 FROM "
+                       "Receipt r LEFT JOIN TillLease t ON t.Token=? WHERE r.MyNumber IN (%1)")
+            .arg(QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                 Db::dialect().serverSeconds()),
         values);
     if (!q.isActive())
         return rows;
@@ -62,6 +64,8 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
         row.takenOver = !q.isNull(4);
         row.takerHost = q.value(5).toString();
         row.onAccount = q.value(6).toDouble();
+        row.chargeBy = q.isNull(7) ? -1 : q.value(7).toLongLong();
+        row.readAt = q.value(8).toLongLong();
     }
     return rows;
 }

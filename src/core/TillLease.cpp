@@ -80,6 +80,8 @@ QString token()
 void startAfresh()
 {
     currentToken() = QUuid::createUuid().toString(QUuid::Id128);
+    // The new token's lease is held afresh, whatever became of the old one.
+    released = false;
 }
 
 namespace {
