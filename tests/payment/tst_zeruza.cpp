@@ -64,6 +64,8 @@ private slots:
     void chargeSentOnlyWhenAllowed();
     void settleWaitsForTheSending_data();
     void settleWaitsForTheSending();
+    void loginWithAChargeNotKnown_data();
+    void loginWithAChargeNotKnown();
     void chargedThenBookingWaits();
     void chargedThenBuildFails_data();
     void chargedThenBuildFails();
@@ -899,6 +901,37 @@ void ZeruzaTest::settleWaitsForTheSending()
                  prompt->lastText().contains(QLatin1String("settle it after that")),
              qPrintable(prompt->lastText()));
     QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|A"));
+}
+
+void ZeruzaTest::loginWithAChargeNotKnown_data()
+{
+    QTest::addColumn<bool>("receiptToo"); // the ended till also left a receipt issued
+    QTest::newRow("a charge not known alone") << false;
+    QTest::newRow("and a receipt to print") << true;
+}
+
+// A login that takes over from an ended till names its receipt whose charge
+// is not known; it offers to print only what can be printed, and counts
+// only that.
+void ZeruzaTest::loginWithAChargeNotKnown()
+{
+    QFETCH(bool, receiptToo);
+    // Its till ended long ago: no lease left.
+    markedReceipt(70, QStringLiteral("ended"));
+    if (receiptToo)
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                           "Tendered, IssuedBy, Settles) VALUES (71, '2027-03-07 09:00:00', 300, "
+                           "10, 10, 'ended', '')"));
+    auto till = openTill();
+    prompt->answerMessage(1);
+    till->recoverUnfinished();
+    QCOMPARE(shown().size(), 1);
+    const ScriptedPrompt::Shown box = prompt->shown().first();
+    QVERIFY2(box.text.contains(QLatin1String("Receipt 70 (230.00 on account) was being charged")),
+             qPrintable(box.text));
+    QCOMPARE(box.icon, receiptToo ? Prompt::Question : Prompt::Warning);
+    QCOMPARE(box.text.endsWith(QLatin1String("Print it now?")), receiptToo);
+    QVERIFY(!box.text.contains(QLatin1String("Print them now?")));
 }
 
 // The charge went through and the database then refused the receipt's
