@@ -136,6 +136,40 @@ QString settleNotCharged(int recNo, const QString& holder)
     return settledBeforeText(recNo, ReceiptRows::read(recNo, mine));
 }
 
+// This till's own receipt that it knows was never sent to the peer: its
+// mark's answer was lost before the charge (withdrawing), or its charge
+// was refused or not sent (takingBack).
+bool neverSent(int recNo)
+{
+    return withdrawing.contains(recNo) ||
+           std::any_of(takingBack.cbegin(), takingBack.cend(),
+                       [recNo](const TakingBack& t) { return t.recNo == recNo; });
+}
+
+// Such a receipt is never offered as charged: its take-back is tried now.
+QString takeBackNeverSent(int recNo)
+{
+    const auto listed = std::find_if(takingBack.cbegin(), takingBack.cend(),
+                                     [recNo](const TakingBack& t) { return t.recNo == recNo; });
+    const bool refused = listed != takingBack.cend() && listed->refused;
+    const QString unsent = Utility::tr("Receipt %1 was never sent to Zeruza from this till: "
+                                       "nothing of it was charged.")
+                               .arg(recNo);
+    const TakenBack taken = takeBack(recNo, refused);
+    if (taken == TakenBack::Waits)
+        return unsent + QLatin1Char(' ') +
+               Utility::tr("The till is taking it back, which the database did not allow yet; it "
+                           "keeps trying. Its payment is to be taken again.");
+    withdrawing.removeAll(recNo);
+    takingBack.removeIf([recNo](const TakingBack& t) { return t.recNo == recNo; });
+    // Another till's now: told where it is booked.
+    if (taken == TakenBack::Elsewhere)
+        return QString();
+    return unsent + QLatin1Char(' ') +
+           Utility::tr("The till has taken it back: nothing of it is booked, and its payment is "
+                       "to be taken again.");
+}
+
 } // namespace
 
 void Utility::tellFormerReceipts()
@@ -271,6 +305,13 @@ void Utility::settleCharges()
     }
     QStringList told;
     for (const Waiting& w : std::as_const(waiting)) {
+        // This till's own that it knows never went out: taken back.
+        if (w.holder == mine && neverSent(w.recNo)) {
+            const QString taken = takeBackNeverSent(w.recNo);
+            if (!taken.isEmpty())
+                told << taken;
+            continue;
+        }
         // Its till may be sending the charge now: asked about once it can
         // no longer.
         if (w.sendingUntil >= 0 && w.sendingUntil >= w.serverNow) {

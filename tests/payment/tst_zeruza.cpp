@@ -66,6 +66,8 @@ private slots:
     void settleWaitsForTheSending();
     void loginWithAChargeNotKnown_data();
     void loginWithAChargeNotKnown();
+    void ownUnsentChargeNeverOfferedAsCharged_data();
+    void ownUnsentChargeNeverOfferedAsCharged();
     void chargedThenBookingWaits();
     void chargedThenBuildFails_data();
     void chargedThenBuildFails();
@@ -932,6 +934,56 @@ void ZeruzaTest::loginWithAChargeNotKnown()
     QCOMPARE(box.icon, receiptToo ? Prompt::Question : Prompt::Warning);
     QCOMPARE(box.text.endsWith(QLatin1String("Print it now?")), receiptToo);
     QVERIFY(!box.text.contains(QLatin1String("Print them now?")));
+}
+
+void ZeruzaTest::ownUnsentChargeNeverOfferedAsCharged_data()
+{
+    QTest::addColumn<bool>("takenBack"); // the database takes the take-back now
+    QTest::newRow("taken back then") << true;
+    QTest::newRow("its take-back still waits") << false;
+}
+
+// This till's own receipt whose charge it knows never went out (refused,
+// its take-back waiting) is never offered to a manager as charged: Zeruza
+// Charges asks nothing of it, takes it back and says so.
+void ZeruzaTest::ownUnsentChargeNeverOfferedAsCharged()
+{
+    QFETCH(bool, takenBack);
+    peer->postingReply = "TRANSACTION FALSE";
+    auto till = openTill();
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    QVERIFY(TestDb::refuse(QStringLiteral("Receipt"), QStringLiteral("UPDATE"),
+                           QStringLiteral("NEW.IssuedBy LIKE '-%'")));
+    pick(2);
+    prompt->answerMessage(0);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(shown().size(), 3);
+    const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+    if (takenBack)
+        QVERIFY(TestDb::allow(QStringLiteral("Receipt")));
+
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QCOMPARE(shown().size(), 4);
+    QCOMPARE(prompt->shown().last().icon, Prompt::Information);
+    QVERIFY2(prompt->lastText().contains(
+                 QStringLiteral("Receipt %1 was never sent to Zeruza from this till").arg(recNo)) &&
+                 prompt->lastText().contains(takenBack ? QLatin1String("has taken it back")
+                                                       : QLatin1String("is taking it back")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(recNo),
+             takenBack ? QStringLiteral("gone") : QStringLiteral("no posting|0 settled|A"));
+    QCOMPARE(utils->bookingWaits(), !takenBack);
+    if (!takenBack) {
+        QVERIFY(TestDb::allow(QStringLiteral("Receipt")));
+        QCOMPARE(utils->bookIssued(), QStringList());
+        QCOMPARE(booking(recNo), QStringLiteral("gone"));
+        QVERIFY(!utils->bookingWaits());
+    }
+    QCOMPARE(peer->requests.size(), 3);
 }
 
 // The charge went through and the database then refused the receipt's
