@@ -68,6 +68,7 @@ private slots:
     void loginWithAChargeNotKnown();
     void ownUnsentChargeNeverOfferedAsCharged_data();
     void ownUnsentChargeNeverOfferedAsCharged();
+    void wokeAfterAManagerBookedIt();
     void chargedThenBookingWaits();
     void chargedThenBuildFails_data();
     void chargedThenBuildFails();
@@ -983,6 +984,52 @@ void ZeruzaTest::ownUnsentChargeNeverOfferedAsCharged()
         QCOMPARE(booking(recNo), QStringLiteral("gone"));
         QVERIFY(!utils->bookingWaits());
     }
+    QCOMPARE(peer->requests.size(), 3);
+}
+
+// The peer said yes, and before this till wrote it another till took over
+// its work (the till learns it, as its session check does) and a manager
+// settled the charge as charged. The till's booking then counts no row: it
+// reads the manager's booking as what it is, never as its own, and the
+// cashier is told who booked the payment; it is booked once.
+void ZeruzaTest::wokeAfterAManagerBookedIt()
+{
+    // Written in this test's database.
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    auto till = openTill();
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    int recNo = 0;
+    peer->answered = [this, &recNo](const QByteArray& request) {
+        if (!request.startsWith("<ACCTRN>"))
+            return;
+        recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+        const QString former = TillLease::token();
+        sql(QStringLiteral("UPDATE TillLease SET TakenBy='another' WHERE Token=?"), {former});
+        utils->leaseTakenOver();
+        sendingTimePassed();
+        ReceiptBooking::Issued manager{recNo, false, QString(), {}, false, {}, former, {}};
+        manager.settling = true;
+        QString error;
+        int unsettled = 0;
+        ReceiptRows::Held row;
+        QCOMPARE(int(ReceiptBooking::book(manager, &error, &unsettled, &row)),
+                 int(ReceiptBooking::Booking::Booked));
+    };
+    pick(2);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QVERIFY(recNo > 0);
+    QCOMPARE(shown().size(), 2);
+    QVERIFY2(prompt->lastText().contains(QStringLiteral("Receipt %1 was charged to Zeruza, and "
+                                                        "the payment is taken")
+                                             .arg(recNo)) &&
+                 prompt->lastText().contains(QLatin1String("a manager has settled its charge as "
+                                                           "charged")) &&
+                 prompt->lastText().contains(QLatin1String("do not take the payment again")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(recNo), QStringLiteral("-230|2 settled|C"));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
+             1);
     QCOMPARE(peer->requests.size(), 3);
 }
 
