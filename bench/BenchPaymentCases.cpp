@@ -4,6 +4,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "Dialect.h"
 #include "DocPrint.h"
 #include "Env.h"
 #include "FakeZeruza.h"
@@ -11,6 +12,7 @@
 #include "HkListView.h"
 #include "Payment.h"
 #include "SaleRecording.h"
+#include "TillLease.h"
 #include "Transaction.h"
 #include "Utility.h"
 #include "ZeruzaGui.h"
@@ -247,15 +249,16 @@ bool exchange(quint16 port, const QByteArray& request)
 // account the peer lists; the receipt is recorded, marked as about to be
 // charged, charged, marked as charged and booked, the invoice settled, and
 // nothing shown or printed. The peer runs on this machine. The program runs
-// 15 statements: the lease's fence, the receipt's insert and its number,
+// 16 statements: the lease's fence, the receipt's insert and its number,
 // the mark with its charge, the invoice built silently for the charge's
 // amount and tax (its row, its sequence, the client, the account's balance,
-// its lines), the charge's state once the peer said yes, the client and
-// balance for the receipt's document, the booking (the gate, the posting,
-// the settling) and the log line of the sale cleared.
+// its lines), the database's leave to send the charge, the charge's state
+// once the peer said yes, the client and balance for the receipt's
+// document, the booking (the gate, the posting, the settling) and the log
+// line of the sale cleared.
 // The floor writes the same rows by hand, with one exchange with the peer
 // for the charge (the program's two list requests and its picker are not
-// in it).
+// in it); its mark carries the leave to send it, guarded by the lease.
 BenchCase zeruzaPaymentCase(BenchContext& ctx)
 {
     struct State
@@ -331,7 +334,11 @@ BenchCase zeruzaPaymentCase(BenchContext& ctx)
         ++s->payments;
         return true;
     };
-    pay.preparefloor = [s, invoice] { s->invNo = invoice(); };
+    pay.preparefloor = [s, invoice] {
+        // The lease stands as the running till's session check keeps it.
+        (void)TillLease::renew();
+        s->invNo = invoice();
+    };
     pay.floor = [s] {
         const QString now = Db::dateTimeText(Env::current()->now());
         if (!Db::exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,EFTAmount,"
@@ -341,11 +348,16 @@ BenchCase zeruzaPaymentCase(BenchContext& ctx)
             return false;
         const qlonglong recNo = Db::lastInsertId(QStringLiteral("receipt_mynumber_seq"));
         const QString mark = SaleRecording::token();
-        // Marked before the charge goes out, naming what it settles.
-        if (!Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=?, ChargeState='A' "
-                                     "WHERE MyNumber=?"),
-                      {mark, QString::number(s->invNo), recNo})
-                 .isActive())
+        // Marked before the charge goes out, naming what it settles, with
+        // the time until which it may be sent while the lease runs past it.
+        const QString serverNow = Db::dialect().serverSeconds();
+        QSqlQuery marked = Db::exec(
+            QStringLiteral("UPDATE Receipt SET IssuedBy=?, Settles=?, ChargeState='A', "
+                           "ChargeBy=%1+15 WHERE MyNumber=? AND EXISTS (SELECT 1 FROM TillLease "
+                           "WHERE Token=? AND TakenBy IS NULL AND Renewed+Grace>=%1+15)")
+                .arg(serverNow),
+            {mark, QString::number(s->invNo), recNo, mark});
+        if (marked.numRowsAffected() != 1)
             return false;
         // The charge's amount and tax: the invoice's lines.
         QSqlQuery lines = Db::exec(QStringLiteral("SELECT SUM(Quantity*Price) FROM InvoiceItem "

@@ -11,7 +11,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 );
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 18);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 19);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -314,7 +314,9 @@ CREATE TABLE Receipt (
     Settles TEXT,
     -- Its charge to the Zeruza link: 'A' about to be charged (not known
     -- whether it went through), 'C' charged, 'R' refused; empty without.
-    ChargeState CHAR(1)
+    ChargeState CHAR(1),
+    -- Until when its till may still send the charge (server seconds).
+    ChargeBy BIGINT
 );
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);

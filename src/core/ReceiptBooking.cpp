@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "IssueMarks.h"
 #include "Prompt.h"
+#include "ReceiptCharge.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
 #include "Utility.h"
@@ -30,6 +31,9 @@ namespace {
 
 // The token the lists were kept under.
 QString keptUnder;
+// Receipts whose booking this till committed without learning the answer:
+// only such a booking is read as this till's own once the row is booked.
+QSet<int> commitsNotKnown;
 
 // Bound values a statement carries at most, within every engine's limit.
 constexpr qsizetype numbersPerStatement = 500;
@@ -154,7 +158,8 @@ void discardLater(int recNo)
         discarding << recNo;
 }
 
-QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charged)
+QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charged,
+                            ChargeRow chargeRow)
 {
     if (!row.exists)
         return tr("Receipt %1 was issued and the payment is taken, but the database no longer "
@@ -168,6 +173,16 @@ QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charge
             charged ? tr("Zeruza took the charge: it is to be settled as charged. Do not take the "
                          "payment again.")
                     : tr("Do not take the payment again."));
+    if (row.exists && row.booked && charged && chargeRow != ChargeRow::Written)
+        return tr("Receipt %1 was charged to Zeruza, and the payment is taken. This till does not "
+                  "book it: %2. Nothing more is to be done here; do not take the payment again.")
+            .arg(recNo)
+            .arg(chargeRow == ChargeRow::NotWritten
+                     ? tr("a manager has settled its charge as charged in File > Admin > Zeruza "
+                          "Charges meanwhile, and it is booked as paid, with the invoices it pays")
+                     : tr("it is booked as paid, with the invoices it pays, by a manager who "
+                          "settled its charge in File > Admin > Zeruza Charges or by the till "
+                          "that took over the work of this till"));
     return tr("Receipt %1 was issued and the payment is taken. This till no longer books it: "
               "%2. Nothing more is to be done here; do not take the payment again.")
         .arg(recNo)
@@ -195,7 +210,8 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
     sql += QStringLiteral(" WHERE MyNumber=? AND IssuedBy=?");
     values << r.recNo << holder;
     if (r.settling) {
-        sql += QStringLiteral(" AND ChargeState=?");
+        // Never while its till may still be sending the charge.
+        sql += QStringLiteral(" AND ChargeState=? AND ") + ReceiptCharge::settleable();
         values << QString(QLatin1Char(ReceiptRows::chargeNotKnown));
     }
     // Never under a lease taken over.
@@ -212,8 +228,10 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
             *error = tr("The database could not be read.");
             return Booking::Waits;
         }
-        // Booked before by this till, its answer lost; else another's.
-        if (row->exists && row->booked && !row->takenOver && !r.settling)
+        // Booked before by this till, its answer lost; else another's (a
+        // till that took over, or a manager who settled its charge).
+        const bool lost = commitsNotKnown.remove(r.recNo);
+        if (lost && row->exists && row->booked && !row->takenOver && !r.settling)
             return Booking::Booked;
         return Booking::Elsewhere;
     }
@@ -257,9 +275,12 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
     if (batch.ok() && !settles.isEmpty())
         done = settle(batch, r.recNo, acc, settles);
     if (batch.finish(nullptr)) {
+        commitsNotKnown.remove(r.recNo);
         *settled = done;
         return Booking::Booked;
     }
+    if (batch.commitNotKnown())
+        commitsNotKnown.insert(r.recNo);
     *error = batch.errorText();
     return Booking::Waits;
 }

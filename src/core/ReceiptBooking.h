@@ -18,6 +18,11 @@
 // Utility's receipt processing keeps its lists here.
 namespace ReceiptBooking {
 
+// Whether the peer's yes to this till's charge went into the receipt's row
+// (this till wrote its 'C'): then a till that took over books it; when it
+// did not, a manager who settled the charge in Zeruza Charges does.
+enum class ChargeRow { Written, NotWritten, NotKnown };
+
 // A receipt that went out and is still to be booked.
 struct Issued
 {
@@ -36,6 +41,7 @@ struct Issued
     // Charged to the Zeruza link (the peer said yes): its row is to say so
     // with its booking.
     bool charged = false;
+    ChargeRow chargeRow = ChargeRow::Written;
     // A manager settles a charge whose outcome is not known as charged: the
     // gate takes the row only while that charge is not known, from the till
     // it names (endedTill, or this one).
@@ -104,7 +110,9 @@ struct Settled
 // to, its "R" posting dated when the receipt was stored, and the documents
 // it settles among those still open. The receipt's mark is the gate: a
 // receipt is booked once. A gate that counted no row booked nothing: the
-// row, read then into *row, says why. *settled says what it settled.
+// row, read then into *row, says why; a row booked is this till's own
+// booking only after one whose commit went unanswered. *settled says what
+// it settled.
 Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row);
 // book() once more when a lock that was in the way a moment ago may be gone.
 Booking bookRetried(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row);
@@ -131,10 +139,11 @@ bool dropReceipt(int recNo);
 // The cashier's texts: the documents a receipt booked settled ("invoices 11,
 // 12"); a receipt booked that did not settle some of the documents it
 // named, empty when it settled them all; an issued receipt (printed, or
-// charged) whose row another till holds or booked, or that waits for a
-// manager, or that is gone.
+// charged) whose row another till holds or booked (or, for a charge, a
+// manager), or that waits for a manager, or that is gone.
 QString documentsText(const QList<int>& numbers);
 QString unsettledText(int recNo, const Settled& settled);
-QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charged);
+QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charged,
+                            ChargeRow chargeRow = ChargeRow::Written);
 
 } // namespace ReceiptBooking

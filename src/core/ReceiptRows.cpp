@@ -1,6 +1,7 @@
 #include "ReceiptRows.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "Payment.h"
 
 #include <QCoreApplication>
@@ -49,12 +50,13 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
     // One statement: the rows, the lease of the till that holds each, and
     // the lease of the till that took over the one that marked them.
     QSqlQuery q = Db::exec(
-        QStringLiteral(
-            "SELECT r.MyNumber, r.IssuedBy, r.ChargeState, (SELECT l.Host FROM "
-            "TillLease l WHERE l.Token=r.IssuedBy), t.TakenBy, (SELECT h.Host FROM "
-            "TillLease h WHERE h.Token=t.TakenBy), r.EFTAmount, r.Settles FROM Receipt r LEFT "
-            "JOIN TillLease t ON t.Token=? WHERE r.MyNumber IN (%1)")
-            .arg(QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+        QStringLiteral("SELECT r.MyNumber, r.IssuedBy, r.ChargeState, (SELECT l.Host FROM "
+                       "TillLease l WHERE l.Token=r.IssuedBy), t.TakenBy, (SELECT h.Host FROM "
+                       "TillLease h WHERE h.Token=t.TakenBy), r.EFTAmount, r.ChargeBy, %2, "
+                       "r.Settles FROM Receipt r LEFT JOIN TillLease t ON t.Token=? WHERE "
+                       "r.MyNumber IN (%1)")
+            .arg(QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                 Db::dialect().serverSeconds()),
         values);
     if (!q.isActive())
         return rows;
@@ -78,7 +80,9 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
         row.takenOver = !q.isNull(4);
         row.takerHost = q.value(5).toString();
         row.onAccount = q.value(6).toDouble();
-        row.settles = named(q.value(7).toString());
+        row.chargeBy = q.isNull(7) ? -1 : q.value(7).toLongLong();
+        row.readAt = q.value(8).toLongLong();
+        row.settles = named(q.value(9).toString());
     }
     return rows;
 }

@@ -32,6 +32,11 @@ struct Held
     // over the work of the till that marked it; empty when no lease says.
     QString holderHost;
     QString takerHost;
+    // Until when its till may still send its charge (Receipt.ChargeBy), -1
+    // when it was given no time; and the server's time of the read, both
+    // in server seconds.
+    qint64 chargeBy = -1;
+    qint64 readAt = 0;
 
     // Issued, and booked or held by a till other than `mine`.
     bool elsewhere(const QString& mine) const
@@ -39,6 +44,8 @@ struct Held
         return exists && !recorded && (booked || holder != mine);
     }
     bool chargeUnknown() const { return charge == QLatin1Char(chargeNotKnown); }
+    // Its till may still be sending the charge: nobody settles it yet.
+    bool maySend() const { return chargeBy >= 0 && chargeBy >= readAt; }
 };
 
 // The documents a receipt's Settles names ("11,12"), each once, in order.

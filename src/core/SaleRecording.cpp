@@ -264,8 +264,25 @@ void SaleRecording::reconnected()
     (void)TillLease::renew(true);
 }
 
+namespace {
+
+std::function<void(const char*)>& pointHook()
+{
+    static std::function<void(const char*)> hook;
+    return hook;
+}
+
+} // namespace
+
+void SaleRecording::setPointHook(std::function<void(const char*)> hook)
+{
+    pointHook() = std::move(hook);
+}
+
 void SaleRecording::killPoint(const char* name)
 {
+    if (pointHook())
+        pointHook()(name);
     static const QByteArray hold = qgetenv("CORVANE_TEST_HOLD_AT");
     if (!hold.isEmpty() && hold == name) {
         const QString file = qEnvironmentVariable("CORVANE_TEST_HOLD_FILE");

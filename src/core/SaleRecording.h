@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSqlQuery;
 
 // Recording a sale: its Invoice, InvoiceItem and Returns rows, and the stock
@@ -154,4 +156,6 @@ public:
     // abruptly; at the point named by CORVANE_TEST_HOLD_AT it makes the file
     // CORVANE_TEST_HOLD_FILE + ".reached" and waits until that file is there.
     static void killPoint(const char* name);
+    // Tests only: called at each such point with its name, in this process.
+    static void setPointHook(std::function<void(const char*)> hook);
 };

@@ -92,6 +92,8 @@ void startAfresh()
 {
     formerTokens() << currentToken();
     currentToken() = QUuid::createUuid().toString(QUuid::Id128);
+    // The new token's lease is held afresh, whatever became of the old one.
+    released = false;
 }
 
 bool formerToken(const QString& owner)

@@ -1,8 +1,10 @@
 #include "Utility.h"
 
 #include "Db.h"
+#include "Dialect.h"
 #include "Prompt.h"
 #include "ReceiptBooking.h"
+#include "ReceiptCharge.h"
 #include "ReceiptRows.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
@@ -86,6 +88,8 @@ QString settledBeforeText(int recNo, const ReceiptRows::Held& row)
     if (row.booked)
         return Utility::tr("Receipt %1 is not settled again: it was booked as paid meanwhile.")
             .arg(recNo);
+    if (row.chargeUnknown() && row.maySend())
+        return ReceiptCharge::stillSendingText(recNo, row);
     return Utility::tr("Receipt %1 is not settled: its till holds it again.").arg(recNo);
 }
 
@@ -117,11 +121,11 @@ QString settleCharged(int recNo, const QString& holder)
 QString settleNotCharged(int recNo, const QString& holder)
 {
     const QString mine = SaleRecording::token();
-    const QSqlQuery q =
-        Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=? AND "
-                                "ChargeState=? AND ") +
-                     TillLease::notTakenOver(),
-                 {recNo, holder, QString(QLatin1Char(ReceiptRows::chargeNotKnown)), mine});
+    const QSqlQuery q = Db::exec(
+        QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=? AND "
+                       "ChargeState=? AND ") +
+            ReceiptCharge::settleable() + QStringLiteral(" AND ") + TillLease::notTakenOver(),
+        {recNo, holder, QString(QLatin1Char(ReceiptRows::chargeNotKnown)), mine});
     if (!q.isActive())
         return Utility::tr("Receipt %1 is not settled: the database did not take it:\n%2")
             .arg(recNo)
@@ -132,6 +136,40 @@ QString settleNotCharged(int recNo, const QString& holder)
                    "taken again.")
             .arg(recNo);
     return settledBeforeText(recNo, ReceiptRows::read(recNo, mine));
+}
+
+// This till's own receipt that it knows was never sent to the peer: its
+// mark's answer was lost before the charge (withdrawing), or its charge
+// was refused or not sent (takingBack).
+bool neverSent(int recNo)
+{
+    return withdrawing.contains(recNo) ||
+           std::any_of(takingBack.cbegin(), takingBack.cend(),
+                       [recNo](const TakingBack& t) { return t.recNo == recNo; });
+}
+
+// Such a receipt is never offered as charged: its take-back is tried now.
+QString takeBackNeverSent(int recNo)
+{
+    const auto listed = std::find_if(takingBack.cbegin(), takingBack.cend(),
+                                     [recNo](const TakingBack& t) { return t.recNo == recNo; });
+    const bool refused = listed != takingBack.cend() && listed->refused;
+    const QString unsent = Utility::tr("Receipt %1 was never sent to Zeruza from this till: "
+                                       "nothing of it was charged.")
+                               .arg(recNo);
+    const TakenBack taken = takeBack(recNo, refused);
+    if (taken == TakenBack::Waits)
+        return unsent + QLatin1Char(' ') +
+               Utility::tr("The till is taking it back, which the database did not allow yet; it "
+                           "keeps trying. Its payment is to be taken again.");
+    withdrawing.removeAll(recNo);
+    takingBack.removeIf([recNo](const TakingBack& t) { return t.recNo == recNo; });
+    // Another till's now: told where it is booked.
+    if (taken == TakenBack::Elsewhere)
+        return QString();
+    return unsent + QLatin1Char(' ') +
+           Utility::tr("The till has taken it back: nothing of it is booked, and its payment is "
+                       "to be taken again.");
 }
 
 } // namespace
@@ -235,10 +273,11 @@ void Utility::settleCharges()
     // Marked to be charged and never answered: on the index of the rows
     // not booked yet.
     QSqlQuery q = Db::exec(QStringLiteral("SELECT r.MyNumber, r.MyDate, r.EFTAmount, r.IssuedBy, "
-                                          "r.AccountNumber, c.Name FROM Receipt r LEFT JOIN "
-                                          "Clients c ON c.AccountNumber=r.AccountNumber WHERE "
-                                          "r.IssuedBy IS NOT NULL AND r.ChargeState=? ORDER BY "
-                                          "r.MyNumber"),
+                                          "r.AccountNumber, c.Name, r.ChargeBy, %1 FROM Receipt "
+                                          "r LEFT JOIN Clients c ON "
+                                          "c.AccountNumber=r.AccountNumber WHERE r.IssuedBy IS "
+                                          "NOT NULL AND r.ChargeState=? ORDER BY r.MyNumber")
+                               .arg(Db::dialect().serverSeconds()),
                            {notKnown});
     if (showDBError(q))
         return;
@@ -250,11 +289,16 @@ void Utility::settleCharges()
         QString holder;
         int account;
         QString name;
+        // Its till may send the charge until then (server seconds), when
+        // that is now or later.
+        qint64 sendingUntil;
+        qint64 serverNow;
     };
     QList<Waiting> waiting;
     while (q.next())
         waiting.append({q.value(0).toInt(), Db::toDateTime(q.value(1)), q.value(2).toDouble(),
-                        q.value(3).toString(), q.value(4).toInt(), q.value(5).toString()});
+                        q.value(3).toString(), q.value(4).toInt(), q.value(5).toString(),
+                        q.isNull(6) ? -1 : q.value(6).toLongLong(), q.value(7).toLongLong()});
     q.finish();
     // This till's own charges that the peer took: booked by this till.
     waiting.removeIf([](const Waiting& w) {
@@ -269,6 +313,19 @@ void Utility::settleCharges()
     }
     QStringList told;
     for (const Waiting& w : std::as_const(waiting)) {
+        // This till's own that it knows never went out: taken back.
+        if (w.holder == mine && neverSent(w.recNo)) {
+            const QString taken = takeBackNeverSent(w.recNo);
+            if (!taken.isEmpty())
+                told << taken;
+            continue;
+        }
+        // Its till may be sending the charge now: asked about once it can
+        // no longer.
+        if (w.sendingUntil >= 0 && w.sendingUntil >= w.serverNow) {
+            told << ReceiptCharge::stillSendingText(w.recNo, w.sendingUntil, w.serverNow);
+            continue;
+        }
         // A running till may be charging it now: settled there, or once
         // that till has ended.
         if (w.holder != mine && !TillLease::takeIfEnded(w.holder)) {

@@ -24,8 +24,12 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     const bool goesOut = addToJournal && charged;
     // The peer said yes: its row says so at once, for a till that takes it
     // over; failing that, the booking's gate writes it.
-    if (goesOut)
-        (void)IssueMarks::markCharged(recNo);
+    ChargeRow chargeRow = ChargeRow::NotKnown;
+    if (goesOut) {
+        const QSqlQuery q = IssueMarks::markCharged(recNo);
+        if (q.isActive())
+            chargeRow = q.numRowsAffected() > 0 ? ChargeRow::Written : ChargeRow::NotWritten;
+    }
     if (doc.isEmpty() && !goesOut) {
         // The build has shown its failure and taken the wait cursor away.
         if (addToJournal)
@@ -58,6 +62,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     SaleRecording::killPoint("receipt mark");
     Issued issued{recNo, !doc.isEmpty(), QString(), settles, recorded ? *recorded : Payment::Row()};
     issued.charged = goesOut;
+    issued.chargeRow = chargeRow;
     forgetIfTakenOver();
     const IssueMarks::Marked marked = addToJournal && !charged
                                           ? IssueMarks::markReceipt(recNo, settles)
@@ -127,7 +132,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
         return 1;
     case Booking::Elsewhere:
         Prompt::warning(nullptr, tr("Corvane - Receipt"),
-                        issuedElsewhereText(recNo, row, printed.charged));
+                        issuedElsewhereText(recNo, row, printed.charged, printed.chargeRow));
         return 2;
     case Booking::Waits:
         break;
@@ -211,7 +216,7 @@ QStringList Utility::bookReceipts()
         unbooked.removeAt(i);
         if (booking == Booking::Elsewhere)
             Prompt::warning(nullptr, tr("Corvane - Receipt"),
-                            issuedElsewhereText(r.recNo, row, r.charged));
+                            issuedElsewhereText(r.recNo, row, r.charged, r.chargeRow));
         else
             booked << (!settled.whole() ? unsettledText(r.recNo, settled)
                                         : tr("Receipt %1 is booked.").arg(r.recNo));

@@ -97,6 +97,7 @@ bool WriteBatch::finish(Utility* u)
     const DbFailure::Kind kind = Db::connectionLost() || refused.type() == QSqlError::NoError
                                      ? DbFailure::Kind::Lost
                                      : DbFailure::of(refused);
+    commitLost = kind == DbFailure::Kind::Lost;
     error = failureText(refused, QString(), kind, u != nullptr);
     if (u)
         u->showDBError(refused);

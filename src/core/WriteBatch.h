@@ -37,10 +37,14 @@ public:
     QString errorText() const { return error; }
     // The statement that failed, for a caller that shows it later.
     QSqlQuery failure() const { return failedQuery; }
+    // finish() asked to commit and the connection was lost: the batch may
+    // have committed.
+    bool commitNotKnown() const { return commitLost; }
 
 private:
     Db::Transaction transaction;
     bool failed = false;
+    bool commitLost = false;
     QString error;
     QString refusal;
     QSqlQuery failedQuery;

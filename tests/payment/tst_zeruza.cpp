@@ -1,7 +1,10 @@
+#include "Dialect.h"
 #include "DocPrint.h"
 #include "FakeZeruza.h"
 #include "HkListView.h"
 #include "LoginCode.h"
+#include "ReceiptBooking.h"
+#include "ReceiptCharge.h"
 #include "SaleRecording.h"
 #include "ShopFixture.h"
 #include "ShownText.h"
@@ -66,6 +69,17 @@ private slots:
     void takenOverMidReceipt();
     void chargeNotKnownDueNowhere_data();
     void chargeNotKnownDueNowhere();
+    void chargeGuard_data();
+    void chargeGuard();
+    void chargeSentOnlyWhenAllowed_data();
+    void chargeSentOnlyWhenAllowed();
+    void settleWaitsForTheSending_data();
+    void settleWaitsForTheSending();
+    void loginWithAChargeNotKnown_data();
+    void loginWithAChargeNotKnown();
+    void ownUnsentChargeNeverOfferedAsCharged_data();
+    void ownUnsentChargeNeverOfferedAsCharged();
+    void wokeAfterAManagerBookedIt();
     void chargedThenBookingWaits();
     void chargedThenBuildFails_data();
     void chargedThenBuildFails();
@@ -97,6 +111,12 @@ private:
     // The manager settles the charges not known: Jo with the right Void
     // Receipts, each answered with `button` (0 charged, 1 not charged).
     void settleAs(int button);
+    // The time each till had to send its charge lies a minute back.
+    void sendingTimePassed();
+    // A receipt of 230.00 on account for ACME's two invoices, marked to be
+    // charged under `token`.
+    void markedReceipt(int recNo, const QString& token);
+    static qint64 serverNow();
     // Till1's login on another machine (TillChild): once this till's
     // lease has run out, it takes over what this till left.
     TillChild::Run otherTill();
@@ -629,6 +649,7 @@ void ZeruzaTest::takenOverMidReceipt()
         return;
 
     // A manager settles it as charged at a login on the other machine.
+    sendingTimePassed();
     sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Till1'"));
     sql(QStringLiteral("DELETE FROM Login WHERE Name='Till1'"));
     qputenv("CORVANE_CHILD_ACTION", "fileAdminSettleChargesAction");
@@ -655,6 +676,11 @@ TillChild::Run ZeruzaTest::otherTill()
     return run;
 }
 
+void ZeruzaTest::sendingTimePassed()
+{
+    sql(QStringLiteral("UPDATE Receipt SET ChargeBy=ChargeBy-60 WHERE ChargeBy IS NOT NULL"));
+}
+
 QString ZeruzaTest::booking(int recNo)
 {
     const QVariant state =
@@ -671,6 +697,7 @@ QString ZeruzaTest::booking(int recNo)
 
 void ZeruzaTest::settleAs(int button)
 {
+    sendingTimePassed();
     sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
     prompt->answerMessage(button);
     prompt->answerMessage(0);
@@ -813,6 +840,361 @@ void ZeruzaTest::chargedPaysTheSaleWhoeverHoldsIt()
              recNo);
     till->refreshReceipt(5);
     QCOMPARE(payRows(*till), QStringList{QStringLiteral("due 0.00")});
+}
+
+void ZeruzaTest::markedReceipt(int recNo, const QString& token)
+{
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, EFTAmount, "
+                       "Tendered, IssuedBy, Settles, ChargeState) VALUES (?, '2027-03-07 "
+                       "09:00:00', 300, 230, 230, ?, '11,12', 'A')"),
+        {recNo, token});
+}
+
+qint64 ZeruzaTest::serverNow()
+{
+    return value(QStringLiteral("SELECT ") + Db::dialect().serverSeconds()).toLongLong();
+}
+
+void ZeruzaTest::chargeGuard_data()
+{
+    QTest::addColumn<QString>("lease"); // held, running out, none, taken
+    QTest::addColumn<QString>("row");   // marked, asked before, gone, booked, another till's
+    QTest::addColumn<int>("guard");     // ReceiptCharge::Guard
+    QTest::addColumn<QString>("told");
+    using G = ReceiptCharge::Guard;
+    QTest::newRow("allowed") << "held"
+                             << "marked" << int(G::Open) << "";
+    QTest::newRow("lease renewed first") << "running out"
+                                         << "marked" << int(G::Open) << "";
+    QTest::newRow("lease row gone, held again") << "none"
+                                                << "marked" << int(G::Open) << "";
+    QTest::newRow("lease taken over")
+        << "taken"
+        << "marked" << int(G::TakenOver) << "has taken over the work of this till";
+    QTest::newRow("settled as not charged")
+        << "held"
+        << "gone" << int(G::Elsewhere) << "a manager has settled it as not charged";
+    QTest::newRow("settled as charged")
+        << "held"
+        << "booked" << int(G::Elsewhere) << "have receipt 70 voided";
+    QTest::newRow("allowed before")
+        << "held"
+        << "asked before" << int(G::Withheld) << "given its time before";
+    QTest::newRow("another till's")
+        << "held"
+        << "another till's" << int(G::Elsewhere) << "The database holds it otherwise now";
+}
+
+// Right before the connect, the database allows this till to send a
+// receipt's charge for a while, only while the receipt is this till's,
+// marked to be charged and never allowed before, and while this till's
+// lease runs past that while untaken (renewed at once when it would not).
+// Anything else sends nothing, and the cashier reads why. The till's own
+// deadline ends before the database's time, by either clock.
+void ZeruzaTest::chargeGuard()
+{
+    QFETCH(QString, lease);
+    QFETCH(QString, row);
+    QFETCH(int, guard);
+    QFETCH(QString, told);
+    // Written in this test's database.
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    const QString mine = TillLease::token();
+    if (lease == QLatin1String("running out"))
+        sql(QStringLiteral("UPDATE TillLease SET Renewed=Renewed-Grace+5 WHERE Token=?"), {mine});
+    else if (lease == QLatin1String("none"))
+        sql(QStringLiteral("DELETE FROM TillLease WHERE Token=?"), {mine});
+    else if (lease == QLatin1String("taken"))
+        sql(QStringLiteral("UPDATE TillLease SET TakenBy='another' WHERE Token=?"), {mine});
+    if (row != QLatin1String("gone"))
+        markedReceipt(70,
+                      row == QLatin1String("another till's") ? QStringLiteral("another") : mine);
+    if (row == QLatin1String("booked"))
+        sql(QStringLiteral("UPDATE Receipt SET IssuedBy=NULL, ChargeState='C'"));
+    if (row == QLatin1String("asked before"))
+        sql(QStringLiteral("UPDATE Receipt SET ChargeBy=5"));
+    const QString before =
+        value(QStringLiteral("SELECT ChargeBy FROM Receipt WHERE MyNumber=70")).toString();
+
+    ReceiptCharge::Deadline deadline;
+    QString said;
+    QCOMPARE(int(ReceiptCharge::open(70, mine, &deadline, &said)), guard);
+    const QVariant chargeBy =
+        value(QStringLiteral("SELECT ChargeBy FROM Receipt WHERE MyNumber=70"));
+    if (guard != int(ReceiptCharge::Guard::Open)) {
+        QVERIFY2(said.startsWith(QLatin1String("Receipt 70 was not sent to Zeruza, and nothing "
+                                               "was charged.")) &&
+                     said.contains(told),
+                 qPrintable(said));
+        QCOMPARE(chargeBy.toString(), before);
+        return;
+    }
+    QCOMPARE(said, QString());
+    // The database's time: the window from its own now.
+    const qint64 ahead = chargeBy.toLongLong() - serverNow();
+    QVERIFY2(ahead > ReceiptCharge::windowSeconds() - 5 && ahead <= ReceiptCharge::windowSeconds(),
+             qPrintable(QString::number(ahead)));
+    QVERIFY(value(QStringLiteral("SELECT Renewed+Grace FROM TillLease WHERE Token=? AND TakenBy "
+                                 "IS NULL"),
+                  {mine})
+                .toLongLong() >= chargeBy.toLongLong());
+    // The till's own: a fifth short of the window, by the wall clock too,
+    // and passed once that clock went back.
+    QVERIFY(!deadline.passed());
+    const QDateTime start = env->clock;
+    env->clock = start.addMSecs(ReceiptCharge::windowSeconds() * 800);
+    QVERIFY(deadline.passed());
+    env->clock = start.addSecs(-1);
+    QVERIFY(deadline.passed());
+    env->clock = start;
+    QVERIFY(!deadline.passed());
+}
+
+void ZeruzaTest::chargeSentOnlyWhenAllowed_data()
+{
+    QTest::addColumn<QString>("after"); // what happens to this till's lease after the mark
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QString>("told"); // what the cashier reads
+    QTest::newRow("another till took over")
+        << "UPDATE TillLease SET TakenBy='another' WHERE Token=?" << false
+        << "has taken over the work of this till";
+    QTest::newRow("the lease runs out soon")
+        << "UPDATE TillLease SET Renewed=Renewed-Grace+5 WHERE Token=?" << true << "";
+    QTest::newRow("the allowance's answer lost") << "" << false
+                                                 << "Do not take the payment again until the till "
+                                                    "tells you that it has taken the receipt back";
+}
+
+// The mark is in, and the charge goes to the peer only once the database
+// has allowed it: never after another till took over this till's work
+// (which, with a manager, may have settled the charge meanwhile), nor while
+// the database's answer is not known. The receipt is then taken back, at
+// once or once the database answers, and nothing is booked. A lease that
+// would run out too soon is renewed and the charge sent.
+void ZeruzaTest::chargeSentOnlyWhenAllowed()
+{
+    QFETCH(QString, after);
+    QFETCH(bool, sent);
+    QFETCH(QString, told);
+    const bool lost = after.isEmpty();
+    if (lost && TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    // Written in this test's database.
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    auto till = openTill();
+    if (lost) {
+        QVERIFY(throughRelay());
+        relay->loseAnswerTo("SET ChargeBy");
+    } else {
+        SaleRecording::setPointHook([this, after](const char* point) {
+            if (qstrcmp(point, "charge marked") == 0)
+                sql(after, {TillLease::token()});
+        });
+    }
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    pick(2);
+    if (!sent)
+        prompt->answerMessage(0);
+    till->processReceipt();
+    SaleRecording::setPointHook(nullptr);
+    QCOMPARE(peer->requests.size(), sent ? 3 : 2);
+    if (lost) {
+        QVERIFY(relay->answerLost());
+        QVERIFY(Db::reconnect());
+    }
+    const int recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+    if (sent) {
+        QCOMPARE(shown(), QStringList{QStringLiteral("ZeruzaGui")});
+        QCOMPARE(booking(recNo), QStringLiteral("-230|2 settled|C"));
+        // Allowed once the lease, renewed, ran past the time allowed.
+        QVERIFY(!value(QStringLiteral("SELECT r.ChargeBy FROM Receipt r JOIN TillLease l ON "
+                                      "l.Token=? WHERE r.MyNumber=? AND "
+                                      "l.Renewed+l.Grace>=r.ChargeBy"),
+                       {TillLease::token(), recNo})
+                     .isNull());
+        return;
+    }
+    QCOMPARE(shown().size(), 2);
+    QVERIFY2(prompt->lastText().contains(QLatin1String("was not sent to Zeruza")) &&
+                 prompt->lastText().contains(told),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(till->EFTAmountEdit->text(), QString());
+    if (lost) {
+        // Kept marked until the database answers the take-back.
+        QVERIFY(recNo > 0);
+        QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+        prompt->answerMessage(0);
+        QCOMPARE(utils->bookIssued(), QStringList());
+        QVERIFY2(prompt->lastText().contains(QLatin1String("the till has taken it back")),
+                 qPrintable(prompt->lastText()));
+    }
+    QCOMPARE(receiptTraces(), 0);
+    QCOMPARE(peer->requests.size(), 2);
+}
+
+void ZeruzaTest::settleWaitsForTheSending_data()
+{
+    QTest::addColumn<bool>("allowedFirst"); // before the list is read
+    QTest::addColumn<int>("answer");        // when asked: 0 charged, 1 not charged
+    QTest::newRow("its till may be sending it") << true << -1;
+    QTest::newRow("allowed while asked, charged") << false << 0;
+    QTest::newRow("allowed while asked, not charged") << false << 1;
+}
+
+// A manager settles a charge not known only once its till can no longer
+// send it: while the database's time for it runs, Zeruza Charges names it
+// with that time and asks nothing, and an answer given as its till was
+// allowed to send it meanwhile settles nothing and says why.
+void ZeruzaTest::settleWaitsForTheSending()
+{
+    QFETCH(bool, allowedFirst);
+    QFETCH(int, answer);
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    markedReceipt(70, TillLease::token());
+    const QString allow = QStringLiteral("UPDATE Receipt SET ChargeBy=") +
+                          Db::dialect().serverSeconds() + QStringLiteral("+10");
+    if (allowedFirst)
+        sql(allow);
+    else
+        prompt->answerMessage([this, allow, answer] {
+            sql(allow);
+            return answer;
+        });
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QCOMPARE(shown().size(), allowedFirst ? 1 : 2);
+    QVERIFY2(prompt->lastText().contains(QLatin1String("Receipt 70: its till may still be "
+                                                       "sending the charge until ")) &&
+                 prompt->lastText().contains(QLatin1String("settle it after that")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|A"));
+}
+
+void ZeruzaTest::loginWithAChargeNotKnown_data()
+{
+    QTest::addColumn<bool>("receiptToo"); // the ended till also left a receipt issued
+    QTest::newRow("a charge not known alone") << false;
+    QTest::newRow("and a receipt to print") << true;
+}
+
+// A login that takes over from an ended till names its receipt whose charge
+// is not known; it offers to print only what can be printed, and counts
+// only that.
+void ZeruzaTest::loginWithAChargeNotKnown()
+{
+    QFETCH(bool, receiptToo);
+    // Its till ended long ago: no lease left.
+    markedReceipt(70, QStringLiteral("ended"));
+    if (receiptToo)
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                           "Tendered, IssuedBy, Settles) VALUES (71, '2027-03-07 09:00:00', 300, "
+                           "10, 10, 'ended', '')"));
+    auto till = openTill();
+    prompt->answerMessage(1);
+    till->recoverUnfinished();
+    QCOMPARE(shown().size(), 1);
+    const ScriptedPrompt::Shown box = prompt->shown().first();
+    QVERIFY2(box.text.contains(QLatin1String("Receipt 70 (230.00 on account) was being charged")),
+             qPrintable(box.text));
+    QCOMPARE(box.icon, receiptToo ? Prompt::Question : Prompt::Warning);
+    QCOMPARE(box.text.endsWith(QLatin1String("Print it now?")), receiptToo);
+    QVERIFY(!box.text.contains(QLatin1String("Print them now?")));
+}
+
+void ZeruzaTest::ownUnsentChargeNeverOfferedAsCharged_data()
+{
+    QTest::addColumn<bool>("takenBack"); // the database takes the take-back now
+    QTest::newRow("taken back then") << true;
+    QTest::newRow("its take-back still waits") << false;
+}
+
+// This till's own receipt whose charge it knows never went out (refused,
+// its take-back waiting) is never offered to a manager as charged: Zeruza
+// Charges asks nothing of it, takes it back and says so.
+void ZeruzaTest::ownUnsentChargeNeverOfferedAsCharged()
+{
+    QFETCH(bool, takenBack);
+    peer->postingReply = "TRANSACTION FALSE";
+    auto till = openTill();
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    QVERIFY(TestDb::refuse(QStringLiteral("Receipt"), QStringLiteral("UPDATE"),
+                           QStringLiteral("NEW.IssuedBy LIKE '-%'")));
+    pick(2);
+    prompt->answerMessage(0);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QCOMPARE(shown().size(), 3);
+    const int recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+    if (takenBack)
+        QVERIFY(TestDb::allow(QStringLiteral("Receipt")));
+
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QCOMPARE(shown().size(), 4);
+    QCOMPARE(prompt->shown().last().icon, Prompt::Information);
+    QVERIFY2(prompt->lastText().contains(
+                 QStringLiteral("Receipt %1 was never sent to Zeruza from this till").arg(recNo)) &&
+                 prompt->lastText().contains(takenBack ? QLatin1String("has taken it back")
+                                                       : QLatin1String("is taking it back")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(recNo),
+             takenBack ? QStringLiteral("gone") : QStringLiteral("no posting|0 settled|A"));
+    QCOMPARE(utils->bookingWaits(), !takenBack);
+    if (!takenBack) {
+        QVERIFY(TestDb::allow(QStringLiteral("Receipt")));
+        QCOMPARE(utils->bookIssued(), QStringList());
+        QCOMPARE(booking(recNo), QStringLiteral("gone"));
+        QVERIFY(!utils->bookingWaits());
+    }
+    QCOMPARE(peer->requests.size(), 3);
+}
+
+// The peer said yes, and before this till wrote it another till took over
+// its work (the till learns it, as its session check does) and a manager
+// settled the charge as charged. The till's booking then counts no row: it
+// reads the manager's booking as what it is, never as its own, and the
+// cashier is told who booked the payment; it is booked once.
+void ZeruzaTest::wokeAfterAManagerBookedIt()
+{
+    // Written in this test's database.
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    auto till = openTill();
+    till->EFTAmountEdit->setText(QStringLiteral("230"));
+    int recNo = 0;
+    peer->answered = [this, &recNo](const QByteArray& request) {
+        if (!request.startsWith("<ACCTRN>"))
+            return;
+        recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+        const QString former = TillLease::token();
+        sql(QStringLiteral("UPDATE TillLease SET TakenBy='another' WHERE Token=?"), {former});
+        utils->leaseTakenOver();
+        sendingTimePassed();
+        ReceiptBooking::Issued manager{recNo, false, QString(), {}, {}, former};
+        manager.settling = true;
+        QString error;
+        ReceiptBooking::Settled settled;
+        ReceiptRows::Held row;
+        QCOMPARE(int(ReceiptBooking::book(manager, &error, &settled, &row)),
+                 int(ReceiptBooking::Booking::Booked));
+    };
+    pick(2);
+    prompt->answerMessage(0);
+    till->processReceipt();
+    QVERIFY(recNo > 0);
+    QCOMPARE(shown().size(), 2);
+    QVERIFY2(prompt->lastText().contains(QStringLiteral("Receipt %1 was charged to Zeruza, and "
+                                                        "the payment is taken")
+                                             .arg(recNo)) &&
+                 prompt->lastText().contains(QLatin1String("a manager has settled its charge as "
+                                                           "charged")) &&
+                 prompt->lastText().contains(QLatin1String("do not take the payment again")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(recNo), QStringLiteral("-230|2 settled|C"));
+    QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
+             1);
+    QCOMPARE(peer->requests.size(), 3);
 }
 
 // The charge went through and the database then refused the receipt's

@@ -1,6 +1,5 @@
 #include "Config.h"
 #include "Db.h"
-#include "Dialect.h"
 #include "Globals.h"
 #include "LoginCode.h"
 #include "RelayedShop.h"
@@ -26,6 +25,9 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+
+using TillChild::held;
+using TillChild::release;
 
 // The whole till as a process of its own (TillChild) on the demo shop: Jo
 // logs in on the keypad, scans a can of cola, presses F8; the invoice is
@@ -100,11 +102,6 @@ private:
                              const QString& hold);
     // Until the child's scan is done: it waits for `hold`.
     static bool scanned(const QString& hold);
-    // Until the child holds at its point (CORVANE_TEST_HOLD_AT); what it
-    // reported when it does not.
-    static bool held(QProcess& child, const QString& hold);
-    // Makes the file `hold`.
-    static bool release(const QString& hold);
     // The codes of an invoice's lines in their order, "," between.
     static QString invoiceCodes(int invNo);
     // A lost answer to the issued mark of the cola's invoice (F8) or, with
@@ -137,9 +134,6 @@ private:
     // quitAfterMs.
     static void startTillAAgain(QProcess& child, const QString& folder, const QString& disk,
                                 const QByteArray& codes, int quitAfterMs);
-    // Until every lease was last renewed more than `seconds` ago by the
-    // server's clock.
-    static bool leasesOlderThan(int seconds);
 };
 
 void TillSaleTest::scanAndProcess()
@@ -1078,7 +1072,7 @@ void TillSaleTest::frozenTillTakenOver()
     startOnTillA(frozen, s.folder(), receipt ? "receipt record" : "mark", receipt, hold);
     QVERIFY(held(frozen, hold));
     QCOMPARE(::kill(pid_t(frozen.processId()), SIGSTOP), 0);
-    QVERIFY(leasesOlderThan(3));
+    QVERIFY(TestDb::leasesOlderThan(3));
     const TillChild::Run taker = tillAAgain(s.folder(), receipt ? QByteArray() : "1001");
     QCOMPARE(taker.exitCode, 0);
     QCOMPARE(taker.sold, !receipt);
@@ -1130,7 +1124,7 @@ void TillSaleTest::leaseJudgedByItsHoldersGrace()
     QProcess running;
     startOnTillA(running, s.folder(), "receipt", true, hold);
     QVERIFY(held(running, hold));
-    QVERIFY(leasesOlderThan(3));
+    QVERIFY(TestDb::leasesOlderThan(3));
     {
         TillSettings shortGrace;
         slipTills(db, cups);
@@ -1180,7 +1174,7 @@ void TillSaleTest::lostMarkTakenBackAfterATakeOver()
     startMarkLost(child, shop.folder(), false, hold);
     QVERIFY(held(child, hold));
     QVERIFY(shop.relay->answerLost());
-    QVERIFY(leasesOlderThan(3));
+    QVERIFY(TestDb::leasesOlderThan(3));
     QVERIFY(Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed) VALUES "
                                     "('other', 'till2', 0)"))
                 .isActive());
@@ -1251,7 +1245,7 @@ void TillSaleTest::takeOverMeetsAFrozenBooking()
     QVERIFY(cups.waitForJobs(1, 30000));
     const int invNo = Db::scalar(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
     QVERIFY(invNo > 0);
-    QVERIFY(leasesOlderThan(5));
+    QVERIFY(TestDb::leasesOlderThan(5));
 
     // Till1's login under till-a from another disk; its checks run on once
     // the test has made the file `checks`. It prints nothing again.
@@ -1327,19 +1321,6 @@ void TillSaleTest::startTillAAgain(QProcess& child, const QString& folder, const
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", tmp);
-}
-
-bool TillSaleTest::leasesOlderThan(int seconds)
-{
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Renewed>=") +
-                        Db::dialect().serverSeconds() + QStringLiteral("-?");
-    QDeadlineTimer limit(60000);
-    while (Db::scalar(sql, {seconds}).toInt() > 0) {
-        if (limit.hasExpired())
-            return false;
-        QTest::qWait(200);
-    }
-    return true;
 }
 
 void TillSaleTest::slipReceipts(const TestCups& cups)
@@ -1518,29 +1499,6 @@ bool TillSaleTest::scanned(const QString& hold)
             return false;
         QTest::qWait(50);
     }
-    return true;
-}
-
-bool TillSaleTest::held(QProcess& child, const QString& hold)
-{
-    QDeadlineTimer limit(60000);
-    while (!QFile::exists(hold + QStringLiteral(".reached"))) {
-        if (limit.hasExpired() || child.state() == QProcess::NotRunning) {
-            child.setReadChannel(QProcess::StandardError);
-            qWarning("the till did not hold:\n%s", child.peek(1 << 20).constData());
-            return false;
-        }
-        QTest::qWait(50);
-    }
-    return true;
-}
-
-bool TillSaleTest::release(const QString& hold)
-{
-    QFile go(hold);
-    if (!go.open(QIODevice::WriteOnly))
-        return false;
-    go.close();
     return true;
 }
 

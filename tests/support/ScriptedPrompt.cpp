@@ -57,6 +57,11 @@ void ScriptedPrompt::answerMessage(int button)
     answers.append({Message, button, {}, {}, true});
 }
 
+void ScriptedPrompt::answerMessage(std::function<int()> decide)
+{
+    answers.append({Message, 0, {}, {}, true, std::move(decide)});
+}
+
 void ScriptedPrompt::answerDialog(DialogHandler handler)
 {
     answers.append({Dialog, 0, std::move(handler), {}, true});
@@ -109,7 +114,7 @@ int ScriptedPrompt::message(QWidget*, Icon icon, const QString& caption, const Q
     shown.defaultButton = defaultButton;
     if (!take(Message, shown, &a))
         return escapeButton;
-    return a.button;
+    return a.decide ? a.decide() : a.button;
 }
 
 // Taken as a message (a prompt derived from this one sees it there), then

@@ -37,6 +37,9 @@ public:
 
     // Queue the answer to the next message box: the index of the button.
     void answerMessage(int button = 0);
+    // The same, the index given by `decide` as the box shows (the test may
+    // change what the program will meet meanwhile).
+    void answerMessage(std::function<int()> decide);
     // Queue the handling of the next modal dialog: the handler may fill the
     // dialog's fields and returns its result code.
     void answerDialog(DialogHandler handler);
@@ -85,6 +88,7 @@ private:
         DialogHandler handler;
         QString value;
         bool ok = true;
+        std::function<int()> decide = {};
     };
 
     bool take(Kind kind, const Shown& what, Answer* answer);

@@ -1,5 +1,8 @@
 #include "TestCups.h"
 
+#include "Config.h"
+#include "Globals.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -50,6 +53,20 @@ TestCups::~TestCups()
 {
     if (!name.isEmpty())
         admin({QStringLiteral("-x"), name}, nullptr);
+}
+
+void TestCups::printSlips(bool receipts) const
+{
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"),
+                         qEnvironmentVariable("CORVANE_DATA_DIR"));
+    QStringList roles{QStringLiteral("Invoice")};
+    if (receipts)
+        roles << QStringLiteral("Receipt");
+    for (const QString& role : std::as_const(roles)) {
+        const QString group = QLatin1Char('/') + role + QStringLiteral("Printer/");
+        settings->writeEntry(group + QStringLiteral("Mode"), QStringLiteral("slip"));
+        settings->writeEntry(group + QStringLiteral("PrinterName"), name);
+    }
 }
 
 bool TestCups::start(QString* why)

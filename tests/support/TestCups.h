@@ -23,6 +23,9 @@ public:
     // the reason when there is no scheduler.
     bool start(QString* why = nullptr);
     QString queue() const { return name; }
+    // The tills print invoices (and, with receipts, receipts) as slips on
+    // this queue, from the data folder's templates (the settings not synced).
+    void printSlips(bool receipts) const;
     // Jobs received so far, oldest first.
     const QList<QByteArray>& jobs() const { return received; }
     // Processes events until n jobs have arrived, or the time is up and the

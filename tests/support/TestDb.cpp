@@ -2,9 +2,11 @@
 
 #include "Config.h"
 #include "DbSqlite.h"
+#include "Dialect.h"
 #include "ShopFiles.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -332,6 +334,19 @@ void TestDb::drop()
 TestDb::~TestDb()
 {
     drop();
+}
+
+bool TestDb::leasesOlderThan(int seconds)
+{
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Renewed>=") +
+                        Db::dialect().serverSeconds() + QStringLiteral("-?");
+    QDeadlineTimer limit(60000);
+    while (Db::scalar(sql, {seconds}).toInt() > 0) {
+        if (limit.hasExpired())
+            return false;
+        QTest::qWait(200);
+    }
+    return true;
 }
 
 bool TestDb::othersGone(int timeoutMs)

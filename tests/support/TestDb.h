@@ -46,6 +46,9 @@ public:
     // Until the server has seen every other connection to the test's
     // database close, as a till that ended leaves it (at once on SQLite).
     static bool othersGone(int timeoutMs = 20000);
+    // Until every till's lease was last renewed more than `seconds` ago by
+    // the server's clock (a minute at most), events processed meanwhile.
+    static bool leasesOlderThan(int seconds);
 
     static Db::Engine engineUnderTest();
     static QString ddlFolder();

@@ -14,6 +14,7 @@
 #include "Startup.h"
 #include "TillForms.h"
 #include "Utility.h"
+#include "ZeruzaGui.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -135,6 +137,9 @@ public:
     int exec(QDialog& dialog) override
     {
         auto* pad = qobject_cast<NumEntry*>(&dialog);
+        if (auto* picker = qobject_cast<ZeruzaGui*>(&dialog);
+            picker && qEnvironmentVariableIsSet("CORVANE_CHILD_ON_ACCOUNT"))
+            return pickOnAccount(*picker);
         if (!pad)
             return qEnvironmentVariableIsSet("CORVANE_CHILD_PRINT") &&
                            dialog.metaObject()->indexOfSlot("printPage()") >= 0
@@ -188,6 +193,15 @@ private:
             }
         }
         return QDialog::Rejected;
+    }
+
+    // The Zeruza picker: the row CORVANE_CHILD_ON_ACCOUNT, then Process.
+    static int pickOnAccount(ZeruzaGui& picker)
+    {
+        std::fprintf(stderr, "DIALOG|ZeruzaGui|%s\n", qPrintable(picker.windowTitle()));
+        picker.listBox1->setCurrentRow(qEnvironmentVariableIntValue("CORVANE_CHILD_ON_ACCOUNT"));
+        picker.pushButton3->click();
+        return picker.result();
     }
 
     // A document's preview, printed through its print button (with
@@ -298,7 +312,14 @@ void sell(const QString& scanned)
         if (qEnvironmentVariableIsSet("CORVANE_CHILD_PAY")) {
             // F10 on the receipt page puts the amount due in the cash field.
             QTest::keyClick(shop, Qt::Key_F10);
-            QTest::keyClick(shop->CashAmountEdit, Qt::Key_Return);
+            if (qEnvironmentVariableIsSet("CORVANE_CHILD_ON_ACCOUNT")) {
+                // Moved on account, and processed.
+                shop->EFTAmountEdit->setText(shop->CashAmountEdit->text());
+                shop->CashAmountEdit->clear();
+                shop->PushButton11->click();
+            } else {
+                QTest::keyClick(shop->CashAmountEdit, Qt::Key_Return);
+            }
             std::fprintf(stderr, "CHILD|PAID\n");
         }
         // The next sale starts on an empty list.
@@ -706,6 +727,29 @@ Run run(const QString& configFolder, const QString& loginCode, int quitAfterMs)
     QProcess child;
     start(child, configFolder, loginCode, quitAfterMs);
     return finish(child);
+}
+
+bool held(QProcess& child, const QString& hold)
+{
+    QDeadlineTimer limit(60000);
+    while (!QFile::exists(hold + QStringLiteral(".reached"))) {
+        if (limit.hasExpired() || child.state() == QProcess::NotRunning) {
+            child.setReadChannel(QProcess::StandardError);
+            qWarning("the till did not hold:\n%s", child.peek(1 << 20).constData());
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+bool release(const QString& hold)
+{
+    QFile go(hold);
+    if (!go.open(QIODevice::WriteOnly))
+        return false;
+    go.close();
+    return true;
 }
 
 } // namespace TillChild

@@ -48,6 +48,10 @@
 // that run once that file is there are reported, and the sixth ends the
 // event loop (with CORVANE_CHILD_PAY set, after reporting the receipt page's
 // rows read again); a scripted sale then leaves the event loop running.
+// With CORVANE_CHILD_ON_ACCOUNT set as well as CORVANE_CHILD_PAY, the amount
+// due is paid on account through the Zeruza link instead: it goes into the
+// EFT field, the receipt is processed, and the picker takes the row of that
+// number (0 is "CASH SALE").
 // CORVANE_CHILD_NOW (ISO 8601) sets the child's clock to that time, from
 // which it runs on: a test that compares dates with the till's sets it.
 // CORVANE_CHILD_HOST names the child's machine (a name that does not
@@ -106,5 +110,12 @@ void start(QProcess& child, const QString& configFolder, const QString& loginCod
 Run finish(QProcess& child, int timeoutMs = 60000);
 // start() and finish() in one.
 Run run(const QString& configFolder, const QString& loginCode = QString(), int quitAfterMs = 200);
+
+// Until the child holds at its point (CORVANE_TEST_HOLD_AT, the file `hold`
+// named by CORVANE_TEST_HOLD_FILE): events are processed meanwhile; what it
+// reported is logged when it ended first or a minute passed.
+bool held(QProcess& child, const QString& hold);
+// Makes the file `hold`: the child held there goes on.
+bool release(const QString& hold);
 
 } // namespace TillChild

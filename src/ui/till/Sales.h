@@ -2,6 +2,7 @@
 
 #include "ClientAccounts.h"
 #include "Payment.h"
+#include "ReceiptCharge.h"
 #include "Sale.h"
 #include "SaleRecording.h"
 #include "SalesGui.h"
@@ -423,12 +424,19 @@ private:
     // The guest or account picked for a receipt on account; empty for none
     // or "CASH SALE".
     QString zeruzaChoice();
-    // Charges the picked guest or account with the receipt. A refusal, or
-    // a charge never sent, is shown as the link's failure; one whose reply
-    // never came is shown so too, with what becomes of the receipt: the
-    // charge may have gone through.
-    Zeruza::Posted zeruzaPost(const QString& picked, int recNo, double onAccount);
+    // Charges the picked guest or account with the receipt marked under
+    // the token `marker`, once the database allowed this till to send it
+    // (ReceiptCharge, its answer in *guard), and only until its deadline. A
+    // refusal, or a charge never sent, is shown as the link's failure, or
+    // with why it was not sent. One whose reply never came is shown so too,
+    // with what becomes of the receipt: the charge may have gone through.
+    Zeruza::Posted zeruzaPost(const QString& picked, int recNo, double onAccount,
+                              const QString& marker, ReceiptCharge::Guard* guard);
     bool zeruzaTimedOut = false;
+    // While a charge may be sent: its deadline, checked as the connection
+    // comes up; zeruzaLate once it had passed and nothing was written.
+    const ReceiptCharge::Deadline* chargeDeadline = nullptr;
+    bool zeruzaLate = false;
     // File > Admin > Zeruza Charges: a manager settles the charges whose
     // outcome is not known (Utility::settleCharges, which checks the right).
     QAction* settleChargesAction = nullptr;

@@ -7,6 +7,7 @@
 #include "HkListView.h"
 #include "Payment.h"
 #include "Prompt.h"
+#include "SaleRecording.h"
 #include "Utility.h"
 
 #include <QApplication>
@@ -97,18 +98,27 @@ void Sales::processReceipt()
         // went out is never sent again, and is booked once the peer said
         // yes, whatever the receipt's document does.
         const QString picked = zeruzaChoice();
+        const QString marker = SaleRecording::token();
         const IssueMarks::Marked marked =
             picked.isEmpty() ? IssueMarks::Marked::No : Payment::markIssued(recNo, settled);
+        ReceiptCharge::Guard guard = ReceiptCharge::Guard::Open;
         const Zeruza::Posted posted = marked == IssueMarks::Marked::Yes
-                                          ? zeruzaPost(picked, recNo, pay.eft)
+                                          ? zeruzaPost(picked, recNo, pay.eft, marker, &guard)
                                           : Zeruza::Posted::NotSent;
         if (posted != Zeruza::Posted::Charged) {
             // Nothing charged: taken back. One whose mark is not known yet
             // is taken back by the till; one another till took over stays
             // as that till holds it; one whose charge's outcome is not known
-            // stays marked for a manager to settle.
-            if (marked == IssueMarks::Marked::No ||
-                (marked == IssueMarks::Marked::Yes && posted != Zeruza::Posted::NotKnown))
+            // stays marked for a manager to settle. A mark under a token
+            // this till left, or a row that is no longer its charge, is not
+            // this till's to take back; one whose charge the database may
+            // have allowed is taken back once it answers, as a lost mark is.
+            const bool ours =
+                marked == IssueMarks::Marked::Yes && posted != Zeruza::Posted::NotKnown &&
+                guard != ReceiptCharge::Guard::Elsewhere && SaleRecording::token() == marker;
+            if (ours && guard == ReceiptCharge::Guard::NotKnown)
+                utils->withdrawReceipt(recNo);
+            else if (marked == IssueMarks::Marked::No || ours)
                 utils->takeBackReceipt(recNo, posted == Zeruza::Posted::Refused);
             EFTAmountEdit->clear();
             amountTenderedChanged();

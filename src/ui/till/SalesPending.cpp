@@ -79,9 +79,13 @@ void Sales::recoverFrom(const SaleRecording::Unfinished& left)
     // What the database holds as issued is booked as issued; the cashier is
     // told, and offered the print of what may not have been printed.
     const QStringList booked = utils->bookTakenOver(left);
-    if (!booked.isEmpty()) {
+    // Only documents taken over can be printed (a charge not known cannot).
+    const qsizetype printable = left.issued.size() + left.receipts.size();
+    if (!booked.isEmpty() && printable == 0) {
+        Prompt::warning(this, tr("Corvane - Sales"), booked.join(QStringLiteral("\n\n")));
+    } else if (!booked.isEmpty()) {
         const QString text = booked.join(QStringLiteral("\n\n")) + QStringLiteral("\n\n") +
-                             (booked.size() == 1 ? tr("Print it now?") : tr("Print them now?"));
+                             (printable == 1 ? tr("Print it now?") : tr("Print them now?"));
         // Yes by default: Enter prints what the customer is owed.
         if (Prompt::question(this, tr("Corvane - Sales"), text, 0) == 0) {
             for (const SaleRecording::Issued& inv : left.issued)

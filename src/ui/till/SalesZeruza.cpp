@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "Prompt.h"
 #include "ReceiptRows.h"
+#include "SaleRecording.h"
 #include "Utility.h"
 #include "ZeruzaGui.h"
 #include "ZeruzaText.h"
@@ -83,10 +84,24 @@ void Sales::zeruzaComms()
     zeruzaReceived = 0;
     zeruzaLimit = Zeruza::replyLimit(zeruzaOut);
     bound.start(zeruzaTimeoutMs);
+    // A charge whose connection is not up by its deadline is given up.
+    QTimer late;
+    late.setSingleShot(true);
+    if (chargeDeadline) {
+        connect(&late, &QTimer::timeout, &idle, [this, &idle] {
+            if (zeruzaOut.isEmpty())
+                return;
+            zeruzaLate = true;
+            mySocket->abort();
+            idle.quit();
+        });
+        late.start(int(chargeDeadline->remainingMs()));
+    }
     mySocket->connectToHost(host, quint16(port));
     if (mySocket->state() != QAbstractSocket::UnconnectedState)
         idle.exec(QEventLoop::ExcludeUserInputEvents);
     bound.stop();
+    late.stop();
     // Bytes that came with the close.
     takeZeruzaBytes();
 
@@ -101,8 +116,16 @@ void Sales::zeruzaComms()
 
 void Sales::socketConnected()
 {
+    // A charge goes only before its deadline, checked at the last moment:
+    // a connection that came up later writes nothing.
+    if (chargeDeadline && chargeDeadline->passed()) {
+        zeruzaLate = true;
+        mySocket->abort();
+        return;
+    }
     // The peer reads bytes as Latin-1 and gets them back so.
     mySocket->write(zeruzaOut.toLatin1());
+    mySocket->flush();
     zeruzaOut.clear();
 }
 
@@ -177,7 +200,8 @@ QString Sales::zeruzaChoice()
     return picker.getSelection();
 }
 
-Zeruza::Posted Sales::zeruzaPost(const QString& picked, int recNo, double onAccount)
+Zeruza::Posted Sales::zeruzaPost(const QString& picked, int recNo, double onAccount,
+                                 const QString& marker, ReceiptCharge::Guard* guard)
 {
     // The selected documents as issued, computed without issuing them again.
     double total = 0;
@@ -191,16 +215,38 @@ Zeruza::Posted Sales::zeruzaPost(const QString& picked, int recNo, double onAcco
     const Zeruza::Charge charge = Zeruza::charge(onAccount, total, tax, utils->getTaxMode());
 
     zeruzaIn.clear();
-    zeruzaOut = Zeruza::postingLine(
+    const QString line = Zeruza::postingLine(
         picked, Env::current()->now(), recNo, charge,
         settings->readEntry(QStringLiteral("/Global/Zeruza/Term"), QStringLiteral("0101")));
-    zeruzaComms();
+
+    // Sent only while nobody else may decide about it, as the database says.
+    SaleRecording::killPoint("charge marked");
+    ReceiptCharge::Deadline deadline;
+    QString told;
+    *guard = ReceiptCharge::open(recNo, marker, &deadline, &told);
+    SaleRecording::killPoint("charge allowed");
+    const bool allowed = *guard == ReceiptCharge::Guard::Open;
+    zeruzaLate = allowed && deadline.passed();
+    if (allowed && !zeruzaLate) {
+        zeruzaOut = line;
+        chargeDeadline = &deadline;
+        zeruzaComms();
+        chargeDeadline = nullptr;
+    }
+    if (!allowed || zeruzaLate) {
+        zeruzaOut.clear();
+        Prompt::warning(this, tr("Corvane - Receipt"),
+                        allowed ? ReceiptCharge::lateText(recNo, marker) : told);
+        return Zeruza::Posted::NotSent;
+    }
     // Written once the connection was up: from then on the peer may have
     // posted it, whatever its reply.
     const Zeruza::Posted posted = Zeruza::posted(zeruzaIn, zeruzaOut.isEmpty());
     zeruzaOut.clear();
-    if (posted == Zeruza::Posted::Charged)
+    if (posted == Zeruza::Posted::Charged) {
+        SaleRecording::killPoint("charged");
         return posted;
+    }
     const QString failed = tr("Zeruza Interface failure, please contact support");
     if (posted != Zeruza::Posted::NotKnown) {
         Prompt::critical(this, tr("Corvane"), failed);
