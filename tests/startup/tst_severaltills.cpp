@@ -77,8 +77,8 @@ private slots:
     void stoppedRunUndone();
     void otherAccountsGrantRefused_data();
     void otherAccountsGrantRefused();
-    void cutReusedRunNamesWhatItLeft_data();
-    void cutReusedRunNamesWhatItLeft();
+    void cutAtAStepNamedNext_data();
+    void cutAtAStepNamedNext();
 
 private:
     bool startMariaDb();
@@ -1274,49 +1274,75 @@ void SeveralTillsTest::otherAccountsGrantRefused()
     QCOMPARE(serverState(), before);
 }
 
-void SeveralTillsTest::cutReusedRunNamesWhatItLeft_data()
+void SeveralTillsTest::cutAtAStepNamedNext_data()
 {
-    QTest::addColumn<QString>("after"); // what the set-up ran, as runuser's arguments or input show
-    QTest::newRow("the database made") << "createdb";
-    QTest::newRow("the role that makes it made") << "CREATE ROLE";
+    QTest::addColumn<QString>("client"); // the program the set-up ran the step with
+    QTest::addColumn<QString>("after");  // the step, as the client's arguments or input show it
+    QTest::addColumn<bool>("reuse");
+    QTest::addColumn<int>("signal"); // sent to the set-up once the step is done
+    if (!maria) {
+        QTest::newRow("a login reused, killed once its database is made")
+            << "runuser"
+            << "createdb" << true << SIGKILL;
+        QTest::newRow("a login reused, killed once the role that makes its database is made")
+            << "runuser"
+            << "CREATE ROLE" << true << SIGKILL;
+    }
+    // Ctrl+C at the terminal ends the client as well: it never answers.
+    QTest::newRow("SIGINT to the set-up and its client as the database is made")
+        << (maria ? "mariadb" : "runuser") << (maria ? "CREATE DATABASE" : "createdb") << false
+        << SIGINT;
 }
 
-// On PostgreSQL a run for a login reused, killed as soon as a step was
-// done, leaves what the next run names, with the statements that remove it
-// all: the database it made is never one without the mark.
-void SeveralTillsTest::cutReusedRunNamesWhatItLeft()
+// A run stopped as soon as a step was done on the server leaves what the
+// next run names, with the statements that remove it all: on PostgreSQL
+// the database for a login reused is never one without the mark; a run
+// whose client ended with it says that step's outcome is not known.
+void SeveralTillsTest::cutAtAStepNamedNext()
 {
-    if (maria)
-        QSKIP("MariaDB makes the database and its mark in one statement");
+    QFETCH(QString, client);
     QFETCH(QString, after);
+    QFETCH(bool, reuse);
+    QFETCH(int, signal);
     static int run = 0;
     const QString name = QStringLiteral("Cut%1").arg(++run);
     const QString user = QStringLiteral("Lender%1").arg(run);
-    const QString real = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+    const QString real = QStandardPaths::findExecutable(client);
     QVERIFY(!real.isEmpty());
-    // runuser, that kills the set-up which ran it once the step is done.
-    const QString runuser = writeProgram(
-        QStringLiteral("runuser"),
-        QStringLiteral("input=$(cat)\n"
-                       "printf '%s\\n' \"$input\" | '%1' \"$@\"\n"
-                       "status=$?\n"
-                       "case \"$* $input\" in *'%2'*) [ $status != 0 ] || kill -KILL $PPID ;; "
-                       "esac\n"
-                       "exit $status\n")
-            .arg(real, after)
-            .toUtf8());
-    QVERIFY(!runuser.isEmpty());
-    QVERIFY(makeLogin(user));
+    // The client, that signals the set-up which ran it once the step is
+    // done, and on SIGINT ends by it too.
+    const QString wrapper = writeProgram(
+        client, QStringLiteral("input=$(cat)\n"
+                               "printf '%s\\n' \"$input\" | '%1' \"$@\"\n"
+                               "status=$?\n"
+                               "case \"$* $input\" in *'%2'*)\n"
+                               "    [ $status != 0 ] || { kill -%3 $PPID; kill -%3 $$; } ;;\n"
+                               "esac\n"
+                               "exit $status\n")
+                    .arg(real, after)
+                    .arg(signal)
+                    .toUtf8());
+    QVERIFY(!wrapper.isEmpty());
+    QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + user};
+    if (reuse) {
+        QVERIFY(makeLogin(user));
+        names << QStringLiteral("--reuse-user");
+    }
     const QString before = serverState();
     const QString home = base.filePath(name);
-    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + user,
-                            QStringLiteral("--reuse-user")};
     QByteArray errors;
     const int cut = followReadme(home, names, &errors, adminCode, password,
-                                 {QStringLiteral("PATH=") + QFileInfo(runuser).path() +
+                                 {QStringLiteral("PATH=") + QFileInfo(wrapper).path() +
                                   QLatin1Char(':') + qEnvironmentVariable("PATH")});
-    QFile::remove(runuser);
-    QVERIFY2(cut != 0, errors.constData());
+    QFile::remove(wrapper);
+    if (signal == SIGKILL) {
+        QVERIFY2(cut != 0, errors.constData());
+    } else {
+        QCOMPARE(cut, 128 + signal);
+        QVERIFY2(errors.contains("create-shop-db stopped by SIGINT while a step ran on the "
+                                 "server, whose outcome is not known"),
+                 errors.constData());
+    }
     QCOMPARE(followReadme(home, names, &errors), 2);
     QVERIFY2(errors.contains("exists on the server already, left by a run of create-shop-db "
                              "that did not finish"),
@@ -1328,13 +1354,10 @@ void SeveralTillsTest::cutReusedRunNamesWhatItLeft()
     QCOMPARE(serverState(), before);
     const int code = followReadme(home, names, &errors);
     QVERIFY2(code == 0, errors.constData());
-    QCOMPARE(ask(QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE "
-                                "datname='%1'")
-                     .arg(name)),
-             user);
     {
         QSqlDatabase db = shop(name, user);
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM Personel"), {}, db).next());
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
