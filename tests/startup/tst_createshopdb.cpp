@@ -75,15 +75,17 @@ bool writeStandIn(const QString& dir, const QString& name)
         // A server asked about itself answers with STANDIN_PORT and the
         // logins, databases and roles of the names asked for (STANDIN_FOUND,
         // "<logins> <databases> [<roles>]", none by default), a MariaDB login's hosts with % and
-        // localhost, and holds no grant; the tool asked for a verifier gives a stand-in.
+        // localhost, and holds no grant, nor does any other account; the tool asked for a
+        // verifier gives a stand-in.
         f.write("echo \"$(basename \"$0\") $*\" >>\"$STANDIN_LOG/calls.log\"\n"
                 "case \"$(basename \"$0\") $*\" in ${STANDIN_FAIL:-}) exit 1 ;; esac\n"
                 "read -r logins databases roles <<<\"${STANDIN_FOUND:-0 0}\"\n"
                 "case \"$*\" in\n"
                 "*@@port*) printf '%s\\t%s\\t%s\\t%s\\t\\n' \"$STANDIN_PORT\" \"$logins\" "
                 "\"${roles:-0}\" \"$databases\"; exit 0 ;;\n"
-                "*pg_roles*) echo \"$logins|${roles:-0}|$databases|0||0\"; exit 0 ;;\n"
+                "*pg_roles*) echo \"$logins|${roles:-0}|$databases|0||0|0\"; exit 0 ;;\n"
                 "*'SELECT Host FROM mysql.user'*) printf '%%\\nlocalhost\\n'; exit 0 ;;\n"
+                "*'LIKE Db'*) exit 0 ;;\n"
                 "*'FROM mysql.db'*) echo 0; exit 0 ;;\n"
                 "*--password-verifier*) echo \"VERIFIER\"; exit 0 ;;\n"
                 "esac\n"
@@ -261,6 +263,11 @@ void CreateShopDbTest::refusedBeforeAnything_data()
     QTest::newRow("a server's own database, in any case")
         << maria << QStringList{QStringLiteral("--name"), QStringLiteral("Information_Schema")}
         << QStringList() << "keeps a database of that name";
+    QTest::newRow("MariaDB's default socket with another named")
+        << maria
+        << QStringList{QStringLiteral("--server"), QStringLiteral("localhost"),
+                       QStringLiteral("--socket"), QStringLiteral("/run/other/mariadb.sock")}
+        << QStringList() << "--socket with --server localhost";
     QTest::newRow("PostgreSQL's template")
         << pg << QStringList{QStringLiteral("--name"), QStringLiteral("template1")} << QStringList()
         << "keeps a database of that name";
@@ -436,6 +443,11 @@ void CreateShopDbTest::settingsNameTheInstallFolder()
                                     .arg(dir.filePath(QStringLiteral("config")),
                                          QDir::cleanPath(dir.filePath(written)))),
              qPrintable(run.calls));
+    // Where they are, for the other tills.
+    QVERIFY2(run.output.contains(
+                 "The till's settings: " +
+                 QFile::encodeName(dir.filePath(QStringLiteral("config/Helmark/Corvane.conf")))),
+             run.output.constData());
 }
 
 // An install folder names where the till's settings find it: without
@@ -565,35 +577,42 @@ void CreateShopDbTest::serverAdministered_data()
     QTest::addColumn<QString>("connection"); // the arguments each server client starts with
     QTest::addColumn<bool>("here");          // root administers PostgreSQL as "postgres"
     QTest::addColumn<QString>("refusal");    // what the script says when it stops; empty: none
+    QTest::addColumn<QString>("toolPort");   // the port the database tool is given
 
     auto at = [](const char* server, const char* port) {
         return QStringList{QStringLiteral("--server"), QLatin1String(server),
                            QStringLiteral("--port"), QLatin1String(port)};
     };
-    QTest::newRow("MariaDB here, by address")
-        << "QMYSQL3" << at("127.0.0.1", "5999") << "--protocol=SOCKET" << true << QString();
-    QTest::newRow("MariaDB here, by name")
-        << "QMYSQL3" << at("localhost", "5999") << "--protocol=SOCKET" << true << QString();
+    QTest::newRow("MariaDB here, by address") << "QMYSQL3" << at("127.0.0.1", "5999")
+                                              << "--protocol=SOCKET" << true << QString() << "5999";
+    QTest::newRow("MariaDB here, by name") << "QMYSQL3" << at("localhost", "5999")
+                                           << "--protocol=SOCKET" << true << QString() << "5999";
+    QTest::newRow("MariaDB here, no port: the one of the server administered")
+        << "QMYSQL3"
+        << QStringList{QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--socket"), QStringLiteral("/run/my.sock")}
+        << "--protocol=SOCKET --socket=/run/my.sock" << true << QString() << "5999";
     QTest::newRow("MariaDB here, on a socket named")
         << "QMYSQL3"
         << at("127.0.0.1", "5999") +
                QStringList{QStringLiteral("--socket"), QStringLiteral("/run/my.sock")}
-        << "--protocol=SOCKET --socket=/run/my.sock" << true << QString();
+        << "--protocol=SOCKET --socket=/run/my.sock" << true << QString() << "5999";
     QTest::newRow("MariaDB here, another server on the socket")
         << "QMYSQL3" << at("127.0.0.1", "6000") << "--protocol=SOCKET" << true
-        << "port 5999, not 6000: name its socket with --socket";
+        << "port 5999, not 6000: name its socket with --socket" << QString();
     QTest::newRow("MariaDB elsewhere")
         << "QMYSQL3" << at("shop-server", "6000") << "--protocol=TCP --host=shop-server --port=6000"
-        << false << QString();
+        << false << QString() << "6000";
     QTest::newRow("PostgreSQL here, by address")
-        << "QPSQL7" << at("127.0.0.1", "5999") << "-p 5999" << true << QString();
+        << "QPSQL7" << at("127.0.0.1", "5999") << "-p 5999" << true << QString() << "5999";
     QTest::newRow("PostgreSQL here, on a socket folder named")
         << "QPSQL7"
         << at("127.0.0.1", "5999") +
                QStringList{QStringLiteral("--socket"), QStringLiteral("/run/pg")}
-        << "-p 5999 -h /run/pg" << true << QString();
+        << "-p 5999 -h /run/pg" << true << QString() << "5999";
     QTest::newRow("PostgreSQL elsewhere")
-        << "QPSQL7" << at("shop-server", "6000") << "-p 6000 -h shop-server" << false << QString();
+        << "QPSQL7" << at("shop-server", "6000") << "-p 6000 -h shop-server" << false << QString()
+        << "6000";
 }
 
 // A server on this machine is administered over its local socket, where
@@ -603,6 +622,7 @@ void CreateShopDbTest::serverAdministered_data()
 // be); one elsewhere over TCP. The tills' login on MariaDB is made for this
 // machine too, where the server's anonymous account would take it
 // otherwise, and quoted text is read the same whatever the server's mode.
+// The database tool is given the port of the server administered.
 void CreateShopDbTest::serverAdministered()
 {
     QFETCH(QString, driver);
@@ -610,6 +630,7 @@ void CreateShopDbTest::serverAdministered()
     QFETCH(QString, connection);
     QFETCH(bool, here);
     QFETCH(QString, refusal);
+    QFETCH(QString, toolPort);
     const ScriptRun run = runWithStandIns(QStringList{QStringLiteral("--driver"), driver} + args);
     if (!refusal.isEmpty()) {
         QCOMPARE(run.exitCode, 2);
@@ -627,7 +648,13 @@ void CreateShopDbTest::serverAdministered()
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (line.startsWith(QLatin1String("corvane-db --driver ") + driver + QLatin1Char(' '))) {
-            tool = tool || line.contains(QLatin1String("--ddl"));
+            if (line.contains(QLatin1String("--ddl"))) {
+                tool = true;
+                // The server administered is the one the tool and the tills reach.
+                QVERIFY2(
+                    (line + QLatin1Char(' ')).contains(QStringLiteral(" --port %1 ").arg(toolPort)),
+                    qPrintable(line));
+            }
             continue;
         }
         // runuser's line, then the program's own.

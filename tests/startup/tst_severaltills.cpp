@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,6 +73,12 @@ private slots:
     void roleNeverTakenForALogin();
     void loginMadeMeanwhileKept();
     void cutRunNamesWhatItLeft();
+    void stoppedRunUndone_data();
+    void stoppedRunUndone();
+    void otherAccountsGrantRefused_data();
+    void otherAccountsGrantRefused();
+    void cutAtAStepNamedNext_data();
+    void cutAtAStepNamedNext();
 
 private:
     bool startMariaDb();
@@ -83,11 +90,12 @@ private:
     bool serverEnded();
     // The guard's work done now: the servers stopped, their folder removed.
     bool stopServers();
-    // The README's command as it stands, run with HOME at home and the
-    // variables of env ("NAME=value") besides; its standard error in errors.
+    // The README's command as it stands (without its --settings unless
+    // settings), run with HOME at home and the variables of env ("NAME=value")
+    // besides; its standard error in errors.
     int followReadme(const QString& home, const QStringList& extra, QByteArray* errors,
                      const QString& code = adminCode, const QString& typed = password,
-                     const QStringList& env = {});
+                     const QStringList& env = {}, bool settings = true);
     // Statements run by the server's administrator over the local socket,
     // on PostgreSQL in that database.
     bool administer(const QString& sql, const QString& database = QStringLiteral("postgres"));
@@ -100,6 +108,9 @@ private:
     QString ask(const QString& sql, const QString& database = QStringLiteral("postgres"));
     // The logins of that name and the databases of that name.
     QString namesOnServer(const QString& user, const QString& database);
+    // Every login and role, grant of a database (MariaDB) and database with
+    // its owner (PostgreSQL) on the server, a line each.
+    QString serverState();
     QSqlDatabase shop(const QString& name, const QString& user, const QString& typed = password);
 
     QTemporaryDir base;
@@ -146,6 +157,17 @@ int freePort()
             return p;
     }
     return 0;
+}
+
+// The statements the set-up printed to be run, indented, a line each.
+QStringList printedStatements(const QByteArray& errors)
+{
+    QStringList statements;
+    for (const QByteArray& line : errors.split('\n')) {
+        if (line.startsWith("    "))
+            statements << QString::fromUtf8(line.trimmed());
+    }
+    return statements;
 }
 
 bool writeFile(const QString& path, const QByteArray& text)
@@ -346,7 +368,7 @@ bool SeveralTillsTest::serverEnded()
 
 int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra,
                                    QByteArray* errors, const QString& code, const QString& typed,
-                                   const QStringList& vars)
+                                   const QStringList& vars, bool settings)
 {
     QFile readme(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/README.md"));
     if (!readme.open(QIODevice::ReadOnly))
@@ -367,6 +389,8 @@ int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra
     // "or --driver QPSQL7 for PostgreSQL; --port <port> for another port"
     if (!maria)
         command.replace(QLatin1String("--driver QMYSQL3"), QLatin1String("--driver QPSQL7"));
+    if (!settings)
+        command.replace(QLatin1String(" --settings ~/.config"), QString());
     command += QStringLiteral(" --port %1").arg(port);
     for (const QString& arg : extra)
         command += QLatin1Char(' ') + arg;
@@ -476,6 +500,18 @@ QString SeveralTillsTest::namesOnServer(const QString& user, const QString& data
                                       "rolname='%1') || ' ' || (SELECT count(*) FROM "
                                       "pg_database WHERE datname='%2')")
                            .arg(user, database));
+}
+
+QString SeveralTillsTest::serverState()
+{
+    return maria ? ask(QStringLiteral(
+                       "SELECT CONCAT('login ', User, '@', Host) FROM mysql.user UNION ALL "
+                       "SELECT CONCAT('grant ', User, '@', Host, ' ', Db) FROM mysql.db UNION ALL "
+                       "SELECT CONCAT('database ', SCHEMA_NAME) FROM information_schema.SCHEMATA "
+                       "ORDER BY 1"))
+                 : ask(QStringLiteral("SELECT 'role ' || rolname FROM pg_roles UNION ALL "
+                                      "SELECT 'database ' || datname || ' ' || "
+                                      "pg_get_userbyid(datdba) FROM pg_database ORDER BY 1"));
 }
 
 QSqlDatabase SeveralTillsTest::shop(const QString& name, const QString& user, const QString& typed)
@@ -1015,11 +1051,7 @@ void SeveralTillsTest::cutRunNamesWhatItLeft()
     QVERIFY2(errors.contains("a database Cut exists on the server already, left by a run of "
                              "create-shop-db that did not finish"),
              errors.constData());
-    QStringList statements;
-    for (const QByteArray& line : errors.split('\n')) {
-        if (line.startsWith("    "))
-            statements << QString::fromUtf8(line.trimmed());
-    }
+    const QStringList statements = printedStatements(errors);
     const QStringList removing =
         maria ? QStringList{QStringLiteral("DROP DATABASE `Cut`;"),
                             QStringLiteral("DROP USER IF EXISTS 'Cut'@'%', 'Cut'@'localhost';")}
@@ -1036,6 +1068,299 @@ void SeveralTillsTest::cutRunNamesWhatItLeft()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("Cut"));
+}
+
+void SeveralTillsTest::stoppedRunUndone_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("settings"); // --settings given
+    QTest::addColumn<bool>("kept");     // a settings file there before, to be kept
+    QTest::addColumn<bool>("done");     // the tool done, settings written; else loading the tables
+    QTest::addColumn<bool>("reuse");
+    QTest::newRow("SIGHUP while the tables load") << SIGHUP << true << false << false << false;
+    QTest::newRow("SIGHUP once the settings are written")
+        << SIGHUP << true << false << true << false;
+    QTest::newRow("SIGTERM, settings written over a file of the till's")
+        << SIGTERM << true << true << true << false;
+    QTest::newRow("SIGTERM while the tables load, no settings")
+        << SIGTERM << false << false << false << false;
+    QTest::newRow("SIGINT once the tool is done, no settings")
+        << SIGINT << false << false << true << false;
+    QTest::newRow("SIGINT while the tables load, a login reused")
+        << SIGINT << true << false << false << true;
+}
+
+// The set-up stopped by a signal (its terminal closed, Ctrl+C, a kill)
+// while the database tool runs ends the tool, takes back what it made on
+// the server, puts the till's settings back as they were, says so and ends
+// with the signal's status: the server's logins, grants and databases are as
+// they were before.
+void SeveralTillsTest::stoppedRunUndone()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, settings);
+    QFETCH(bool, kept);
+    QFETCH(bool, done);
+    QFETCH(bool, reuse);
+    static int run = 0;
+    const QString name = QStringLiteral("Stopped%1").arg(++run);
+    const QString pids = base.filePath(name + QStringLiteral(".pids"));
+    // The database tool, that sends the signal to the set-up that runs it
+    // once it has loaded the tables and written the settings, then waits; or
+    // while it loads the tables from a pipe held open and empty (the pipe's
+    // writer sends it).
+    const QString tool = writeProgram(
+        QStringLiteral("stop-tool"),
+        QStringLiteral(
+            "real='%1/src/tools/corvane-db'\n"
+            "case \"$*\" in *--ddl*) ;; *) exec \"$real\" \"$@\" ;; esac\n"
+            "setup=$PPID\n"
+            "echo $$ >\"$STOP_PIDS\"\n"
+            "if [ \"$STOP_DONE\" = 1 ]; then\n"
+            "    \"$real\" \"$@\" || exit\n"
+            "    kill -\"$STOP_SIGNAL\" \"$setup\"\n"
+            "    exec sleep 150\n"
+            "fi\n"
+            "args=()\n"
+            "while [ $# -gt 0 ]; do\n"
+            "    case \"$1\" in --ddl) ddl=$(mktemp -d); args+=(--ddl \"$ddl\"); shift 2 ;;\n"
+            "    *) args+=(\"$1\"); shift ;; esac\n"
+            "done\n"
+            "case \"${args[*]}\" in *QMYSQL3*) pipe=$ddl/schema-mysql.sql ;; *) "
+            "pipe=$ddl/schema-pgsql.sql ;; esac\n"
+            "mkfifo \"$pipe\"\n"
+            "tool=$$\n"
+            "(\n"
+            "    exec </dev/null >/dev/null 2>&1\n"
+            "    exec 3>\"$pipe\"\n"
+            "    kill -\"$STOP_SIGNAL\" \"$setup\"\n"
+            "    for _ in $(seq 1500); do kill -0 \"$tool\" || break; sleep 0.1; done\n"
+            "    rm -rf \"$ddl\"\n"
+            ") &\n"
+            "echo $! >>\"$STOP_PIDS\"\n"
+            "exec \"$real\" \"${args[@]}\"\n")
+            .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"))
+            .toUtf8());
+    QVERIFY(!tool.isEmpty());
+    const QString home = base.filePath(name);
+    const QString file = home + QStringLiteral("/.config/Helmark/Corvane.conf");
+    QVERIFY(QDir().mkpath(home));
+    const QByteArray tills = "[Global]\nDBServer=till-server\n";
+    if (kept) {
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QVERIFY(writeFile(file, tills));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    QStringList args{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    if (reuse) {
+        QVERIFY(makeLogin(name));
+        args << QStringLiteral("--reuse-user");
+    }
+    // The till's templates are not beside that tool.
+    if (settings)
+        args << QStringLiteral("--install-dir ") + qEnvironmentVariable("CORVANE_BUILD_DIR") +
+                    QStringLiteral("/helmark");
+    const QString before = serverState();
+    QByteArray errors;
+    const int code = followReadme(home, args, &errors, adminCode, password,
+                                  {QStringLiteral("CORVANE_DB_TOOL=") + tool,
+                                   QStringLiteral("STOP_PIDS=") + pids,
+                                   QStringLiteral("STOP_SIGNAL=%1").arg(signal),
+                                   QStringLiteral("STOP_DONE=%1").arg(done ? 1 : 0)},
+                                  settings);
+    // The tool (and the pipe's writer) ended; any left is ended here.
+    bool toolLeft = false;
+    QFile ran(pids);
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    const QList<QByteArray> started = ran.readAll().split('\n');
+    for (int i = 0; i < started.size(); ++i) {
+        const pid_t pid = started[i].trimmed().toInt();
+        if (pid > 0 && kill(pid, 0) == 0) {
+            toolLeft = toolLeft || i == 0;
+            kill(pid, SIGKILL);
+        }
+    }
+    QCOMPARE(code, 128 + signal);
+    QVERIFY2(!toolLeft, "the database tool still runs");
+    QVERIFY2(errors.contains(QByteArray("create-shop-db stopped by SIG") +
+                             (signal == SIGHUP   ? "HUP"
+                              : signal == SIGINT ? "INT"
+                                                 : "TERM") +
+                             ": what this run made is taken back"),
+             errors.constData());
+    QCOMPARE(serverState(), before);
+    if (kept) {
+        QFile still(file);
+        QVERIFY(still.open(QIODevice::ReadOnly));
+        QCOMPARE(still.readAll(), tills);
+    } else {
+        QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.config")), qPrintable(home));
+    }
+}
+
+void SeveralTillsTest::otherAccountsGrantRefused_data()
+{
+    QTest::addColumn<QString>("grant");   // made before the run, taken back after it
+    QTest::addColumn<QString>("name");    // of the shop
+    QTest::addColumn<QString>("user");    // reused when it is Owner
+    QTest::addColumn<QString>("refusal"); // the grant as the refusal names it; empty: made
+    QTest::newRow("every account's, as the server's own install makes it")
+        << "GRANT ALL ON `test\\_%`.* TO PUBLIC"
+        << "test_shop"
+        << "Tested"
+        << "    PUBLIC on `test\\_%`\n";
+    QTest::newRow("a pattern, to the anonymous login")
+        << "GRANT ALL ON `east\\_%`.* TO ''@'localhost'"
+        << "east_shop"
+        << "East"
+        << "    ''@'localhost' on `east\\_%`\n";
+    QTest::newRow("the very name, kept from a database dropped")
+        << "GRANT SELECT ON `Gone`.* TO 'Neighbour'@'%'"
+        << "Gone"
+        << "Gone"
+        << "    'Neighbour'@'%' on `Gone`\n";
+    QTest::newRow("a role's") << "GRANT ALL ON `Role%`.* TO Readers"
+                              << "RoleShop"
+                              << "RoleShop"
+                              << "    Readers on `Role%`\n";
+    QTest::newRow("an escaped _ the name does not match")
+        << "GRANT ALL ON `west\\_shop`.* TO 'Neighbour'@'%'"
+        << "westXshop"
+        << "West" << QString();
+    QTest::newRow("the reused login's own") << "GRANT ALL ON `own%`.* TO 'Owner'@'%'"
+                                            << "own_shop"
+                                            << "Owner" << QString();
+}
+
+// On MariaDB a database grant of another account whose pattern (or name)
+// the shop's name matches would reach the shop: the name is refused before
+// anything is made, naming each such grant.
+void SeveralTillsTest::otherAccountsGrantRefused()
+{
+    if (!maria)
+        QSKIP("PostgreSQL grants no database by its name's pattern");
+    QFETCH(QString, grant);
+    QFETCH(QString, name);
+    QFETCH(QString, user);
+    QFETCH(QString, refusal);
+    QVERIFY(administer(QStringLiteral("CREATE USER IF NOT EXISTS 'Neighbour'@'%'; "
+                                      "CREATE ROLE IF NOT EXISTS Readers")));
+    const bool reuse = user == QLatin1String("Owner");
+    if (reuse && ask(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User='Owner'")) ==
+                     QLatin1String("0"))
+        QVERIFY(makeLogin(user));
+    QVERIFY(administer(grant));
+    const auto revoke = qScopeGuard([this, grant] {
+        QString taken = grant;
+        administer(taken.replace(QLatin1String("GRANT "), QLatin1String("REVOKE "))
+                       .replace(QLatin1String(" TO "), QLatin1String(" FROM ")));
+    });
+    const QString before = serverState();
+    QStringList args{QStringLiteral("--name ") + name, QStringLiteral("--user ") + user};
+    if (reuse)
+        args << QStringLiteral("--reuse-user");
+    QByteArray errors;
+    const int code = followReadme(base.filePath(name), args, &errors);
+    if (refusal.isEmpty()) {
+        QVERIFY2(code == 0, errors.constData());
+        return;
+    }
+    QCOMPARE(code, 2);
+    QVERIFY2(errors.contains("--name " + name.toUtf8() +
+                             ": these grants of other accounts would reach a database of that "
+                             "name"),
+             errors.constData());
+    QVERIFY2(errors.contains(refusal.toUtf8()), errors.constData());
+    QCOMPARE(serverState(), before);
+}
+
+void SeveralTillsTest::cutAtAStepNamedNext_data()
+{
+    QTest::addColumn<QString>("client"); // the program the set-up ran the step with
+    QTest::addColumn<QString>("after");  // the step, as the client's arguments or input show it
+    QTest::addColumn<bool>("reuse");
+    QTest::addColumn<int>("signal"); // sent to the set-up once the step is done
+    if (!maria) {
+        QTest::newRow("a login reused, killed once its database is made")
+            << "runuser"
+            << "createdb" << true << SIGKILL;
+        QTest::newRow("a login reused, killed once the role that makes its database is made")
+            << "runuser"
+            << "CREATE ROLE" << true << SIGKILL;
+    }
+    // Ctrl+C at the terminal ends the client as well: it never answers.
+    QTest::newRow("SIGINT to the set-up and its client as the database is made")
+        << (maria ? "mariadb" : "runuser") << (maria ? "CREATE DATABASE" : "createdb") << false
+        << SIGINT;
+}
+
+// A run stopped as soon as a step was done on the server leaves what the
+// next run names, with the statements that remove it all: on PostgreSQL
+// the database for a login reused is never one without the mark; a run
+// whose client ended with it says that step's outcome is not known.
+void SeveralTillsTest::cutAtAStepNamedNext()
+{
+    QFETCH(QString, client);
+    QFETCH(QString, after);
+    QFETCH(bool, reuse);
+    QFETCH(int, signal);
+    static int run = 0;
+    const QString name = QStringLiteral("Cut%1").arg(++run);
+    const QString user = QStringLiteral("Lender%1").arg(run);
+    const QString real = QStandardPaths::findExecutable(client);
+    QVERIFY(!real.isEmpty());
+    // The client, that signals the set-up which ran it once the step is
+    // done, and on SIGINT ends by it too.
+    const QString wrapper = writeProgram(
+        client, QStringLiteral("input=$(cat)\n"
+                               "printf '%s\\n' \"$input\" | '%1' \"$@\"\n"
+                               "status=$?\n"
+                               "case \"$* $input\" in *'%2'*)\n"
+                               "    [ $status != 0 ] || { kill -%3 $PPID; kill -%3 $$; } ;;\n"
+                               "esac\n"
+                               "exit $status\n")
+                    .arg(real, after)
+                    .arg(signal)
+                    .toUtf8());
+    QVERIFY(!wrapper.isEmpty());
+    QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + user};
+    if (reuse) {
+        QVERIFY(makeLogin(user));
+        names << QStringLiteral("--reuse-user");
+    }
+    const QString before = serverState();
+    const QString home = base.filePath(name);
+    QByteArray errors;
+    const int cut = followReadme(home, names, &errors, adminCode, password,
+                                 {QStringLiteral("PATH=") + QFileInfo(wrapper).path() +
+                                  QLatin1Char(':') + qEnvironmentVariable("PATH")});
+    QFile::remove(wrapper);
+    if (signal == SIGKILL) {
+        QVERIFY2(cut != 0, errors.constData());
+    } else {
+        QCOMPARE(cut, 128 + signal);
+        QVERIFY2(errors.contains("create-shop-db stopped by SIGINT while a step ran on the "
+                                 "server, whose outcome is not known"),
+                 errors.constData());
+    }
+    QCOMPARE(followReadme(home, names, &errors), 2);
+    QVERIFY2(errors.contains("exists on the server already, left by a run of create-shop-db "
+                             "that did not finish"),
+             errors.constData());
+    const QStringList statements = printedStatements(errors);
+    QVERIFY2(!statements.isEmpty(), errors.constData());
+    for (const QString& statement : statements)
+        QVERIFY(administer(statement));
+    QCOMPARE(serverState(), before);
+    const int code = followReadme(home, names, &errors);
+    QVERIFY2(code == 0, errors.constData());
+    {
+        QSqlDatabase db = shop(name, user);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM Personel"), {}, db).next());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 int main(int argc, char** argv)
