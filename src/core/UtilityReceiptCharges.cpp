@@ -118,7 +118,7 @@ QString settleCharged(int recNo, const QString& holder)
     return settledBeforeText(recNo, row);
 }
 
-QString settleNotCharged(int recNo, const QString& holder)
+QString settleNotCharged(int recNo, const QString& holder, const QList<int>& settles)
 {
     const QString mine = SaleRecording::token();
     const QSqlQuery q = Db::exec(
@@ -130,11 +130,16 @@ QString settleNotCharged(int recNo, const QString& holder)
         return Utility::tr("Receipt %1 is not settled: the database did not take it:\n%2")
             .arg(recNo)
             .arg(Db::errorText(q));
-    if (q.numRowsAffected() > 0)
-        return Utility::tr(
-                   "Receipt %1 is removed: nothing of it is booked, and its payment is to be "
-                   "taken again.")
-            .arg(recNo);
+    if (q.numRowsAffected() > 0) {
+        QString text = Utility::tr("Receipt %1 is removed: nothing of it is booked, and its "
+                                   "payment is to be taken again.")
+                           .arg(recNo);
+        if (!settles.isEmpty())
+            text += QLatin1Char(' ') + Utility::tr("It was to pay %1, due again on the receipt "
+                                                   "page of the till that holds it.")
+                                           .arg(documentsText(settles));
+        return text;
+    }
     return settledBeforeText(recNo, ReceiptRows::read(recNo, mine));
 }
 
@@ -245,7 +250,7 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
         }
     }
     for (const SaleRecording::Charge& c : left.chargesNotKnown) {
-        QString text = tr("Receipt %1 (%2 on account) was being charged to Zeruza when its till "
+        QString text = tr("Receipt %1 (%2 on account) was charged to Zeruza by a till that has "
                           "ended, and whether Zeruza took the charge is not known: it is neither "
                           "booked as paid nor removed, and nothing of it is printed. Do not take "
                           "its payment again until it is settled against Zeruza's own record.")
@@ -273,7 +278,8 @@ void Utility::settleCharges()
     // Marked to be charged and never answered: on the index of the rows
     // not booked yet.
     QSqlQuery q = Db::exec(QStringLiteral("SELECT r.MyNumber, r.MyDate, r.EFTAmount, r.IssuedBy, "
-                                          "r.AccountNumber, c.Name, r.ChargeBy, %1 FROM Receipt "
+                                          "r.AccountNumber, c.Name, r.ChargeBy, %1, r.Settles FROM "
+                                          "Receipt "
                                           "r LEFT JOIN Clients c ON "
                                           "c.AccountNumber=r.AccountNumber WHERE r.IssuedBy IS "
                                           "NOT NULL AND r.ChargeState=? ORDER BY r.MyNumber")
@@ -293,12 +299,14 @@ void Utility::settleCharges()
         // that is now or later.
         qint64 sendingUntil;
         qint64 serverNow;
+        QList<int> settles;
     };
     QList<Waiting> waiting;
     while (q.next())
         waiting.append({q.value(0).toInt(), Db::toDateTime(q.value(1)), q.value(2).toDouble(),
                         q.value(3).toString(), q.value(4).toInt(), q.value(5).toString(),
-                        q.isNull(6) ? -1 : q.value(6).toLongLong(), q.value(7).toLongLong()});
+                        q.isNull(6) ? -1 : q.value(6).toLongLong(), q.value(7).toLongLong(),
+                        ReceiptRows::named(q.value(8).toString())});
     q.finish();
     // This till's own charges that the peer took: booked by this till.
     waiting.removeIf([](const Waiting& w) {
@@ -347,7 +355,7 @@ void Utility::settleCharges()
         if (answer == 0)
             told << settleCharged(w.recNo, w.holder);
         else if (answer == 1)
-            told << settleNotCharged(w.recNo, w.holder);
+            told << settleNotCharged(w.recNo, w.holder, w.settles);
     }
     if (!told.isEmpty())
         Prompt::information(nullptr, caption, told.join(QStringLiteral("\n\n")));

@@ -637,10 +637,11 @@ void ZeruzaTest::takenOverMidReceipt()
                  qPrintable(last));
     // The login told of a charge not known, or booked the cash receipt.
     const QString otherTold = other.prompts.join(QLatin1Char('\n'));
-    QVERIFY2(otherTold.contains(charge ? QStringLiteral("on account) was being charged to Zeruza")
-                                       : QStringLiteral("Receipt %1 was issued before the till "
-                                                        "ended: it is booked now")
-                                             .arg(recNo)) &&
+    QVERIFY2(otherTold.contains(charge
+                                    ? QStringLiteral("on account) was charged to Zeruza by a till")
+                                    : QStringLiteral("Receipt %1 was issued before the till "
+                                                     "ended: it is booked now")
+                                          .arg(recNo)) &&
                  otherTold.contains(QStringLiteral("Receipt %1").arg(recNo)),
              qPrintable(otherTold));
     QCOMPARE(booking(recNo), booked);
@@ -790,6 +791,9 @@ void ZeruzaTest::chargeNotKnownDueNowhere()
     }
 
     settleAs(1);
+    const QString again = QStringLiteral("It was to pay invoice %1, due again on the receipt page")
+                              .arg(cash ? 21 : 11);
+    QVERIFY2(prompt->lastText().contains(again), qPrintable(prompt->lastText()));
     till->refreshReceipt(cash ? 5 : 300);
     const QStringList dueAgain =
         cash ? QStringList{QStringLiteral("21=115.00"), QStringLiteral("due 115.00")}
@@ -1094,8 +1098,9 @@ void ZeruzaTest::loginWithAChargeNotKnown()
     till->recoverUnfinished();
     QCOMPARE(shown().size(), 1);
     const ScriptedPrompt::Shown box = prompt->shown().first();
-    QVERIFY2(box.text.contains(QLatin1String("Receipt 70 (230.00 on account) was being charged")),
-             qPrintable(box.text));
+    QVERIFY2(
+        box.text.contains(QLatin1String("Receipt 70 (230.00 on account) was charged to Zeruza")),
+        qPrintable(box.text));
     QCOMPARE(box.icon, receiptToo ? Prompt::Question : Prompt::Warning);
     QCOMPARE(box.text.endsWith(QLatin1String("Print it now?")), receiptToo);
     QVERIFY(!box.text.contains(QLatin1String("Print them now?")));

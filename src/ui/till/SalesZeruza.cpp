@@ -257,7 +257,8 @@ Zeruza::Posted Sales::zeruzaPost(const QString& picked, int recNo, double onAcco
                          tr("Receipt %1: Zeruza did not answer the charge, so it may have gone "
                             "through to the guest's or account's bill. The receipt is kept as a "
                             "charge whose outcome is not known: it is neither booked as paid nor "
-                            "taken back, and the invoices it pays stay open.\n\nDo not take the "
+                            "taken back, and the invoices it pays stay unpaid, offered on no "
+                            "receipt page until it is settled.\n\nDo not take the "
                             "payment again until a manager has looked for receipt %1 in Zeruza's "
                             "own record and settled it.")
                              .arg(recNo) +
