@@ -19,7 +19,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -688,6 +687,13 @@ struct Claims
 {
     QHash<int, QString> holders;
     QSet<int> issued;
+
+    // Claimed or booked by a till other than the one of the token `mine`.
+    bool taken(int invNo, const QString& mine) const
+    {
+        const QString holder = holders.value(invNo);
+        return !holder.isEmpty() && holder != mine;
+    }
 };
 
 std::optional<Claims> readClaims(const QList<int>& numbers)
@@ -727,12 +733,12 @@ struct TakenThere
 };
 
 TakenThere takenThere(const QList<int>& numbers, int onScreen, const Claims& claims,
-                      const std::function<bool(int)>& isTaken)
+                      const QString& mine)
 {
     TakenThere there;
     QSet<int> seen;
     for (int invNo : numbers) {
-        if (!isTaken(invNo) || invNo == onScreen || seen.contains(invNo))
+        if (!claims.taken(invNo, mine) || invNo == onScreen || seen.contains(invNo))
             continue;
         seen.insert(invNo);
         const QString named = QString::number(invNo);
@@ -753,14 +759,13 @@ TakenThere takenThere(const QList<int>& numbers, int onScreen, const Claims& cla
 // the rows this till left stored are gone (it took them into its list); its
 // client's when let go there; not known when this till never learnt
 // whether its rows were stored.
-Utility::ScreenSale screenSale(int onScreen, int listed, const Claims& claims,
-                               const std::function<bool(int)>& isTaken)
+Utility::ScreenSale screenSale(int onScreen, int listed, const Claims& claims, const QString& mine)
 {
     if (onScreen <= 0)
         return Utility::ScreenSale::Kept;
     const bool stored = claims.holders.contains(onScreen);
     const bool notKnown = SaleRecording::storedNotKnown(onScreen);
-    if (isTaken(onScreen) || (!stored && listed == onScreen && !notKnown))
+    if (claims.taken(onScreen, mine) || (!stored && listed == onScreen && !notKnown))
         return Utility::ScreenSale::Taken;
     if (stored && claims.holders.value(onScreen).isEmpty())
         return Utility::ScreenSale::LetGo;
@@ -883,19 +888,15 @@ QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
         if (formerTokens.contains(holder))
             return QString();
     }
-    const std::function<bool(int)> isTaken = [&claims, &mine](int invNo) {
-        const QString holder = claims->holders.value(invNo);
-        return !holder.isEmpty() && holder != mine;
-    };
-    const TakenThere there = takenThere(numbers, onScreen, *claims, isTaken);
-    *screen = screenSale(onScreen, listed, *claims, isTaken);
+    const TakenThere there = takenThere(numbers, onScreen, *claims, mine);
+    *screen = screenSale(onScreen, listed, *claims, mine);
     const std::optional<QStringList> unpaid = unpaidSales(mine);
     if (!unpaid)
         return QString();
 
     const bool screenGone = *screen == ScreenSale::Taken || *screen == ScreenSale::LetGo;
-    auto gone = [&isTaken, onScreen, screenGone](int invNo) {
-        return isTaken(invNo) || (invNo == onScreen && screenGone);
+    auto gone = [&claims, &mine, onScreen, screenGone](int invNo) {
+        return claims->taken(invNo, mine) || (invNo == onScreen && screenGone);
     };
     unbooked.removeIf([&gone](const Issued& doc) { return gone(doc.invNo); });
     unknown.removeIf([&gone](const Issued& doc) { return gone(doc.invNo); });
