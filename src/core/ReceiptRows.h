@@ -45,7 +45,14 @@ struct Held
     }
     bool chargeUnknown() const { return charge == QLatin1Char(chargeNotKnown); }
     // Its till may still be sending the charge: nobody settles it yet.
-    bool maySend() const { return chargeBy >= 0 && chargeBy >= readAt; }
+    bool maySend() const { return maySendUntil(chargeBy, readAt); }
+
+    // A receipt given until `chargeBy` to send its charge (-1: no time),
+    // read at the server's time `now`.
+    static bool maySendUntil(qint64 chargeBy, qint64 now)
+    {
+        return chargeBy >= 0 && chargeBy >= now;
+    }
 };
 
 // The documents a receipt's Settles names ("11,12"), each once, in order.

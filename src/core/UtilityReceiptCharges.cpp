@@ -278,9 +278,8 @@ void Utility::settleCharges()
     // Marked to be charged and never answered: on the index of the rows
     // not booked yet.
     QSqlQuery q = Db::exec(QStringLiteral("SELECT r.MyNumber, r.MyDate, r.EFTAmount, r.IssuedBy, "
-                                          "r.AccountNumber, c.Name, r.ChargeBy, %1, r.Settles FROM "
-                                          "Receipt "
-                                          "r LEFT JOIN Clients c ON "
+                                          "r.AccountNumber, c.Name, r.ChargeBy, %1, r.Settles "
+                                          "FROM Receipt r LEFT JOIN Clients c ON "
                                           "c.AccountNumber=r.AccountNumber WHERE r.IssuedBy IS "
                                           "NOT NULL AND r.ChargeState=? ORDER BY r.MyNumber")
                                .arg(Db::dialect().serverSeconds()),
@@ -330,7 +329,7 @@ void Utility::settleCharges()
         }
         // Its till may be sending the charge now: asked about once it can
         // no longer.
-        if (w.sendingUntil >= 0 && w.sendingUntil >= w.serverNow) {
+        if (ReceiptRows::Held::maySendUntil(w.sendingUntil, w.serverNow)) {
             told << ReceiptCharge::stillSendingText(w.recNo, w.sendingUntil, w.serverNow);
             continue;
         }
