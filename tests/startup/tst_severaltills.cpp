@@ -112,6 +112,9 @@ private:
     // its owner (PostgreSQL) on the server, a line each.
     QString serverState();
     QSqlDatabase shop(const QString& name, const QString& user, const QString& typed = password);
+    // Why the shop's database does not open for the user with its tables
+    // readable; empty when it does.
+    QString shopUnusable(const QString& name, const QString& user);
 
     QTemporaryDir base;
     bool maria = true;
@@ -526,6 +529,21 @@ QSqlDatabase SeveralTillsTest::shop(const QString& name, const QString& user, co
     return db;
 }
 
+QString SeveralTillsTest::shopUnusable(const QString& name, const QString& user)
+{
+    QString why;
+    {
+        QSqlDatabase db = shop(name, user);
+        if (!db.open())
+            why = db.lastError().text();
+        else if (!Db::exec(QStringLiteral("SELECT COUNT(*) FROM Personel"), {}, db).next())
+            why = QStringLiteral("Personel cannot be read");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return why;
+}
+
 void SeveralTillsTest::readmeSteps()
 {
     // Step 2, on the first till.
@@ -752,13 +770,8 @@ void SeveralTillsTest::loginReusedOnRequest()
                                    QStringLiteral("--reuse-user")},
                                   &errors);
     QVERIFY2(code == 0, errors.constData());
-    {
-        QSqlDatabase db = shop(QStringLiteral("Sixth"), QStringLiteral("Kept"));
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM Personel"), {}, db).next());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("Sixth"));
+    const QString unusable = shopUnusable(QStringLiteral("Sixth"), QStringLiteral("Kept"));
+    QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
     if (maria) {
         for (const char* host : {"%", "localhost"}) {
             const QString grants =
@@ -882,13 +895,8 @@ void SeveralTillsTest::grantNamesOneDatabase()
     QByteArray errors;
     const int code = followReadme(base.filePath(name), args, &errors);
     QVERIFY2(code == 0, errors.constData());
-    {
-        QSqlDatabase db = shop(name, user);
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM Personel"), {}, db).next());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QString unusable = shopUnusable(name, user);
+    QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
     {
         QSqlDatabase db = shop(other, user);
         if (db.open()) {
@@ -1354,13 +1362,8 @@ void SeveralTillsTest::cutAtAStepNamedNext()
     QCOMPARE(serverState(), before);
     const int code = followReadme(home, names, &errors);
     QVERIFY2(code == 0, errors.constData());
-    {
-        QSqlDatabase db = shop(name, user);
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QVERIFY(Db::exec(QStringLiteral("SELECT COUNT(*) FROM Personel"), {}, db).next());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    const QString unusable = shopUnusable(name, user);
+    QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
 }
 
 int main(int argc, char** argv)
