@@ -104,6 +104,8 @@ std::optional<Listed> listed;
 // Invoices found issued after all, or gone to another till, for a sale
 // list that holds one to be emptied.
 QList<int> goneOut;
+// Those of them issued from this till after all.
+QList<int> issuedOut;
 // The ended tills (or those whose end the database did not say) a take-over
 // could not take everything of yet: a lock their transaction still holds.
 // Taken at a later check (takeOverLeft()).
@@ -469,6 +471,7 @@ void SaleRecording::listedIssued(int invNo)
         return;
     listed.reset();
     goneOut << invNo;
+    issuedOut << invNo;
 }
 
 void SaleRecording::wentElsewhere(int invNo)
@@ -484,6 +487,11 @@ void SaleRecording::wentElsewhere(int invNo)
 QList<int> SaleRecording::takeGoneOut()
 {
     return std::exchange(goneOut, {});
+}
+
+QList<int> SaleRecording::takeIssuedOut()
+{
+    return std::exchange(issuedOut, {});
 }
 
 bool SaleRecording::storedNotKnown(int invNo)

@@ -74,6 +74,8 @@ public:
     // The invoices found issued or gone to another till since the last
     // call, once each.
     static QList<int> takeGoneOut();
+    // Those of them that went out from this till (listedIssued()).
+    static QList<int> takeIssuedOut();
     // Whether a recording of the invoice whose commit got no answer waits
     // to be taken out: whether its rows were ever stored is not known.
     static bool storedNotKnown(int invNo);

@@ -505,6 +505,10 @@ QStringList Utility::bookIssued()
             continue;
         }
         SaleRecording::listedIssued(doc.invNo);
+        // Due on its account's receipt page, whether that page can be read or
+        // not.
+        if (doc.salesMode != 1)
+            Payment::issuedDue(doc.account, owedAsPosted(this, doc));
         QString error;
         const bool done = completeInvoice(this, doc, &error);
         if (!done)

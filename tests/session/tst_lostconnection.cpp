@@ -71,6 +71,7 @@ private slots:
     void editAnswerLost();
     void paymentNotRecordedSaysSo_data();
     void paymentNotRecordedSaysSo();
+    void lostMarkReadBackOpensItsPage();
     void clientChosenWhileLost();
     void cashQuestionWhileLost_data();
     void cashQuestionWhileLost();
@@ -1083,6 +1084,55 @@ void LostConnectionTest::paymentNotRecordedSaysSo()
     QVERIFY2(paid.first().endsWith(QLatin1String("|-25")), qPrintable(paid.first()));
     QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=90")).toString(),
              paid.first().section(QLatin1Char('|'), 0, 0));
+}
+
+// The answer to the mark of a cash sale's invoice is lost and the database
+// stays out of reach: the cashier is told that the till does not know yet,
+// and the sale stays in the list. Once a check reads the mark back as in,
+// the print is offered, the list is cleared and the receipt page opens
+// with the invoice due on it, as after an F8 that issued it.
+void LostConnectionTest::lostMarkReadBackOpensItsPage()
+{
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->NameComboBox->setEditText(QStringLiteral("JO'S CASH"));
+    till->AccEdit->setText(QStringLiteral("5"));
+    utils->setDetails(5);
+    till->haveDetails = true;
+    till->tab->setEnabled(true);
+    till->qtyCheck = false;
+    scan(cola);
+    relay->loseAnswerTo("SET IssuedAs");
+    SaleRecording::setPointHook([this](const char* point) {
+        if (qstrcmp(point, "mark lost") == 0)
+            relay->cut();
+    });
+    prompt->answerMessage(0);
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    SaleRecording::setPointHook(nullptr);
+    QVERIFY(relay->answerLost());
+    QCOMPARE(prompt->shown().size(), 1);
+    QVERIFY2(prompt->lastText().contains(QLatin1String("does not know yet")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(till->TabWidget2->currentIndex(), 0);
+
+    QVERIFY(relay->resume());
+    // Printed later, from the Documents page.
+    prompt->answerMessage(1);
+    for (int i = 0; i < 6 && prompt->shown().size() == 1; ++i)
+        tick();
+    QCOMPARE(prompt->shown().size(), 2);
+    QVERIFY2(prompt->lastText().startsWith(QLatin1String("Invoice 1 (total 10.00) was issued")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(till->TabWidget2->currentIndex(), 1);
+    QCOMPARE(till->PayListView->topLevelItemCount(), 1);
+    QCOMPARE(till->PayListView->topLevelItem(0)->text(0), QStringLiteral("1"));
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("10.00"));
+    QVERIFY(till->receiptNotice->isHidden());
+    QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Amount, CrossRef FROM Journal WHERE "
+                                 "Description='I'")),
+             QStringList{"1|10|0"});
 }
 
 // A client chosen by name while the database is gone: no "no match" box,

@@ -479,8 +479,12 @@ private:
     // the next tick reconnects. reachDatabase() is that reconnection.
     void databaseOutOfReach(const QString& error);
     bool reachDatabase();
-    // Tells in the status bar what waited for the database and is booked now.
-    void showBooked(const QStringList& booked);
+    // Tells in the status bar what waited for the database and is booked
+    // now. A sale on the screen found issued after all is cleared, and its
+    // receipt page opened; true then.
+    bool showBooked(const QStringList& booked);
+    // The receipt page of the sale just issued, nothing tendered on it.
+    void openIssuedSale();
     // Renews the till's lease; after a take-over, says what stays here.
     void keepLease(bool now);
     void applySizes();

@@ -99,6 +99,15 @@ void Sales::turnLines(bool makeNegative)
 // claims the invoice for this till, committed before the document goes out:
 // a failure leaves nothing behind and a held number still held. The
 // completion takes the stock of the invoice's lines.
+void Sales::openIssuedSale()
+{
+    for (QLineEdit* amount : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit,
+                              EFTAmountEdit, BadDebtAmountEdit})
+        amount->clear();
+    refreshReceipt();
+    TabWidget2->setCurrentIndex(1);
+}
+
 void Sales::doInvoice(SalesMode mode, bool doStock)
 {
     // A second F8 reaching the till while this one runs does nothing.
@@ -109,8 +118,10 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     sale.setMode(mode);
     const SalesModeScope kind(mode);
     const auto done = qScopeGuard([this] { recording = false; });
-    // An earlier issued sale the database refused is written first.
-    showBooked(utils->bookIssued());
+    // An earlier issued sale the database refused is written first; the
+    // sale on the screen, found issued after all, is paid now.
+    if (showBooked(utils->bookIssued()))
+        return;
 
     if (utils->getAccountNumber() == -1) {
         const int answer = Prompt::current()->message(
@@ -215,11 +226,7 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     if (issued) {
         setPending(false);
         clearInvoice();
-        for (QLineEdit* amount : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit,
-                                  CouponAmountEdit, EFTAmountEdit, BadDebtAmountEdit})
-            amount->clear();
-        refreshReceipt();
-        TabWidget2->setCurrentIndex(1);
+        openIssuedSale();
     } else if ((cashSale || markUnknown) && pending == 0) {
         // The list stays the sale, whatever the database answered: its rows
         // stay stored until the next F8 records the list again under the

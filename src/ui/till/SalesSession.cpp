@@ -198,18 +198,30 @@ void Sales::checkGuiPerms()
     qtyCheck = settings->readBoolEntry(QStringLiteral("/Global/QtyCheck"));
 }
 
-void Sales::showBooked(const QStringList& booked)
+bool Sales::showBooked(const QStringList& booked)
 {
     // The sale in the list went out: its lost mark read back as in, or
     // another till holds it now.
     const QList<int> gone = SaleRecording::takeGoneOut();
+    const QList<int> issuedHere = SaleRecording::takeIssuedOut();
+    bool paysNow = false;
     if (editInvoiceNumber != -1 && gone.contains(editInvoiceNumber)) {
+        paysNow = issuedHere.contains(editInvoiceNumber);
         editInvoiceNumber = -1;
+        if (paysNow)
+            setPending(false);
         clearInvoice();
     }
+    if (!booked.isEmpty())
+        statBar->showMessage(booked.join(QLatin1Char(' ')), 30000);
+    if (paysNow) {
+        // Issued from here: its customer pays it now, as after an F8 that
+        // issued it.
+        openIssuedSale();
+        return true;
+    }
     if (booked.isEmpty())
-        return;
-    statBar->showMessage(booked.join(QLatin1Char(' ')), 30000);
+        return false;
     // A receipt page read before the booking may show what is paid now:
     // read again while nothing is tendered on it.
     bool tendered = false;
@@ -218,6 +230,7 @@ void Sales::showBooked(const QStringList& booked)
         tendered = tendered || !field->text().isEmpty();
     if (TabWidget2->currentIndex() == 1 && (!CashAmountEdit->isEnabled() || !tendered))
         refreshReceipt();
+    return false;
 }
 
 bool Sales::sessionHeld(const QString& who)
