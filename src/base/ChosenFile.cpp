@@ -2,6 +2,7 @@
 
 #include "ShopFiles.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -36,16 +37,27 @@ QString shopRefusal()
 // The longest chosen name its new file's name holds whole.
 const qsizetype wholeName = 200;
 
-// The new file's name beside the chosen one: a dot, the name, a dash, a
-// number in base 36 and ".part".
-QByteArray partName(const QByteArray& base, quint32 number)
+// The start of the new file's name beside the chosen one: a dot, the name
+// and a dash. A longer name is cut, and the start of its digest then tells
+// it from other names cut alike: the new file's name stays within the 255
+// bytes a name may take.
+QByteArray partHead(const QByteArray& base)
 {
-    return '.' + base.left(wholeName) + '-' + QByteArray::number(number, 36) + ".part";
+    if (base.size() <= wholeName)
+        return '.' + base + '-';
+    const QByteArray digest =
+        QCryptographicHash::hash(base, QCryptographicHash::Sha256).toHex().left(16);
+    return '.' + base.left(wholeName) + '-' + digest + '-';
 }
 
-bool isPartName(const QByteArray& name, const QByteArray& base)
+// The new file's name: its start, a number in base 36 and ".part".
+QByteArray partName(const QByteArray& head, quint32 number)
 {
-    const QByteArray head = '.' + base + '-';
+    return head + QByteArray::number(number, 36) + ".part";
+}
+
+bool isPartName(const QByteArray& name, const QByteArray& head)
+{
     const QByteArray tail = ".part";
     if (!name.startsWith(head) || !name.endsWith(tail))
         return false;
@@ -211,9 +223,10 @@ bool ChosenFile::open()
     // only when it still leads to the file made: another write to the name
     // may have taken it for a leftover meanwhile.
     const mode_t made = mode == OwnerOnly ? S_IRUSR | S_IWUSR : 0666;
+    const QByteArray head = partHead(base);
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = partName(base, QRandomGenerator::global()->generate());
+        temporary = partName(head, QRandomGenerator::global()->generate());
         fd = ::openat(folder, temporary.constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
         if (fd < 0 && errno != EEXIST)
@@ -264,8 +277,6 @@ bool ChosenFile::open()
 // looked at through a descriptor of its own before its name goes.
 void ChosenFile::removeLeftovers()
 {
-    if (base.size() > wholeName)
-        return;
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listing < 0 ? nullptr : ::fdopendir(listing);
     if (!dir) {
@@ -273,10 +284,11 @@ void ChosenFile::removeLeftovers()
             ::close(listing);
         return;
     }
+    const QByteArray head = partHead(base);
     QList<QByteArray> names;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (isPartName(name, base))
+        if (isPartName(name, head))
             names << name;
     }
     ::closedir(dir);

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,6 +35,8 @@ private slots:
     void fullDisk_data();
     void fullDisk();
     void leftoversRemoved();
+    void killedWriteLeftOver_data();
+    void killedWriteLeftOver();
 
 private:
     // The name as a row sets it up, beside "other" holding "OTHER".
@@ -314,5 +318,61 @@ void ChosenFileTest::leftoversRemoved()
     QCOMPARE(read(QStringLiteral("chosen")), QByteArray("GOING"));
 }
 
-QTEST_GUILESS_MAIN(ChosenFileTest)
+void ChosenFileTest::killedWriteLeftOver_data()
+{
+    QTest::addColumn<int>("length"); // of the chosen name, in bytes
+    QTest::newRow("short name") << 6;
+    QTest::newRow("201 bytes") << 201;
+    QTest::newRow("longest name") << 255;
+}
+
+// A write killed before it ended leaves its new file beside the name; the
+// next write to the name removes it, whatever the name's length, and leaves
+// that of another name starting alike.
+void ChosenFileTest::killedWriteLeftOver()
+{
+    QFETCH(int, length);
+    const QString name = folder->filePath(QString(length - 1, QLatin1Char('n')) + u'a');
+    const QString alike = folder->filePath(QString(length - 1, QLatin1Char('n')) + u'b');
+    auto killed = [](const QString& path) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--killed"), path});
+        return child.waitForFinished(20000) && child.exitStatus() == QProcess::CrashExit;
+    };
+    QVERIFY(killed(name));
+    QCOMPARE(entries().size(), 1);
+    const QString left = entries().at(0);
+    QVERIFY(killed(alike));
+    QStringList alikeLeft = entries();
+    QVERIFY(alikeLeft.removeOne(left));
+    QCOMPARE(alikeLeft.size(), 1);
+
+    ChosenFile chosen(name);
+    QVERIFY(chosen.open());
+    QCOMPARE(chosen.file().write("NEW"), qint64(3));
+    QVERIFY2(chosen.commit(), qPrintable(chosen.errorString()));
+    QStringList now = entries();
+    QVERIFY(now.removeOne(QFileInfo(name).fileName()));
+    QCOMPARE(now, alikeLeft);
+    QCOMPARE(read(QFileInfo(name).fileName()), QByteArray("NEW"));
+
+    ChosenFile other(alike);
+    QVERIFY(other.open() && other.commit());
+    QCOMPARE(entries().size(), 2);
+}
+
+int main(int argc, char** argv)
+{
+    // A write killed while it writes the name.
+    if (argc == 3 && qstrcmp(argv[1], "--killed") == 0) {
+        QCoreApplication app(argc, argv);
+        ChosenFile chosen(QFile::decodeName(argv[2]));
+        if (!chosen.open() || chosen.file().write("KILLED") != 6 || !chosen.file().flush())
+            return 1;
+        ::raise(SIGKILL);
+    }
+    QCoreApplication app(argc, argv);
+    ChosenFileTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_chosenfile.moc"
