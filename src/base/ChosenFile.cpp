@@ -71,6 +71,12 @@ bool isPartName(const QByteArray& name, const QByteArray& head)
     return true;
 }
 
+std::function<void(const char*)>& stepHook()
+{
+    static std::function<void(const char*)> hook;
+    return hook;
+}
+
 // The file a descriptor holds, whatever its name leads to now.
 QByteArray heldFile(int fd)
 {
@@ -159,6 +165,17 @@ ChosenFile::~ChosenFile()
         ::close(folder);
 }
 
+void ChosenFile::setStepHook(std::function<void(const char*)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void ChosenFile::step(const char* name)
+{
+    if (stepHook())
+        stepHook()(name);
+}
+
 QFile& ChosenFile::file()
 {
     return *out;
@@ -219,34 +236,31 @@ bool ChosenFile::open()
     removeLeftovers();
 
     // A name of its own beside the chosen one, made here and now: never an
-    // existing file, never through a link. It is locked at once, and kept
-    // only when it still leads to the file made: another write to the name
-    // may have taken it for a leftover meanwhile.
+    // existing file, never through a link.
     const mode_t made = mode == OwnerOnly ? S_IRUSR | S_IWUSR : 0666;
     const QByteArray head = partHead(base);
     int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    int error = EEXIST;
+    for (int attempt = 0; fd < 0 && error == EEXIST && attempt < 100; ++attempt) {
         temporary = partName(head, QRandomGenerator::global()->generate());
         fd = ::openat(folder, temporary.constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
-        if (fd < 0 && errno != EEXIST)
-            break;
-        if (fd < 0)
+        if (fd < 0) {
+            error = errno;
             continue;
-        held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        struct stat mine = {};
-        struct stat named = {};
-        if (held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 &&
-            (::fstatat(folder, temporary.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-             named.st_dev != mine.st_dev || named.st_ino != mine.st_ino)) {
+        }
+        step("part made");
+        error = claim(fd);
+        if (error != 0) {
+            // A reason of the system's, not another write's removal: the
+            // file is this write's to take away.
+            if (error != EEXIST)
+                (void)::unlinkat(folder, temporary.constData(), 0);
             ::close(fd);
-            ::close(held);
-            fd = held = -1;
-            errno = EEXIST;
+            fd = -1;
         }
     }
     if (fd < 0) {
-        const int error = errno;
         temporary.clear();
         return fail(qt_error_string(error));
     }
@@ -269,6 +283,28 @@ bool ChosenFile::open()
         return fail(out->errorString());
     }
     return true;
+}
+
+// Whether the file just made under the new file's name is this write's:
+// locked here, and still under that name. Until it is locked, another
+// write's removal of leftovers takes it for one: while that holds its lock
+// the lock fails here, once it let go the name leads elsewhere or nowhere.
+// Either way the name was taken meanwhile (EEXIST), and the file goes with
+// that removal. Else 0, the lock kept in held; or the system's reason.
+int ChosenFile::claim(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? EEXIST : errno;
+    struct stat mine = {};
+    struct stat named = {};
+    if (::fstat(fd, &mine) != 0)
+        return errno;
+    if (::fstatat(folder, temporary.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != mine.st_dev || named.st_ino != mine.st_ino)
+        return EEXIST;
+    // The lock is the open file's, which this copy keeps once the file closes.
+    held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return held < 0 ? errno : 0;
 }
 
 // Files of the new file's pattern for this very name, beside it, that are
@@ -302,8 +338,10 @@ void ChosenFile::removeLeftovers()
             !ShopFiles::isShopFile(st.st_dev, st.st_ino)) {
             const int file = ::open(heldFile(fd).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
             struct stat named = {};
-            if (file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0 &&
-                ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            const bool locked = file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) == 0;
+            if (locked)
+                step("leftover locked");
+            if (locked && ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                 named.st_dev == st.st_dev && named.st_ino == st.st_ino)
                 (void)::unlinkat(folder, name.constData(), 0);
             if (file >= 0)

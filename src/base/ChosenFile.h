@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,11 +54,19 @@ public:
     bool refused() const { return refusedName; }
     QString errorString() const { return why; }
 
+    // Tests only: called in the writing thread at each step named ("part
+    // made": the new file made, not yet locked; "leftover locked": a
+    // leftover locked, not yet removed), so that a test can stage what
+    // another write does there. Set while no write runs.
+    static void setStepHook(std::function<void(const char* step)> hook);
+
 private:
     class Output;
 
+    static void step(const char* name);
     bool check();
     bool fail(const QString& reason);
+    int claim(int fd);
     void removeLeftovers();
 
     QString path;
@@ -65,7 +74,8 @@ private:
     std::unique_ptr<Output> out;
     int folder = -1;
     // The new file's lock, held until it is put in place or goes: a file of
-    // this name's pattern without it was left by a till that ended.
+    // this name's pattern without it was left by a till that ended, or was
+    // just made, and its write then takes another name.
     int held = -1;
     QByteArray base;
     QByteArray temporary;

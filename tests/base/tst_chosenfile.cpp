@@ -8,13 +8,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The bytes of one write, each write's its own: a first line naming it,
+// then a body long enough to take several writes of the file.
+QByteArray bytesOf(const QByteArray& writer, int number)
+{
+    const QByteArray head = writer + '-' + QByteArray::number(number) + '\n';
+    return head + QByteArray(100000, char('a' + number % 26));
+}
+
+// Writes to the name one after another; the reasons of those that failed.
+QStringList writeMany(const QString& name, const QByteArray& writer, int count)
+{
+    QStringList failed;
+    for (int i = 0; i < count; ++i) {
+        ChosenFile chosen(name);
+        const QByteArray bytes = bytesOf(writer, i);
+        if (!chosen.open() || chosen.file().write(bytes) != bytes.size() || !chosen.commit())
+            failed << chosen.errorString();
+    }
+    return failed;
+}
+
+} // namespace
 
 // A file the user names: put in place whole under the name, never written
 // through a link or into what is not a regular file, and nothing left
@@ -37,6 +65,9 @@ private slots:
     void leftoversRemoved();
     void killedWriteLeftOver_data();
     void killedWriteLeftOver();
+    void partTakenMeanwhile_data();
+    void partTakenMeanwhile();
+    void manyWritesToOneName();
 
 private:
     // The name as a row sets it up, beside "other" holding "OTHER".
@@ -361,9 +392,128 @@ void ChosenFileTest::killedWriteLeftOver()
     QCOMPARE(entries().size(), 2);
 }
 
+void ChosenFileTest::partTakenMeanwhile_data()
+{
+    QTest::addColumn<bool>("holding"); // the removal holds the file's lock while this write locks
+    QTest::newRow("removal holding the lock") << true;
+    QTest::newRow("removal done") << false;
+}
+
+// Another write to the name takes this write's new file, made and not yet
+// locked, for a leftover and removes it: this write makes another, and both
+// are put in place.
+void ChosenFileTest::partTakenMeanwhile()
+{
+    QFETCH(bool, holding);
+    const QString name = folder->filePath(QStringLiteral("chosen"));
+    const std::thread::id mine = std::this_thread::get_id();
+    std::mutex guard;
+    std::condition_variable changed;
+    bool made = false;
+    bool locked = false;
+    bool opened = false;
+    auto until = [&](const bool& flag) {
+        std::unique_lock<std::mutex> lock(guard);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&flag] { return flag; });
+    };
+    auto set = [&](bool& flag) {
+        const std::lock_guard<std::mutex> lock(guard);
+        flag = true;
+        changed.notify_all();
+    };
+    QString otherFailed = QStringLiteral("not run");
+    std::thread other;
+    auto otherWrite = [&] {
+        const QStringList failed = writeMany(name, "other", 1);
+        otherFailed = failed.value(0);
+    };
+    ChosenFile::setStepHook([&](const char* step) {
+        const bool here = std::this_thread::get_id() == mine;
+        if (here && qstrcmp(step, "part made") == 0 && !made) {
+            made = true;
+            other = std::thread(otherWrite);
+            if (holding)
+                (void)until(locked);
+            else
+                other.join();
+        } else if (!here && qstrcmp(step, "leftover locked") == 0 && holding) {
+            set(locked);
+            (void)until(opened);
+        }
+    });
+
+    ChosenFile chosen(name);
+    const bool open = chosen.open();
+    set(opened);
+    if (other.joinable())
+        other.join();
+    ChosenFile::setStepHook({});
+    QVERIFY(made);
+    QCOMPARE(locked, holding);
+    QVERIFY2(open, qPrintable(chosen.errorString()));
+    QCOMPARE(otherFailed, QString());
+    QCOMPARE(read(QStringLiteral("chosen")), bytesOf("other", 0));
+    QCOMPARE(chosen.file().write("MINE"), qint64(4));
+    QVERIFY2(chosen.commit(), qPrintable(chosen.errorString()));
+    QCOMPARE(read(QStringLiteral("chosen")), QByteArray("MINE"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("chosen")});
+}
+
+// Many writes to one name at once, from threads and from processes: each
+// is put in place, and the name ends holding one of them whole.
+void ChosenFileTest::manyWritesToOneName()
+{
+    const QString name = folder->filePath(QStringLiteral("chosen"));
+    const int count = 400;
+    const int each = 4;
+    std::mutex guard;
+    QStringList failed;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < each; ++t) {
+        threads.emplace_back([&, t] {
+            const QStringList mine = writeMany(name, "thread" + QByteArray::number(t), count);
+            const std::lock_guard<std::mutex> lock(guard);
+            failed += mine;
+        });
+    }
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int p = 0; p < each; ++p) {
+        children.push_back(std::make_unique<QProcess>());
+        children.back()->start(QCoreApplication::applicationFilePath(),
+                               {QStringLiteral("--write"), name, QString::number(count),
+                                QStringLiteral("process%1").arg(p)});
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto& child : children) {
+        QVERIFY(child->waitForFinished(300000));
+        failed +=
+            QString::fromUtf8(child->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+    }
+    QVERIFY2(
+        failed.isEmpty(),
+        qPrintable(
+            QStringLiteral("%1 of %2 writes failed: ").arg(failed.size()).arg(2 * each * count) +
+            failed.join(QStringLiteral("; "))));
+    const QByteArray final = read(QStringLiteral("chosen"));
+    const QList<QByteArray> head = final.left(final.indexOf('\n')).split('-');
+    QCOMPARE(head.size(), 2);
+    QCOMPARE(final, bytesOf(head[0], head[1].toInt()));
+    QCOMPARE(entries(), QStringList{QStringLiteral("chosen")});
+}
+
 int main(int argc, char** argv)
 {
-    // A write killed while it writes the name.
+    // A writer of its own: writes to a name, or is killed while writing it.
+    if (argc == 5 && qstrcmp(argv[1], "--write") == 0) {
+        QCoreApplication app(argc, argv);
+        const QStringList failed =
+            writeMany(QFile::decodeName(argv[2]), argv[4], QByteArray(argv[3]).toInt());
+        for (const QString& reason : failed)
+            printf("%s\n", qPrintable(reason));
+        return failed.isEmpty() ? 0 : 1;
+    }
     if (argc == 3 && qstrcmp(argv[1], "--killed") == 0) {
         QCoreApplication app(argc, argv);
         ChosenFile chosen(QFile::decodeName(argv[2]));
