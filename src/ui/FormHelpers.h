@@ -41,6 +41,13 @@ inline QLabel* rightLabel(QWidget* parent, const char* name)
     return l;
 }
 
+// A button's or box's text for a stored name: every "&" shown as itself,
+// never taken for a shortcut's mark.
+inline QString labelText(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 inline void setPolicy(QWidget* w, QSizePolicy::Policy h, QSizePolicy::Policy v, int hStretch = 0,
                       int vStretch = 0)
 {

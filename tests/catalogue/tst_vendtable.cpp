@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "HkListView.h"
 #include "Sales.h"
+#include "ShownText.h"
 #include "TillFixture.h"
 #include "Utility.h"
 #include "VendTable.h"
@@ -92,6 +93,7 @@ private slots:
     void refillReusesRows();
     void selectionKeepsStoredPrices();
     void clearResets();
+    void taxNameShownWhole();
     void clearWithoutSuppliersOrDepartments();
     void prices_data();
     void prices();
@@ -491,6 +493,18 @@ void VendTableTest::selectionKeepsStoredPrices()
     QCOMPARE(ed.StockLevelEdit->text(), QStringLiteral("2.500"));
     QCOMPARE(row(ed, QStringLiteral("11"))->text(8), QStringLiteral("2.500"));
     QCOMPARE(row(ed, QStringLiteral("11"))->text(5), QStringLiteral("20"));
+}
+
+// A tax's name with "&" shows whole beside its box, as opened and after
+// CLEAR, and makes no shortcut.
+void VendTableTest::taxNameShownWhole()
+{
+    store(QStringLiteral("I"), 0.14, 0.05, QStringLiteral("Levy & Duty"), 0);
+    VendTable ed;
+    QCOMPARE(shownText(ed.Tax2CheckBox), QStringLiteral("Levy & Duty"));
+    ed.clear();
+    QCOMPARE(shownText(ed.Tax2CheckBox), QStringLiteral("Levy & Duty"));
+    QVERIFY(ed.Tax2CheckBox->shortcut().isEmpty());
 }
 
 void VendTableTest::clearResets()

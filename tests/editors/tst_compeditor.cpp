@@ -1,6 +1,7 @@
 #include "CompTable.h"
 #include "EditorFixture.h"
 #include "HkListView.h"
+#include "ShownText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@ private slots:
 
     void linesAndTotals();
     void renameKeepsEverything();
+    void previewShowsCaptionWhole();
     void newAndRenameRefusals();
     void deleteRemovesItsOwn();
     void identicalLines();
@@ -169,6 +171,15 @@ void CompEditorTest::renameKeepsEverything()
              QStringList{code + QStringLiteral("|HOT SOUP")});
     QCOMPARE(dlg.compEdit->text(), QStringLiteral("BROTH"));
     QCOMPARE(dlg.compListView->topLevelItemCount(), 1);
+}
+
+// The touch button's preview shows its caption whole, "&" and all.
+void CompEditorTest::previewShowsCaptionWhole()
+{
+    CompTable dlg;
+    dlg.TouchEdit->setText(QStringLiteral("Fish & Chips"));
+    QCOMPARE(shownText(dlg.toolButton2), QStringLiteral("Fish & Chips"));
+    QVERIFY(dlg.toolButton2->shortcut().isEmpty());
 }
 
 void CompEditorTest::newAndRenameRefusals()

@@ -3,6 +3,7 @@
 #include "DepTable.h"
 #include "EditorFixture.h"
 #include "HkListView.h"
+#include "ShownText.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@ private slots:
     void ranking();
     void existingNameWarns();
     void quotedName();
+    void previewShowsNameWhole();
     void renameFailureChangesNothing();
     void rankFailureChangesNothing();
     void pictures();
@@ -144,6 +146,18 @@ void DepEditorTest::quotedName()
     QCOMPARE(ranks(), QStringList());
     QCOMPARE(EditorFixture::rows(QStringLiteral("SELECT Department FROM Inventory")),
              QStringList{QStringLiteral("JOE'S PLACE")});
+}
+
+// A name with "&" shows whole on the touch button's preview, and makes no
+// shortcut of the character after it.
+void DepEditorTest::previewShowsNameWhole()
+{
+    DepTable dlg;
+    add(dlg, QStringLiteral("Fish & Chips"));
+    dlg.ListView->setCurrentItem(nullptr);
+    select(dlg, QStringLiteral("FISH & CHIPS"));
+    QCOMPARE(shownText(dlg.toolButton2), QStringLiteral("FISH & CHIPS"));
+    QVERIFY(dlg.toolButton2->shortcut().isEmpty());
 }
 
 // The department is renamed only together with its items.

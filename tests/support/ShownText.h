@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QString>
 #include <QTextDocument>
 
@@ -18,4 +20,12 @@ inline QString shownText(QLabel* label)
     label->setSelection(0, 0); // lays the text out
     const auto* laidOut = label->findChild<QTextDocument*>();
     return laidOut ? laidOut->toPlainText() : QStringLiteral("(nothing laid out)");
+}
+
+// What a button shows: its text as the style draws it, "&&" as one "&"
+// and a lone "&" not at all (it marks the shortcut's key, underlined).
+inline QString shownText(const QAbstractButton* button)
+{
+    return button->text().replace(QRegularExpression(QStringLiteral("&(.)")),
+                                  QStringLiteral("\\1"));
 }

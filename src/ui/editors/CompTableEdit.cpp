@@ -1,5 +1,6 @@
 #include "CompTable.h"
 
+#include "FormHelpers.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
@@ -130,7 +131,7 @@ void CompTable::departmentSelected(const QString& dep)
 
 void CompTable::touchLabelChanged(const QString& label)
 {
-    toolButton2->setText(label);
+    toolButton2->setText(form::labelText(label));
 }
 
 void CompTable::showPicture()

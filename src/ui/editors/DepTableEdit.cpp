@@ -1,6 +1,7 @@
 #include "DepTable.h"
 
 #include "Departments.h"
+#include "FormHelpers.h"
 #include "Globals.h"
 #include "HkListItem.h"
 #include "HkListView.h"
@@ -97,7 +98,7 @@ void DepTable::itemSelected(QTreeWidgetItem* item)
         touchIcon = decoded(entry.picture);
         showPicture(touchIcon);
     }
-    toolButton2->setText(name);
+    toolButton2->setText(form::labelText(name));
     DepartmentEdit->setText(name);
 }
 

@@ -1,5 +1,6 @@
 #include "VendTable.h"
 
+#include "FormHelpers.h"
 #include "Globals.h"
 #include "HkListView.h"
 #include "Palettes.h"
@@ -30,7 +31,7 @@ QPalette priceFieldPalette(const QColor& colour)
 
 void takeTaxName(QCheckBox* box, const QString& name)
 {
-    box->setText(name);
+    box->setText(form::labelText(name));
     box->setEnabled(!name.isEmpty());
 }
 

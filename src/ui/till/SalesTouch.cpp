@@ -1,5 +1,6 @@
 #include "Sales.h"
 
+#include "FormHelpers.h"
 #include "Globals.h"
 #include "HkButtonGroup.h"
 #include "ItemLookup.h"
@@ -26,12 +27,6 @@ const int lastContent = 21;
 const int pageSize = 16;
 
 enum Control { TopLevel = 0, Delete = 1, Prev = 2, Next = 3, Qty = 4, Dep = 5, Ok = 17 };
-
-// A button's text label shows an ampersand as itself.
-QString labelText(const QString& text)
-{
-    return QString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 QString labelValue(const QString& label)
 {
@@ -129,7 +124,7 @@ void Sales::touchButton(int id)
         toolButton2->setEnabled(true);
         toolButton21->setEnabled(true);
         toolButton22->setEnabled(true);
-        tabWidget3->setTabText(1, tr("F11 %1").arg(labelText(department)));
+        tabWidget3->setTabText(1, tr("F11 %1").arg(form::labelText(department)));
         QuantityEdit->setText(QStringLiteral("1"));
         QtyLabel->setText(QStringLiteral("1"));
         listItems();
@@ -208,7 +203,7 @@ void Sales::listDepartments()
         const QString& image = entry.image;
         auto* button = static_cast<QToolButton*>(buttonGroup1->find(id++));
         // The department is read back from its button's text label.
-        button->setText(labelText(name));
+        button->setText(form::labelText(name));
         showPicture(button, QPixmap::fromImage(picture(image, name, box)), labelShownWith(image),
                     box);
     }
@@ -243,7 +238,7 @@ void Sales::listItems()
         ItemLookup::button(entry.code, &look);
         if (look.found) {
             const QString& image = look.image;
-            button->setText(labelText(look.label));
+            button->setText(form::labelText(look.label));
             showPicture(button, QPixmap::fromImage(picture(image, entry.caption, box)),
                         labelShownWith(image), box);
         } else {
