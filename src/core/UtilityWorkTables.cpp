@@ -186,8 +186,8 @@ bool Utility::makeTempInvoiceItemTable(const QString& where, bool includeArchive
         "InvoiceItemArchive",
         "InvoiceNumber",
         tr("Corvane has been waiting quite a long time for<br>a temporary system resource.<p>"
-           "Should I <b>Force</b> its use or <b>Wait</b> longer ?\n\n"
-           "You should only use Force if you know\nthere was an application crash and no\n"
+           "Should I <b>Force</b> its use or <b>Wait</b> longer ?<p>"
+           "You should only use Force if you know<br>there was an application crash and no<br>"
            "other stations are busy !"),
         true};
     return makeWorkTable(*this, tempTable, table, where, includeArchive, values, indexed);

@@ -4,6 +4,7 @@
 #include "FakeEnv.h"
 #include "LogCapture.h"
 #include "ScriptedPrompt.h"
+#include "ShownText.h"
 #include "TestDb.h"
 #include "TillSettings.h"
 #include "Utility.h"
@@ -223,13 +224,12 @@ void WorkTablesTest::copiesJournal()
 void WorkTablesTest::waitsForTableInUse_data()
 {
     QTest::addColumn<bool>("journal");
-    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("question"); // as laid out, its lines kept
     QTest::newRow("invoice lines")
         << false
-        << "Corvane has been waiting quite a long time for<br>a temporary system "
-           "resource.<p>Should I <b>Force</b> its use or <b>Wait</b> longer ?\n\n"
-           "You should only use Force if you know\nthere was an application crash "
-           "and no\nother stations are busy !";
+        << "Corvane has been waiting quite a long time for\na temporary system resource."
+           "\nShould I Force its use or Wait longer ?\nYou should only use Force if "
+           "you know\nthere was an application crash and no\nother stations are busy !";
     QTest::newRow("journal")
         << true
         << "Corvane has been waiting quite a long time for\na temporary system resource."
@@ -289,8 +289,8 @@ void WorkTablesTest::waitsForTableInUse()
     QCOMPARE(env->sleeps, 36);
     const auto& shown = prompt->shown();
     QCOMPARE(shown[0].caption, QStringLiteral("Corvane"));
-    QCOMPARE(shown[0].text, question);
     QCOMPARE(shown[0].rich, !journal);
+    QCOMPARE(shown[0].rich ? shownRich(shown[0].text) : shown[0].text, question);
     QCOMPARE(shown[0].icon, Prompt::Information);
     QCOMPARE(shown[2].icon, Prompt::Warning);
     // The failed DROP told in words, the statement in the log.

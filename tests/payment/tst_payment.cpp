@@ -6,6 +6,7 @@
 #include "Payment.h"
 #include "SaleRecording.h"
 #include "ShopFixture.h"
+#include "ShownText.h"
 #include "TestCups.h"
 
 #include <QApplication>
@@ -381,7 +382,7 @@ void PaymentTest::processing_data()
     QTest::addColumn<bool>("keepCredit");
     QTest::addColumn<QString>("cash");
     QTest::addColumn<QString>("card");
-    QTest::addColumn<QString>("message"); // the caption and text shown, if any
+    QTest::addColumn<QString>("message"); // the caption and text shown, if any, as laid out
     QTest::addColumn<int>("answer");      // to the question; -1 none asked
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("settled");
@@ -390,9 +391,12 @@ void PaymentTest::processing_data()
 
     const Postings one = {{"I", 100, 1}};
     const Postings two = {{"I", 100, 1}, {"I", 50, 2}};
+    // Its lines kept.
     const QString question =
-        QStringLiteral("Receipt|<font color=\"red\">The amount tendered is less "
-                       "than the smallest invoice selected.");
+        QStringLiteral("Receipt|The amount tendered is less than the smallest invoice selected.\n"
+                       "If you proceede this receipt will not be cross referenced to any "
+                       "invoice,\nhowever it will be deducted from the outstanding amount on "
+                       "this account.\nAre you sure you want to process this receipt ?");
     QTest::newRow("cash exact") << 300 << one << false << "100"
                                 << ""
                                 << "" << -1
@@ -481,11 +485,12 @@ void PaymentTest::processing()
     // "F8\nProcess".
     till->PushButton11->click();
     if (!message.isEmpty()) {
-        const QString shown =
-            prompt->shown().at(0).caption + QLatin1Char('|') + prompt->shown().at(0).text;
-        QVERIFY2(shown.startsWith(message), qPrintable(shown));
         // The question in red is the one written as markup.
-        QCOMPARE(prompt->shown().at(0).rich, answer >= 0);
+        const ScriptedPrompt::Shown& asked = prompt->shown().at(0);
+        QCOMPARE(asked.rich, answer >= 0);
+        const QString shown =
+            asked.caption + QLatin1Char('|') + (asked.rich ? shownRich(asked.text) : asked.text);
+        QVERIFY2(shown.startsWith(message), qPrintable(shown));
     }
 
     QCOMPARE(receipts(), stored);

@@ -22,6 +22,16 @@ inline QString shownText(QLabel* label)
     return laidOut ? laidOut->toPlainText() : QStringLiteral("(nothing laid out)");
 }
 
+// What a message box shows of a message of markup: its label's text, laid
+// out as rich text.
+inline QString shownRich(const QString& markup)
+{
+    QLabel label;
+    label.setTextFormat(Qt::RichText);
+    label.setText(markup);
+    return shownText(&label);
+}
+
 // What a button shows: its text as the style draws it, "&&" as one "&"
 // and a lone "&" not at all (it marks the shortcut's key, underlined).
 inline QString shownText(const QAbstractButton* button)

@@ -65,13 +65,16 @@ void Sales::processReceipt()
         return Utility::roundCents(d.second) <= Utility::roundCents(tendered);
     });
     if (!coversOne && CashAmountEdit->isEnabled()) {
+        // Plain text in red, each of its lines kept.
         const QString text =
             QStringLiteral("<font color=\"red\">") +
             tr("The amount tendered is less than the smallest invoice selected.\n"
                "If you proceede this receipt will not be cross referenced to any invoice,\n"
                "however it will be deducted from the outstanding amount on this account.\n"
-               "Are you sure you want to process this receipt ?") +
-            QStringLiteral("</font>\n\n");
+               "Are you sure you want to process this receipt ?")
+                .toHtmlEscaped()
+                .replace(QLatin1Char('\n'), QLatin1String("<br>")) +
+            QStringLiteral("</font>");
         if (Prompt::current()->richMessage(this, Prompt::Warning, tr("Receipt"), {text},
                                            {tr("Yes"), tr("No")}, 0, 1) != 0)
             return;
