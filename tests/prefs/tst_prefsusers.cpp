@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QStyle>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -37,6 +39,21 @@ const char* const rightBoxes[][2] = {
     {"StockPriceView", "checkBox36"}, {"StickyCash", "checkBox37"},
     {"VoidInvoice", "checkBox38"},    {"VoidReceipt", "checkBox39"},
 };
+
+// The pieces of a text of markup laid out in bold.
+QStringList boldPieces(const QString& markup)
+{
+    QTextDocument laidOut;
+    laidOut.setHtml(markup);
+    QStringList bold;
+    for (QTextBlock block = laidOut.begin(); block.isValid(); block = block.next()) {
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            if (piece.fragment().charFormat().fontWeight() >= QFont::Bold)
+                bold << piece.fragment().text();
+        }
+    }
+    return bold;
+}
 
 } // namespace
 
@@ -268,6 +285,9 @@ void PrefsUsersTest::updateCodeInitialsCommission()
     QCOMPARE(dlg.LineEdit31->text(), QString());
     QCOMPARE(dlg.LineEdit31->echoMode(), QLineEdit::Password);
     QCOMPARE(dlg.LineEdit32->text(), QStringLiteral("2.50"));
+    // Its tip names the button in bold, and nothing more.
+    QVERIFY(Qt::mightBeRichText(dlg.LineEdit32->toolTip()));
+    QCOMPARE(boldPieces(dlg.LineEdit32->toolTip()), QStringList{QStringLiteral("Update")});
 
     // Nothing typed: the code stays.
     dlg.PushButton15->click();

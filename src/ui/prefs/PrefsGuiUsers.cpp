@@ -118,7 +118,7 @@ void PrefsGui::usersTexts()
     PushButton16->setText(tr("New"));
     GroupBox11->setTitle(tr("Commision"));
     LineEdit32->setToolTip(
-        tr("The <b>Update<b> button must be activated after changing this value."));
+        tr("The <b>Update</b> button must be activated after changing this value."));
     TextLabel5->setText(tr("%"));
     RadioButton1->setText(tr("Gross"));
     RadioButton2->setText(tr("Nett."));
