@@ -25,6 +25,7 @@ private slots:
     void existingNameWarns();
     void quotedName();
     void previewShowsNameWhole();
+    void clickedRowLoaded();
     void renameFailureChangesNothing();
     void rankFailureChangesNothing();
     void pictures();
@@ -161,6 +162,24 @@ void DepEditorTest::previewShowsNameWhole()
 }
 
 // The department is renamed only together with its items.
+// A row picked with the mouse, not only with the keys, fills the editor.
+void DepEditorTest::clickedRowLoaded()
+{
+    DepTable dlg;
+    add(dlg, QStringLiteral("BAKERY"));
+    add(dlg, QStringLiteral("DRINKS"));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    for (const QString& name : {QStringLiteral("BAKERY"), QStringLiteral("DRINKS")}) {
+        QTreeWidgetItem* row = dlg.ListView->findItems(name, Qt::MatchExactly).value(0);
+        QVERIFY(row);
+        const QRect at = dlg.ListView->visualItemRect(row);
+        QTest::mouseClick(dlg.ListView->viewport(), Qt::LeftButton, {}, at.center());
+        QCOMPARE(dlg.DepartmentEdit->text(), name);
+        QCOMPARE(dlg.toolButton2->text(), name);
+    }
+}
+
 void DepEditorTest::renameFailureChangesNothing()
 {
     EditorFixture::sql(QStringLiteral("DROP TABLE Inventory"));

@@ -134,8 +134,11 @@ DepTable::DepTable(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     connect(CloseButton, &QPushButton::clicked, this, &DepTable::close);
     connect(DeleteButton, &QPushButton::clicked, this, &DepTable::deleteEntry);
     connect(NewButton, &QPushButton::clicked, this, &DepTable::newEntry);
+    // A click makes a row current before it selects it: both are followed.
     connect(ListView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { itemSelected(current); });
+    connect(ListView, &QTreeWidget::itemSelectionChanged, this,
+            [this] { itemSelected(ListView->currentItem()); });
     connect(UpdateButton, &QPushButton::clicked, this, &DepTable::updateEntry);
     connect(toolButton2, &QToolButton::clicked, this, &DepTable::imageSelection);
     connect(pushButton6, &QPushButton::clicked, this, &DepTable::rankUp);
