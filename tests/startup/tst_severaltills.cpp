@@ -1238,10 +1238,36 @@ void SeveralTillsTest::otherAccountsGrantRefused_data()
     QTest::newRow("the reused login's own") << "GRANT ALL ON `own%`.* TO 'Owner'@'%'"
                                             << "own_shop"
                                             << "Owner" << QString();
+    QTest::newRow("a table's, granted ahead of the database")
+        << "GRANT ALL ON `Ahead`.`Personel` TO 'Neighbour'@'%'"
+        << "Ahead"
+        << "Ahead"
+        << "    'Neighbour'@'%' on `Ahead`.`Personel`\n";
+    QTest::newRow("a table's, kept from a database dropped")
+        << "CREATE DATABASE Dropped; CREATE TABLE Dropped.Personel (Code INT); "
+           "GRANT SELECT, UPDATE ON Dropped.Personel TO 'Neighbour'@'%'; DROP DATABASE Dropped"
+        << "Dropped"
+        << "Dropped"
+        << "    'Neighbour'@'%' on `Dropped`.`Personel`\n";
+    QTest::newRow("a routine's and a column's, kept from a database dropped")
+        << "CREATE DATABASE Routed; CREATE TABLE Routed.Personel (Code INT); "
+           "CREATE PROCEDURE Routed.p() SELECT 1; GRANT EXECUTE ON PROCEDURE Routed.p TO Readers; "
+           "GRANT SELECT (Code) ON Routed.Personel TO Readers; DROP DATABASE Routed"
+        << "Routed"
+        << "Routed"
+        << "    Readers on PROCEDURE `Routed`.`p`\n"
+           "    Readers on `Routed`.`Personel` (`Code`)\n";
+    // A table's grant names its database as it is, told apart by case here.
+    QTest::newRow("tables' under names a pattern or another case would match")
+        << "GRANT ALL ON `Lik%`.`Personel` TO 'Neighbour'@'%'; "
+           "GRANT ALL ON `LIKENESS`.`Personel` TO 'Neighbour'@'%'"
+        << "Likeness"
+        << "Likeness" << QString();
 }
 
 // On MariaDB a database grant of another account whose pattern (or name)
-// the shop's name matches would reach the shop: the name is refused before
+// the shop's name matches would reach the shop, and so would a grant on a
+// table, column or routine under that name: the name is refused before
 // anything is made, naming each such grant.
 void SeveralTillsTest::otherAccountsGrantRefused()
 {
