@@ -79,6 +79,7 @@ private slots:
     void otherAccountsGrantRefused();
     void cutAtAStepNamedNext_data();
     void cutAtAStepNamedNext();
+    void reusedLoginsGrantKept();
 
 private:
     bool startMariaDb();
@@ -1390,6 +1391,31 @@ void SeveralTillsTest::cutAtAStepNamedNext()
     QVERIFY2(code == 0, errors.constData());
     const QString unusable = shopUnusable(name, user);
     QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
+}
+
+// On MariaDB a login reused that holds a grant on the shop's name already
+// (left from an earlier shop of that name) keeps it as it was: the name is
+// refused before anything is made, naming that grant.
+void SeveralTillsTest::reusedLoginsGrantKept()
+{
+    if (!maria)
+        QSKIP("PostgreSQL grants nothing on a database before it is made");
+    QVERIFY(makeLogin(QStringLiteral("Holder")));
+    QVERIFY(administer(QStringLiteral("GRANT SELECT ON `held\\_shop`.* TO 'Holder'@'%'")));
+    const QString grants = ask(QStringLiteral("SHOW GRANTS FOR 'Holder'@'%'"));
+    const QString before = serverState();
+    QByteArray errors;
+    QCOMPARE(followReadme(base.filePath(QStringLiteral("held")),
+                          {QStringLiteral("--name held_shop"), QStringLiteral("--user Holder"),
+                           QStringLiteral("--reuse-user")},
+                          &errors),
+             2);
+    QVERIFY2(errors.contains("--reuse-user: the login Holder holds a grant on the database "
+                             "held_shop already"),
+             errors.constData());
+    QVERIFY2(errors.contains("\n    'Holder'@'%' on `held\\_shop`\n"), errors.constData());
+    QCOMPARE(serverState(), before);
+    QCOMPARE(ask(QStringLiteral("SHOW GRANTS FOR 'Holder'@'%'")), grants);
 }
 
 int main(int argc, char** argv)
