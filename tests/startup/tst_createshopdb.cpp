@@ -85,7 +85,7 @@ bool writeStandIn(const QString& dir, const QString& name)
                 "\"${roles:-0}\" \"$databases\"; exit 0 ;;\n"
                 "*pg_roles*) echo \"$logins|${roles:-0}|$databases|0||0|0\"; exit 0 ;;\n"
                 "*'SELECT Host FROM mysql.user'*) printf '%%\\nlocalhost\\n'; exit 0 ;;\n"
-                "*'LIKE Db'*) exit 0 ;;\n"
+                "*'LIKE Db'* | *'SELECT User, Host, '*) exit 0 ;;\n"
                 "*'FROM mysql.db'*) echo 0; exit 0 ;;\n"
                 "*--password-verifier*) echo \"VERIFIER\"; exit 0 ;;\n"
                 "esac\n"

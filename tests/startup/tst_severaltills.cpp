@@ -79,6 +79,9 @@ private slots:
     void otherAccountsGrantRefused();
     void cutAtAStepNamedNext_data();
     void cutAtAStepNamedNext();
+    void reusedLoginsGrantKept();
+    void lastStepCutKeepsSettings_data();
+    void lastStepCutKeepsSettings();
 
 private:
     bool startMariaDb();
@@ -1201,6 +1204,9 @@ void SeveralTillsTest::stoppedRunUndone()
         QFile still(file);
         QVERIFY(still.open(QIODevice::ReadOnly));
         QCOMPARE(still.readAll(), tills);
+        // No copy of them is left beside.
+        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Corvane.conf")});
     } else {
         QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.config")), qPrintable(home));
     }
@@ -1238,10 +1244,36 @@ void SeveralTillsTest::otherAccountsGrantRefused_data()
     QTest::newRow("the reused login's own") << "GRANT ALL ON `own%`.* TO 'Owner'@'%'"
                                             << "own_shop"
                                             << "Owner" << QString();
+    QTest::newRow("a table's, granted ahead of the database")
+        << "GRANT ALL ON `Ahead`.`Personel` TO 'Neighbour'@'%'"
+        << "Ahead"
+        << "Ahead"
+        << "    'Neighbour'@'%' on `Ahead`.`Personel`\n";
+    QTest::newRow("a table's, kept from a database dropped")
+        << "CREATE DATABASE Dropped; CREATE TABLE Dropped.Personel (Code INT); "
+           "GRANT SELECT, UPDATE ON Dropped.Personel TO 'Neighbour'@'%'; DROP DATABASE Dropped"
+        << "Dropped"
+        << "Dropped"
+        << "    'Neighbour'@'%' on `Dropped`.`Personel`\n";
+    QTest::newRow("a routine's and a column's, kept from a database dropped")
+        << "CREATE DATABASE Routed; CREATE TABLE Routed.Personel (Code INT); "
+           "CREATE PROCEDURE Routed.p() SELECT 1; GRANT EXECUTE ON PROCEDURE Routed.p TO Readers; "
+           "GRANT SELECT (Code) ON Routed.Personel TO Readers; DROP DATABASE Routed"
+        << "Routed"
+        << "Routed"
+        << "    Readers on PROCEDURE `Routed`.`p`\n"
+           "    Readers on `Routed`.`Personel` (`Code`)\n";
+    // A table's grant names its database as it is, told apart by case here.
+    QTest::newRow("tables' under names a pattern or another case would match")
+        << "GRANT ALL ON `Lik%`.`Personel` TO 'Neighbour'@'%'; "
+           "GRANT ALL ON `LIKENESS`.`Personel` TO 'Neighbour'@'%'"
+        << "Likeness"
+        << "Likeness" << QString();
 }
 
 // On MariaDB a database grant of another account whose pattern (or name)
-// the shop's name matches would reach the shop: the name is refused before
+// the shop's name matches would reach the shop, and so would a grant on a
+// table, column or routine under that name: the name is refused before
 // anything is made, naming each such grant.
 void SeveralTillsTest::otherAccountsGrantRefused()
 {
@@ -1364,6 +1396,196 @@ void SeveralTillsTest::cutAtAStepNamedNext()
     QVERIFY2(code == 0, errors.constData());
     const QString unusable = shopUnusable(name, user);
     QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
+}
+
+// On MariaDB a login reused that holds a grant on the shop's name already
+// (left from an earlier shop of that name) keeps it as it was: the name is
+// refused before anything is made, naming that grant.
+void SeveralTillsTest::reusedLoginsGrantKept()
+{
+    if (!maria)
+        QSKIP("PostgreSQL grants nothing on a database before it is made");
+    QVERIFY(makeLogin(QStringLiteral("Holder")));
+    QVERIFY(administer(QStringLiteral("GRANT SELECT ON `held\\_shop`.* TO 'Holder'@'%'")));
+    const QString grants = ask(QStringLiteral("SHOW GRANTS FOR 'Holder'@'%'"));
+    const QString before = serverState();
+    QByteArray errors;
+    QCOMPARE(followReadme(base.filePath(QStringLiteral("held")),
+                          {QStringLiteral("--name held_shop"), QStringLiteral("--user Holder"),
+                           QStringLiteral("--reuse-user")},
+                          &errors),
+             2);
+    QVERIFY2(errors.contains("--reuse-user: the login Holder holds a grant on the database "
+                             "held_shop already"),
+             errors.constData());
+    QVERIFY2(errors.contains("\n    'Holder'@'%' on `held\\_shop`\n"), errors.constData());
+    QCOMPARE(serverState(), before);
+    QCOMPARE(ask(QStringLiteral("SHOW GRANTS FOR 'Holder'@'%'")), grants);
+}
+
+void SeveralTillsTest::lastStepCutKeepsSettings_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("slow"); // the server holds the step up until the run is signalled
+    QTest::addColumn<bool>(
+        "finished"); // the step done after all, else left for the next run to name
+    QTest::newRow("the terminal closed while the server is slow to answer")
+        << SIGHUP << true << false;
+    QTest::newRow("Ctrl+C while the server is slow to answer") << SIGINT << true << false;
+    QTest::newRow("the terminal closed once the step was done, its answer lost")
+        << SIGHUP << false << true;
+    QTest::newRow("killed once the settings are written") << SIGKILL << false << false;
+}
+
+// The last step, once the database tool has rewritten the till's settings,
+// cut where its outcome is not known (its client ended by the signal too)
+// leaves the settings from before beside the file, readable by their owner
+// only, under the name the run gives; the next run names what the cut run
+// left and how to put the settings back, or says the shop is finished when
+// the step was done after all.
+void SeveralTillsTest::lastStepCutKeepsSettings()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, slow);
+    QFETCH(bool, finished);
+    static int made = 0;
+    const QString name = QStringLiteral("Last%1").arg(++made);
+    const QString program = maria ? QStringLiteral("mariadb") : QStringLiteral("runuser");
+    const QString real = QStandardPaths::findExecutable(program);
+    QVERIFY(!real.isEmpty());
+    // The server client, that does every step but the last as asked. The
+    // last, slow: another session holds a lock the step waits for; once the
+    // server shows it waiting, the set-up and the client are signalled, the
+    // step ends on the server undone and the lock is let go. Else the set-up
+    // is killed before the step, or the step is done and its client ends by
+    // the signal, with the set-up.
+    const QString engine =
+        maria ? QStringLiteral(
+                    "ask() { '@REAL@' --no-defaults --socket='@SOCKET@' -N -B -e \"$1\"; }\n"
+                    "hold() { '@REAL@' --no-defaults --socket='@SOCKET@' -N -n; }\n"
+                    "lock='FLUSH TABLES WITH READ LOCK'\n"
+                    "step=\"FROM information_schema.PROCESSLIST WHERE INFO LIKE 'ALTER "
+                    "DATABASE%'\"\n"
+                    "waiting() { [ \"$(ask \"SELECT COUNT(*) $step AND STATE LIKE "
+                    "'Waiting%'\")\" = 1 ]; }\n"
+                    "end_step() { for id in $(ask \"SELECT ID $step\"); do ask \"KILL $id\" "
+                    "2>/dev/null; done; }\n")
+              : QStringLiteral(
+                    "ask() { '@REAL@' -u postgres -- psql -h '@SOCKET@' -p @PORT@ -X -A -t -q "
+                    "-d postgres -c \"$1\"; }\n"
+                    "hold() { '@REAL@' -u postgres -- psql -h '@SOCKET@' -p @PORT@ -X -A -t -q "
+                    "-d postgres; }\n"
+                    "lock=\"BEGIN; COMMENT ON DATABASE \\\"@NAME@\\\" IS 'held'\"\n"
+                    "step=\"FROM pg_stat_activity WHERE state = 'active' AND query LIKE 'COMMENT "
+                    "ON DATABASE%'\"\n"
+                    "waiting() { [ \"$(ask \"SELECT count(*) $step AND wait_event_type = "
+                    "'Lock'\")\" = 1 ]; }\n"
+                    "end_step() { ask \"SELECT pg_terminate_backend(pid, 60000) $step\" "
+                    ">/dev/null; }\n");
+    QString text = QStringLiteral(
+        "input=$(cat)\n"
+        "case \"$* $input\" in *\"@AFTER@\"*) ;; *) printf '%s\\n' \"$input\" | '@REAL@' \"$@\"; "
+        "exit ;; esac\n"
+        "@ENGINE@"
+        "gone() { [ \"$(ask \"SELECT COUNT(*) $step\")\" = 0 ]; }\n"
+        "within() { for _ in $(seq 600); do \"$@\" && return 0; sleep 0.1; done; "
+        "echo \"no $* within 60 s\" >&2; return 1; }\n"
+        "[ @SIGNAL@ != 9 ] || { kill -9 $PPID; exit 1; }\n"
+        "if [ @SLOW@ = 0 ]; then\n"
+        "    printf '%s\\n' \"$input\" | '@REAL@' \"$@\" || exit\n"
+        "    kill -@SIGNAL@ $PPID; kill -@SIGNAL@ $$\n"
+        "fi\n"
+        "dir=$(mktemp -d)\n"
+        "mkfifo \"$dir/hold\"\n"
+        "hold <\"$dir/hold\" >\"$dir/held\" 2>&1 &\n"
+        "holder=$!\n"
+        "exec 3>\"$dir/hold\"\n"
+        "echo \"$lock; SELECT 'held';\" >&3\n"
+        "within grep -qx held \"$dir/held\" || exit\n"
+        // Only the holder's end of the lock's pipe lets it go.
+        "printf '%s\\n' \"$input\" | '@REAL@' \"$@\" 3>&- &\n"
+        "client=$!\n"
+        "within waiting || { exec 3>&-; wait; exit 1; }\n"
+        "kids=$(ps -o pid= --ppid $client)\n"
+        "kill -@SIGNAL@ $PPID $client $kids\n"
+        "wait $client\n"
+        "status=$?\n"
+        "for kid in $kids; do within eval \"! kill -0 $kid 2>/dev/null\"; done\n"
+        "end_step\n"
+        "within gone\n"
+        "exec 3>&-\n"
+        "wait $holder\n"
+        "rm -rf \"$dir\"\n"
+        "exit $status\n");
+    text.replace(QLatin1String("@ENGINE@"), engine)
+        .replace(QLatin1String("@REAL@"), real)
+        .replace(QLatin1String("@SOCKET@"), socket)
+        .replace(QLatin1String("@PORT@"), QString::number(port))
+        .replace(QLatin1String("@NAME@"), name)
+        .replace(QLatin1String("@AFTER@"),
+                 maria ? QStringLiteral("COMMENT ''") : QStringLiteral("IS NULL"))
+        .replace(QLatin1String("@SIGNAL@"), QString::number(signal))
+        .replace(QLatin1String("@SLOW@"), slow ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString wrapper = writeProgram(program, text.toUtf8());
+    QVERIFY(!wrapper.isEmpty());
+    const QString home = base.filePath(name);
+    const QString file = home + QStringLiteral("/.config/Helmark/Corvane.conf");
+    const QString kept = file + QStringLiteral(".before-") + name;
+    const QByteArray tills = "[Global]\nDBServer=till-server\n";
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(writeFile(file, tills));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    const QString before = serverState();
+    QByteArray errors;
+    const int cut = followReadme(home, names, &errors, adminCode, password,
+                                 {QStringLiteral("PATH=") + QFileInfo(wrapper).path() +
+                                  QLatin1Char(':') + qEnvironmentVariable("PATH")});
+    QFile::remove(wrapper);
+    if (signal == SIGKILL) {
+        QVERIFY2(cut != 0, errors.constData());
+    } else {
+        QCOMPARE(cut, 128 + signal);
+        QVERIFY2(errors.contains("whose outcome is not known: nothing is taken back; the till's "
+                                 "settings in " +
+                                 file.toUtf8() +
+                                 " are this run's, and those from before it are "
+                                 "kept in " +
+                                 kept.toUtf8()),
+                 errors.constData());
+    }
+    QCOMPARE(contents(kept), tills);
+    QCOMPARE(QFile::permissions(kept) & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(Config(home + QStringLiteral("/.config")).readEntry(QStringLiteral("/Global/DBName")),
+             name);
+    const QByteArray putBack = "mv -- " + kept.toUtf8() + ' ' + file.toUtf8();
+    QCOMPARE(followReadme(home, names, &errors), 2);
+    QVERIFY2(errors.contains(putBack), errors.constData());
+    if (finished) {
+        QVERIFY2(errors.contains("the shop's database " + name.toUtf8() +
+                                 " is finished and ready for the tills"),
+                 errors.constData());
+        const QString unusable = shopUnusable(name, name);
+        QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
+        return;
+    }
+    QVERIFY2(errors.contains("left by a run of create-shop-db that did not finish"),
+             errors.constData());
+    QVERIFY2(
+        errors.contains("The till's settings from before that run are kept in " + kept.toUtf8()),
+        errors.constData());
+    const QStringList statements = printedStatements(errors);
+    QVERIFY2(!statements.isEmpty(), errors.constData());
+    for (const QString& statement : statements)
+        QVERIFY(administer(statement));
+    QCOMPARE(serverState(), before);
+    QCOMPARE(run(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(putBack)}), 0);
+    QCOMPARE(contents(file), tills);
+    QVERIFY(!QFileInfo::exists(kept));
 }
 
 int main(int argc, char** argv)
