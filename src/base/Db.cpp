@@ -388,9 +388,11 @@ bool open(QSqlDatabase db, QSqlError* failure)
         if (file.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             file.close();
     }
-    // The driver's own set-up statements wait for their answers too.
+    // The driver's own set-up statements wait for their answers too, as
+    // long as a session may take to start.
     bool opened = false;
-    answered(db, [&] { opened = db.open(); });
+    const auto opening = [&] { opened = db.open(); };
+    answered(db, opening, setUpWaitSeconds);
     if (!opened) {
         if (failure)
             *failure = db.lastError();

@@ -116,9 +116,9 @@ constexpr int connectTimeoutSeconds = 5;
 // (DbPrepared.h) go with its former session. A new SQLite file is made
 // readable by its owner only (its log files follow the file's mode);
 // DbSqlite.h says how it is used. A server connection is opened with
-// connectTimeoutSeconds, its set-up within the answer wait, and, on
-// MariaDB, counts the rows an UPDATE finds, changed or not; connect options
-// of the connection's own that set either are kept.
+// connectTimeoutSeconds, its set-up within setUpWaitSeconds (DbServer.h),
+// and, on MariaDB, counts the rows an UPDATE finds, changed or not; connect
+// options of the connection's own that set either are kept.
 bool open(QSqlDatabase db);
 // A waiting lock of any kind ends at the session's row-lock timeout (run by
 // open(); again after that timeout is changed).

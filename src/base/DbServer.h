@@ -24,6 +24,14 @@ constexpr int answerWaitSeconds = lockTimeoutSeconds + 30;
 // that stops); 0 restores it. A MariaDB connection takes it when opened.
 int answerWait();
 void setAnswerWait(int seconds);
+// How long opening a server connection may take in all, its set-up
+// statements included: answerWaitSeconds, whatever shorter wait statements
+// are held to. Starting a session costs the server far more than answering
+// a statement, and a busy machine may take seconds for it. A server that
+// does not answer the connect itself is given up at connectTimeoutSeconds;
+// on MariaDB each answer of the set-up waits as a statement's does (its
+// read timeout).
+constexpr int setUpWaitSeconds = answerWaitSeconds;
 // How long a statement waits for its answer before the wait watch is told.
 constexpr int waitToldAfterMs = 2000;
 // A PostgreSQL connection also asks its server's host whether it is still
@@ -48,10 +56,11 @@ void watchWaits(const WaitWatch& watch);
 // connection with its set-up statements). On a server connection it runs
 // on the statement thread while the calling thread waits: once the wait has
 // lasted waitToldAfterMs the wait watch is told, and once it has lasted
-// answerWait() the connection's socket is shut, so that the call returns
-// with the connection lost. SQLite's calls, and any made while the wait
-// watch is told, run on the calling thread.
-void answered(const QSqlDatabase& db, const std::function<void()>& call);
+// `seconds` the connection's socket is shut, so that the call returns with
+// the connection lost. SQLite's calls, and any made while the wait watch is
+// told, run on the calling thread.
+void answered(const QSqlDatabase& db, const std::function<void()>& call,
+              int seconds = answerWait());
 
 // As open(), with the failure's error: the connection's own may be that of
 // tidying up after it.

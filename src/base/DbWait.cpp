@@ -145,7 +145,7 @@ void watchWaits(const WaitWatch& watch)
     waitWatch() = watch;
 }
 
-void answered(const QSqlDatabase& db, const std::function<void()>& call)
+void answered(const QSqlDatabase& db, const std::function<void()>& call, int seconds)
 {
     const QSqlDriver* driver = db.driver();
     if (!driver || driver->dbmsType() == QSqlDriver::SQLite || telling) {
@@ -153,7 +153,7 @@ void answered(const QSqlDatabase& db, const std::function<void()>& call)
         return;
     }
     const bool postgres = driver->dbmsType() == QSqlDriver::PostgreSQL;
-    const std::chrono::milliseconds bound(answerWait() * 1000LL);
+    const std::chrono::milliseconds bound(seconds * 1000LL);
     bool told = false;
     bool cut = false;
     auto tell = [](bool waiting) {

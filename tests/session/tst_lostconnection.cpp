@@ -61,6 +61,7 @@ private slots:
     void receiptPageAfterTheCut_data();
     void receiptPageAfterTheCut();
     void setUpCutOnReconnect();
+    void slowSetUpOnReconnect();
     void actionNeverSent();
     void errorWithoutStateShown();
     void commitLostSaysWhy();
@@ -715,6 +716,32 @@ void LostConnectionTest::setUpCutOnReconnect()
     QCOMPARE(said().last(), reachable);
     scan(cola);
     QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),
+             QStringLiteral("JO'S CASH"));
+    QCOMPARE(prompt->shown().size(), 0);
+}
+
+// The server takes longer to set the reconnected session up than the
+// short bound statements are held to, as a busy machine may: the session
+// check's reconnect waits for it, and the till is reachable again. The
+// bound is for the answers the till waits on, not for a session's start.
+void LostConnectionTest::slowSetUpOnReconnect()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::MySql)
+        QSKIP("MariaDB's client waits for each answer of the set-up as for a statement's");
+    relay->cut();
+    QVERIFY(!Db::exec(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).isActive());
+    QCOMPARE(said(), QStringList({unreachable}));
+    QVERIFY(relay->resume());
+    Db::setAnswerWait(1);
+    relay->hangAt("DATESTYLE");
+    {
+        const Release release(*relay, std::chrono::seconds(3));
+        tick();
+        QVERIFY(release.hasFired());
+    }
+    QVERIFY(!Db::connectionLost());
+    QCOMPARE(said().last(), reachable);
     QCOMPARE(value(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=5")).toString(),
              QStringLiteral("JO'S CASH"));
     QCOMPARE(prompt->shown().size(), 0);

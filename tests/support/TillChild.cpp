@@ -34,10 +34,13 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -673,6 +676,8 @@ void start(QProcess& child, const QString& configFolder, const QString& loginCod
     if (qEnvironmentVariableIsSet("CORVANE_CHILD_TMPDIR"))
         env.insert(QStringLiteral("TMPDIR"), qEnvironmentVariable("CORVANE_CHILD_TMPDIR"));
     child.setProcessEnvironment(env);
+    // Killed as the test program ends, whatever ends it.
+    child.setChildProcessModifier([] { (void)::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
 }
 

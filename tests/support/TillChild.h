@@ -104,6 +104,9 @@ public:
 };
 
 // Starts the child on the settings stored in configFolder (sync them first).
+// A child a case leaves running, or frozen (SIGSTOP), is killed and reaped
+// as its QProcess goes at the case's end; one whose test program ended
+// without that (a crash, a timeout) is killed as the program ends.
 void start(QProcess& child, const QString& configFolder, const QString& loginCode = QString(),
            int quitAfterMs = 200);
 // Waits for the child's end and collects what it reported.
