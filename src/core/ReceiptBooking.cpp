@@ -168,18 +168,13 @@ QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charge
                   "manager that the payment of receipt %1 is to be recorded again.")
             .arg(recNo);
     if (row.chargeUnknown() && !row.booked)
-        return ReceiptRows::chargeWaitsText(
-            recNo, tr("was charged to Zeruza, and the payment is taken"),
-            charged ? tr("Zeruza took the charge: it is to be settled as charged. Do not take the "
-                         "payment again.")
-                    : tr("Do not take the payment again."));
+        return ReceiptRows::chargedWaitsText(recNo, charged);
     if (row.exists && row.booked && charged && chargeRow != ChargeRow::Written)
         return tr("Receipt %1 was charged to Zeruza, and the payment is taken. This till does not "
                   "book it: %2. Nothing more is to be done here; do not take the payment again.")
             .arg(recNo)
             .arg(chargeRow == ChargeRow::NotWritten
-                     ? tr("a manager has settled its charge as charged in File > Admin > Zeruza "
-                          "Charges meanwhile, and it is booked as paid, with the invoices it pays")
+                     ? ReceiptRows::settledChargedText()
                      : tr("it is booked as paid, with the invoices it pays, by a manager who "
                           "settled its charge in File > Admin > Zeruza Charges or by the till "
                           "that took over the work of this till"));

@@ -58,21 +58,18 @@ QString notSent(int recNo)
 QString rowWords(int recNo, const ReceiptRows::Held& row)
 {
     if (!row.exists)
-        return tr("The database no longer holds it: a manager has settled it as not charged "
-                  "meanwhile. Take the payment again.");
+        return tr("The database no longer holds it: %1. Take the payment again.")
+            .arg(ReceiptRows::settledNotChargedText());
     if (row.booked)
-        return tr("A manager has settled it as charged meanwhile (File > Admin > Zeruza Charges), "
-                  "and it is booked as paid, though Zeruza was never asked to charge it. Before "
-                  "you take the payment again, have receipt %1 voided (Documents page, Void "
-                  "Receipt).")
+        return tr("This till does not book it: %1, though Zeruza was never asked to charge it. "
+                  "Before you take the payment again, have receipt %2 voided (Documents page, "
+                  "Void Receipt).")
+            .arg(ReceiptRows::settledChargedText())
             .arg(recNo);
     if (row.recorded && row.holder == row.former)
         return tr("It is taken back. Take the payment again.");
     if (!row.recorded && row.holder == row.former && row.chargeUnknown())
-        return tr("The till takes it back; where it cannot, the receipt waits on the till that "
-                  "took over as a charge whose outcome is not known, for a manager to settle it "
-                  "as not charged. Take the payment again.") +
-               QLatin1Char(' ') + ReceiptRows::settleText();
+        return ReceiptRows::takenBackOrWaitsText();
     return tr("The database holds it otherwise now: before you take the payment again, ask a "
               "manager to look for receipt %1 in File > Admin > Zeruza Charges and on the "
               "Documents page.")

@@ -43,25 +43,16 @@ QString formerText(Former::What what, int recNo, const ReceiptRows::Held& row)
     case Former::TakeBack:
     case Former::Refused:
         if (waits)
-            return ReceiptRows::chargeWaitsText(
-                recNo, Utility::tr("was not charged"),
-                (what == Former::Refused
-                     ? Utility::tr("Zeruza refused the charge: it is to be settled as "
-                                   "not charged.")
-                     : Utility::tr("Nothing was sent to Zeruza: it is to be settled "
-                                   "as not charged.")) +
-                    QLatin1Char(' ') + Utility::tr("Take the payment again."));
+            return ReceiptRows::notChargedWaitsText(recNo, what == Former::Refused
+                                                               ? ReceiptRows::Unsent::Refused
+                                                               : ReceiptRows::Unsent::NotSent);
         // Taken back, as the cashier was told.
         return marked
                    ? ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"))
                    : QString();
     case Former::Withdraw:
         if (waits)
-            return ReceiptRows::chargeWaitsText(
-                recNo, Utility::tr("was not charged or printed"),
-                Utility::tr(
-                    "Nothing was sent to Zeruza: it is to be settled as not charged. Take the "
-                    "payment again."));
+            return ReceiptRows::notChargedWaitsText(recNo, ReceiptRows::Unsent::NotSent);
         if (marked)
             return ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"));
         return Utility::tr(
