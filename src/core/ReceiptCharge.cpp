@@ -202,4 +202,26 @@ QString stillSendingText(int recNo, qint64 chargeBy, qint64 serverNow)
         .arg(QLocale().toString(until.time(), QStringLiteral("hh:mm:ss")));
 }
 
+QString notAnsweredText(int recNo, const QString& marker)
+{
+    const ReceiptRows::Held row = ReceiptRows::read(recNo, marker);
+    const QString notAnswered = tr("Receipt %1: Zeruza did not answer the charge, so it may have "
+                                   "gone through to the guest's or account's bill.")
+                                    .arg(recNo);
+    if (row.read && row.booked)
+        return notAnswered + QLatin1Char(' ') +
+               tr("This till does not book it: %1. Nothing more is to be done here; do not take "
+                  "the payment again.")
+                   .arg(ReceiptRows::settledChargedText());
+    if (row.read && !row.exists)
+        return notAnswered + QLatin1Char(' ') + rowWords(recNo, row);
+    return notAnswered + QLatin1Char(' ') +
+           tr("The receipt is kept as a charge whose outcome is not known: it is neither booked "
+              "as paid nor taken back, and the invoices it pays stay unpaid, offered on no "
+              "receipt page until it is settled.\n\nDo not take the payment again until a "
+              "manager has looked for receipt %1 in Zeruza's own record and settled it.")
+               .arg(recNo) +
+           QLatin1Char(' ') + ReceiptRows::settleText();
+}
+
 } // namespace ReceiptCharge

@@ -64,4 +64,9 @@ QString settleable();
 QString stillSendingText(int recNo, const ReceiptRows::Held& row);
 QString stillSendingText(int recNo, qint64 chargeBy, qint64 serverNow);
 
+// For the cashier once the peer's answer to a charge never came: the link
+// may have posted it. What the receipt's row (marked under `marker`) says
+// of it now: it waits for a manager, or a manager settled it meanwhile.
+QString notAnsweredText(int recNo, const QString& marker);
+
 } // namespace ReceiptCharge

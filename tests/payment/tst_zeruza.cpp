@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -79,6 +80,7 @@ private slots:
     void loginWithAChargeNotKnown();
     void ownUnsentChargeNeverOfferedAsCharged_data();
     void ownUnsentChargeNeverOfferedAsCharged();
+    void wokeAfterAManagerBookedIt_data();
     void wokeAfterAManagerBookedIt();
     void chargedThenBookingWaits();
     void chargedThenBuildFails_data();
@@ -1156,50 +1158,88 @@ void ZeruzaTest::ownUnsentChargeNeverOfferedAsCharged()
     QCOMPARE(peer->requests.size(), 3);
 }
 
-// The peer said yes, and before this till wrote it another till took over
-// its work (the till learns it, as its session check does) and a manager
-// settled the charge as charged. The till's booking then counts no row: it
-// reads the manager's booking as what it is, never as its own, and the
-// cashier is told who booked the payment; it is booked once.
+void ZeruzaTest::wokeAfterAManagerBookedIt_data()
+{
+    QTest::addColumn<bool>("answered");     // the peer says yes, else it stays silent
+    QTest::addColumn<bool>("heldUp");       // past its reply wait once the peer answered
+    QTest::addColumn<bool>("managerBooks"); // meanwhile
+    QTest::addColumn<QStringList>("told");  // what the cashier reads last; empty: nothing
+    const QString charged = QStringLiteral("Receipt %1 was charged to Zeruza, and the payment is "
+                                           "taken");
+    const QString unanswered = QStringLiteral("Receipt %1: Zeruza did not answer the charge");
+    const QString manager = QStringLiteral("a manager has settled its charge as charged");
+    const QString again = QStringLiteral("do not take the payment again");
+    QTest::newRow("woke at once") << true << false << true << QStringList{charged, manager, again};
+    QTest::newRow("woke past its reply wait, the answer waiting")
+        << true << true << true << QStringList{charged, manager, again};
+    QTest::newRow("held up past its reply wait, the answer waiting")
+        << true << true << false << QStringList();
+    QTest::newRow("no answer, booked meanwhile")
+        << false << false << true << QStringList{unanswered, manager, again};
+}
+
+// The peer said yes (or never answered), and before this till read it
+// another till took over its work (the till learns it, as its session
+// check does) and a manager settled the charge as charged. The till's
+// booking then counts no row: it reads the manager's booking as what it is,
+// never as its own, and the cashier is told who booked the payment; it is
+// booked once. A till held up past its reply wait reads the answer that
+// waits for it before it takes the reply as missing; one whose reply never
+// came says that a manager booked it meanwhile.
 void ZeruzaTest::wokeAfterAManagerBookedIt()
 {
+    QFETCH(bool, answered);
+    QFETCH(bool, heldUp);
+    QFETCH(bool, managerBooks);
+    QFETCH(QStringList, told);
     // Written in this test's database.
     QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
     auto till = openTill();
+    till->zeruzaTimeoutMs = 2000;
     till->EFTAmountEdit->setText(QStringLiteral("230"));
+    peer->answered = [this, answered](const QByteArray& request) {
+        if (request == "<ACC><EOF>" && !answered)
+            peer->silent = true;
+    };
     int recNo = 0;
-    peer->answered = [this, &recNo](const QByteArray& request) {
+    peer->after = [&](const QByteArray& request) {
         if (!request.startsWith("<ACCTRN>"))
             return;
         recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
-        const QString former = TillLease::token();
-        sql(QStringLiteral("UPDATE TillLease SET TakenBy='another' WHERE Token=?"), {former});
-        utils->leaseTakenOver();
-        sendingTimePassed();
-        ReceiptBooking::Issued manager{recNo, false, QString(), {}, {}, former};
-        manager.settling = true;
-        QString error;
-        ReceiptBooking::Settled settled;
-        ReceiptRows::Held row;
-        QCOMPARE(int(ReceiptBooking::book(manager, &error, &settled, &row)),
-                 int(ReceiptBooking::Booking::Booked));
+        if (managerBooks) {
+            const QString former = TillLease::token();
+            sql(QStringLiteral("UPDATE TillLease SET TakenBy='another' WHERE Token=?"), {former});
+            utils->leaseTakenOver();
+            sendingTimePassed();
+            ReceiptBooking::Issued manager{recNo, false, QString(), {}, {}, former};
+            manager.settling = true;
+            QString error;
+            ReceiptBooking::Settled settled;
+            ReceiptRows::Held row;
+            QCOMPARE(int(ReceiptBooking::book(manager, &error, &settled, &row)),
+                     int(ReceiptBooking::Booking::Booked));
+        }
+        // The answer and the close wait in the till's socket, its reply
+        // wait over.
+        if (heldUp)
+            QThread::msleep(till->zeruzaTimeoutMs + 500);
     };
     pick(2);
-    prompt->answerMessage(0);
+    // Unanswered, the link's failure comes first.
+    const int messages = told.isEmpty() ? 0 : answered ? 1 : 2;
+    for (int i = 0; i < messages; ++i)
+        prompt->answerMessage(0);
     till->processReceipt();
     QVERIFY(recNo > 0);
-    QCOMPARE(shown().size(), 2);
-    QVERIFY2(prompt->lastText().contains(QStringLiteral("Receipt %1 was charged to Zeruza, and "
-                                                        "the payment is taken")
-                                             .arg(recNo)) &&
-                 prompt->lastText().contains(QLatin1String("a manager has settled its charge as "
-                                                           "charged")) &&
-                 prompt->lastText().contains(QLatin1String("do not take the payment again")),
-             qPrintable(prompt->lastText()));
+    QCOMPARE(shown().size(), 1 + messages);
+    for (const QString& words : std::as_const(told)) {
+        const QString expected = words.contains(QLatin1String("%1")) ? words.arg(recNo) : words;
+        QVERIFY2(prompt->lastText().contains(expected), qPrintable(prompt->lastText()));
+    }
     QCOMPARE(booking(recNo), QStringLiteral("-230|2 settled|C"));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
              1);
-    QCOMPARE(peer->requests.size(), 3);
+    QCOMPARE(peer->requests.size(), answered ? 3 : 2);
 }
 
 // The charge went through and the database then refused the receipt's
