@@ -147,8 +147,9 @@ QSqlQuery openGate(WriteBatch& batch, const Issued& r, const QString& mine)
     sql += QStringLiteral(" WHERE MyNumber=? AND IssuedBy=?");
     values << r.recNo << holder;
     if (r.settling) {
-        sql += QStringLiteral(" AND ChargeState=? AND ") + ReceiptCharge::settleable();
+        sql += QStringLiteral(" AND ChargeState=? AND ");
         values << QString(QLatin1Char(ReceiptRows::chargeNotKnown));
+        sql += ReceiptCharge::settleable(&values);
     }
     sql += QStringLiteral(" AND ") + TillLease::notTakenOver();
     values << mine;

@@ -14,6 +14,9 @@ namespace ReceiptCharge {
 namespace {
 
 constexpr int longestWindow = 15;
+// A charge written to the peer less than this long ago is recent: a peer
+// slow to read may post it still.
+constexpr int recentMinutes = 10;
 
 QString tr(const char* text)
 {
@@ -182,9 +185,16 @@ QString lateText(int recNo, const QString& marker)
            rowWords(recNo, row);
 }
 
-QString settleable()
+qint64 busyUntil(qint64 chargeBy)
 {
-    return QStringLiteral("(ChargeBy IS NULL OR ChargeBy<") + serverNow() + QLatin1Char(')');
+    return chargeBy < 0 ? -1 : chargeBy + replyWaitSeconds;
+}
+
+QString settleable(QVariantList* values)
+{
+    // busyUntil() in SQL.
+    *values << replyWaitSeconds;
+    return QStringLiteral("(ChargeBy IS NULL OR ChargeBy+?<") + serverNow() + QLatin1Char(')');
 }
 
 QString stillSendingText(int recNo, const ReceiptRows::Held& row)
@@ -195,11 +205,23 @@ QString stillSendingText(int recNo, const ReceiptRows::Held& row)
 QString stillSendingText(int recNo, qint64 chargeBy, qint64 serverNow)
 {
     // Shown by this machine's clock: the server's may differ from it.
-    const QDateTime until = Env::current()->now().addSecs(chargeBy - serverNow + 1);
+    const QDateTime until = Env::current()->now().addSecs(busyUntil(chargeBy) - serverNow + 1);
     return tr("Receipt %1: its till may still be sending the charge until %2: settle it after "
               "that.")
         .arg(recNo)
         .arg(QLocale().toString(until.time(), QStringLiteral("hh:mm:ss")));
+}
+
+QString lookAgainText(int recNo, qint64 chargeBy, qint64 serverNow)
+{
+    if (chargeBy < 0 || serverNow - chargeBy >= recentMinutes * 60)
+        return QString();
+    const QDateTime by = Env::current()->now().addSecs(chargeBy - serverNow);
+    return tr("Receipt %1 was sent to Zeruza only minutes ago (by %2). A Zeruza slow to read may "
+              "still post a charge written to it: if receipt %1 is not in its record yet, answer "
+              "Later and look again in a few minutes before you answer Not charged.")
+        .arg(recNo)
+        .arg(QLocale().toString(by.time(), QStringLiteral("hh:mm:ss")));
 }
 
 QString notAnsweredText(int recNo, const QString& marker)

@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "Dialect.h"
 #include "Payment.h"
+#include "ReceiptCharge.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -18,6 +19,11 @@ QString tr(const char* text)
 }
 
 } // namespace
+
+bool Held::maySendUntil(qint64 chargeBy, qint64 now)
+{
+    return chargeBy >= 0 && ReceiptCharge::busyUntil(chargeBy) >= now;
+}
 
 QList<int> named(const QString& settles)
 {

@@ -44,15 +44,13 @@ struct Held
         return exists && !recorded && (booked || holder != mine);
     }
     bool chargeUnknown() const { return charge == QLatin1Char(chargeNotKnown); }
-    // Its till may still be sending the charge: nobody settles it yet.
+    // Its till may still be sending the charge, or waiting for the peer's
+    // answer to it: nobody settles it yet.
     bool maySend() const { return maySendUntil(chargeBy, readAt); }
 
     // A receipt given until `chargeBy` to send its charge (-1: no time),
-    // read at the server's time `now`.
-    static bool maySendUntil(qint64 chargeBy, qint64 now)
-    {
-        return chargeBy >= 0 && chargeBy >= now;
-    }
+    // read at the server's time `now` (ReceiptCharge::busyUntil).
+    static bool maySendUntil(qint64 chargeBy, qint64 now);
 };
 
 // The documents a receipt's Settles names ("11,12"), each once, in order.

@@ -112,11 +112,14 @@ QString settleCharged(int recNo, const QString& holder)
 QString settleNotCharged(int recNo, const QString& holder, const QList<int>& settles)
 {
     const QString mine = SaleRecording::token();
+    QVariantList values{recNo, holder, QString(QLatin1Char(ReceiptRows::chargeNotKnown))};
+    const QString settleable = ReceiptCharge::settleable(&values);
+    values << mine;
     const QSqlQuery q = Db::exec(
-        QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=? AND "
-                       "ChargeState=? AND ") +
-            ReceiptCharge::settleable() + QStringLiteral(" AND ") + TillLease::notTakenOver(),
-        {recNo, holder, QString(QLatin1Char(ReceiptRows::chargeNotKnown)), mine});
+        QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=? AND ChargeState=? "
+                       "AND ") +
+            settleable + QStringLiteral(" AND ") + TillLease::notTakenOver(),
+        values);
     if (!q.isActive())
         return Utility::tr("Receipt %1 is not settled: the database did not take it:\n%2")
             .arg(recNo)
@@ -332,15 +335,22 @@ void Utility::settleCharges()
                         .arg(w.recNo);
             continue;
         }
-        const int answer = Prompt::current()->message(
-            nullptr, Prompt::Question, caption,
+        QString question =
             tr("Receipt %1 of %2: %3 on account for %4 (account %5). The till that charged it "
-               "to Zeruza never learnt whether Zeruza took the charge.\n\nLook for receipt %1 "
-               "in Zeruza's own record. Did Zeruza take the charge?")
+               "to Zeruza never learnt whether Zeruza took the charge.")
                 .arg(w.recNo)
                 .arg(QLocale().toString(w.when, QLocale::ShortFormat), numStr(w.amount, 2, true),
                      w.name)
-                .arg(w.account),
+                .arg(w.account);
+        const QString lookAgain =
+            ReceiptCharge::lookAgainText(w.recNo, w.sendingUntil, w.serverNow);
+        if (!lookAgain.isEmpty())
+            question += QStringLiteral("\n\n") + lookAgain;
+        question += QStringLiteral("\n\n") + tr("Look for receipt %1 in Zeruza's own record. Did "
+                                                "Zeruza take the charge?")
+                                                 .arg(w.recNo);
+        const int answer = Prompt::current()->message(
+            nullptr, Prompt::Question, caption, question,
             {tr("Charged: book it as paid"), tr("Not charged: remove it"), tr("Later")}, 2, 2);
         if (answer == 0)
             told << settleCharged(w.recNo, w.holder);

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -76,6 +77,8 @@ private slots:
     void chargeSentOnlyWhenAllowed();
     void settleWaitsForTheSending_data();
     void settleWaitsForTheSending();
+    void recentChargeLookedAtAgain_data();
+    void recentChargeLookedAtAgain();
     void loginWithAChargeNotKnown_data();
     void loginWithAChargeNotKnown();
     void ownUnsentChargeNeverOfferedAsCharged_data();
@@ -1041,38 +1044,89 @@ void ZeruzaTest::chargeSentOnlyWhenAllowed()
 void ZeruzaTest::settleWaitsForTheSending_data()
 {
     QTest::addColumn<bool>("allowedFirst"); // before the list is read
+    QTest::addColumn<int>("ago");           // the end of its time to send, seconds back
     QTest::addColumn<int>("answer");        // when asked: 0 charged, 1 not charged
-    QTest::newRow("its till may be sending it") << true << -1;
-    QTest::newRow("allowed while asked, charged") << false << 0;
-    QTest::newRow("allowed while asked, not charged") << false << 1;
+    QTest::newRow("its till may be sending it") << true << -10 << -1;
+    QTest::newRow("allowed while asked, charged") << false << -10 << 0;
+    QTest::newRow("allowed while asked, not charged") << false << -10 << 1;
+    // Its time to send has passed; its till may still wait for the answer.
+    QTest::newRow("its till waits for the answer") << true << 10 << -1;
+    QTest::newRow("sent while asked, charged") << false << 10 << 0;
+    QTest::newRow("sent while asked, not charged") << false << 10 << 1;
 }
 
 // A manager settles a charge not known only once its till can no longer
-// send it: while the database's time for it runs, Zeruza Charges names it
-// with that time and asks nothing, and an answer given as its till was
-// allowed to send it meanwhile settles nothing and says why.
+// send it, nor wait for the peer's answer to it: until then Zeruza Charges
+// names it with the time its till is done with it and asks nothing, and an
+// answer given as its till was allowed to send it meanwhile settles nothing
+// and says why.
 void ZeruzaTest::settleWaitsForTheSending()
 {
     QFETCH(bool, allowedFirst);
+    QFETCH(int, ago);
     QFETCH(int, answer);
     sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
     markedReceipt(70, TillLease::token());
     const QString allow = QStringLiteral("UPDATE Receipt SET ChargeBy=") +
-                          Db::dialect().serverSeconds() + QStringLiteral("+10");
+                          Db::dialect().serverSeconds() + QStringLiteral("-?");
     if (allowedFirst)
-        sql(allow);
+        sql(allow, {ago});
     else
-        prompt->answerMessage([this, allow, answer] {
-            sql(allow);
+        prompt->answerMessage([this, allow, ago, answer] {
+            sql(allow, {ago});
             return answer;
         });
     prompt->answerMessage(0);
     utils->settleCharges();
     QCOMPARE(shown().size(), allowedFirst ? 1 : 2);
-    QVERIFY2(prompt->lastText().contains(QLatin1String("Receipt 70: its till may still be "
-                                                       "sending the charge until ")) &&
-                 prompt->lastText().contains(QLatin1String("settle it after that")),
-             qPrintable(prompt->lastText()));
+    const QString told = prompt->lastText();
+    const QRegularExpressionMatch until =
+        QRegularExpression(QStringLiteral("Receipt 70: its till may still be sending the charge "
+                                          "until (\\d\\d:\\d\\d:\\d\\d): settle it after that"))
+            .match(told);
+    QVERIFY2(until.hasMatch(), qPrintable(told));
+    // Its time to send and the till's 30 s wait for the answer, by this
+    // machine's clock; a second or two went by since it was given.
+    const qint64 after =
+        env->clock.time().secsTo(QTime::fromString(until.captured(1), QStringLiteral("hh:mm:ss")));
+    const qint64 done = 30 - ago + 1;
+    QVERIFY2(after <= done && after >= done - 3, qPrintable(told));
+    QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|A"));
+}
+
+void ZeruzaTest::recentChargeLookedAtAgain_data()
+{
+    QTest::addColumn<int>("ago"); // the end of its time to send, seconds back; -1: never sent
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("sent a minute ago") << 60 << true;
+    QTest::newRow("sent nine minutes ago") << 540 << true;
+    QTest::newRow("sent an hour ago") << 3600 << false;
+    QTest::newRow("never sent") << -1 << false;
+}
+
+// A Zeruza slow to read may post a charge written to it well after its
+// till gave up waiting: asked about a charge sent minutes ago, the manager
+// reads that and to look at Zeruza's record again before answering "Not
+// charged".
+void ZeruzaTest::recentChargeLookedAtAgain()
+{
+    QFETCH(int, ago);
+    QFETCH(bool, warned);
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    markedReceipt(70, TillLease::token());
+    if (ago >= 0)
+        sql(QStringLiteral("UPDATE Receipt SET ChargeBy=") + Db::dialect().serverSeconds() +
+                QStringLiteral("-?"),
+            {ago});
+    prompt->answerMessage(2);
+    utils->settleCharges();
+    QCOMPARE(shown().size(), 1);
+    const QString asked = prompt->lastText();
+    QVERIFY2(asked.endsWith(QLatin1String("Did Zeruza take the charge?")), qPrintable(asked));
+    QCOMPARE(asked.contains(QLatin1String("A Zeruza slow to read may still post a charge written "
+                                          "to it: if receipt 70 is not in its record yet, answer "
+                                          "Later and look again")),
+             warned);
     QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|A"));
 }
 
