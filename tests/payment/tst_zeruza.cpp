@@ -1249,11 +1249,13 @@ void ZeruzaTest::wokeAfterAManagerBookedIt()
     // Written in this test's database.
     QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
     auto till = openTill();
-    till->zeruzaTimeoutMs = 2000;
     till->EFTAmountEdit->setText(QStringLiteral("230"));
-    peer->answered = [this, answered](const QByteArray& request) {
-        if (request == "<ACC><EOF>" && !answered)
-            peer->silent = true;
+    // A short wait for the charge's answer alone.
+    peer->answered = [this, &till, answered](const QByteArray& request) {
+        if (request != "<ACC><EOF>")
+            return;
+        till->zeruzaTimeoutMs = 3000;
+        peer->silent = !answered;
     };
     int recNo = 0;
     peer->after = [&](const QByteArray& request) {
