@@ -123,7 +123,9 @@ private:
     void markedReceipt(int recNo, const QString& token);
     static qint64 serverNow();
     // Till1's login on another machine (TillChild): once this till's
-    // lease has run out, it takes over what this till left.
+    // lease has run out, it takes over what this till left. It then opens
+    // Zeruza Charges, which ends it however long the login took; without
+    // the right Void Receipts it is only told so.
     TillChild::Run otherTill();
     // Cash sale 21 of 115.00 on Jo's cash account, held by this till, paid
     // on account through Zeruza with no reply: the charge's outcome is not
@@ -658,10 +660,8 @@ void ZeruzaTest::takenOverMidReceipt()
     sendingTimePassed();
     sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Till1'"));
     sql(QStringLiteral("DELETE FROM Login WHERE Name='Till1'"));
-    qputenv("CORVANE_CHILD_ACTION", "fileAdminSettleChargesAction");
     qputenv("CORVANE_CHILD_YES", "Did Zeruza take the charge?");
     const TillChild::Run manager = otherTill();
-    qunsetenv("CORVANE_CHILD_ACTION");
     qunsetenv("CORVANE_CHILD_YES");
     QVERIFY(manager.acted);
     QVERIFY2(
@@ -676,9 +676,11 @@ TillChild::Run ZeruzaTest::otherTill()
     QTemporaryDir otherMachine;
     qputenv("CORVANE_CHILD_TMPDIR", otherMachine.path().toLocal8Bit());
     qputenv("CORVANE_CHILD_HOST", "till2");
-    const TillChild::Run run = TillChild::run(store->folder(), QStringLiteral("3001"), 3000);
+    qputenv("CORVANE_CHILD_ACTION", "fileAdminSettleChargesAction");
+    const TillChild::Run run = TillChild::run(store->folder(), QStringLiteral("3001"), 60000);
     qunsetenv("CORVANE_CHILD_TMPDIR");
     qunsetenv("CORVANE_CHILD_HOST");
+    qunsetenv("CORVANE_CHILD_ACTION");
     return run;
 }
 
