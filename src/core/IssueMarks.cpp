@@ -115,11 +115,7 @@ Marked markReceipt(int recNo, const QList<int>& settles, bool charge)
                                   "the receipt as paid.")
                        .arg(recNo);
         } else if (row.exists && !row.recorded && row.chargeUnknown() && !row.booked) {
-            told = ReceiptRows::chargeWaitsText(
-                recNo, QCoreApplication::translate("Utility", "was not charged or printed"),
-                QCoreApplication::translate("Utility", "Nothing was sent to Zeruza: it is to be "
-                                                       "settled as not charged. Take the payment "
-                                                       "again."));
+            told = ReceiptRows::notChargedWaitsText(recNo, ReceiptRows::Unsent::NotSent);
         } else if (row.exists && !row.recorded) {
             told = ReceiptRows::paidElsewhereText(
                 recNo, row,

@@ -125,6 +125,103 @@ QString caption()
     return tr("Corvane - Receipt");
 }
 
+// The gate of a booking: the receipt's mark taken off while the row is this
+// till's, with the address it went to and, charged, its charge's state. A
+// manager's settling takes it only from the till it names (endedTill, or
+// this one), only while its charge is not known and once that till is no
+// longer busy with it. Never under a lease taken over.
+QSqlQuery openGate(WriteBatch& batch, const Issued& r, const QString& mine)
+{
+    const QString holder = r.settling && !r.endedTill.isEmpty() ? r.endedTill : mine;
+    QString sql = QStringLiteral("UPDATE Receipt SET ");
+    QVariantList values;
+    if (r.emailKnown) {
+        sql += QStringLiteral("Email=?, ");
+        values << r.email;
+    }
+    sql += QStringLiteral("IssuedBy=NULL");
+    if (r.charged || r.settling) {
+        sql += QStringLiteral(", ChargeState=?");
+        values << QString(QLatin1Char(ReceiptRows::charged));
+    }
+    sql += QStringLiteral(" WHERE MyNumber=? AND IssuedBy=?");
+    values << r.recNo << holder;
+    if (r.settling) {
+        sql += QStringLiteral(" AND ChargeState=? AND ");
+        values << QString(QLatin1Char(ReceiptRows::chargeNotKnown));
+        sql += ReceiptCharge::settleable(&values);
+    }
+    sql += QStringLiteral(" AND ") + TillLease::notTakenOver();
+    values << mine;
+    return batch.exec(sql, values);
+}
+
+// A gate that counted no row booked nothing: the batch ends, and the row,
+// read into *row, says why.
+Booking notBooked(WriteBatch& batch, const Issued& r, const QString& mine, QString* error,
+                  ReceiptRows::Held* row)
+{
+    if (!TillLease::refuseIfTakenOver(batch))
+        batch.abandon();
+    (void)batch.finish(nullptr);
+    *row = ReceiptRows::read(r.recNo, mine);
+    if (!row->read) {
+        *error = tr("The database could not be read.");
+        return Booking::Waits;
+    }
+    // Booked before by this till, its answer lost; else another's (a till
+    // that took over, or a manager who settled its charge).
+    const bool lost = commitsNotKnown.remove(r.recNo);
+    if (lost && row->exists && row->booked && !row->takenOver && !r.settling)
+        return Booking::Booked;
+    return Booking::Elsewhere;
+}
+
+// What a booking posts: the receipt's account, when it was stored, what it
+// paid, and the documents it settles.
+struct Posting
+{
+    QVariant account;
+    QString when;
+    double paid = 0;
+    QList<int> settles;
+};
+
+// As the till recorded it; taken over, as its row holds it, with the
+// documents its till named when it marked it. No account when the row
+// could not be read (the batch then failed).
+Posting postingOf(WriteBatch& batch, const Issued& r)
+{
+    Posting posting;
+    posting.settles = r.settles;
+    if (r.row.number == r.recNo) {
+        posting.account = r.row.account;
+        posting.when = Db::dateTimeText(r.row.when);
+        posting.paid = r.row.paid();
+        return posting;
+    }
+    QSqlQuery rec = batch.exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,CardAmount,"
+                                              "ChequeAmount,CouponAmount,EFTAmount,BadDebtAmount,"
+                                              "Settles FROM Receipt WHERE MyNumber=?"),
+                               {r.recNo});
+    if (!batch.ok() || !rec.next())
+        return posting;
+    for (int i = 2; i < 8; ++i)
+        posting.paid += rec.value(i).toDouble();
+    posting.when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
+    posting.account = rec.value(1);
+    // A set: a long list stays linear.
+    QSet<int> seen(posting.settles.cbegin(), posting.settles.cend());
+    for (int number : ReceiptRows::named(rec.value(8).toString())) {
+        if (!seen.contains(number)) {
+            seen.insert(number);
+            posting.settles << number;
+        }
+    }
+    rec.finish();
+    return posting;
+}
+
 } // namespace
 
 void forgetIfTakenOver()
@@ -168,18 +265,13 @@ QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charge
                   "manager that the payment of receipt %1 is to be recorded again.")
             .arg(recNo);
     if (row.chargeUnknown() && !row.booked)
-        return ReceiptRows::chargeWaitsText(
-            recNo, tr("was charged to Zeruza, and the payment is taken"),
-            charged ? tr("Zeruza took the charge: it is to be settled as charged. Do not take the "
-                         "payment again.")
-                    : tr("Do not take the payment again."));
+        return ReceiptRows::chargedWaitsText(recNo, charged);
     if (row.exists && row.booked && charged && chargeRow != ChargeRow::Written)
         return tr("Receipt %1 was charged to Zeruza, and the payment is taken. This till does not "
                   "book it: %2. Nothing more is to be done here; do not take the payment again.")
             .arg(recNo)
             .arg(chargeRow == ChargeRow::NotWritten
-                     ? tr("a manager has settled its charge as charged in File > Admin > Zeruza "
-                          "Charges meanwhile, and it is booked as paid, with the invoices it pays")
+                     ? ReceiptRows::settledChargedText()
                      : tr("it is booked as paid, with the invoices it pays, by a manager who "
                           "settled its charge in File > Admin > Zeruza Charges or by the till "
                           "that took over the work of this till"));
@@ -193,87 +285,20 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
 {
     *settled = Settled();
     const QString mine = SaleRecording::token();
-    const QString holder = r.settling && !r.endedTill.isEmpty() ? r.endedTill : mine;
-    const QString chargedState(QLatin1Char(ReceiptRows::charged));
     WriteBatch batch;
-    QString sql = QStringLiteral("UPDATE Receipt SET ");
-    QVariantList values;
-    if (r.emailKnown) {
-        sql += QStringLiteral("Email=?, ");
-        values << r.email;
-    }
-    sql += QStringLiteral("IssuedBy=NULL");
-    if (r.charged || r.settling) {
-        sql += QStringLiteral(", ChargeState=?");
-        values << chargedState;
-    }
-    sql += QStringLiteral(" WHERE MyNumber=? AND IssuedBy=?");
-    values << r.recNo << holder;
-    if (r.settling) {
-        // Never while its till may still be sending the charge.
-        sql += QStringLiteral(" AND ChargeState=? AND ") + ReceiptCharge::settleable();
-        values << QString(QLatin1Char(ReceiptRows::chargeNotKnown));
-    }
-    // Never under a lease taken over.
-    sql += QStringLiteral(" AND ") + TillLease::notTakenOver();
-    values << mine;
-    QSqlQuery gate = batch.exec(sql, values);
+    QSqlQuery gate = openGate(batch, r, mine);
     if (batch.ok() && gate.numRowsAffected() != 1) {
         gate.finish();
-        if (!TillLease::refuseIfTakenOver(batch))
-            batch.abandon();
-        (void)batch.finish(nullptr);
-        *row = ReceiptRows::read(r.recNo, mine);
-        if (!row->read) {
-            *error = tr("The database could not be read.");
-            return Booking::Waits;
-        }
-        // Booked before by this till, its answer lost; else another's (a
-        // till that took over, or a manager who settled its charge).
-        const bool lost = commitsNotKnown.remove(r.recNo);
-        if (lost && row->exists && row->booked && !row->takenOver && !r.settling)
-            return Booking::Booked;
-        return Booking::Elsewhere;
+        return notBooked(batch, r, mine, error, row);
     }
-    QVariant acc;
-    QString when;
-    double paid = 0;
-    QList<int> settles = r.settles;
-    if (r.row.number == r.recNo) {
-        acc = r.row.account;
-        when = Db::dateTimeText(r.row.when);
-        paid = r.row.paid();
-    } else {
-        // Taken over: the row as its till recorded it, and the documents
-        // that till named when it marked it.
-        QSqlQuery rec = batch.exec(QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,"
-                                                  "CardAmount,ChequeAmount,CouponAmount,"
-                                                  "EFTAmount,BadDebtAmount,Settles FROM Receipt "
-                                                  "WHERE MyNumber=?"),
-                                   {r.recNo});
-        if (batch.ok() && rec.next()) {
-            for (int i = 2; i < 8; ++i)
-                paid += rec.value(i).toDouble();
-            when = Db::dateTimeText(Db::toDateTime(rec.value(0)));
-            acc = rec.value(1);
-            // A set: a long list stays linear.
-            QSet<int> seen(settles.cbegin(), settles.cend());
-            for (int number : ReceiptRows::named(rec.value(8).toString())) {
-                if (!seen.contains(number)) {
-                    seen.insert(number);
-                    settles << number;
-                }
-            }
-            rec.finish();
-        }
-    }
-    if (batch.ok() && acc.isValid())
+    const Posting posting = postingOf(batch, r);
+    if (batch.ok() && posting.account.isValid())
         batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
                                   "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
-                   {acc, when, Utility::roundCents(-paid), r.recNo});
+                   {posting.account, posting.when, Utility::roundCents(-posting.paid), r.recNo});
     Settled done;
-    if (batch.ok() && !settles.isEmpty())
-        done = settle(batch, r.recNo, acc, settles);
+    if (batch.ok() && !posting.settles.isEmpty())
+        done = settle(batch, r.recNo, posting.account, posting.settles);
     if (batch.finish(nullptr)) {
         commitsNotKnown.remove(r.recNo);
         *settled = done;

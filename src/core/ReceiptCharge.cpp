@@ -14,6 +14,9 @@ namespace ReceiptCharge {
 namespace {
 
 constexpr int longestWindow = 15;
+// A charge written to the peer less than this long ago is recent: a peer
+// slow to read may post it still.
+constexpr int recentMinutes = 10;
 
 QString tr(const char* text)
 {
@@ -58,21 +61,18 @@ QString notSent(int recNo)
 QString rowWords(int recNo, const ReceiptRows::Held& row)
 {
     if (!row.exists)
-        return tr("The database no longer holds it: a manager has settled it as not charged "
-                  "meanwhile. Take the payment again.");
+        return tr("The database no longer holds it: %1. Take the payment again.")
+            .arg(ReceiptRows::settledNotChargedText());
     if (row.booked)
-        return tr("A manager has settled it as charged meanwhile (File > Admin > Zeruza Charges), "
-                  "and it is booked as paid, though Zeruza was never asked to charge it. Before "
-                  "you take the payment again, have receipt %1 voided (Documents page, Void "
-                  "Receipt).")
+        return tr("This till does not book it: %1, though Zeruza was never asked to charge it. "
+                  "Before you take the payment again, have receipt %2 voided (Documents page, "
+                  "Void Receipt).")
+            .arg(ReceiptRows::settledChargedText())
             .arg(recNo);
     if (row.recorded && row.holder == row.former)
         return tr("It is taken back. Take the payment again.");
     if (!row.recorded && row.holder == row.former && row.chargeUnknown())
-        return tr("The till takes it back; where it cannot, the receipt waits on the till that "
-                  "took over as a charge whose outcome is not known, for a manager to settle it "
-                  "as not charged. Take the payment again.") +
-               QLatin1Char(' ') + ReceiptRows::settleText();
+        return ReceiptRows::takenBackOrWaitsText();
     return tr("The database holds it otherwise now: before you take the payment again, ask a "
               "manager to look for receipt %1 in File > Admin > Zeruza Charges and on the "
               "Documents page.")
@@ -185,9 +185,16 @@ QString lateText(int recNo, const QString& marker)
            rowWords(recNo, row);
 }
 
-QString settleable()
+qint64 busyUntil(qint64 chargeBy)
 {
-    return QStringLiteral("(ChargeBy IS NULL OR ChargeBy<") + serverNow() + QLatin1Char(')');
+    return chargeBy < 0 ? -1 : chargeBy + replyWaitSeconds;
+}
+
+QString settleable(QVariantList* values)
+{
+    // busyUntil() in SQL.
+    *values << replyWaitSeconds;
+    return QStringLiteral("(ChargeBy IS NULL OR ChargeBy+?<") + serverNow() + QLatin1Char(')');
 }
 
 QString stillSendingText(int recNo, const ReceiptRows::Held& row)
@@ -198,11 +205,45 @@ QString stillSendingText(int recNo, const ReceiptRows::Held& row)
 QString stillSendingText(int recNo, qint64 chargeBy, qint64 serverNow)
 {
     // Shown by this machine's clock: the server's may differ from it.
-    const QDateTime until = Env::current()->now().addSecs(chargeBy - serverNow + 1);
+    const QDateTime until = Env::current()->now().addSecs(busyUntil(chargeBy) - serverNow + 1);
     return tr("Receipt %1: its till may still be sending the charge until %2: settle it after "
               "that.")
         .arg(recNo)
         .arg(QLocale().toString(until.time(), QStringLiteral("hh:mm:ss")));
+}
+
+QString lookAgainText(int recNo, qint64 chargeBy, qint64 serverNow)
+{
+    if (chargeBy < 0 || serverNow - chargeBy >= recentMinutes * 60)
+        return QString();
+    const QDateTime by = Env::current()->now().addSecs(chargeBy - serverNow);
+    return tr("Receipt %1 was sent to Zeruza only minutes ago (by %2). A Zeruza slow to read may "
+              "still post a charge written to it: if receipt %1 is not in its record yet, answer "
+              "Later and look again in a few minutes before you answer Not charged.")
+        .arg(recNo)
+        .arg(QLocale().toString(by.time(), QStringLiteral("hh:mm:ss")));
+}
+
+QString notAnsweredText(int recNo, const QString& marker)
+{
+    const ReceiptRows::Held row = ReceiptRows::read(recNo, marker);
+    const QString notAnswered = tr("Receipt %1: Zeruza did not answer the charge, so it may have "
+                                   "gone through to the guest's or account's bill.")
+                                    .arg(recNo);
+    if (row.read && row.booked)
+        return notAnswered + QLatin1Char(' ') +
+               tr("This till does not book it: %1. Nothing more is to be done here; do not take "
+                  "the payment again.")
+                   .arg(ReceiptRows::settledChargedText());
+    if (row.read && !row.exists)
+        return notAnswered + QLatin1Char(' ') + rowWords(recNo, row);
+    return notAnswered + QLatin1Char(' ') +
+           tr("The receipt is kept as a charge whose outcome is not known: it is neither booked "
+              "as paid nor taken back, and the invoices it pays stay unpaid, offered on no "
+              "receipt page until it is settled.\n\nDo not take the payment again until a "
+              "manager has looked for receipt %1 in Zeruza's own record and settled it.")
+               .arg(recNo) +
+           QLatin1Char(' ') + ReceiptRows::settleText();
 }
 
 } // namespace ReceiptCharge

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QVariantList>
 
 // A receipt's charge to the Zeruza link leaves the till only while nobody
 // else may yet decide about it. Right before the connect, one guarded write
@@ -12,11 +13,16 @@
 // receipt is this till's, marked to be charged and given no time before,
 // and while this till's lease, untaken, runs past that time. A take-over
 // takes a lease only once it ran out, and a lease's end only moves later,
-// so no till takes this one over before that time; a manager settles a
-// charge only once its time has passed. The till's own deadline starts
-// before it asks and ends before that time: it writes nothing to the peer
-// after it.
+// so no till takes this one over before that time. The till's own deadline
+// starts before it asks and ends before that time: it writes nothing to the
+// peer after it. It then waits for the peer's answer, its connection open,
+// for replyWaitSeconds at most from before the connect: a manager settles
+// a charge only once that wait has passed too.
 namespace ReceiptCharge {
+
+// The longest a till waits for the peer's answer to one exchange, from
+// before its connect: then it reads what came and drops the connection.
+inline constexpr int replyWaitSeconds = 30;
 
 // The seconds a till may take to send a charge once the database allowed
 // it: 15, well under the shortest grace of a lease; a third of a shorter
@@ -57,11 +63,28 @@ Guard open(int recNo, const QString& marker, Deadline* deadline, QString* told);
 // row holds now.
 QString lateText(int recNo, const QString& marker);
 
-// The condition under which a manager settles a receipt's charge: it was
-// given no time (its till never asked to send it), or its time has passed.
-QString settleable();
+// The last second (server seconds) at which a till given until `chargeBy`
+// to send a charge may still be sending it or waiting for its answer; -1
+// when it was given no time (it never asked to send it).
+qint64 busyUntil(qint64 chargeBy);
+// The condition under which a manager settles a receipt's charge: its till
+// is no longer busy with it, as busyUntil() says. It binds one value,
+// appended to *values.
+QString settleable(QVariantList* values);
 // For the manager of a charge whose till may still be sending it.
 QString stillSendingText(int recNo, const ReceiptRows::Held& row);
 QString stillSendingText(int recNo, qint64 chargeBy, qint64 serverNow);
+
+// For the manager asked to settle a charge given until `chargeBy`, when its
+// till wrote it to the peer recently (less than ten minutes before the
+// server's time `serverNow`): a peer slow to read may post it still, so its
+// record is looked at again before the charge is settled as not charged.
+// Empty for an older charge, or one never sent.
+QString lookAgainText(int recNo, qint64 chargeBy, qint64 serverNow);
+
+// For the cashier once the peer's answer to a charge never came: the link
+// may have posted it. What the receipt's row (marked under `marker`) says
+// of it now: it waits for a manager, or a manager settled it meanwhile.
+QString notAnsweredText(int recNo, const QString& marker);
 
 } // namespace ReceiptCharge

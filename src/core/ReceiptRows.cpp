@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "Dialect.h"
 #include "Payment.h"
+#include "ReceiptCharge.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -18,6 +19,11 @@ QString tr(const char* text)
 }
 
 } // namespace
+
+bool Held::maySendUntil(qint64 chargeBy, qint64 now)
+{
+    return chargeBy >= 0 && ReceiptCharge::busyUntil(chargeBy) >= now;
+}
 
 QList<int> named(const QString& settles)
 {
@@ -123,6 +129,47 @@ QString chargeWaitsText(int recNo, const QString& what, const QString& advice)
                .arg(recNo)
                .arg(what) +
            QStringLiteral("\n\n") + advice + QLatin1Char(' ') + settleText();
+}
+
+QString notChargedWaitsText(int recNo, Unsent why)
+{
+    const bool refused = why == Unsent::Refused;
+    return chargeWaitsText(recNo,
+                           refused ? tr("was not charged") : tr("was not charged or printed"),
+                           (refused ? tr("Zeruza refused the charge: it is to be settled as not "
+                                         "charged.")
+                                    : tr("Nothing was sent to Zeruza: it is to be settled as not "
+                                         "charged.")) +
+                               QLatin1Char(' ') + tr("Take the payment again."));
+}
+
+QString chargedWaitsText(int recNo, bool took)
+{
+    return chargeWaitsText(
+        recNo, tr("was charged to Zeruza, and the payment is taken"),
+        took ? tr("Zeruza took the charge: it is to be settled as charged. Do not take the "
+                  "payment again.")
+             : tr("Do not take the payment again."));
+}
+
+QString takenBackOrWaitsText()
+{
+    return tr("The till takes it back; where it cannot, the receipt waits on the till that took "
+              "over as a charge whose outcome is not known, for a manager to settle it as not "
+              "charged. Take the payment again.") +
+           QLatin1Char(' ') + settleText();
+}
+
+QString settledChargedText()
+{
+    return tr("a manager has settled its charge as charged in File > Admin > Zeruza Charges "
+              "meanwhile, and it is booked as paid, with the invoices it pays");
+}
+
+QString settledNotChargedText()
+{
+    return tr("a manager has settled it as not charged in File > Admin > Zeruza Charges "
+              "meanwhile, and nothing of it is booked");
 }
 
 QString settleText()

@@ -44,15 +44,13 @@ struct Held
         return exists && !recorded && (booked || holder != mine);
     }
     bool chargeUnknown() const { return charge == QLatin1Char(chargeNotKnown); }
-    // Its till may still be sending the charge: nobody settles it yet.
+    // Its till may still be sending the charge, or waiting for the peer's
+    // answer to it: nobody settles it yet.
     bool maySend() const { return maySendUntil(chargeBy, readAt); }
 
     // A receipt given until `chargeBy` to send its charge (-1: no time),
-    // read at the server's time `now`.
-    static bool maySendUntil(qint64 chargeBy, qint64 now)
-    {
-        return chargeBy >= 0 && chargeBy >= now;
-    }
+    // read at the server's time `now` (ReceiptCharge::busyUntil).
+    static bool maySendUntil(qint64 chargeBy, qint64 now);
 };
 
 // The documents a receipt's Settles names ("11,12"), each once, in order.
@@ -77,6 +75,21 @@ QString paidElsewhereText(int recNo, const Held& row, const QString& what);
 // of its own books it: it waits, neither booked nor removed, for a manager
 // to settle it. `what` as above; `advice` follows.
 QString chargeWaitsText(int recNo, const QString& what, const QString& advice);
+// The same for a charge that never reached the peer: refused, or never
+// sent. It is to be settled as not charged, and the payment taken again.
+enum class Unsent { Refused, NotSent };
+QString notChargedWaitsText(int recNo, Unsent why);
+// The same for one charged here (`took`: the peer said yes, and it is to be
+// settled as charged) or that may have been: the payment is taken.
+QString chargedWaitsText(int recNo, bool took);
+// For the same cashier while this till takes back a charge it never sent,
+// which, where it cannot, waits on the till that took over.
+QString takenBackOrWaitsText();
+// What a manager's settling did meanwhile, told to the cashier of the till
+// that marked the receipt: as charged, booked as paid; as not charged,
+// removed. A clause: the caller says what follows for the cashier.
+QString settledChargedText();
+QString settledNotChargedText();
 // Where a manager settles a charge whose outcome is not known.
 QString settleText();
 

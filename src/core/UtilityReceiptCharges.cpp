@@ -43,25 +43,16 @@ QString formerText(Former::What what, int recNo, const ReceiptRows::Held& row)
     case Former::TakeBack:
     case Former::Refused:
         if (waits)
-            return ReceiptRows::chargeWaitsText(
-                recNo, Utility::tr("was not charged"),
-                (what == Former::Refused
-                     ? Utility::tr("Zeruza refused the charge: it is to be settled as "
-                                   "not charged.")
-                     : Utility::tr("Nothing was sent to Zeruza: it is to be settled "
-                                   "as not charged.")) +
-                    QLatin1Char(' ') + Utility::tr("Take the payment again."));
+            return ReceiptRows::notChargedWaitsText(recNo, what == Former::Refused
+                                                               ? ReceiptRows::Unsent::Refused
+                                                               : ReceiptRows::Unsent::NotSent);
         // Taken back, as the cashier was told.
         return marked
                    ? ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"))
                    : QString();
     case Former::Withdraw:
         if (waits)
-            return ReceiptRows::chargeWaitsText(
-                recNo, Utility::tr("was not charged or printed"),
-                Utility::tr(
-                    "Nothing was sent to Zeruza: it is to be settled as not charged. Take the "
-                    "payment again."));
+            return ReceiptRows::notChargedWaitsText(recNo, ReceiptRows::Unsent::NotSent);
         if (marked)
             return ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"));
         return Utility::tr(
@@ -121,11 +112,14 @@ QString settleCharged(int recNo, const QString& holder)
 QString settleNotCharged(int recNo, const QString& holder, const QList<int>& settles)
 {
     const QString mine = SaleRecording::token();
+    QVariantList values{recNo, holder, QString(QLatin1Char(ReceiptRows::chargeNotKnown))};
+    const QString settleable = ReceiptCharge::settleable(&values);
+    values << mine;
     const QSqlQuery q = Db::exec(
-        QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=? AND "
-                       "ChargeState=? AND ") +
-            ReceiptCharge::settleable() + QStringLiteral(" AND ") + TillLease::notTakenOver(),
-        {recNo, holder, QString(QLatin1Char(ReceiptRows::chargeNotKnown)), mine});
+        QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=? AND ChargeState=? "
+                       "AND ") +
+            settleable + QStringLiteral(" AND ") + TillLease::notTakenOver(),
+        values);
     if (!q.isActive())
         return Utility::tr("Receipt %1 is not settled: the database did not take it:\n%2")
             .arg(recNo)
@@ -341,15 +335,22 @@ void Utility::settleCharges()
                         .arg(w.recNo);
             continue;
         }
-        const int answer = Prompt::current()->message(
-            nullptr, Prompt::Question, caption,
+        QString question =
             tr("Receipt %1 of %2: %3 on account for %4 (account %5). The till that charged it "
-               "to Zeruza never learnt whether Zeruza took the charge.\n\nLook for receipt %1 "
-               "in Zeruza's own record. Did Zeruza take the charge?")
+               "to Zeruza never learnt whether Zeruza took the charge.")
                 .arg(w.recNo)
                 .arg(QLocale().toString(w.when, QLocale::ShortFormat), numStr(w.amount, 2, true),
                      w.name)
-                .arg(w.account),
+                .arg(w.account);
+        const QString lookAgain =
+            ReceiptCharge::lookAgainText(w.recNo, w.sendingUntil, w.serverNow);
+        if (!lookAgain.isEmpty())
+            question += QStringLiteral("\n\n") + lookAgain;
+        question += QStringLiteral("\n\n") + tr("Look for receipt %1 in Zeruza's own record. Did "
+                                                "Zeruza take the charge?")
+                                                 .arg(w.recNo);
+        const int answer = Prompt::current()->message(
+            nullptr, Prompt::Question, caption, question,
             {tr("Charged: book it as paid"), tr("Not charged: remove it"), tr("Later")}, 2, 2);
         if (answer == 0)
             told << settleCharged(w.recNo, w.holder);

@@ -16,19 +16,29 @@ FakeZeruza::FakeZeruza() : server(new QTcpServer(this))
             });
             connect(peer, &QTcpSocket::readyRead, this, [this, peer, buffer] {
                 buffer->append(peer->readAll());
-                if (!buffer->endsWith("<EOF>") || silent || *buffer == silentTo)
+                if (!buffer->endsWith("<EOF>"))
                     return;
-                requests << *buffer;
-                if (*buffer == "<GST><EOF>")
+                const QByteArray request = *buffer;
+                if (silent || request == silentTo) {
+                    if (after)
+                        after(request);
+                    return;
+                }
+                requests << request;
+                if (request == "<GST><EOF>")
                     peer->write(guests);
-                else if (*buffer == "<ACC><EOF>")
+                else if (request == "<ACC><EOF>")
                     peer->write(accounts);
                 else
                     peer->write(postingReply);
                 if (answered)
-                    answered(*buffer);
+                    answered(request);
                 buffer->clear();
+                if (after)
+                    peer->flush();
                 peer->disconnectFromHost();
+                if (after)
+                    after(request);
             });
         }
     });

@@ -30,6 +30,10 @@ public:
     QByteArray silentTo; // the one request left unanswered
     // Called with each request the peer has answered.
     std::function<void(const QByteArray&)> answered;
+    // Called with each request once the peer has read it and, unless it
+    // stays silent, sent its reply and closed the connection: the till has
+    // read nothing of the reply before this returns.
+    std::function<void(const QByteArray&)> after;
 
     // Every request received, oldest first, as bytes.
     QList<QByteArray> requests;

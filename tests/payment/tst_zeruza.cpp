@@ -22,9 +22,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -75,10 +77,13 @@ private slots:
     void chargeSentOnlyWhenAllowed();
     void settleWaitsForTheSending_data();
     void settleWaitsForTheSending();
+    void recentChargeLookedAtAgain_data();
+    void recentChargeLookedAtAgain();
     void loginWithAChargeNotKnown_data();
     void loginWithAChargeNotKnown();
     void ownUnsentChargeNeverOfferedAsCharged_data();
     void ownUnsentChargeNeverOfferedAsCharged();
+    void wokeAfterAManagerBookedIt_data();
     void wokeAfterAManagerBookedIt();
     void chargedThenBookingWaits();
     void chargedThenBuildFails_data();
@@ -118,7 +123,9 @@ private:
     void markedReceipt(int recNo, const QString& token);
     static qint64 serverNow();
     // Till1's login on another machine (TillChild): once this till's
-    // lease has run out, it takes over what this till left.
+    // lease has run out, it takes over what this till left. It then opens
+    // Zeruza Charges, which ends it however long the login took; without
+    // the right Void Receipts it is only told so.
     TillChild::Run otherTill();
     // Cash sale 21 of 115.00 on Jo's cash account, held by this till, paid
     // on account through Zeruza with no reply: the charge's outcome is not
@@ -653,10 +660,8 @@ void ZeruzaTest::takenOverMidReceipt()
     sendingTimePassed();
     sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Till1'"));
     sql(QStringLiteral("DELETE FROM Login WHERE Name='Till1'"));
-    qputenv("CORVANE_CHILD_ACTION", "fileAdminSettleChargesAction");
     qputenv("CORVANE_CHILD_YES", "Did Zeruza take the charge?");
     const TillChild::Run manager = otherTill();
-    qunsetenv("CORVANE_CHILD_ACTION");
     qunsetenv("CORVANE_CHILD_YES");
     QVERIFY(manager.acted);
     QVERIFY2(
@@ -671,9 +676,11 @@ TillChild::Run ZeruzaTest::otherTill()
     QTemporaryDir otherMachine;
     qputenv("CORVANE_CHILD_TMPDIR", otherMachine.path().toLocal8Bit());
     qputenv("CORVANE_CHILD_HOST", "till2");
-    const TillChild::Run run = TillChild::run(store->folder(), QStringLiteral("3001"), 3000);
+    qputenv("CORVANE_CHILD_ACTION", "fileAdminSettleChargesAction");
+    const TillChild::Run run = TillChild::run(store->folder(), QStringLiteral("3001"), 60000);
     qunsetenv("CORVANE_CHILD_TMPDIR");
     qunsetenv("CORVANE_CHILD_HOST");
+    qunsetenv("CORVANE_CHILD_ACTION");
     return run;
 }
 
@@ -1039,38 +1046,89 @@ void ZeruzaTest::chargeSentOnlyWhenAllowed()
 void ZeruzaTest::settleWaitsForTheSending_data()
 {
     QTest::addColumn<bool>("allowedFirst"); // before the list is read
+    QTest::addColumn<int>("ago");           // the end of its time to send, seconds back
     QTest::addColumn<int>("answer");        // when asked: 0 charged, 1 not charged
-    QTest::newRow("its till may be sending it") << true << -1;
-    QTest::newRow("allowed while asked, charged") << false << 0;
-    QTest::newRow("allowed while asked, not charged") << false << 1;
+    QTest::newRow("its till may be sending it") << true << -10 << -1;
+    QTest::newRow("allowed while asked, charged") << false << -10 << 0;
+    QTest::newRow("allowed while asked, not charged") << false << -10 << 1;
+    // Its time to send has passed; its till may still wait for the answer.
+    QTest::newRow("its till waits for the answer") << true << 10 << -1;
+    QTest::newRow("sent while asked, charged") << false << 10 << 0;
+    QTest::newRow("sent while asked, not charged") << false << 10 << 1;
 }
 
 // A manager settles a charge not known only once its till can no longer
-// send it: while the database's time for it runs, Zeruza Charges names it
-// with that time and asks nothing, and an answer given as its till was
-// allowed to send it meanwhile settles nothing and says why.
+// send it, nor wait for the peer's answer to it: until then Zeruza Charges
+// names it with the time its till is done with it and asks nothing, and an
+// answer given as its till was allowed to send it meanwhile settles nothing
+// and says why.
 void ZeruzaTest::settleWaitsForTheSending()
 {
     QFETCH(bool, allowedFirst);
+    QFETCH(int, ago);
     QFETCH(int, answer);
     sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
     markedReceipt(70, TillLease::token());
     const QString allow = QStringLiteral("UPDATE Receipt SET ChargeBy=") +
-                          Db::dialect().serverSeconds() + QStringLiteral("+10");
+                          Db::dialect().serverSeconds() + QStringLiteral("-?");
     if (allowedFirst)
-        sql(allow);
+        sql(allow, {ago});
     else
-        prompt->answerMessage([this, allow, answer] {
-            sql(allow);
+        prompt->answerMessage([this, allow, ago, answer] {
+            sql(allow, {ago});
             return answer;
         });
     prompt->answerMessage(0);
     utils->settleCharges();
     QCOMPARE(shown().size(), allowedFirst ? 1 : 2);
-    QVERIFY2(prompt->lastText().contains(QLatin1String("Receipt 70: its till may still be "
-                                                       "sending the charge until ")) &&
-                 prompt->lastText().contains(QLatin1String("settle it after that")),
-             qPrintable(prompt->lastText()));
+    const QString told = prompt->lastText();
+    const QRegularExpressionMatch until =
+        QRegularExpression(QStringLiteral("Receipt 70: its till may still be sending the charge "
+                                          "until (\\d\\d:\\d\\d:\\d\\d): settle it after that"))
+            .match(told);
+    QVERIFY2(until.hasMatch(), qPrintable(told));
+    // Its time to send and the till's 30 s wait for the answer, by this
+    // machine's clock; a second or two went by since it was given.
+    const qint64 after =
+        env->clock.time().secsTo(QTime::fromString(until.captured(1), QStringLiteral("hh:mm:ss")));
+    const qint64 done = 30 - ago + 1;
+    QVERIFY2(after <= done && after >= done - 3, qPrintable(told));
+    QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|A"));
+}
+
+void ZeruzaTest::recentChargeLookedAtAgain_data()
+{
+    QTest::addColumn<int>("ago"); // the end of its time to send, seconds back; -1: never sent
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("sent a minute ago") << 60 << true;
+    QTest::newRow("sent nine minutes ago") << 540 << true;
+    QTest::newRow("sent an hour ago") << 3600 << false;
+    QTest::newRow("never sent") << -1 << false;
+}
+
+// A Zeruza slow to read may post a charge written to it well after its
+// till gave up waiting: asked about a charge sent minutes ago, the manager
+// reads that and to look at Zeruza's record again before answering "Not
+// charged".
+void ZeruzaTest::recentChargeLookedAtAgain()
+{
+    QFETCH(int, ago);
+    QFETCH(bool, warned);
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    markedReceipt(70, TillLease::token());
+    if (ago >= 0)
+        sql(QStringLiteral("UPDATE Receipt SET ChargeBy=") + Db::dialect().serverSeconds() +
+                QStringLiteral("-?"),
+            {ago});
+    prompt->answerMessage(2);
+    utils->settleCharges();
+    QCOMPARE(shown().size(), 1);
+    const QString asked = prompt->lastText();
+    QVERIFY2(asked.endsWith(QLatin1String("Did Zeruza take the charge?")), qPrintable(asked));
+    QCOMPARE(asked.contains(QLatin1String("A Zeruza slow to read may still post a charge written "
+                                          "to it: if receipt 70 is not in its record yet, answer "
+                                          "Later and look again")),
+             warned);
     QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|A"));
 }
 
@@ -1156,50 +1214,90 @@ void ZeruzaTest::ownUnsentChargeNeverOfferedAsCharged()
     QCOMPARE(peer->requests.size(), 3);
 }
 
-// The peer said yes, and before this till wrote it another till took over
-// its work (the till learns it, as its session check does) and a manager
-// settled the charge as charged. The till's booking then counts no row: it
-// reads the manager's booking as what it is, never as its own, and the
-// cashier is told who booked the payment; it is booked once.
+void ZeruzaTest::wokeAfterAManagerBookedIt_data()
+{
+    QTest::addColumn<bool>("answered");     // the peer says yes, else it stays silent
+    QTest::addColumn<bool>("heldUp");       // past its reply wait once the peer answered
+    QTest::addColumn<bool>("managerBooks"); // meanwhile
+    QTest::addColumn<QStringList>("told");  // what the cashier reads last; empty: nothing
+    const QString charged = QStringLiteral("Receipt %1 was charged to Zeruza, and the payment is "
+                                           "taken");
+    const QString unanswered = QStringLiteral("Receipt %1: Zeruza did not answer the charge");
+    const QString manager = QStringLiteral("a manager has settled its charge as charged");
+    const QString again = QStringLiteral("do not take the payment again");
+    QTest::newRow("woke at once") << true << false << true << QStringList{charged, manager, again};
+    QTest::newRow("woke past its reply wait, the answer waiting")
+        << true << true << true << QStringList{charged, manager, again};
+    QTest::newRow("held up past its reply wait, the answer waiting")
+        << true << true << false << QStringList();
+    QTest::newRow("no answer, booked meanwhile")
+        << false << false << true << QStringList{unanswered, manager, again};
+}
+
+// The peer said yes (or never answered), and before this till read it
+// another till took over its work (the till learns it, as its session
+// check does) and a manager settled the charge as charged. The till's
+// booking then counts no row: it reads the manager's booking as what it is,
+// never as its own, and the cashier is told who booked the payment; it is
+// booked once. A till held up past its reply wait reads the answer that
+// waits for it before it takes the reply as missing; one whose reply never
+// came says that a manager booked it meanwhile.
 void ZeruzaTest::wokeAfterAManagerBookedIt()
 {
+    QFETCH(bool, answered);
+    QFETCH(bool, heldUp);
+    QFETCH(bool, managerBooks);
+    QFETCH(QStringList, told);
     // Written in this test's database.
     QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
     auto till = openTill();
     till->EFTAmountEdit->setText(QStringLiteral("230"));
+    // A short wait for the charge's answer alone.
+    peer->answered = [this, &till, answered](const QByteArray& request) {
+        if (request != "<ACC><EOF>")
+            return;
+        till->zeruzaTimeoutMs = 3000;
+        peer->silent = !answered;
+    };
     int recNo = 0;
-    peer->answered = [this, &recNo](const QByteArray& request) {
+    peer->after = [&](const QByteArray& request) {
         if (!request.startsWith("<ACCTRN>"))
             return;
         recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
-        const QString former = TillLease::token();
-        sql(QStringLiteral("UPDATE TillLease SET TakenBy='another' WHERE Token=?"), {former});
-        utils->leaseTakenOver();
-        sendingTimePassed();
-        ReceiptBooking::Issued manager{recNo, false, QString(), {}, {}, former};
-        manager.settling = true;
-        QString error;
-        ReceiptBooking::Settled settled;
-        ReceiptRows::Held row;
-        QCOMPARE(int(ReceiptBooking::book(manager, &error, &settled, &row)),
-                 int(ReceiptBooking::Booking::Booked));
+        if (managerBooks) {
+            const QString former = TillLease::token();
+            sql(QStringLiteral("UPDATE TillLease SET TakenBy='another' WHERE Token=?"), {former});
+            utils->leaseTakenOver();
+            sendingTimePassed();
+            ReceiptBooking::Issued manager{recNo, false, QString(), {}, {}, former};
+            manager.settling = true;
+            QString error;
+            ReceiptBooking::Settled settled;
+            ReceiptRows::Held row;
+            QCOMPARE(int(ReceiptBooking::book(manager, &error, &settled, &row)),
+                     int(ReceiptBooking::Booking::Booked));
+        }
+        // The answer and the close wait in the till's socket, its reply
+        // wait over.
+        if (heldUp)
+            QThread::msleep(till->zeruzaTimeoutMs + 500);
     };
     pick(2);
-    prompt->answerMessage(0);
+    // Unanswered, the link's failure comes first.
+    const int messages = told.isEmpty() ? 0 : answered ? 1 : 2;
+    for (int i = 0; i < messages; ++i)
+        prompt->answerMessage(0);
     till->processReceipt();
     QVERIFY(recNo > 0);
-    QCOMPARE(shown().size(), 2);
-    QVERIFY2(prompt->lastText().contains(QStringLiteral("Receipt %1 was charged to Zeruza, and "
-                                                        "the payment is taken")
-                                             .arg(recNo)) &&
-                 prompt->lastText().contains(QLatin1String("a manager has settled its charge as "
-                                                           "charged")) &&
-                 prompt->lastText().contains(QLatin1String("do not take the payment again")),
-             qPrintable(prompt->lastText()));
+    QCOMPARE(shown().size(), 1 + messages);
+    for (const QString& words : std::as_const(told)) {
+        const QString expected = words.contains(QLatin1String("%1")) ? words.arg(recNo) : words;
+        QVERIFY2(prompt->lastText().contains(expected), qPrintable(prompt->lastText()));
+    }
     QCOMPARE(booking(recNo), QStringLiteral("-230|2 settled|C"));
     QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt(),
              1);
-    QCOMPARE(peer->requests.size(), 3);
+    QCOMPARE(peer->requests.size(), answered ? 3 : 2);
 }
 
 // The charge went through and the database then refused the receipt's

@@ -3,6 +3,7 @@
 #include "FakeZeruza.h"
 #include "Globals.h"
 #include "LoginCode.h"
+#include "ReceiptCharge.h"
 #include "TestCups.h"
 #include "TestDb.h"
 #include "TillChild.h"
@@ -48,6 +49,9 @@ private:
     // The invoices a booked receipt named that it did not settle: paid by
     // another receipt as well. Empty when none.
     static QStringList paidTwice();
+    // Until no till may still send a charge not known, nor wait for its
+    // answer: a manager settles each then.
+    static bool chargesSettleable();
 };
 
 void ZeruzaTillsTest::frozenCharge_data()
@@ -112,6 +116,7 @@ void ZeruzaTillsTest::frozenCharge()
         Db::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt WHERE EFTAmount>0")).toInt();
     QVERIFY(recNo > 0);
     QVERIFY(TestDb::leasesOlderThan(grace + 1));
+    QVERIFY(chargesSettleable());
 
     // Kim's login on till-a from another disk: her sale, the payment her
     // page asks for, then the charges settled as the peer's record says.
@@ -177,6 +182,21 @@ void ZeruzaTillsTest::waitForEnd(QProcess& child)
     QDeadlineTimer limit(120000);
     while (child.state() != QProcess::NotRunning && !limit.hasExpired())
         QTest::qWait(50);
+}
+
+bool ZeruzaTillsTest::chargesSettleable()
+{
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE ChargeState='A' AND "
+                                       "NOT ") +
+                        ReceiptCharge::settleable(&values);
+    QDeadlineTimer limit(60000);
+    while (Db::scalar(sql, values).toInt() > 0) {
+        if (limit.hasExpired())
+            return false;
+        QTest::qWait(200);
+    }
+    return true;
 }
 
 QStringList ZeruzaTillsTest::paidTwice()

@@ -404,8 +404,9 @@ public:
     // One exchange: sends zeruzaOut, appends the reply to zeruzaIn.
     void zeruzaComms();
     void closeConnection();
-    // An exchange that takes longer ends as a read error.
-    int zeruzaTimeoutMs = 30000;
+    // An exchange that takes longer ends as a read error, its connection
+    // dropped once what came was read.
+    int zeruzaTimeoutMs = ReceiptCharge::replyWaitSeconds * 1000;
     // What the exchange under way has received, and may receive.
     qint64 zeruzaReceived = 0;
     qint64 zeruzaLimit = 0;

@@ -4,7 +4,6 @@
 #include "Env.h"
 #include "Globals.h"
 #include "Prompt.h"
-#include "ReceiptRows.h"
 #include "SaleRecording.h"
 #include "Utility.h"
 #include "ZeruzaGui.h"
@@ -65,13 +64,28 @@ void Sales::zeruzaComms()
     mySocket->abort();
 
     QEventLoop idle;
+    // The wait ends by either clock: a till held up (stopped, suspended)
+    // drops the connection as soon as it runs again.
+    ReceiptCharge::Deadline waitEnds;
     QTimer bound;
     bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
     zeruzaTimedOut = false;
-    connect(&bound, &QTimer::timeout, &idle, [this, &idle] {
-        zeruzaTimedOut = true;
-        socketError(2);
-        mySocket->abort();
+    connect(&bound, &QTimer::timeout, &idle, [this, &idle, &bound, &waitEnds] {
+        if (!waitEnds.passed()) {
+            bound.start(int(qMin<qint64>(waitEnds.remainingMs(), 1000)));
+            return;
+        }
+        // What came while the till was held up may wait in the socket
+        // still: a reply the peer ended meanwhile is no missing reply.
+        while (mySocket->state() == QAbstractSocket::ConnectedState &&
+               mySocket->waitForReadyRead(0)) {
+        }
+        if (mySocket->state() != QAbstractSocket::UnconnectedState) {
+            zeruzaTimedOut = true;
+            socketError(2);
+            mySocket->abort();
+        }
         idle.quit();
     });
     connect(mySocket, &QTcpSocket::stateChanged, &idle, [&idle](QAbstractSocket::SocketState s) {
@@ -83,7 +97,8 @@ void Sales::zeruzaComms()
         settings->readEntry(QStringLiteral("/Global/Zeruza/Host"), QStringLiteral("127.0.0.1"));
     zeruzaReceived = 0;
     zeruzaLimit = Zeruza::replyLimit(zeruzaOut);
-    bound.start(zeruzaTimeoutMs);
+    waitEnds.start(zeruzaTimeoutMs);
+    bound.start(qMin(zeruzaTimeoutMs, 1000));
     // A charge whose connection is not up by its deadline is given up.
     QTimer late;
     late.setSingleShot(true);
@@ -252,16 +267,9 @@ Zeruza::Posted Sales::zeruzaPost(const QString& picked, int recNo, double onAcco
         Prompt::critical(this, tr("Corvane"), failed);
         return posted;
     }
+    // As its row holds it now: a manager may have settled it meanwhile.
     Prompt::critical(this, tr("Corvane"),
                      failed + QStringLiteral("\n\n") +
-                         tr("Receipt %1: Zeruza did not answer the charge, so it may have gone "
-                            "through to the guest's or account's bill. The receipt is kept as a "
-                            "charge whose outcome is not known: it is neither booked as paid nor "
-                            "taken back, and the invoices it pays stay unpaid, offered on no "
-                            "receipt page until it is settled.\n\nDo not take the "
-                            "payment again until a manager has looked for receipt %1 in Zeruza's "
-                            "own record and settled it.")
-                             .arg(recNo) +
-                         QLatin1Char(' ') + ReceiptRows::settleText());
+                         ReceiptCharge::notAnsweredText(recNo, marker));
     return posted;
 }
