@@ -8,6 +8,8 @@
 #include "Globals.h"
 #include "HkListView.h"
 #include "SaleRecording.h"
+#include "TillLease.h"
+#include "Transaction.h"
 #include "Utility.h"
 #include "VendTable.h"
 
@@ -196,6 +198,116 @@ BenchCase clientSelect(BenchContext& ctx, bool fresh)
     return select;
 }
 
+// The receipt page of a fresh client with a sale whose booking waits on
+// this till ("receipt-page-waiting"), and a posted invoice that a charge
+// not known pays: the page lists the sale alone, with the balance less the
+// charge. The program runs 3 statements: the open documents less those a
+// charge pays, the charges not settled (read only while a sale waits) and
+// the balance. The floor reads the same: the open postings, the charges'
+// documents on the index of the receipts not booked, and the balance less
+// the charges.
+BenchCase receiptPageWaiting(BenchContext& ctx)
+{
+    struct State
+    {
+        PageState page;
+        int waits = 0;
+        int paid = 0;
+        int charge = 0;
+        QString failure;
+    };
+    auto s = std::make_shared<State>();
+    BenchCase page;
+    page.name = QStringLiteral("receipt-page-waiting");
+    page.setUp = [s] {
+        s->page.fresh = true;
+        if (!chooseAccount(&s->page))
+            return false;
+        const int acc = s->page.account;
+        const QString now = Db::dateTimeText(Env::current()->now());
+        Db::Transaction t;
+        Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info,"
+                                "IssuedAs,IssuedTotal) VALUES (?,?,'P',0.15,0,'','I',115)"),
+                 {now, acc});
+        s->waits = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+        Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info) "
+                                "VALUES (?,?,'C',0.15,0,'')"),
+                 {now, acc});
+        s->paid = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+        Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                "Rounding,MyNumber) VALUES (?,'I',?,115,0,?)"),
+                 {acc, now, s->paid});
+        Db::exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,EFTAmount,Tendered,"
+                                "PayRef,IssuedBy,Settles,ChargeState) VALUES "
+                                "(?,?,115,115,'','bench-ended',?,'A')"),
+                 {now, acc, QString::number(s->paid)});
+        s->charge = int(Db::lastInsertId(QStringLiteral("receipt_mynumber_seq")));
+        if (!t.commit())
+            return false;
+        // Its booking refused while this till's lease stands taken: it waits.
+        const QString mine = TillLease::token();
+        if (TillLease::renew(true) != TillLease::Renewal::Renewed ||
+            Db::exec(QStringLiteral("UPDATE TillLease SET TakenBy='bench' WHERE Token=?"), {mine})
+                    .numRowsAffected() != 1)
+            return false;
+        SaleRecording::Unfinished left;
+        left.issued.append({s->waits, QStringLiteral("I"), 115, false, acc});
+        (void)utils->bookTakenOver(left);
+        return Db::exec(QStringLiteral("UPDATE TillLease SET TakenBy=NULL WHERE Token=?"), {mine})
+                   .isActive() &&
+               utils->salesWaiting(acc).size() == 1;
+    };
+    page.prepare = [s] { utils->setDetails(s->page.account); };
+    page.run = [&ctx, s] {
+        ctx.till->refreshReceipt(s->page.account);
+        readPage(*ctx.till, &s->page);
+        if (ctx.till->CurBalEdit->text() != utils->numStr(115, 2, true))
+            s->failure = QStringLiteral("due %1").arg(ctx.till->CurBalEdit->text());
+        return true;
+    };
+    page.floor = [s] {
+        const int acc = s->page.account;
+        QSqlQuery open = Db::exec(QStringLiteral("SELECT MyNumber, Amount-Rounding FROM Journal "
+                                                 "WHERE AccountNumber=? AND Description IN "
+                                                 "('I','RF') AND CrossRef=0"),
+                                  {acc});
+        QList<int> numbers;
+        while (open.next())
+            numbers << open.value(0).toInt();
+        numbers << s->waits;
+        QSqlQuery charges = Db::exec(QStringLiteral(
+            "SELECT Settles FROM Receipt WHERE IssuedBy>'' AND ChargeState IN ('A','C')"));
+        while (charges.next()) {
+            for (const QString& named : charges.value(0).toString().split(QLatin1Char(',')))
+                numbers.removeAll(named.toInt());
+        }
+        s->page.floorRows = int(numbers.size());
+        s->page.floorBalance =
+            Db::scalar(QStringLiteral("SELECT COALESCE((SELECT SUM(Amount-Rounding) FROM Journal "
+                                      "WHERE AccountNumber=? AND Description NOT IN "
+                                      "('VR','VI','Q')),0) - COALESCE((SELECT SUM(EFTAmount) "
+                                      "FROM Receipt WHERE IssuedBy>'' AND AccountNumber=? AND "
+                                      "ChargeState IN ('A','C')),0)"),
+                       {acc, acc})
+                .toDouble() +
+            115;
+        return open.isActive() && charges.isActive();
+    };
+    // The sale booked and the charge gone: nothing waits for later cases.
+    page.check = [s] {
+        utils->setDetails(BenchShop::cashAccount);
+        QString problem = s->failure.isEmpty() ? pageCheck(s->page) : s->failure;
+        if (problem.isEmpty() && s->page.floorBalance != 115)
+            problem = QStringLiteral("the floor's balance %1").arg(s->page.floorBalance);
+        Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {s->charge});
+        (void)utils->bookIssued();
+        if (problem.isEmpty() && !utils->salesWaiting(s->page.account).isEmpty())
+            problem = QStringLiteral("sale %1 still waits").arg(s->waits);
+        return problem;
+    };
+    return page;
+}
+
 } // namespace
 
 QList<BenchCase> tillPageCases(BenchContext& ctx)
@@ -204,6 +316,7 @@ QList<BenchCase> tillPageCases(BenchContext& ctx)
 
     for (const bool fresh : {false, true})
         cases << receiptPage(ctx, fresh) << clientSelect(ctx, fresh);
+    cases << receiptPageWaiting(ctx);
 
     // The item editor's list of the whole catalogue refilled, against its
     // statement read to the end, every column taken.

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -30,6 +31,10 @@ double cents(double v)
 
 // By account: what the receipt page knows is due (Payment::knownDue).
 QHash<int, QList<Payment::OpenDocument>> known;
+// The documents that receipts whose charge is not settled yet pay, as this
+// till last learnt it: read with the sales whose booking waits, and those
+// its own charges named since (Payment::markIssued).
+QSet<int> chargePaid;
 
 // The documents in number order, each number once (the first kept).
 void putInOrder(QList<Payment::OpenDocument>* docs)
@@ -134,6 +139,28 @@ QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& t
                     {acc, SaleRecording::token()});
 }
 
+// The account's sales whose booking waits, less those a charge not settled
+// yet pays, as the database says: the unsettled charges read in one
+// statement, and only when a sale waits. False after a database error
+// (shown).
+bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs)
+{
+    *docs = u.salesWaiting(acc);
+    if (docs->isEmpty())
+        return true;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT r.Settles FROM Receipt r WHERE ") +
+                           chargesUnsettled(QStringLiteral("r")));
+    if (u.showDBError(q))
+        return false;
+    chargePaid.clear();
+    while (q.next()) {
+        for (int number : ReceiptRows::named(q.value(0).toString()))
+            chargePaid.insert(number);
+    }
+    docs->removeIf([](const Payment::OpenDocument& d) { return chargePaid.contains(d.number); });
+    return true;
+}
+
 } // namespace
 
 // A join, not a NOT EXISTS: MariaDB then reads the few receipts once for
@@ -164,8 +191,14 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     while (q.next())
         docs->append({q.value(0).toInt(), cents(q.value(1).toDouble())});
     // Issued, and owed as printed, though their booking waits.
-    *docs += utils->salesWaiting(acc);
+    QList<OpenDocument> waiting;
+    if (!waitingDue(*utils, acc, &waiting))
+        return false;
+    *docs += waiting;
     putInOrder(docs);
+    // No charge pays them now.
+    for (const OpenDocument& d : std::as_const(*docs))
+        chargePaid.remove(d.number);
     known.insert(acc, *docs);
     return true;
 }
@@ -174,11 +207,21 @@ double Payment::balance(int acc, Utility& u, bool* read)
 {
     if (read)
         *read = true;
-    // Issued, and owed as printed, though their booking waits.
-    double waiting = 0;
-    for (const OpenDocument& d : u.salesWaiting(acc))
-        waiting += d.amount;
     const bool own = tillsOwn(acc, u);
+    // Issued, and owed as printed, though their booking waits. Off the cash
+    // account a sale that a charge not settled yet pays stays in: the
+    // charge's amount comes off below.
+    QList<OpenDocument> waitingDocs;
+    if (!own) {
+        waitingDocs = u.salesWaiting(acc);
+    } else if (!waitingDue(u, acc, &waitingDocs)) {
+        if (read)
+            *read = false;
+        return 0;
+    }
+    double waiting = 0;
+    for (const OpenDocument& d : std::as_const(waitingDocs))
+        waiting += d.amount;
     // Off the cash account, the balance brought forward (Utility::getBalBF)
     // less what the receipts whose charge is not settled yet pay.
     QSqlQuery q = own ? openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"))
@@ -206,6 +249,9 @@ double Payment::balance(int acc, bool* read)
 QList<Payment::OpenDocument> Payment::knownDue(int acc)
 {
     QList<OpenDocument> docs = known.value(acc) + utils->salesWaiting(acc);
+    // A charge that may pay a document, as last known, keeps it off until
+    // the database says otherwise.
+    docs.removeIf([](const OpenDocument& d) { return chargePaid.contains(d.number); });
     putInOrder(&docs);
     return docs;
 }
@@ -379,6 +425,12 @@ QString Payment::recordedBy(const QString& token)
 IssueMarks::Marked Payment::markIssued(int recNo, const QList<int>& settles)
 {
     const IssueMarks::Marked marked = IssueMarks::markReceipt(recNo, settles, true);
+    // Paid by a charge not known, or perhaps so: due nowhere until the
+    // database is read again.
+    if (marked != IssueMarks::Marked::No) {
+        for (int number : settles)
+            chargePaid.insert(number);
+    }
     if (marked == IssueMarks::Marked::Unknown) {
         // Nothing went out: the mark is taken back once the database can be
         // reached, and only then is the cashier told to take the payment again.

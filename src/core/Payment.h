@@ -92,7 +92,8 @@ public:
     // What this till knows an account owes while its documents cannot be
     // read, in number order: the list openDocuments() read last, the sales
     // this till issued on it since, less those its receipts settled since,
-    // and the sales whose booking waits.
+    // and the sales whose booking waits; none that a charge not settled yet
+    // pays as last read, or that a charge of this till named since.
     static QList<OpenDocument> knownDue(int acc);
     // An invoice or refund this till issued, as the account's list will show it.
     static void issuedDue(int acc, const OpenDocument& doc);

@@ -27,6 +27,7 @@
 #endif
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -816,6 +817,16 @@ private:
     QSet<QString> untaken;
 };
 
+// Appends to `to` what `from` holds that it does not, by `key`.
+template <typename T, typename Key> void addNew(QList<T>* to, const QList<T>& from, Key key)
+{
+    for (const T& item : from) {
+        if (std::none_of(to->cbegin(), to->cend(),
+                         [&](const T& had) { return key(had) == key(item); }))
+            to->append(item);
+    }
+}
+
 // A take-over of every ended till's documents, or of what earlier ones
 // left (leftOnly); a sale never issued comes back only with `reopen`.
 SaleRecording::Unfinished takeOver(const QString& host, bool leftOnly, bool reopen)
@@ -831,21 +842,7 @@ SaleRecording::Unfinished takeOver(const QString& host, bool leftOnly, bool reop
     // at once.
     if (!changed.isEmpty()) {
         QSet<QString> again;
-        const SaleRecording::Unfinished more =
-            TakeOverPass(host, &changed).run(reopen && found.reopen == 0, &again);
-        if (found.reopen == 0)
-            found.reopen = more.reopen;
-        found.issued += more.issued;
-        found.receipts += more.receipts;
-        for (auto it = more.tillsSales.cbegin(); it != more.tillsSales.cend(); ++it)
-            found.tillsSales[it.key()] += it.value();
-        found.untakenInvoices += more.untakenInvoices;
-        found.untakenReceipts += more.untakenReceipts;
-        for (const SaleRecording::Charge& c : more.chargesNotKnown) {
-            if (std::none_of(found.chargesNotKnown.cbegin(), found.chargesNotKnown.cend(),
-                             [&c](const SaleRecording::Charge& k) { return k.recNo == c.recNo; }))
-                found.chargesNotKnown.append(c);
-        }
+        found.merge(TakeOverPass(host, &changed).run(reopen && found.reopen == 0, &again));
         // Changed once more: taken at a later check.
         untakenTills += again;
     }
@@ -853,6 +850,32 @@ SaleRecording::Unfinished takeOver(const QString& host, bool leftOnly, bool reop
 }
 
 } // namespace
+
+void SaleRecording::Unfinished::merge(const Unfinished& later)
+{
+    if (reopen == 0)
+        reopen = later.reopen;
+    addNew(&issued, later.issued, [](const Issued& inv) { return inv.invNo; });
+    addNew(&receipts, later.receipts, std::identity());
+    for (auto it = later.tillsSales.cbegin(); it != later.tillsSales.cend(); ++it)
+        addNew(&tillsSales[it.key()], it.value(), std::identity());
+    addNew(&chargesNotKnown, later.chargesNotKnown, [](const Charge& c) { return c.recNo; });
+    addNew(&untakenInvoices, later.untakenInvoices, std::identity());
+    addNew(&untakenReceipts, later.untakenReceipts, std::identity());
+    // Taken by the later pass, or found to be a charge not known.
+    untakenInvoices.removeIf([&later](int invNo) {
+        return invNo == later.reopen ||
+               std::any_of(later.issued.cbegin(), later.issued.cend(),
+                           [invNo](const Issued& inv) { return inv.invNo == invNo; }) ||
+               std::any_of(later.tillsSales.cbegin(), later.tillsSales.cend(),
+                           [invNo](const QList<int>& sales) { return sales.contains(invNo); });
+    });
+    untakenReceipts.removeIf([&later](int recNo) {
+        return later.receipts.contains(recNo) ||
+               std::any_of(later.chargesNotKnown.cbegin(), later.chargesNotKnown.cend(),
+                           [recNo](const Charge& c) { return c.recNo == recNo; });
+    });
+}
 
 SaleRecording::Unfinished SaleRecording::takeOverUnfinished(const QString& host)
 {

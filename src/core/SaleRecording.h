@@ -132,6 +132,12 @@ public:
         // Receipts whose charge's outcome is not known (any host): neither
         // taken nor removed, left for a manager to settle.
         QList<Charge> chargesNotKnown;
+
+        // What a later pass found added, each document once: its sale never
+        // issued only when none came back yet, and what it took or found
+        // is no longer named as not taken. A field added above is merged
+        // there too.
+        void merge(const Unfinished& later);
     };
     // Claims what the ended tills of this machine (Utility::getMachineName)
     // left: one cash sale that was never issued, every invoice that was

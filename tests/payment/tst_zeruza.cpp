@@ -3,6 +3,7 @@
 #include "FakeZeruza.h"
 #include "HkListView.h"
 #include "LoginCode.h"
+#include "Payment.h"
 #include "ReceiptBooking.h"
 #include "ReceiptCharge.h"
 #include "SaleRecording.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -71,6 +73,8 @@ private slots:
     void takenOverMidReceipt();
     void chargeNotKnownDueNowhere_data();
     void chargeNotKnownDueNowhere();
+    void waitingSaleChargedDueNowhere_data();
+    void waitingSaleChargedDueNowhere();
     void chargeGuard_data();
     void chargeGuard();
     void chargeSentOnlyWhenAllowed_data();
@@ -131,6 +135,11 @@ private:
     // on account through Zeruza with no reply: the charge's outcome is not
     // known. The receipt's number.
     int cashSaleChargeNotKnown(Till& till);
+    // Sale 21 of 115.00 on the account, issued by a till that ended, whose
+    // booking the database refuses at the take-over: it waits on this till.
+    bool saleWaits(int acc);
+    // The numbers of the documents listed.
+    static QList<int> numbers(const QList<Payment::OpenDocument>& docs);
     // The receipt page's rows, "number=amount", and the amount due.
     static QStringList payRows(const Till& till);
 
@@ -807,6 +816,118 @@ void ZeruzaTest::chargeNotKnownDueNowhere()
              : QStringList{QStringLiteral("11=115.00"), QStringLiteral("12=115.00"),
                            QStringLiteral("due 230.00")};
     QCOMPARE(payRows(*till), dueAgain);
+}
+
+bool ZeruzaTest::saleWaits(int acc)
+{
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
+                       "SequenceNo, ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (21, "
+                       "'2027-03-07 09:00:00', ?, 'P', 0.15, 0, 21, ?, 'ended-till', 'I', 115)"),
+        {acc, utils->getHostName()});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
+                       "Price, Tax1, Tax2, Description, DTR) VALUES (21, '2027-03-07 09:00:00', "
+                       "1, 'Inventory', 'ROOM', 115, 'Y', 'N', 'SERVICE', 0)"));
+    if (!TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
+                        QStringLiteral("NEW.MyNumber=21")))
+        return false;
+    const QString told =
+        utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()))
+            .join(QLatin1Char('\n'));
+    return told.contains(QLatin1String("did not take it yet")) &&
+           numbers(utils->salesWaiting(acc)) == QList<int>{21};
+}
+
+QList<int> ZeruzaTest::numbers(const QList<Payment::OpenDocument>& docs)
+{
+    QList<int> listed;
+    for (const Payment::OpenDocument& d : docs)
+        listed << d.number;
+    return listed;
+}
+
+void ZeruzaTest::waitingSaleChargedDueNowhere_data()
+{
+    QTest::addColumn<bool>("cash");      // on Jo's cash account, else client ACME's
+    QTest::addColumn<QString>("charge"); // "here" (this till's, no answer), "A" or "C"
+    QTest::newRow("cash sale, charged here with no answer") << true << "here";
+    QTest::newRow("cash sale, charged and not booked") << true << "C";
+    QTest::newRow("client's sale, marked here, not known") << false << "here";
+    QTest::newRow("client's sale, another till's charge not known") << false << "A";
+    QTest::newRow("client's sale, charged and not booked") << false << "C";
+}
+
+// A sale whose booking waits on this till, paid by a receipt whose charge
+// is not known or charged and not booked yet: due on no receipt page, in
+// no balance and not in what the till knows to be due when the database
+// cannot be read, until the charge is settled. "Not charged" makes it due
+// again.
+void ZeruzaTest::waitingSaleChargedDueNowhere()
+{
+    QFETCH(bool, cash);
+    QFETCH(QString, charge);
+    const int acc = cash ? 5 : 300;
+    auto till = openTill();
+    // Booked in the end: the sales that wait outlive a test.
+    const auto booked = qScopeGuard([] {
+        (void)TestDb::allow(QStringLiteral("Journal"));
+        (void)utils->bookIssued();
+    });
+    QVERIFY(saleWaits(acc));
+    // The page's rows and amount due, with sale 21 or without it.
+    auto page = [cash](bool sale) {
+        QStringList rows;
+        if (!cash)
+            rows << QStringLiteral("11=115.00") << QStringLiteral("12=115.00");
+        if (sale)
+            rows << QStringLiteral("21=115.00");
+        return rows << QStringLiteral("due ") +
+                           utils->numStr((cash ? 0 : 230) + (sale ? 115 : 0), 2, true);
+    };
+    utils->setDetails(acc);
+    till->refreshReceipt(acc);
+    QCOMPARE(payRows(*till), page(true));
+
+    int recNo = 70;
+    if (charge == QLatin1String("here") && cash) {
+        // A real payment of the sale through Zeruza, with no reply.
+        peer->postingReply = QByteArray();
+        till->EFTAmountEdit->setText(QStringLiteral("115"));
+        pick(2);
+        prompt->answerMessage(0);
+        till->processReceipt();
+        recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    } else if (charge == QLatin1String("here")) {
+        // Marked as the page marks it before the charge goes out; known
+        // from then on, before any read.
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, EFTAmount, "
+                           "Tendered, IssuedBy) VALUES (70, '2027-03-07 09:00:00', 300, 115, "
+                           "115, ?)"),
+            {Payment::recordedBy(SaleRecording::token())});
+        QCOMPARE(Payment::markIssued(70, {21}), IssueMarks::Marked::Yes);
+        QCOMPARE(numbers(Payment::knownDue(acc)), (QList<int>{11, 12}));
+    } else {
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, EFTAmount, "
+                           "Tendered, IssuedBy, Settles, ChargeState) VALUES (70, '2027-03-07 "
+                           "09:00:00', ?, 115, 115, 'another-till', '21', ?)"),
+            {acc, charge});
+    }
+    QCOMPARE(booking(recNo),
+             QStringLiteral("no posting|0 settled|") +
+                 (charge == QLatin1String("C") ? QLatin1String("C") : QLatin1String("A")));
+    // The charge's amount comes off a client's balance, the sale it pays
+    // off the page.
+    till->refreshReceipt(acc);
+    QCOMPARE(payRows(*till), page(false));
+    QCOMPARE(Payment::balance(acc), cash ? 0.0 : 230.0);
+    QCOMPARE(numbers(Payment::knownDue(acc)), cash ? QList<int>() : (QList<int>{11, 12}));
+    if (charge == QLatin1String("C"))
+        return;
+
+    settleAs(1);
+    till->refreshReceipt(acc);
+    QCOMPARE(payRows(*till), page(true));
+    QCOMPARE(Payment::balance(acc), cash ? 115.0 : 345.0);
+    QCOMPARE(numbers(Payment::knownDue(acc)), cash ? QList<int>{21} : (QList<int>{11, 12, 21}));
 }
 
 void ZeruzaTest::chargedPaysTheSaleWhoeverHoldsIt_data()

@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUuid>
 
 #include <limits>
 #include <tuple>
+#include <utility>
 
 // The sale as a value: ringing it up, editing, totalling and recording it
 // without a window.
@@ -37,6 +39,8 @@ private slots:
     void unsureRecordingReadsItsRow_data();
     void unsureRecordingReadsItsRow();
     void receiptClaimCountingNoRowTakenLater();
+    void secondPassNamesEachOnce_data();
+    void secondPassNamesEachOnce();
 
 private:
     // Client ACME (300) and its pending invoice 77 of one line, claimed as
@@ -422,6 +426,78 @@ void SaleTest::receiptClaimCountingNoRowTakenLater()
     left = SaleRecording::takeOverLeft(host, false);
     QCOMPARE(left.receipts, QList<int>{50});
     QVERIFY(!SaleRecording::leftToTake());
+}
+
+void SaleTest::secondPassNamesEachOnce_data()
+{
+    QTest::addColumn<bool>("freed"); // receipt 50's claim is let through in the second pass
+    QTest::newRow("receipt held in both passes") << false;
+    QTest::newRow("receipt taken in the second pass") << true;
+}
+
+// An ended till's sale 45 is marked as issued between the take-over's read
+// and its claim, so its till is read again at once; invoice 44's claim and
+// receipt 50's fail in the first pass. What stays untaken is named once;
+// what the second pass took is not named as untaken.
+void SaleTest::secondPassNamesEachOnce()
+{
+    QFETCH(bool, freed);
+    const QString dead = QUuid::createUuid().toString(QUuid::Id128);
+    const QString host = utils->getMachineName();
+    sql(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed, Grace) VALUES (?, ?, 0, 1)"),
+        {dead, host});
+    for (const auto& [invNo, issuedAs] : {std::pair{44, "I"}, std::pair{45, ""}})
+        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
+                           "ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (?, "
+                           "'2026-05-02 14:00:00', 300, 'P', ?, ?, ?, 15)"),
+            {invNo, host, dead,
+             *issuedAs ? QVariant(QString::fromLatin1(issuedAs))
+                       : QVariant(QMetaType(QMetaType::QString))});
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "IssuedBy) VALUES (50, '2026-05-02 14:01:00', 300, 15, ?)"),
+        {dead});
+    QVERIFY(TestDb::refuse(QStringLiteral("Invoice"), QStringLiteral("UPDATE"),
+                           QStringLiteral("OLD.MyNumber=44")));
+    // Freed: refused only while sale 45 is still the ended till's.
+    QVERIFY(TestDb::refuse(QStringLiteral("Receipt"), QStringLiteral("UPDATE"),
+                           freed ? QStringLiteral("(SELECT ClaimToken FROM Invoice WHERE "
+                                                  "MyNumber=45)='%1'")
+                                       .arg(dead)
+                                 : QStringLiteral("1=1")));
+    // The ended till's lease, as the take-over takes it, marks sale 45.
+    const QString mark = QStringLiteral("UPDATE Invoice SET IssuedAs='I' WHERE MyNumber=45");
+    const QString when = QStringLiteral("NEW.Token='%1'").arg(dead);
+    switch (TestDb::engineUnderTest()) {
+    case Db::Engine::Sqlite:
+        sql(QStringLiteral("CREATE TRIGGER MarkSale AFTER UPDATE ON TillLease WHEN %1 BEGIN %2; "
+                           "END")
+                .arg(when, mark));
+        break;
+    case Db::Engine::MySql:
+        sql(QStringLiteral("CREATE TRIGGER MarkSale AFTER UPDATE ON TillLease FOR EACH ROW BEGIN "
+                           "IF %1 THEN %2; END IF; END")
+                .arg(when, mark));
+        break;
+    case Db::Engine::Postgres:
+        sql(QStringLiteral("CREATE FUNCTION MarkSale() RETURNS trigger AS $$ BEGIN IF %1 THEN %2; "
+                           "END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                .arg(when, mark));
+        sql(QStringLiteral("CREATE TRIGGER MarkSale AFTER UPDATE ON TillLease FOR EACH ROW "
+                           "EXECUTE FUNCTION MarkSale()"));
+        break;
+    }
+
+    const SaleRecording::Unfinished left = SaleRecording::takeOverUnfinished(host);
+    QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=45")).toString(),
+             SaleRecording::token());
+    QCOMPARE(left.issued.size(), 1);
+    QCOMPARE(left.issued.at(0).invNo, 45);
+    QCOMPARE(left.untakenInvoices, QList<int>{44});
+    QCOMPARE(left.untakenReceipts, freed ? QList<int>() : QList<int>{50});
+    QCOMPARE(left.receipts, freed ? QList<int>{50} : QList<int>());
+    const QString told = utils->untakenText(left);
+    QCOMPARE(told.count(QLatin1String("invoice 44")), 1);
+    QCOMPARE(told.count(QLatin1String("receipt 50")), freed ? 0 : 1);
 }
 
 #include "tst_sale.moc"
