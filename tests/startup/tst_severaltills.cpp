@@ -99,6 +99,10 @@ private:
     int followReadme(const QString& home, const QStringList& extra, QByteArray* errors,
                      const QString& code = adminCode, const QString& typed = password,
                      const QStringList& env = {}, bool settings = true);
+    // As followReadme(), with the program wrapper first on PATH; the
+    // wrapper is removed after.
+    int followReadmeThrough(const QString& wrapper, const QString& home, const QStringList& extra,
+                            QByteArray* errors);
     // Statements run by the server's administrator over the local socket,
     // on PostgreSQL in that database.
     bool administer(const QString& sql, const QString& database = QStringLiteral("postgres"));
@@ -426,6 +430,16 @@ int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra
     }
     *errors = script.readAllStandardError();
     return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+}
+
+int SeveralTillsTest::followReadmeThrough(const QString& wrapper, const QString& home,
+                                          const QStringList& extra, QByteArray* errors)
+{
+    const int status = followReadme(home, extra, errors, adminCode, password,
+                                    {QStringLiteral("PATH=") + QFileInfo(wrapper).path() +
+                                     QLatin1Char(':') + qEnvironmentVariable("PATH")});
+    QFile::remove(wrapper);
+    return status;
 }
 
 bool SeveralTillsTest::administer(const QString& sql, const QString& database)
@@ -1371,10 +1385,7 @@ void SeveralTillsTest::cutAtAStepNamedNext()
     const QString before = serverState();
     const QString home = base.filePath(name);
     QByteArray errors;
-    const int cut = followReadme(home, names, &errors, adminCode, password,
-                                 {QStringLiteral("PATH=") + QFileInfo(wrapper).path() +
-                                  QLatin1Char(':') + qEnvironmentVariable("PATH")});
-    QFile::remove(wrapper);
+    const int cut = followReadmeThrough(wrapper, home, names, &errors);
     if (signal == SIGKILL) {
         QVERIFY2(cut != 0, errors.constData());
     } else {
@@ -1542,10 +1553,7 @@ void SeveralTillsTest::lastStepCutKeepsSettings()
     const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
     const QString before = serverState();
     QByteArray errors;
-    const int cut = followReadme(home, names, &errors, adminCode, password,
-                                 {QStringLiteral("PATH=") + QFileInfo(wrapper).path() +
-                                  QLatin1Char(':') + qEnvironmentVariable("PATH")});
-    QFile::remove(wrapper);
+    const int cut = followReadmeThrough(wrapper, home, names, &errors);
     if (signal == SIGKILL) {
         QVERIFY2(cut != 0, errors.constData());
     } else {
