@@ -1081,7 +1081,8 @@ void TillSaleTest::frozenTillTakenOver()
     QCOMPARE(::kill(pid_t(frozen.processId()), SIGCONT), 0);
     QVERIFY(release(hold));
     const TillChild::Run jo = TillChild::finish(frozen, 120000);
-    QVERIFY2(jo.exitCode == 0, qPrintable(jo.report.join(QLatin1Char('\n'))));
+    QVERIFY2(jo.exitCode == 0, qPrintable(QStringLiteral("exit %1\n").arg(jo.exitCode) +
+                                          jo.report.join(QLatin1Char('\n'))));
     // The cola's slip and, after a take-back, the other till's one slip of
     // the same invoice with the loaf; nothing paid.
     const QList<Slip> slips = slipsBooked(cups);
