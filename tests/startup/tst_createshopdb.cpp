@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -38,6 +39,8 @@ private slots:
     void settingsNameTheInstallFolder();
     void installDirWithSettingsOnly();
     void settingsNotWrittenSaid();
+    void settingsFolderLeftAsFound_data();
+    void settingsFolderLeftAsFound();
     void passwordNotUtf8Refused_data();
     void passwordNotUtf8Refused();
     void helpShowsTheUsage();
@@ -526,6 +529,101 @@ void CreateShopDbTest::settingsNotWrittenSaid()
                  QFile::encodeName(dir.filePath(QStringLiteral("config/Helmark/Corvane.conf")))),
              said.constData());
     QVERIFY(!tool.readAllStandardOutput().contains("ready"));
+}
+
+void CreateShopDbTest::settingsFolderLeftAsFound_data()
+{
+    QTest::addColumn<QString>("at");      // beside Corvane.conf; "." the folder itself
+    QTest::addColumn<QString>("what");    // put there: a link, a folder, or made unchangeable
+    QTest::addColumn<QString>("refusal"); // empty: the shop is made
+
+    QTest::newRow("a folder at an older copy's part") << "Corvane.conf.before-Corvane.part"
+                                                      << "folder" << QString();
+    QTest::newRow("a link at an older copy's name") << "Corvane.conf.before-Corvane"
+                                                    << "link" << QString();
+    QTest::newRow("a folder at an older copy's name") << "Corvane.conf.before-Corvane"
+                                                      << "folder" << QString();
+    QTest::newRow("a link where the copy is kept") << "Corvane.conf.kept-Corvane"
+                                                   << "link"
+                                                   << "Corvane.conf.kept-Corvane is in the way";
+    QTest::newRow("the settings folder unchangeable") << "."
+                                                      << "unchangeable"
+                                                      << "this run may not write there";
+    QTest::newRow("the settings file unchangeable") << "Corvane.conf"
+                                                    << "unchangeable"
+                                                    << "cannot be changed by this run";
+}
+
+// What another put beside the till's settings is neither written through,
+// moved nor removed, and no link or folder is taken for a copy that an
+// earlier run kept; a settings folder or file that cannot be changed is
+// refused in words before anything is made. No temporary folder is left.
+void CreateShopDbTest::settingsFolderLeftAsFound()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, what);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeStandIns(dir));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("till/share/Corvane"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
+    const QString folder = dir.filePath(QStringLiteral("config/Helmark"));
+    const QString conf = folder + QStringLiteral("/Corvane.conf");
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    const QByteArray tills = "[Global]\nDBServer=till-server\n";
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& path : {conf, victim}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(path == conf ? tills : QByteArray("victim\n")) > 0);
+    }
+    QVERIFY(QFile::setPermissions(conf, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString path = QDir::cleanPath(folder + QLatin1Char('/') + at);
+    if (what == QLatin1String("link")) {
+        QVERIFY(QFile::link(victim, path));
+    } else if (what == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    } else {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+            QSKIP("no file can be made unchangeable here");
+    }
+    const auto changeable = qScopeGuard([&] {
+        if (what == QLatin1String("unchangeable"))
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    });
+    const QStringList before =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    const ScriptRun run = runScript(
+        dir, dir.filePath(QStringLiteral("corvane-db")),
+        {QStringLiteral("--driver"), QStringLiteral("QMYSQL3"), QStringLiteral("--settings"),
+         QStringLiteral("config"), QStringLiteral("--install-dir"), QStringLiteral("till")},
+        {QStringLiteral("TMPDIR=") + dir.filePath(QStringLiteral("tmp"))});
+    if (refusal.isEmpty()) {
+        QVERIFY2(run.exitCode == 0, run.errors.constData());
+        QVERIFY2(run.calls.contains(QLatin1String("--ddl")), qPrintable(run.calls));
+    } else {
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.errors.contains(refusal.toUtf8()), run.errors.constData());
+        QVERIFY2(!run.calls.contains(QLatin1String("CREATE DATABASE")), qPrintable(run.calls));
+    }
+    QVERIFY2(!run.errors.contains("put them back"), run.errors.constData());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             before);
+    QFile still(victim);
+    QVERIFY(still.open(QIODevice::ReadOnly));
+    QCOMPARE(still.readAll(), QByteArray("victim\n"));
+    if (what == QLatin1String("link"))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), victim);
+    else if (what == QLatin1String("folder"))
+        QVERIFY(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    QFile settingsFile(conf);
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly));
+    QCOMPARE(settingsFile.readAll(), tills);
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("tmp")))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void CreateShopDbTest::passwordNotUtf8Refused_data()

@@ -82,6 +82,8 @@ private slots:
     void reusedLoginsGrantKept();
     void lastStepCutKeepsSettings_data();
     void lastStepCutKeepsSettings();
+    void settingsPutBackAsTheyWere_data();
+    void settingsPutBackAsTheyWere();
 
 private:
     bool startMariaDb();
@@ -106,6 +108,9 @@ private:
     // Statements run by the server's administrator over the local socket,
     // on PostgreSQL in that database.
     bool administer(const QString& sql, const QString& database = QStringLiteral("postgres"));
+    // The statements the set-up printed to remove what a run left, run by
+    // the administrator; false, saying why, when there are none or one fails.
+    bool removeWhatWasLeft(const QByteArray& errors);
     // A login of that name with the test's password, for every host on MariaDB.
     bool makeLogin(const QString& user);
     // An executable file in the folder bin, that every account may run.
@@ -184,6 +189,37 @@ bool writeFile(const QString& path, const QByteArray& text)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+}
+
+// A till's settings file, as another account's, readable by its group.
+bool writeOthersFile(const QString& path, const QByteArray& text)
+{
+    const passwd* nobody = getpwnam("nobody");
+    return nobody && writeFile(path, text) &&
+           chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0 &&
+           chmod(QFile::encodeName(path).constData(), 0640) == 0;
+}
+
+// The file a path names, following links: its mode, owner, group and content.
+QString fileState(const QString& path)
+{
+    struct stat st
+    {
+    };
+    QFile f(path);
+    if (stat(QFile::encodeName(path).constData(), &st) != 0 || !f.open(QIODevice::ReadOnly))
+        return QStringLiteral("(none)");
+    return QStringLiteral("%1 %2:%3 %4")
+        .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+        .arg(st.st_uid)
+        .arg(st.st_gid)
+        .arg(QString::fromUtf8(f.readAll()));
+}
+
+// Text quoted for any POSIX shell.
+QByteArray shellQuoted(const QString& text)
+{
+    return '\'' + QFile::encodeName(text).replace('\'', "'\\''") + '\'';
 }
 
 QString pgBin()
@@ -460,6 +496,18 @@ bool SeveralTillsTest::administer(const QString& sql, const QString& database)
     if (code != 0)
         qWarning("%s: %s", qPrintable(sql), out.constData());
     return code == 0;
+}
+
+bool SeveralTillsTest::removeWhatWasLeft(const QByteArray& errors)
+{
+    const QStringList statements = printedStatements(errors);
+    if (statements.isEmpty())
+        qWarning("no statements printed: %s", errors.constData());
+    for (const QString& statement : statements) {
+        if (!administer(statement))
+            return false;
+    }
+    return !statements.isEmpty();
 }
 
 bool SeveralTillsTest::makeLogin(const QString& user)
@@ -1219,7 +1267,8 @@ void SeveralTillsTest::stoppedRunUndone()
         QVERIFY(still.open(QIODevice::ReadOnly));
         QCOMPARE(still.readAll(), tills);
         // No copy of them is left beside.
-        QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files),
+        QCOMPARE(QDir(QFileInfo(file).path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("Corvane.conf")});
     } else {
         QVERIFY2(!QFileInfo::exists(home + QStringLiteral("/.config")), qPrintable(home));
@@ -1398,10 +1447,7 @@ void SeveralTillsTest::cutAtAStepNamedNext()
     QVERIFY2(errors.contains("exists on the server already, left by a run of create-shop-db "
                              "that did not finish"),
              errors.constData());
-    const QStringList statements = printedStatements(errors);
-    QVERIFY2(!statements.isEmpty(), errors.constData());
-    for (const QString& statement : statements)
-        QVERIFY(administer(statement));
+    QVERIFY(removeWhatWasLeft(errors));
     QCOMPARE(serverState(), before);
     const int code = followReadme(home, names, &errors);
     QVERIFY2(code == 0, errors.constData());
@@ -1440,25 +1486,36 @@ void SeveralTillsTest::lastStepCutKeepsSettings_data()
     QTest::addColumn<bool>("slow"); // the server holds the step up until the run is signalled
     QTest::addColumn<bool>(
         "finished"); // the step done after all, else left for the next run to name
+    QTest::addColumn<bool>("earlier"); // a settings file there before, of another account
+    QTest::addColumn<bool>("link");    // that file named by a link where the settings are
+    QTest::addColumn<QString>("home"); // after the name, in the till's home folder
     QTest::newRow("the terminal closed while the server is slow to answer")
-        << SIGHUP << true << false;
-    QTest::newRow("Ctrl+C while the server is slow to answer") << SIGINT << true << false;
+        << SIGHUP << true << false << true << false << QString();
+    QTest::newRow("Ctrl+C while the server is slow to answer, the settings a link")
+        << SIGINT << true << false << true << true << QString();
     QTest::newRow("the terminal closed once the step was done, its answer lost")
-        << SIGHUP << false << true;
-    QTest::newRow("killed once the settings are written") << SIGKILL << false << false;
+        << SIGHUP << false << true << true << false << QString();
+    QTest::newRow("the terminal closed once the step was done, no settings before")
+        << SIGHUP << false << true << false << false << QString();
+    QTest::newRow("killed once the settings are written, in a home a shell must quote")
+        << SIGKILL << false << false << true << false << QStringLiteral(" it's\n$(here)");
 }
 
 // The last step, once the database tool has rewritten the till's settings,
 // cut where its outcome is not known (its client ended by the signal too)
-// leaves the settings from before beside the file, readable by their owner
-// only, under the name the run gives; the next run names what the cut run
-// left and how to put the settings back, or says the shop is finished when
-// the step was done after all.
+// leaves the settings file from before beside it, as it was, in a folder
+// only root may enter, under the name the run gives; the next run names
+// what the cut run left and prints the command, for any shell, that puts
+// that file back as it was (into the file a link names), or says the shop
+// is finished when the step was done after all.
 void SeveralTillsTest::lastStepCutKeepsSettings()
 {
     QFETCH(int, signal);
     QFETCH(bool, slow);
     QFETCH(bool, finished);
+    QFETCH(bool, earlier);
+    QFETCH(bool, link);
+    QFETCH(QString, home);
     static int made = 0;
     const QString name = QStringLiteral("Last%1").arg(++made);
     const QString program = maria ? QStringLiteral("mariadb") : QStringLiteral("runuser");
@@ -1539,17 +1596,19 @@ void SeveralTillsTest::lastStepCutKeepsSettings()
         .replace(QLatin1String("@SLOW@"), slow ? QStringLiteral("1") : QStringLiteral("0"));
     const QString wrapper = writeProgram(program, text.toUtf8());
     QVERIFY(!wrapper.isEmpty());
-    const QString home = base.filePath(name);
-    const QString file = home + QStringLiteral("/.config/Helmark/Corvane.conf");
-    const QString kept = file + QStringLiteral(".before-") + name;
-    const QByteArray tills = "[Global]\nDBServer=till-server\n";
+    home = base.filePath(name + home);
+    const QString folder = home + QStringLiteral("/.config/Helmark");
+    const QString conf = folder + QStringLiteral("/Corvane.conf");
+    const QString file = link ? home + QStringLiteral("/dots/Corvane.conf") : conf;
+    const QString keptDir = conf + QStringLiteral(".kept-") + name;
+    const QString kept = keptDir + QStringLiteral("/Corvane.conf");
+    QVERIFY(QDir().mkpath(folder));
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-    QVERIFY(writeFile(file, tills));
-    QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    const auto contents = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-    };
+    if (earlier)
+        QVERIFY(writeOthersFile(file, "[Global]\nDBServer=till-server\n"));
+    if (link)
+        QVERIFY(QFile::link(file, conf));
+    const QString tills = fileState(file);
     const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
     const QString before = serverState();
     QByteArray errors;
@@ -1558,42 +1617,129 @@ void SeveralTillsTest::lastStepCutKeepsSettings()
         QVERIFY2(cut != 0, errors.constData());
     } else {
         QCOMPARE(cut, 128 + signal);
-        QVERIFY2(errors.contains("whose outcome is not known: nothing is taken back; the till's "
-                                 "settings in " +
-                                 file.toUtf8() +
-                                 " are this run's, and those from before it are "
-                                 "kept in " +
-                                 kept.toUtf8()),
+        QVERIFY2(errors.contains("whose outcome is not known: nothing is taken back"),
                  errors.constData());
+        if (earlier)
+            QVERIFY2(errors.contains("the till's settings in " + QFile::encodeName(conf) +
+                                     " are this run's, and those from before it are kept in " +
+                                     QFile::encodeName(kept)),
+                     errors.constData());
     }
-    QCOMPARE(contents(kept), tills);
-    QCOMPARE(QFile::permissions(kept) & 0x0077, QFileDevice::Permissions());
     QCOMPARE(Config(home + QStringLiteral("/.config")).readEntry(QStringLiteral("/Global/DBName")),
              name);
-    const QByteArray putBack = "mv -- " + kept.toUtf8() + ' ' + file.toUtf8();
+    QCOMPARE(QFileInfo(conf).isSymLink(), link);
+    // Kept as it was, where no other account may reach it.
+    QCOMPARE(fileState(kept), earlier ? tills : QStringLiteral("(none)"));
+    if (earlier) {
+        struct stat dir
+        {
+        };
+        QCOMPARE(lstat(QFile::encodeName(keptDir).constData(), &dir), 0);
+        QVERIFY(S_ISDIR(dir.st_mode));
+        QCOMPARE(dir.st_mode & 07777, mode_t(0700));
+        QCOMPARE(dir.st_uid, geteuid());
+    }
+    const QByteArray putBack = "mv -T -- " + shellQuoted(kept) + ' ' + shellQuoted(file) +
+                               " && rmdir -- " + shellQuoted(keptDir);
     QCOMPARE(followReadme(home, names, &errors), 2);
-    QVERIFY2(errors.contains(putBack), errors.constData());
+    QCOMPARE(errors.contains("\n  " + putBack + '\n'), earlier);
     if (finished) {
         QVERIFY2(errors.contains("the shop's database " + name.toUtf8() +
-                                 " is finished and ready for the tills"),
+                                 " is finished and ready for the tills: the till's settings in " +
+                                 QFile::encodeName(conf) + " name it"),
                  errors.constData());
         const QString unusable = shopUnusable(name, name);
         QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
-        return;
+    } else {
+        QVERIFY2(errors.contains("left by a run of create-shop-db that did not finish"),
+                 errors.constData());
+        QVERIFY2(errors.contains("The till's settings from before that run are kept in " +
+                                 QFile::encodeName(kept)),
+                 errors.constData());
+        QVERIFY(removeWhatWasLeft(errors));
+        QCOMPARE(serverState(), before);
     }
-    QVERIFY2(errors.contains("left by a run of create-shop-db that did not finish"),
-             errors.constData());
-    QVERIFY2(
-        errors.contains("The till's settings from before that run are kept in " + kept.toUtf8()),
-        errors.constData());
-    const QStringList statements = printedStatements(errors);
-    QVERIFY2(!statements.isEmpty(), errors.constData());
-    for (const QString& statement : statements)
-        QVERIFY(administer(statement));
-    QCOMPARE(serverState(), before);
-    QCOMPARE(run(QStringLiteral("bash"), {QStringLiteral("-c"), QString::fromUtf8(putBack)}), 0);
-    QCOMPARE(contents(file), tills);
-    QVERIFY(!QFileInfo::exists(kept));
+    if (!earlier)
+        return;
+    // The command followed in a plain POSIX shell: the file back as it was.
+    QCOMPARE(run(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(putBack)}), 0);
+    QCOMPARE(fileState(file), tills);
+    QCOMPARE(QFileInfo(conf).isSymLink(), link);
+    QVERIFY(!QFileInfo::exists(keptDir));
+}
+
+void SeveralTillsTest::settingsPutBackAsTheyWere_data()
+{
+    QTest::addColumn<bool>("link");   // the settings a link to a file kept elsewhere
+    QTest::addColumn<bool>("part");   // a link to another file at an older copy's part name
+    QTest::addColumn<bool>("undone"); // the last step fails, else the shop is made
+    QTest::newRow("a file of another account, the run undone") << false << false << true;
+    QTest::newRow("the settings a link, the run undone") << true << false << true;
+    QTest::newRow("a link at the copy's part, the run undone") << false << true << true;
+    QTest::newRow("a link at the copy's part, the shop made") << false << true << false;
+}
+
+// A run undone puts the till's settings file back as it was, its mode,
+// owner and group too, into the file a link names (the link stays); no
+// link that another placed in the settings folder is written through,
+// whether the run is undone or makes the shop.
+void SeveralTillsTest::settingsPutBackAsTheyWere()
+{
+    QFETCH(bool, link);
+    QFETCH(bool, part);
+    QFETCH(bool, undone);
+    static int made = 0;
+    const QString name = QStringLiteral("Exact%1").arg(++made);
+    const QString home = base.filePath(name);
+    const QString folder = home + QStringLiteral("/.config/Helmark");
+    const QString conf = folder + QStringLiteral("/Corvane.conf");
+    const QString file = link ? home + QStringLiteral("/dots/Corvane.conf") : conf;
+    const QString victim = home + QStringLiteral("/victim");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(writeOthersFile(file, "[Global]\nDBServer=till-server\n"));
+    if (link)
+        QVERIFY(QFile::link(file, conf));
+    QVERIFY(writeFile(victim, "another's\n"));
+    if (part)
+        QVERIFY(QFile::link(victim,
+                            conf + QStringLiteral(".before-") + name + QStringLiteral(".part")));
+    const QString tills = fileState(file);
+    const QString victims = fileState(victim);
+    const QStringList beside =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    const QString before = serverState();
+    QByteArray errors;
+    if (undone) {
+        // The server client, but that the last step fails.
+        const QString program = maria ? QStringLiteral("mariadb") : QStringLiteral("runuser");
+        const QString real = QStandardPaths::findExecutable(program);
+        QVERIFY(!real.isEmpty());
+        const QString wrapper = writeProgram(
+            program,
+            QStringLiteral("input=$(cat)\n"
+                           "case \"$* $input\" in *\"%1\"*) echo 'the server went away' "
+                           ">&2; exit 1 ;; esac\n"
+                           "printf '%s\\n' \"$input\" | '%2' \"$@\"\n")
+                .arg(maria ? QStringLiteral("COMMENT ''") : QStringLiteral("IS NULL"), real)
+                .toUtf8());
+        QVERIFY(!wrapper.isEmpty());
+        QCOMPARE(followReadmeThrough(wrapper, home, names, &errors), 1);
+        QVERIFY2(errors.contains("the server went away"), errors.constData());
+        QCOMPARE(serverState(), before);
+        QCOMPARE(fileState(file), tills);
+    } else {
+        const int code = followReadme(home, names, &errors);
+        QVERIFY2(code == 0, errors.constData());
+        QCOMPARE(
+            Config(home + QStringLiteral("/.config")).readEntry(QStringLiteral("/Global/DBName")),
+            name);
+    }
+    QCOMPARE(QFileInfo(conf).isSymLink(), link);
+    QCOMPARE(fileState(victim), victims);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             beside);
 }
 
 int main(int argc, char** argv)
