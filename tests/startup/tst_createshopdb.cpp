@@ -533,8 +533,8 @@ void CreateShopDbTest::settingsNotWrittenSaid()
 
 void CreateShopDbTest::settingsFolderLeftAsFound_data()
 {
-    QTest::addColumn<QString>("at");      // beside Corvane.conf; "." the folder itself
-    QTest::addColumn<QString>("what");    // put there: a link, a folder, or made unchangeable
+    QTest::addColumn<QString>("at");   // beside Corvane.conf; "." the folder itself
+    QTest::addColumn<QString>("what"); // put there: a link, a folder, a file, or made unchangeable
     QTest::addColumn<QString>("refusal"); // empty: the shop is made
 
     QTest::newRow("a folder at an older copy's part") << "Corvane.conf.before-Corvane.part"
@@ -543,6 +543,9 @@ void CreateShopDbTest::settingsFolderLeftAsFound_data()
                                                     << "link" << QString();
     QTest::newRow("a folder at an older copy's name") << "Corvane.conf.before-Corvane"
                                                       << "folder" << QString();
+    QTest::newRow("a copy an older set-up kept") << "Corvane.conf.before-Corvane"
+                                                 << "file"
+                                                 << "or put them back with this command";
     QTest::newRow("a link where the copy is kept") << "Corvane.conf.kept-Corvane"
                                                    << "link"
                                                    << "Corvane.conf.kept-Corvane is in the way";
@@ -556,8 +559,9 @@ void CreateShopDbTest::settingsFolderLeftAsFound_data()
 
 // What another put beside the till's settings is neither written through,
 // moved nor removed, and no link or folder is taken for a copy that an
-// earlier run kept; a settings folder or file that cannot be changed is
-// refused in words before anything is made. No temporary folder is left.
+// earlier run kept (a plain file is, and named with the command that puts
+// it back); a settings folder or file that cannot be changed is refused in
+// words before anything is made. No temporary folder is left.
 void CreateShopDbTest::settingsFolderLeftAsFound()
 {
     QFETCH(QString, at);
@@ -584,6 +588,9 @@ void CreateShopDbTest::settingsFolderLeftAsFound()
         QVERIFY(QFile::link(victim, path));
     } else if (what == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+    } else if (what == QLatin1String("file")) {
+        QVERIFY(QFile::copy(conf, path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     } else {
         if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
             QSKIP("no file can be made unchangeable here");
@@ -608,7 +615,10 @@ void CreateShopDbTest::settingsFolderLeftAsFound()
         QVERIFY2(run.errors.contains(refusal.toUtf8()), run.errors.constData());
         QVERIFY2(!run.calls.contains(QLatin1String("CREATE DATABASE")), qPrintable(run.calls));
     }
-    QVERIFY2(!run.errors.contains("put them back"), run.errors.constData());
+    // Only a file is taken for a copy kept, to be put back with a command for any shell.
+    QCOMPARE(run.errors.contains("\n  mv -T -- '" + QFile::encodeName(path) + "' '" +
+                                 QFile::encodeName(conf) + "'\n"),
+             what == QLatin1String("file"));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              before);
     QFile still(victim);
