@@ -108,16 +108,28 @@ void Deadline::start(qint64 ms)
     running.start();
 }
 
+qint64 Deadline::countedMs() const
+{
+    const qint64 elapsed = running.elapsed();
+    // The monotonic clock stops while the machine is suspended, the wall
+    // clock does not. A time service steps a running clock by well under a
+    // second, either way; a suspend shows as the wall clock ahead by more.
+    // 2 s stays under the fifth of the window (3 s) by which the till's
+    // deadlines end before the database's: a shorter suspend, not seen,
+    // still ends before it.
+    constexpr qint64 suspendShownMs = 2000;
+    const qint64 wallAhead = wallMs() - wallStartMs - elapsed;
+    return wallAhead >= suspendShownMs ? elapsed + wallAhead : elapsed;
+}
+
 bool Deadline::passed() const
 {
-    const qint64 wallGap = wallMs() - wallStartMs;
-    return !running.isValid() || running.elapsed() >= lengthMs || wallGap < 0 ||
-           wallGap >= lengthMs;
+    return !running.isValid() || countedMs() >= lengthMs;
 }
 
 qint64 Deadline::remainingMs() const
 {
-    return passed() ? 0 : lengthMs - running.elapsed();
+    return running.isValid() ? qMax<qint64>(0, lengthMs - countedMs()) : 0;
 }
 
 Guard open(int recNo, const QString& marker, Deadline* deadline, QString* told)

@@ -29,17 +29,21 @@ inline constexpr int replyWaitSeconds = 30;
 // grace (tests shorten it).
 int windowSeconds();
 
-// This till's own deadline, by the monotonic clock and by the wall clock
-// (a suspend stops the first; a wall clock set back counts as passed).
+// This till's own deadline, by the monotonic clock, and by the wall clock
+// for the time the machine was suspended (which stops the first). A small
+// step of the wall clock, a time correction, moves it neither way.
 class Deadline
 {
 public:
     void start(qint64 ms);
     bool passed() const;
-    // Milliseconds left by the monotonic clock; 0 once passed.
+    // Milliseconds left; 0 once passed.
     qint64 remainingMs() const;
 
 private:
+    // The time gone since the start, a suspend included.
+    qint64 countedMs() const;
+
     QElapsedTimer running;
     qint64 wallStartMs = 0;
     qint64 lengthMs = 0;
