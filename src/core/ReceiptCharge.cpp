@@ -218,8 +218,8 @@ QString stillSendingText(int recNo, qint64 chargeBy, qint64 serverNow)
 {
     // Shown by this machine's clock: the server's may differ from it.
     const QDateTime until = Env::current()->now().addSecs(busyUntil(chargeBy) - serverNow + 1);
-    return tr("Receipt %1: its till may still be sending the charge until %2: settle it after "
-              "that.")
+    return tr("Receipt %1: its till may still be sending the charge, or waiting for Zeruza's "
+              "answer to it, until %2: settle it after that.")
         .arg(recNo)
         .arg(QLocale().toString(until.time(), QStringLiteral("hh:mm:ss")));
 }
@@ -229,9 +229,10 @@ QString lookAgainText(int recNo, qint64 chargeBy, qint64 serverNow)
     if (chargeBy < 0 || serverNow - chargeBy >= recentMinutes * 60)
         return QString();
     const QDateTime by = Env::current()->now().addSecs(chargeBy - serverNow);
-    return tr("Receipt %1 was sent to Zeruza only minutes ago (by %2). A Zeruza slow to read may "
-              "still post a charge written to it: if receipt %1 is not in its record yet, answer "
-              "Later and look again in a few minutes before you answer Not charged.")
+    return tr("Receipt %1: its till was allowed to send it to Zeruza only minutes ago (until "
+              "%2), and may have sent it. A Zeruza slow to read may still post a charge written "
+              "to it: if receipt %1 is not in its record yet, answer Later and look again in a "
+              "few minutes before you answer Not charged.")
         .arg(recNo)
         .arg(QLocale().toString(by.time(), QStringLiteral("hh:mm:ss")));
 }

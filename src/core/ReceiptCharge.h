@@ -75,15 +75,17 @@ qint64 busyUntil(qint64 chargeBy);
 // is no longer busy with it, as busyUntil() says. It binds one value,
 // appended to *values.
 QString settleable(QVariantList* values);
-// For the manager of a charge whose till may still be sending it.
+// For the manager of a charge whose till may still be sending it, or
+// waiting for the answer to it.
 QString stillSendingText(int recNo, const ReceiptRows::Held& row);
 QString stillSendingText(int recNo, qint64 chargeBy, qint64 serverNow);
 
 // For the manager asked to settle a charge given until `chargeBy`, when its
-// till wrote it to the peer recently (less than ten minutes before the
-// server's time `serverNow`): a peer slow to read may post it still, so its
-// record is looked at again before the charge is settled as not charged.
-// Empty for an older charge, or one never sent.
+// till was allowed to send it recently (less than ten minutes before the
+// server's time `serverNow`), and may have (the row shows no more): a peer
+// slow to read may post it still, so its record is looked at again before
+// the charge is settled as not charged. Empty for an older charge, or one
+// never allowed.
 QString lookAgainText(int recNo, qint64 chargeBy, qint64 serverNow);
 
 // For the cashier once the peer's answer to a charge never came: the link

@@ -1230,8 +1230,9 @@ void ZeruzaTest::settleWaitsForTheSending()
     QCOMPARE(shown().size(), allowedFirst ? 1 : 2);
     const QString told = prompt->lastText();
     const QRegularExpressionMatch until =
-        QRegularExpression(QStringLiteral("Receipt 70: its till may still be sending the charge "
-                                          "until (\\d\\d:\\d\\d:\\d\\d): settle it after that"))
+        QRegularExpression(QStringLiteral("Receipt 70: its till may still be sending the charge, "
+                                          "or waiting for Zeruza's answer to it, until "
+                                          "(\\d\\d:\\d\\d:\\d\\d): settle it after that"))
             .match(told);
     QVERIFY2(until.hasMatch(), qPrintable(told));
     // Its time to send and the till's 30 s wait for the answer, by this
@@ -1254,9 +1255,10 @@ void ZeruzaTest::recentChargeLookedAtAgain_data()
 }
 
 // A Zeruza slow to read may post a charge written to it well after its
-// till gave up waiting: asked about a charge sent minutes ago, the manager
-// reads that and to look at Zeruza's record again before answering "Not
-// charged".
+// till gave up waiting: asked about a charge its till was allowed to send
+// minutes ago (the row shows no more: the till may have sent nothing), the
+// manager reads that and to look at Zeruza's record again before answering
+// "Not charged".
 void ZeruzaTest::recentChargeLookedAtAgain()
 {
     QFETCH(int, ago);
@@ -1276,6 +1278,11 @@ void ZeruzaTest::recentChargeLookedAtAgain()
                                           "to it: if receipt 70 is not in its record yet, answer "
                                           "Later and look again")),
              warned);
+    // The row shows only that its till was allowed to send it.
+    QCOMPARE(asked.contains(QLatin1String("Receipt 70: its till was allowed to send it to Zeruza "
+                                          "only minutes ago (until ")),
+             warned);
+    QVERIFY2(!asked.contains(QLatin1String("was sent to Zeruza")), qPrintable(asked));
     QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|A"));
 }
 
