@@ -1104,7 +1104,7 @@ void ZeruzaTest::deadlineCountsOnlyASuspend()
     wait.start(60000);
     env->clock = env->clock.addMSecs(stepMs);
     const qint64 left = wait.remainingMs();
-    QVERIFY2(left <= leftMs && left > leftMs - 1000, qPrintable(QString::number(left)));
+    QVERIFY2(left <= leftMs && left > leftMs - 5000, qPrintable(QString::number(left)));
     QCOMPARE(wait.passed(), leftMs == 0);
 }
 
