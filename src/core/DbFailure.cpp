@@ -72,6 +72,20 @@ QString message(Kind kind)
     return {};
 }
 
+QString notOpened(const QSqlError& error)
+{
+    // The driver's own text says no more than that it did not connect.
+    const QString said = error.databaseText().trimmed();
+    return tr("The database cannot be reached: the till could not open a connection to its "
+              "server.") +
+           QStringLiteral("\n\n") +
+           tr("Check the network and the database server, and the till's database settings "
+              "(server, port, database name, user and password); then start the till again.") +
+           QStringLiteral("\n\n") +
+           tr("What the database said: %1")
+               .arg(said.isEmpty() ? error.driverText().trimmed() : said);
+}
+
 void log(const QSqlError& error, const QString& statement)
 {
     qWarning("Database: %s %s%s%s", qPrintable(error.driverText()),

@@ -25,6 +25,10 @@ QString reason(Kind kind);
 // The whole message: what happened, what was kept and what to do.
 QString message(Kind kind);
 
+// For a connection to the shop's database that did not open: in words,
+// what to look at, and the database's own text as the detail.
+QString notOpened(const QSqlError& error);
+
 // Writes the database's text of a failure, and the statement, to the log.
 void log(const QSqlError& error, const QString& statement = QString());
 

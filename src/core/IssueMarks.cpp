@@ -1,6 +1,7 @@
 #include "IssueMarks.h"
 
 #include "Busy.h"
+#include "ChargeTexts.h"
 #include "Db.h"
 #include "Payment.h"
 #include "Prompt.h"
@@ -115,9 +116,9 @@ Marked markReceipt(int recNo, const QList<int>& settles, bool charge)
                                   "the receipt as paid.")
                        .arg(recNo);
         } else if (row.exists && !row.recorded && row.chargeUnknown() && !row.booked) {
-            told = ReceiptRows::notChargedWaitsText(recNo, ReceiptRows::Unsent::NotSent);
+            told = ChargeTexts::notChargedWaitsText(recNo, ChargeTexts::Unsent::NotSent);
         } else if (row.exists && !row.recorded) {
-            told = ReceiptRows::paidElsewhereText(
+            told = ChargeTexts::paidElsewhereText(
                 recNo, row,
                 QCoreApplication::translate("Utility", "was not printed or charged here"));
         } else {

@@ -1,11 +1,11 @@
 #include "ReceiptBooking.h"
 
 #include "Busy.h"
+#include "ChargeTexts.h"
 #include "Db.h"
 #include "Globals.h"
 #include "IssueMarks.h"
 #include "Prompt.h"
-#include "ReceiptCharge.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
 #include "Utility.h"
@@ -147,9 +147,9 @@ QSqlQuery openGate(WriteBatch& batch, const Issued& r, const QString& mine)
     sql += QStringLiteral(" WHERE MyNumber=? AND IssuedBy=?");
     values << r.recNo << holder;
     if (r.settling) {
-        sql += QStringLiteral(" AND ChargeState=? AND ");
+        sql += QStringLiteral(" AND ChargeState=?");
         values << QString(QLatin1Char(ReceiptRows::chargeNotKnown));
-        sql += ReceiptCharge::settleable(&values);
+        ReceiptRows::settleable().andTo(&sql, &values);
     }
     sql += QStringLiteral(" AND ") + TillLease::notTakenOver();
     values << mine;
@@ -255,32 +255,6 @@ void discardLater(int recNo)
         discarding << recNo;
 }
 
-QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charged,
-                            ChargeRow chargeRow)
-{
-    if (!row.exists)
-        return tr("Receipt %1 was issued and the payment is taken, but the database no longer "
-                  "holds it: another till took over the work of this till, or a manager settled "
-                  "it meanwhile, and it is not booked. Do not take the payment again: tell a "
-                  "manager that the payment of receipt %1 is to be recorded again.")
-            .arg(recNo);
-    if (row.chargeUnknown() && !row.booked)
-        return ReceiptRows::chargedWaitsText(recNo, charged);
-    if (row.exists && row.booked && charged && chargeRow != ChargeRow::Written)
-        return tr("Receipt %1 was charged to Zeruza, and the payment is taken. This till does not "
-                  "book it: %2. Nothing more is to be done here; do not take the payment again.")
-            .arg(recNo)
-            .arg(chargeRow == ChargeRow::NotWritten
-                     ? ReceiptRows::settledChargedText()
-                     : tr("it is booked as paid, with the invoices it pays, by a manager who "
-                          "settled its charge in File > Admin > Zeruza Charges or by the till "
-                          "that took over the work of this till"));
-    return tr("Receipt %1 was issued and the payment is taken. This till no longer books it: "
-              "%2. Nothing more is to be done here; do not take the payment again.")
-        .arg(recNo)
-        .arg(ReceiptRows::whereBooked(row));
-}
-
 Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row)
 {
     *settled = Settled();
@@ -365,7 +339,7 @@ bool dropReceipt(int recNo)
     if (row.elsewhere(mine)) {
         Busy::interrupt();
         Prompt::warning(nullptr, caption(),
-                        ReceiptRows::paidElsewhereText(recNo, row, tr("did not go out here")));
+                        ChargeTexts::paidElsewhereText(recNo, row, tr("did not go out here")));
         return true;
     }
     return !row.exists || row.holder != mine;
@@ -387,7 +361,7 @@ TakenBack takeBack(int recNo, bool refused, QSqlQuery* failed)
         if (row.elsewhere(mine)) {
             Busy::interrupt();
             Prompt::warning(nullptr, caption(),
-                            ReceiptRows::paidElsewhereText(recNo, row, tr("did not go out here")));
+                            ChargeTexts::paidElsewhereText(recNo, row, tr("did not go out here")));
             return TakenBack::Elsewhere;
         }
         if (!row.exists)

@@ -18,11 +18,6 @@
 // Utility's receipt processing keeps its lists here.
 namespace ReceiptBooking {
 
-// Whether the peer's yes to this till's charge went into the receipt's row
-// (this till wrote its 'C'): then a till that took over books it; when it
-// did not, a manager who settled the charge in Zeruza Charges does.
-enum class ChargeRow { Written, NotWritten, NotKnown };
-
 // A receipt that went out and is still to be booked.
 struct Issued
 {
@@ -41,7 +36,7 @@ struct Issued
     // Charged to the Zeruza link (the peer said yes): its row is to say so
     // with its booking.
     bool charged = false;
-    ChargeRow chargeRow = ChargeRow::Written;
+    ReceiptRows::ChargeRow chargeRow = ReceiptRows::ChargeRow::Written;
     // A manager settles a charge whose outcome is not known as charged: the
     // gate takes the row only while that charge is not known, from the till
     // it names (endedTill, or this one).
@@ -138,12 +133,8 @@ bool dropReceipt(int recNo);
 
 // The cashier's texts: the documents a receipt booked settled ("invoices 11,
 // 12"); a receipt booked that did not settle some of the documents it
-// named, empty when it settled them all; an issued receipt (printed, or
-// charged) whose row another till holds or booked (or, for a charge, a
-// manager), or that waits for a manager, or that is gone.
+// named, empty when it settled them all.
 QString documentsText(const QList<int>& numbers);
 QString unsettledText(int recNo, const Settled& settled);
-QString issuedElsewhereText(int recNo, const ReceiptRows::Held& row, bool charged,
-                            ChargeRow chargeRow = ChargeRow::Written);
 
 } // namespace ReceiptBooking

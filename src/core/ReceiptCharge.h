@@ -1,10 +1,7 @@
 #pragma once
 
-#include "ReceiptRows.h"
-
 #include <QElapsedTimer>
 #include <QString>
-#include <QVariantList>
 
 // A receipt's charge to the Zeruza link leaves the till only while nobody
 // else may yet decide about it. Right before the connect, one guarded write
@@ -16,30 +13,31 @@
 // so no till takes this one over before that time. The till's own deadline
 // starts before it asks and ends before that time: it writes nothing to the
 // peer after it. It then waits for the peer's answer, its connection open,
-// for replyWaitSeconds at most from before the connect: a manager settles
-// a charge only once that wait has passed too.
+// for ReceiptRows::replyWaitSeconds at most from before the connect: a
+// manager settles a charge only once that wait has passed too
+// (ReceiptRows::settleable()).
 namespace ReceiptCharge {
-
-// The longest a till waits for the peer's answer to one exchange, from
-// before its connect: then it reads what came and drops the connection.
-inline constexpr int replyWaitSeconds = 30;
 
 // The seconds a till may take to send a charge once the database allowed
 // it: 15, well under the shortest grace of a lease; a third of a shorter
 // grace (tests shorten it).
 int windowSeconds();
 
-// This till's own deadline, by the monotonic clock and by the wall clock
-// (a suspend stops the first; a wall clock set back counts as passed).
+// This till's own deadline, by the monotonic clock, and by the wall clock
+// for the time the machine was suspended (which stops the first). A small
+// step of the wall clock, a time correction, moves it neither way.
 class Deadline
 {
 public:
     void start(qint64 ms);
     bool passed() const;
-    // Milliseconds left by the monotonic clock; 0 once passed.
+    // Milliseconds left; 0 once passed.
     qint64 remainingMs() const;
 
 private:
+    // The time gone since the start, a suspend included.
+    qint64 countedMs() const;
+
     QElapsedTimer running;
     qint64 wallStartMs = 0;
     qint64 lengthMs = 0;
@@ -58,33 +56,10 @@ enum class Guard {
 // Open sends nothing: *told then says why, and what to do, for the cashier.
 Guard open(int recNo, const QString& marker, Deadline* deadline, QString* told);
 
-// For the cashier once the deadline passed before anything was written:
-// nothing was sent; and, when another till took over meanwhile, what the
-// row holds now.
+// For the cashier once the deadline passed before anything was written,
+// or once the peer's answer to a charge never came: ChargeTexts' words,
+// with the receipt's row (marked under `marker`) as it reads now.
 QString lateText(int recNo, const QString& marker);
-
-// The last second (server seconds) at which a till given until `chargeBy`
-// to send a charge may still be sending it or waiting for its answer; -1
-// when it was given no time (it never asked to send it).
-qint64 busyUntil(qint64 chargeBy);
-// The condition under which a manager settles a receipt's charge: its till
-// is no longer busy with it, as busyUntil() says. It binds one value,
-// appended to *values.
-QString settleable(QVariantList* values);
-// For the manager of a charge whose till may still be sending it.
-QString stillSendingText(int recNo, const ReceiptRows::Held& row);
-QString stillSendingText(int recNo, qint64 chargeBy, qint64 serverNow);
-
-// For the manager asked to settle a charge given until `chargeBy`, when its
-// till wrote it to the peer recently (less than ten minutes before the
-// server's time `serverNow`): a peer slow to read may post it still, so its
-// record is looked at again before the charge is settled as not charged.
-// Empty for an older charge, or one never sent.
-QString lookAgainText(int recNo, qint64 chargeBy, qint64 serverNow);
-
-// For the cashier once the peer's answer to a charge never came: the link
-// may have posted it. What the receipt's row (marked under `marker`) says
-// of it now: it waits for a manager, or a manager settled it meanwhile.
 QString notAnsweredText(int recNo, const QString& marker);
 
 } // namespace ReceiptCharge

@@ -3,26 +3,34 @@
 #include "Db.h"
 #include "Dialect.h"
 #include "Payment.h"
-#include "ReceiptCharge.h"
 
-#include <QCoreApplication>
 #include <QSet>
 #include <QSqlQuery>
 
 namespace ReceiptRows {
 
-namespace {
-
-QString tr(const char* text)
+qint64 busyUntil(qint64 chargeBy)
 {
-    return QCoreApplication::translate("Utility", text);
+    return chargeBy < 0 ? -1 : chargeBy + replyWaitSeconds;
 }
 
-} // namespace
+void Condition::andTo(QString* statement, QVariantList* bound) const
+{
+    *statement += QStringLiteral(" AND ") + sql;
+    *bound += values;
+}
+
+Condition settleable()
+{
+    // busyUntil() in SQL.
+    return {QStringLiteral("(ChargeBy IS NULL OR ChargeBy+?<") + Db::dialect().serverSeconds() +
+                QLatin1Char(')'),
+            {replyWaitSeconds}};
+}
 
 bool Held::maySendUntil(qint64 chargeBy, qint64 now)
 {
-    return chargeBy >= 0 && ReceiptCharge::busyUntil(chargeBy) >= now;
+    return chargeBy >= 0 && busyUntil(chargeBy) >= now;
 }
 
 QList<int> named(const QString& settles)
@@ -91,90 +99,6 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
         row.settles = named(q.value(9).toString());
     }
     return rows;
-}
-
-QString whereBooked(const Held& row)
-{
-    if (row.booked)
-        return row.takerHost.isEmpty()
-                   ? tr("another till, which took over the work of this till, has booked it, "
-                        "with the invoices it paid")
-                   : tr("the till on %1, which took over the work of this till, has booked it, "
-                        "with the invoices it paid")
-                         .arg(row.takerHost);
-    if (row.holder == row.former)
-        return tr("the next login on any till books it, with the invoices it pays, as the work "
-                  "of this till was taken over");
-    if (row.holderHost.isEmpty())
-        return tr("another till, which took over the work of this till, books it, with the "
-                  "invoices it pays");
-    return tr("the till on %1, which took over the work of this till, books it, with the "
-              "invoices it pays")
-        .arg(row.holderHost);
-}
-
-QString paidElsewhereText(int recNo, const Held& row, const QString& what)
-{
-    return tr("Receipt %1 %2, but the database holds it as paid: %3.\n\nBefore you take the "
-              "payment again, void receipt %1 on that till (Documents page, Void Receipt).")
-        .arg(recNo)
-        .arg(what, whereBooked(row));
-}
-
-QString chargeWaitsText(int recNo, const QString& what, const QString& advice)
-{
-    return tr("Receipt %1 %2. Another till took over the work of this till: the receipt waits "
-              "there as a charge whose outcome is not known, neither booked as paid nor "
-              "removed, until a manager settles it against Zeruza's own record.")
-               .arg(recNo)
-               .arg(what) +
-           QStringLiteral("\n\n") + advice + QLatin1Char(' ') + settleText();
-}
-
-QString notChargedWaitsText(int recNo, Unsent why)
-{
-    const bool refused = why == Unsent::Refused;
-    return chargeWaitsText(recNo,
-                           refused ? tr("was not charged") : tr("was not charged or printed"),
-                           (refused ? tr("Zeruza refused the charge: it is to be settled as not "
-                                         "charged.")
-                                    : tr("Nothing was sent to Zeruza: it is to be settled as not "
-                                         "charged.")) +
-                               QLatin1Char(' ') + tr("Take the payment again."));
-}
-
-QString chargedWaitsText(int recNo, bool took)
-{
-    return chargeWaitsText(
-        recNo, tr("was charged to Zeruza, and the payment is taken"),
-        took ? tr("Zeruza took the charge: it is to be settled as charged. Do not take the "
-                  "payment again.")
-             : tr("Do not take the payment again."));
-}
-
-QString takenBackOrWaitsText()
-{
-    return tr("The till takes it back; where it cannot, the receipt waits on the till that took "
-              "over as a charge whose outcome is not known, for a manager to settle it as not "
-              "charged. Take the payment again.") +
-           QLatin1Char(' ') + settleText();
-}
-
-QString settledChargedText()
-{
-    return tr("a manager has settled its charge as charged in File > Admin > Zeruza Charges "
-              "meanwhile, and it is booked as paid, with the invoices it pays");
-}
-
-QString settledNotChargedText()
-{
-    return tr("a manager has settled it as not charged in File > Admin > Zeruza Charges "
-              "meanwhile, and nothing of it is booked");
-}
-
-QString settleText()
-{
-    return tr("A manager settles it with File > Admin > Zeruza Charges.");
 }
 
 } // namespace ReceiptRows

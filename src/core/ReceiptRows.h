@@ -3,11 +3,13 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 // A receipt's row as the database holds it, read after a statement guarded
 // by the row's till (IssuedBy), its charge's state or the lease fence
 // counted no row: such a statement did nothing, and the row says why. And
-// what the cashier is told when the row is another till's now.
+// until when the till that charges it is busy with its charge. What the
+// cashier and the manager are told of it: ChargeTexts.
 namespace ReceiptRows {
 
 // A receipt's charge to the Zeruza link (Receipt.ChargeState): marked to be
@@ -15,6 +17,33 @@ namespace ReceiptRows {
 inline constexpr char chargeNotKnown = 'A';
 inline constexpr char charged = 'C';
 inline constexpr char refused = 'R';
+
+// Whether the peer's yes to this till's charge went into the receipt's row
+// (this till wrote its 'C'): then a till that took over books it; when it
+// did not, a manager who settled the charge in Zeruza Charges does.
+enum class ChargeRow { Written, NotWritten, NotKnown };
+
+// The longest a till waits for the peer's answer to one exchange, from
+// before its connect: then it reads what came and drops the connection.
+inline constexpr int replyWaitSeconds = 30;
+// The last second (server seconds) at which a till given until `chargeBy`
+// (Receipt.ChargeBy) to send a charge may still be sending it or waiting
+// for its answer; -1 when it was given no time (it never asked to send it).
+qint64 busyUntil(qint64 chargeBy);
+
+// A condition of a statement, with the values its placeholders bind, in
+// their order: the two go into the statement together.
+struct Condition
+{
+    QString sql;
+    QVariantList values;
+
+    // Appends " AND " and the condition to *statement, its values to *bound.
+    void andTo(QString* statement, QVariantList* bound) const;
+};
+// The condition under which a manager settles a receipt's charge: its till
+// is no longer busy with it, as busyUntil() says.
+Condition settleable();
 
 struct Held
 {
@@ -49,7 +78,7 @@ struct Held
     bool maySend() const { return maySendUntil(chargeBy, readAt); }
 
     // A receipt given until `chargeBy` to send its charge (-1: no time),
-    // read at the server's time `now` (ReceiptCharge::busyUntil).
+    // read at the server's time `now` (busyUntil()).
     static bool maySendUntil(qint64 chargeBy, qint64 now);
 };
 
@@ -61,36 +90,5 @@ QList<int> named(const QString& settles);
 Held read(int recNo, const QString& former);
 // The same for several receipts in one statement; empty when it failed.
 QHash<int, Held> read(const QList<int>& numbers, const QString& former);
-
-// Where a receipt another till holds or booked is booked as paid ("the
-// till on ... books it ..."), as the row says.
-QString whereBooked(const Held& row);
-
-// For the cashier of the till that marked it, once the row is another
-// till's (or waits for the next login to book it): which receipt, where it
-// is booked as paid and what to do there. `what` says what became of it
-// here ("did not go out here", ...).
-QString paidElsewhereText(int recNo, const Held& row, const QString& what);
-// For the same cashier when the receipt's charge is not known and no till
-// of its own books it: it waits, neither booked nor removed, for a manager
-// to settle it. `what` as above; `advice` follows.
-QString chargeWaitsText(int recNo, const QString& what, const QString& advice);
-// The same for a charge that never reached the peer: refused, or never
-// sent. It is to be settled as not charged, and the payment taken again.
-enum class Unsent { Refused, NotSent };
-QString notChargedWaitsText(int recNo, Unsent why);
-// The same for one charged here (`took`: the peer said yes, and it is to be
-// settled as charged) or that may have been: the payment is taken.
-QString chargedWaitsText(int recNo, bool took);
-// For the same cashier while this till takes back a charge it never sent,
-// which, where it cannot, waits on the till that took over.
-QString takenBackOrWaitsText();
-// What a manager's settling did meanwhile, told to the cashier of the till
-// that marked the receipt: as charged, booked as paid; as not charged,
-// removed. A clause: the caller says what follows for the cashier.
-QString settledChargedText();
-QString settledNotChargedText();
-// Where a manager settles a charge whose outcome is not known.
-QString settleText();
 
 } // namespace ReceiptRows

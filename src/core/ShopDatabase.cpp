@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DbFailure.h"
 #include "DbServer.h"
 #include "Globals.h"
 
@@ -23,7 +24,8 @@ Opened open(QString* error)
     db.setPort(settings->readNumEntry(QStringLiteral("/Global/DBPport"), db.port()));
     QSqlError failure;
     if (!Db::open(db, &failure)) {
-        *error = failure.driverText() + failure.databaseText();
+        DbFailure::log(failure);
+        *error = DbFailure::notOpened(failure);
         return Opened::Failed;
     }
     return Opened::Yes;

@@ -9,7 +9,7 @@ namespace ShopDatabase {
 enum class Opened { Yes, NoDriver, Failed };
 // Adds the default connection with the driver, server, name, user,
 // password and port of the settings, and opens it. On a failure `error`
-// holds the database's complaint.
+// says so for the user, with the database's complaint.
 Opened open(QString* error);
 
 // The invoice sequence starts again at 1; a failure leaves it as it was.

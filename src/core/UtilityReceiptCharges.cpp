@@ -1,10 +1,10 @@
 #include "Utility.h"
 
+#include "ChargeTexts.h"
 #include "Db.h"
 #include "Dialect.h"
 #include "Prompt.h"
 #include "ReceiptBooking.h"
-#include "ReceiptCharge.h"
 #include "ReceiptRows.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
@@ -33,28 +33,28 @@ QString formerText(Former::What what, int recNo, const ReceiptRows::Held& row)
     switch (what) {
     case Former::Issued:
     case Former::Charged:
-        return issuedElsewhereText(recNo, row, what == Former::Charged);
+        return ChargeTexts::issuedElsewhereText(recNo, row, what == Former::Charged);
     case Former::NotKnown:
         if (marked)
-            return ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("was not printed here"));
+            return ChargeTexts::paidElsewhereText(recNo, row, Utility::tr("was not printed here"));
         return Utility::tr("Receipt %1 was not issued: the database does not hold it. Nothing was "
                            "printed or booked, and the payment is not taken: take it again.")
             .arg(recNo);
     case Former::TakeBack:
     case Former::Refused:
         if (waits)
-            return ReceiptRows::notChargedWaitsText(recNo, what == Former::Refused
-                                                               ? ReceiptRows::Unsent::Refused
-                                                               : ReceiptRows::Unsent::NotSent);
+            return ChargeTexts::notChargedWaitsText(recNo, what == Former::Refused
+                                                               ? ChargeTexts::Unsent::Refused
+                                                               : ChargeTexts::Unsent::NotSent);
         // Taken back, as the cashier was told.
         return marked
-                   ? ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"))
+                   ? ChargeTexts::paidElsewhereText(recNo, row, Utility::tr("did not go out here"))
                    : QString();
     case Former::Withdraw:
         if (waits)
-            return ReceiptRows::notChargedWaitsText(recNo, ReceiptRows::Unsent::NotSent);
+            return ChargeTexts::notChargedWaitsText(recNo, ChargeTexts::Unsent::NotSent);
         if (marked)
-            return ReceiptRows::paidElsewhereText(recNo, row, Utility::tr("did not go out here"));
+            return ChargeTexts::paidElsewhereText(recNo, row, Utility::tr("did not go out here"));
         return Utility::tr(
                    "Receipt %1 was not issued: the database does not hold it. Nothing was "
                    "charged, printed or booked, and the payment is not taken: take it again.")
@@ -80,7 +80,7 @@ QString settledBeforeText(int recNo, const ReceiptRows::Held& row)
         return Utility::tr("Receipt %1 is not settled again: it was booked as paid meanwhile.")
             .arg(recNo);
     if (row.chargeUnknown() && row.maySend())
-        return ReceiptCharge::stillSendingText(recNo, row);
+        return ChargeTexts::stillSendingText(recNo, row.chargeBy, row.readAt);
     return Utility::tr("Receipt %1 is not settled: its till holds it again.").arg(recNo);
 }
 
@@ -112,14 +112,13 @@ QString settleCharged(int recNo, const QString& holder)
 QString settleNotCharged(int recNo, const QString& holder, const QList<int>& settles)
 {
     const QString mine = SaleRecording::token();
+    QString sql =
+        QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=? AND ChargeState=?");
     QVariantList values{recNo, holder, QString(QLatin1Char(ReceiptRows::chargeNotKnown))};
-    const QString settleable = ReceiptCharge::settleable(&values);
+    ReceiptRows::settleable().andTo(&sql, &values);
+    sql += QStringLiteral(" AND ") + TillLease::notTakenOver();
     values << mine;
-    const QSqlQuery q = Db::exec(
-        QStringLiteral("DELETE FROM Receipt WHERE MyNumber=? AND IssuedBy=? AND ChargeState=? "
-                       "AND ") +
-            settleable + QStringLiteral(" AND ") + TillLease::notTakenOver(),
-        values);
+    const QSqlQuery q = Db::exec(sql, values);
     if (!q.isActive())
         return Utility::tr("Receipt %1 is not settled: the database did not take it:\n%2")
             .arg(recNo)
@@ -230,7 +229,7 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
         case Booking::Elsewhere:
             told << tr("Receipt %1 was issued before the till ended: %2.")
                         .arg(recNo)
-                        .arg(row.exists ? ReceiptRows::whereBooked(row)
+                        .arg(row.exists ? ChargeTexts::whereBooked(row)
                                         : tr("the database no longer holds it"));
             break;
         case Booking::Waits:
@@ -254,7 +253,7 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
             text += QLatin1Char(' ') + tr("It pays %1: not due until it is settled, and no "
                                           "receipt page offers it meanwhile.")
                                            .arg(documentsText(c.settles));
-        told << text + QLatin1Char(' ') + ReceiptRows::settleText();
+        told << text + QLatin1Char(' ') + ChargeTexts::settleText();
     }
     return told;
 }
@@ -324,7 +323,7 @@ void Utility::settleCharges()
         // Its till may be sending the charge now: asked about once it can
         // no longer.
         if (ReceiptRows::Held::maySendUntil(w.sendingUntil, w.serverNow)) {
-            told << ReceiptCharge::stillSendingText(w.recNo, w.sendingUntil, w.serverNow);
+            told << ChargeTexts::stillSendingText(w.recNo, w.sendingUntil, w.serverNow);
             continue;
         }
         // A running till may be charging it now: settled there, or once
@@ -342,8 +341,7 @@ void Utility::settleCharges()
                 .arg(QLocale().toString(w.when, QLocale::ShortFormat), numStr(w.amount, 2, true),
                      w.name)
                 .arg(w.account);
-        const QString lookAgain =
-            ReceiptCharge::lookAgainText(w.recNo, w.sendingUntil, w.serverNow);
+        const QString lookAgain = ChargeTexts::lookAgainText(w.recNo, w.sendingUntil, w.serverNow);
         if (!lookAgain.isEmpty())
             question += QStringLiteral("\n\n") + lookAgain;
         question += QStringLiteral("\n\n") + tr("Look for receipt %1 in Zeruza's own record. Did "

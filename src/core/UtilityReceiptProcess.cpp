@@ -1,6 +1,7 @@
 #include "Utility.h"
 
 #include "Busy.h"
+#include "ChargeTexts.h"
 #include "DocOutput.h"
 #include "IssueMarks.h"
 #include "Payment.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 using namespace ReceiptBooking;
+using ReceiptRows::ChargeRow;
 
 int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change,
                             bool charged, const QList<int>& settles, const Payment::Row* recorded)
@@ -131,8 +133,9 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
             Prompt::warning(nullptr, tr("Corvane - Receipt"), unsettledText(recNo, settled));
         return 1;
     case Booking::Elsewhere:
-        Prompt::warning(nullptr, tr("Corvane - Receipt"),
-                        issuedElsewhereText(recNo, row, printed.charged, printed.chargeRow));
+        Prompt::warning(
+            nullptr, tr("Corvane - Receipt"),
+            ChargeTexts::issuedElsewhereText(recNo, row, printed.charged, printed.chargeRow));
         return 2;
     case Booking::Waits:
         break;
@@ -184,7 +187,7 @@ QStringList Utility::bookReceipts()
         const Booking booking = paysWaiting(r) ? Booking::Waits : book(r, &error, &settled, &row);
         if (booking == Booking::Elsewhere) {
             Prompt::warning(nullptr, tr("Corvane - Receipt"),
-                            ReceiptRows::paidElsewhereText(r.recNo, row, tr("was not printed")));
+                            ChargeTexts::paidElsewhereText(r.recNo, row, tr("was not printed")));
             continue;
         }
         const bool done = booking == Booking::Booked;
@@ -216,7 +219,7 @@ QStringList Utility::bookReceipts()
         unbooked.removeAt(i);
         if (booking == Booking::Elsewhere)
             Prompt::warning(nullptr, tr("Corvane - Receipt"),
-                            issuedElsewhereText(r.recNo, row, r.charged, r.chargeRow));
+                            ChargeTexts::issuedElsewhereText(r.recNo, row, r.charged, r.chargeRow));
         else
             booked << (!settled.whole() ? unsettledText(r.recNo, settled)
                                         : tr("Receipt %1 is booked.").arg(r.recNo));

@@ -77,6 +77,8 @@ private slots:
     void waitingSaleChargedDueNowhere();
     void chargeGuard_data();
     void chargeGuard();
+    void deadlineCountsOnlyASuspend_data();
+    void deadlineCountsOnlyASuspend();
     void chargeSentOnlyWhenAllowed_data();
     void chargeSentOnlyWhenAllowed();
     void settleWaitsForTheSending_data();
@@ -1070,16 +1072,40 @@ void ZeruzaTest::chargeGuard()
                                  "IS NULL"),
                   {mine})
                 .toLongLong() >= chargeBy.toLongLong());
-    // The till's own: a fifth short of the window, by the wall clock too,
-    // and passed once that clock went back.
+    // The till's own: a fifth short of the window, a suspend counted.
     QVERIFY(!deadline.passed());
     const QDateTime start = env->clock;
     env->clock = start.addMSecs(ReceiptCharge::windowSeconds() * 800);
     QVERIFY(deadline.passed());
-    env->clock = start.addSecs(-1);
-    QVERIFY(deadline.passed());
     env->clock = start;
     QVERIFY(!deadline.passed());
+}
+
+void ZeruzaTest::deadlineCountsOnlyASuspend_data()
+{
+    QTest::addColumn<qint64>("stepMs"); // the wall clock's step once the wait started
+    QTest::addColumn<qint64>("leftMs"); // left of a minute's wait after it, about
+    QTest::newRow("no step") << qint64(0) << qint64(60000);
+    QTest::newRow("corrected ahead") << qint64(1500) << qint64(60000);
+    QTest::newRow("corrected back") << qint64(-1500) << qint64(60000);
+    QTest::newRow("set back a day") << qint64(-86400000) << qint64(60000);
+    QTest::newRow("suspended 10 s") << qint64(10000) << qint64(50000);
+    QTest::newRow("suspended past its end") << qint64(61000) << qint64(0);
+}
+
+// A wait (the reply's, the sending's) counts the time the machine was
+// suspended, which only the wall clock shows; a time correction of the
+// wall clock, either way, neither ends nor shortens it.
+void ZeruzaTest::deadlineCountsOnlyASuspend()
+{
+    QFETCH(qint64, stepMs);
+    QFETCH(qint64, leftMs);
+    ReceiptCharge::Deadline wait;
+    wait.start(60000);
+    env->clock = env->clock.addMSecs(stepMs);
+    const qint64 left = wait.remainingMs();
+    QVERIFY2(left <= leftMs && left > leftMs - 5000, qPrintable(QString::number(left)));
+    QCOMPARE(wait.passed(), leftMs == 0);
 }
 
 void ZeruzaTest::chargeSentOnlyWhenAllowed_data()
@@ -1204,8 +1230,9 @@ void ZeruzaTest::settleWaitsForTheSending()
     QCOMPARE(shown().size(), allowedFirst ? 1 : 2);
     const QString told = prompt->lastText();
     const QRegularExpressionMatch until =
-        QRegularExpression(QStringLiteral("Receipt 70: its till may still be sending the charge "
-                                          "until (\\d\\d:\\d\\d:\\d\\d): settle it after that"))
+        QRegularExpression(QStringLiteral("Receipt 70: its till may still be sending the charge, "
+                                          "or waiting for Zeruza's answer to it, until "
+                                          "(\\d\\d:\\d\\d:\\d\\d): settle it after that"))
             .match(told);
     QVERIFY2(until.hasMatch(), qPrintable(told));
     // Its time to send and the till's 30 s wait for the answer, by this
@@ -1228,9 +1255,10 @@ void ZeruzaTest::recentChargeLookedAtAgain_data()
 }
 
 // A Zeruza slow to read may post a charge written to it well after its
-// till gave up waiting: asked about a charge sent minutes ago, the manager
-// reads that and to look at Zeruza's record again before answering "Not
-// charged".
+// till gave up waiting: asked about a charge its till was allowed to send
+// minutes ago (the row shows no more: the till may have sent nothing), the
+// manager reads that and to look at Zeruza's record again before answering
+// "Not charged".
 void ZeruzaTest::recentChargeLookedAtAgain()
 {
     QFETCH(int, ago);
@@ -1250,6 +1278,11 @@ void ZeruzaTest::recentChargeLookedAtAgain()
                                           "to it: if receipt 70 is not in its record yet, answer "
                                           "Later and look again")),
              warned);
+    // The row shows only that its till was allowed to send it.
+    QCOMPARE(asked.contains(QLatin1String("Receipt 70: its till was allowed to send it to Zeruza "
+                                          "only minutes ago (until ")),
+             warned);
+    QVERIFY2(!asked.contains(QLatin1String("was sent to Zeruza")), qPrintable(asked));
     QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|A"));
 }
 

@@ -3,7 +3,7 @@
 #include "FakeZeruza.h"
 #include "Globals.h"
 #include "LoginCode.h"
-#include "ReceiptCharge.h"
+#include "ReceiptRows.h"
 #include "TestCups.h"
 #include "TestDb.h"
 #include "TillChild.h"
@@ -186,10 +186,11 @@ void ZeruzaTillsTest::waitForEnd(QProcess& child)
 
 bool ZeruzaTillsTest::chargesSettleable()
 {
-    QVariantList values;
-    const QString sql = QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE ChargeState='A' AND "
-                                       "NOT ") +
-                        ReceiptCharge::settleable(&values);
+    const ReceiptRows::Condition settleable = ReceiptRows::settleable();
+    const QString sql =
+        QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE ChargeState='A' AND NOT ") +
+        settleable.sql;
+    const QVariantList values = settleable.values;
     QDeadlineTimer limit(60000);
     while (Db::scalar(sql, values).toInt() > 0) {
         if (limit.hasExpired())

@@ -37,6 +37,7 @@ class TstStartup : public QObject
 
 private slots:
     void missingDriver();
+    void closedPort_data();
     void closedPort();
     void startAndStopAreLogged();
     void emptyStoreRowDoesNotStop();
@@ -68,18 +69,36 @@ void TstStartup::missingDriver()
     QCOMPARE(run.prompts, QStringLiteral("Corvane|Could not load the  database driver QNOPE"));
 }
 
+void TstStartup::closedPort_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("said"); // how the server's text starts
+    QTest::newRow("PostgreSQL") << "QPSQL7"
+                                << "connection to server";
+    QTest::newRow("MariaDB") << "QMYSQL3"
+                             << "Can't connect to server";
+}
+
+// Told in words, as a database lost later is, with the server's text as
+// the detail.
 void TstStartup::closedPort()
 {
+    QFETCH(QString, driver);
+    QFETCH(QString, said);
     TillSettings s;
-    settings->writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QPSQL7"));
+    settings->writeEntry(QStringLiteral("/Global/DBDriver"), driver);
     settings->writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
     settings->writeEntry(QStringLiteral("/Global/DBPport"), 1);
     const Run run = runTill(s.folder());
     QCOMPARE(run.exitCode, 255);
-    // The driver's and the database's texts run together, without a separator.
-    QVERIFY2(run.prompts.startsWith(
-                 QStringLiteral("Corvane|QPSQL: Unable to connectconnection to server")),
-             qPrintable(run.prompts));
+    const QString told =
+        QStringLiteral("Corvane|The database cannot be reached: the till could not open a "
+                       "connection to its server.\\n\\nCheck the network and the database server, "
+                       "and the till's database settings (server, port, database name, user and "
+                       "password); then start the till again.\\n\\nWhat the database said: ") +
+        said;
+    QVERIFY2(run.prompts.startsWith(told), qPrintable(run.prompts));
+    QVERIFY2(!run.prompts.contains(QLatin1String("Unable to connect")), qPrintable(run.prompts));
     // The install folder was written back on the way.
     Config after(s.folder());
     QVERIFY(after.contains(QStringLiteral("/Global/InstallDir")));

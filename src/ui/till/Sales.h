@@ -3,6 +3,7 @@
 #include "ClientAccounts.h"
 #include "Payment.h"
 #include "ReceiptCharge.h"
+#include "ReceiptRows.h"
 #include "Sale.h"
 #include "SaleRecording.h"
 #include "SalesGui.h"
@@ -406,7 +407,7 @@ public:
     void closeConnection();
     // An exchange that takes longer ends as a read error, its connection
     // dropped once what came was read.
-    int zeruzaTimeoutMs = ReceiptCharge::replyWaitSeconds * 1000;
+    int zeruzaTimeoutMs = ReceiptRows::replyWaitSeconds * 1000;
     // What the exchange under way has received, and may receive.
     qint64 zeruzaReceived = 0;
     qint64 zeruzaLimit = 0;
