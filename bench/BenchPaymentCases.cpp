@@ -476,8 +476,10 @@ BenchCase takeOverReceiptCase()
             s->failure = QStringLiteral("receipt %1 not taken over").arg(s->recNo);
     };
     take.run = [s] {
+        // Booked, and the 5,000 numbers that are not open said.
         const QStringList told = utils->bookTakenOver(s->left);
-        if (told.size() != 1 || !told.first().contains(QLatin1String("booked now")))
+        if (told.size() != 2 || !told.first().contains(QLatin1String("booked now")) ||
+            !told.last().contains(QLatin1String("not open")))
             return false;
         ++s->booked;
         return true;

@@ -29,12 +29,30 @@ double cents(double v)
     return Utility::roundCents(v) + 0.0;
 }
 
-// By account: what the receipt page knows is due (Payment::knownDue).
-QHash<int, QList<Payment::OpenDocument>> known;
-// The documents that receipts whose charge is not settled yet pay, as this
-// till last learnt it: read with the sales whose booking waits, and those
-// its own charges named since (Payment::markIssued).
-QSet<int> chargePaid;
+// The documents each receipt whose charge is not settled yet pays.
+using PaidBy = QHash<int, QList<int>>;
+
+// What the receipt page knows of an account (Payment::knownDue).
+struct Known
+{
+    // The documents openDocuments() read last, those a charge pays too, and
+    // those this till issued since.
+    QList<Payment::OpenDocument> listed;
+    // Apart: the charges as the database last said, and those this till's
+    // own charges named since.
+    PaidBy paidAsRead;
+    PaidBy namedSince;
+
+    bool paid(int number) const
+    {
+        auto pays = [number](const PaidBy& by) {
+            return std::any_of(by.cbegin(), by.cend(),
+                               [number](const QList<int>& docs) { return docs.contains(number); });
+        };
+        return pays(paidAsRead) || pays(namedSince);
+    }
+};
+QHash<int, Known> known;
 
 // The documents in number order, each number once (the first kept).
 void putInOrder(QList<Payment::OpenDocument>* docs)
@@ -120,44 +138,50 @@ QString chargesUnsettled(const QString& receipt)
 }
 
 // The open documents of an account, or on the user's cash account those of
-// the sales this till holds, none that a charge not settled yet pays: the
-// columns read, then what follows the condition.
-QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& tail = QString())
+// the sales this till holds: the columns read, then what follows the
+// condition. None that a charge not settled yet pays, unless `charged`
+// keeps them (the join's pc.MyNumber then names the receipt).
+QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& tail = QString(),
+                   bool charged = false)
 {
     const QString charges = Payment::chargesJoin(QStringLiteral("j"));
-    const QString none = Payment::noChargePays();
+    const QString none = charged ? QString() : QStringLiteral(" AND ") + Payment::noChargePays();
     if (!Payment::tillsOwn(acc, u))
         return Db::exec(QStringLiteral("SELECT %1 FROM Journal j%2 WHERE j.AccountNumber=? AND "
-                                       "j.Description IN ('I','RF') AND j.CrossRef=0 AND %3%4")
+                                       "j.Description IN ('I','RF') AND j.CrossRef=0%3%4")
                             .arg(columns, charges, none, tail),
                         {acc});
     return Db::exec(QStringLiteral("SELECT %1 FROM Journal j JOIN Invoice v ON "
                                    "v.MyNumber=j.MyNumber%2 WHERE j.AccountNumber=? "
                                    "AND j.Description IN ('I','RF') AND j.CrossRef=0 "
-                                   "AND v.ClaimToken=? AND %3%4")
+                                   "AND v.ClaimToken=?%3%4")
                         .arg(columns, charges, none, tail),
                     {acc, SaleRecording::token()});
 }
 
 // The account's sales whose booking waits, less those a charge not settled
 // yet pays, as the database says: the unsettled charges read in one
-// statement, and only when a sale waits. False after a database error
-// (shown).
-bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs)
+// statement, and only when a sale waits; into *paid, when given, what each
+// of them pays. False after a database error (shown).
+bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs, PaidBy* paid = nullptr)
 {
     *docs = u.salesWaiting(acc);
     if (docs->isEmpty())
         return true;
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT r.Settles FROM Receipt r WHERE ") +
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT r.MyNumber, r.Settles FROM Receipt r WHERE ") +
                            chargesUnsettled(QStringLiteral("r")));
     if (u.showDBError(q))
         return false;
-    chargePaid.clear();
+    QSet<int> charged;
     while (q.next()) {
-        for (int number : ReceiptRows::named(q.value(0).toString()))
-            chargePaid.insert(number);
+        const QList<int> named = ReceiptRows::named(q.value(1).toString());
+        for (int number : named)
+            charged.insert(number);
+        if (paid)
+            (*paid)[q.value(0).toInt()] += named;
     }
-    docs->removeIf([](const Payment::OpenDocument& d) { return chargePaid.contains(d.number); });
+    docs->removeIf(
+        [&charged](const Payment::OpenDocument& d) { return charged.contains(d.number); });
     return true;
 }
 
@@ -184,22 +208,30 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
     // Put in number order here: an ORDER BY leads SQLite to the index that
-    // also walks every receipt of the account.
-    QSqlQuery q = openOnes(*utils, acc, QStringLiteral("j.MyNumber, (j.Amount-j.Rounding)"));
+    // also walks every receipt of the account. Those a charge pays are kept
+    // as known, due again once the charge is put back.
+    QSqlQuery q =
+        openOnes(*utils, acc, QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber"),
+                 QString(), true);
     if (utils->showDBError(q))
         return false;
-    while (q.next())
-        docs->append({q.value(0).toInt(), cents(q.value(1).toDouble())});
+    Known read;
+    while (q.next()) {
+        const int number = q.value(0).toInt();
+        read.listed.append({number, cents(q.value(1).toDouble())});
+        if (!q.isNull(2))
+            read.paidAsRead[q.value(2).toInt()] << number;
+    }
+    q.finish();
     // Issued, and owed as printed, though their booking waits.
     QList<OpenDocument> waiting;
-    if (!waitingDue(*utils, acc, &waiting))
+    if (!waitingDue(*utils, acc, &waiting, &read.paidAsRead))
         return false;
-    *docs += waiting;
-    putInOrder(docs);
-    // No charge pays them now.
-    for (const OpenDocument& d : std::as_const(*docs))
-        chargePaid.remove(d.number);
-    known.insert(acc, *docs);
+    read.listed += waiting;
+    putInOrder(&read.listed);
+    *docs = read.listed;
+    docs->removeIf([&read](const OpenDocument& d) { return read.paid(d.number); });
+    known.insert(acc, read);
     return true;
 }
 
@@ -213,7 +245,7 @@ double Payment::balance(int acc, Utility& u, bool* read)
     // charge's amount comes off below.
     QList<OpenDocument> waitingDocs;
     if (!own) {
-        waitingDocs = u.salesWaiting(acc);
+        waitingDocs = u.salesWaiting(acc, true);
     } else if (!waitingDue(u, acc, &waitingDocs)) {
         if (read)
             *read = false;
@@ -248,23 +280,32 @@ double Payment::balance(int acc, bool* read)
 
 QList<Payment::OpenDocument> Payment::knownDue(int acc)
 {
-    QList<OpenDocument> docs = known.value(acc) + utils->salesWaiting(acc);
+    const Known k = known.value(acc);
+    QList<OpenDocument> docs = k.listed + utils->salesWaiting(acc);
     // A charge that may pay a document, as last known, keeps it off until
-    // the database says otherwise.
-    docs.removeIf([](const OpenDocument& d) { return chargePaid.contains(d.number); });
+    // the database says otherwise or this till puts it back.
+    docs.removeIf([&k](const OpenDocument& d) { return k.paid(d.number); });
     putInOrder(&docs);
     return docs;
 }
 
 void Payment::issuedDue(int acc, const OpenDocument& doc)
 {
-    known[acc].append(doc);
+    known[acc].listed.append(doc);
 }
 
 void Payment::settledDue(const QList<int>& numbers)
 {
-    for (QList<OpenDocument>& docs : known)
-        docs.removeIf([&numbers](const OpenDocument& d) { return numbers.contains(d.number); });
+    for (Known& k : known)
+        k.listed.removeIf([&numbers](const OpenDocument& d) { return numbers.contains(d.number); });
+}
+
+void Payment::putBack(int recNo)
+{
+    for (Known& k : known) {
+        k.paidAsRead.remove(recNo);
+        k.namedSince.remove(recNo);
+    }
 }
 
 void Payment::forgetKnownDue()
@@ -422,15 +463,13 @@ QString Payment::recordedBy(const QString& token)
     return QLatin1Char('-') + token;
 }
 
-IssueMarks::Marked Payment::markIssued(int recNo, const QList<int>& settles)
+IssueMarks::Marked Payment::markIssued(int recNo, int acc, const QList<int>& settles)
 {
     const IssueMarks::Marked marked = IssueMarks::markReceipt(recNo, settles, true);
     // Paid by a charge not known, or perhaps so: due nowhere until the
-    // database is read again.
-    if (marked != IssueMarks::Marked::No) {
-        for (int number : settles)
-            chargePaid.insert(number);
-    }
+    // database is read again, or the charge is put back.
+    if (marked != IssueMarks::Marked::No && !settles.isEmpty())
+        known[acc].namedSince.insert(recNo, settles);
     if (marked == IssueMarks::Marked::Unknown) {
         // Nothing went out: the mark is taken back once the database can be
         // reached, and only then is the cashier told to take the payment again.

@@ -99,6 +99,10 @@ public:
     static void issuedDue(int acc, const OpenDocument& doc);
     // Documents a receipt of this till settled, or may have.
     static void settledDue(const QList<int>& numbers);
+    // The charge of receipt recNo pays nothing any more: this till took it
+    // back, or settled it as not charged. What it was to pay is known due
+    // again at once.
+    static void putBack(int recNo);
     // All of it forgotten: another till took this till's sales over, or a
     // new cashier logged in.
     static void forgetKnownDue();
@@ -125,16 +129,16 @@ public:
     // to be booked, by the next login.
     static QString recordedBy(const QString& token);
     // Marks a recorded receipt as about to be charged to the Zeruza link,
-    // naming the documents it settles, committed before the charge goes
-    // out: from then on it is never recorded again, and it is booked once
-    // the peer said yes (a till that takes it over before then leaves it
-    // for a manager to settle). No when the database did not take it (the
+    // naming the documents of the account `acc` it settles, committed
+    // before the charge goes out: from then on it is never recorded again,
+    // and it is booked once the peer said yes (a till that takes it over
+    // before then leaves it for a manager to settle). No when the database did not take it (the
     // cashier is told that nothing went out); TakenOver when this till's
     // lease was (told); a mark whose answer was lost is read back first.
     // Unknown when it cannot be read back yet: the cashier is told so, and
     // the till takes the mark back once the database can be reached
     // (Utility::withdrawReceipt); the row stays until then.
-    static IssueMarks::Marked markIssued(int recNo, const QList<int>& settles);
+    static IssueMarks::Marked markIssued(int recNo, int acc, const QList<int>& settles);
 
 private:
     int insert(int acc, int number, const QDateTime& when) const;

@@ -222,6 +222,29 @@ Posting postingOf(WriteBatch& batch, const Issued& r)
     return posting;
 }
 
+// A receipt that pays sales whose own booking waits on this till is booked
+// after them. A manager's settling is kept meanwhile: the row stays
+// charged, held by this till, which books it (or a till that takes over
+// this one). Anything else is left as it was.
+Booking withSales(WriteBatch& batch, const Issued& r, const QString& mine,
+                  const QList<int>& waiting, QString* error, Settled* settled,
+                  ReceiptRows::Held* row)
+{
+    settled->waiting = waiting;
+    if (!r.settling) {
+        batch.abandon();
+        (void)batch.finish(nullptr);
+        *row = ReceiptRows::read(r.recNo, mine);
+        return Booking::WithSales;
+    }
+    batch.exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"), {mine, r.recNo});
+    if (batch.finish(nullptr))
+        return Booking::WithSales;
+    settled->waiting.clear();
+    *error = batch.errorText();
+    return Booking::Waits;
+}
+
 } // namespace
 
 void forgetIfTakenOver()
@@ -266,6 +289,10 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
         return notBooked(batch, r, mine, error, row);
     }
     const Posting posting = postingOf(batch, r);
+    QList<int> waiting = posting.settles;
+    waiting.removeIf([](int number) { return !utils->invoiceWaits(number); });
+    if (batch.ok() && !waiting.isEmpty())
+        return withSales(batch, r, mine, waiting, error, settled, row);
     if (batch.ok() && posting.account.isValid())
         batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
                                   "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
@@ -288,6 +315,16 @@ Booking bookRetried(const Issued& r, QString* error, Settled* settled, ReceiptRo
 {
     const Booking first = book(r, error, settled, row);
     return first == Booking::Waits ? book(r, error, settled, row) : first;
+}
+
+void waitWithSales(Issued* r, const Settled& settled, const ReceiptRows::Held& row)
+{
+    for (int number : settled.waiting) {
+        if (!r->settles.contains(number))
+            r->settles << number;
+    }
+    if (row.read && row.charge == QLatin1Char(ReceiptRows::charged))
+        r->charged = true;
 }
 
 QString documentsText(const QList<int>& numbers)
@@ -364,9 +401,13 @@ TakenBack takeBack(int recNo, bool refused, QSqlQuery* failed)
                             ChargeTexts::paidElsewhereText(recNo, row, tr("did not go out here")));
             return TakenBack::Elsewhere;
         }
-        if (!row.exists)
+        if (!row.exists) {
+            Payment::putBack(recNo);
             return TakenBack::Done;
+        }
     }
+    // Its charge, if any, pays nothing now.
+    Payment::putBack(recNo);
     if (!dropReceipt(recNo))
         discardLater(recNo);
     return TakenBack::Done;

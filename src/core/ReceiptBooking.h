@@ -87,17 +87,21 @@ void discardLater(int recNo);
 // What a booking did: booked now or before (a lost answer that committed);
 // waits (the database did not take it: *error says why); or the row is not
 // this till's to book any more: another till took it, or a manager settled
-// it, or it is gone, as the row read after the gate says.
-enum class Booking { Booked, Waits, Elsewhere };
+// it, or it is gone, as the row read after the gate says. WithSales: it
+// pays sales whose own booking waits on this till, and waits with them
+// (Settled::waiting names them): nothing of it is written, but a manager's
+// settling, which leaves the row charged and this till's to book after them.
+enum class Booking { Booked, Waits, Elsewhere, WithSales };
 // What a booking did with the documents its receipt named: those it
 // settled; those another receipt had settled before, each with that
 // receipt's number; and how many others were not open (not read one by one
-// in a list too long for one statement).
+// in a list too long for one statement). Not booked, those it waits for.
 struct Settled
 {
     QList<int> now;
     QList<std::pair<int, int>> before;
     int notOpen = 0;
+    QList<int> waiting;
 
     bool whole() const { return before.isEmpty() && notOpen == 0; }
 };
@@ -107,10 +111,17 @@ struct Settled
 // receipt is booked once. A gate that counted no row booked nothing: the
 // row, read then into *row, says why; a row booked is this till's own
 // booking only after one whose commit went unanswered. *settled says what
-// it settled.
+// it settled. Never before a sale it pays whose own booking waits on this
+// till: the posting would find nothing to settle, and the sale would be
+// posted due once its booking went through (WithSales, the row read into
+// *row unless a manager's settling held it).
 Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row);
 // book() once more when a lock that was in the way a moment ago may be gone.
 Booking bookRetried(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row);
+// After a booking that waits with the sales it pays (WithSales): *r names
+// them, and is a charge when its row, read then, is one (it counts among
+// the charges not settled yet until it is booked).
+void waitWithSales(Issued* r, const Settled& settled, const ReceiptRows::Held& row);
 
 // What a take-back did: done (taken back now or before, or the row gone);
 // waits (tried again); or the row is another till's now (told).

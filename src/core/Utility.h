@@ -215,8 +215,10 @@ public:
     // still waits for.
     QList<int> bookInvoices(const QList<int>& numbers);
     // The account's issued sales and refunds whose booking waits, on the
-    // user's cash account those this till holds, as they are to be posted.
-    QList<Payment::OpenDocument> salesWaiting(int acc);
+    // user's cash account those this till holds, as they are to be posted;
+    // none that a receipt waiting with it pays, but with `charged` those a
+    // receipt charged to the Zeruza link pays.
+    QList<Payment::OpenDocument> salesWaiting(int acc, bool charged = false);
     // Prints again an issued document the cashier was told was not (or may
     // not have been) printed; one whose document cannot be read now is
     // said, with where to print it later.
@@ -389,8 +391,10 @@ private:
     QStringList bookReceipts();
     bool receiptsWaiting() const;
     QStringList receiptsWaitingNamed() const;
-    // Whether a receipt whose booking waits settles the invoice.
-    bool paidWhileWaiting(int invNo) const;
+    // Whether a receipt whose booking waits settles the invoice; without
+    // `charges`, one charged to the Zeruza link does not count (its row
+    // counts among the charges not settled yet until it is booked).
+    bool paidWhileWaiting(int invNo, bool charges = true) const;
     QStringList takeOverReceipts(const SaleRecording::Unfinished& left);
     // What became of the receipts this till kept when another till took its
     // work over, read from their rows and told (UtilityReceiptCharges.cpp).

@@ -605,12 +605,12 @@ QList<int> Utility::bookInvoices(const QList<int>& numbers)
     return waiting;
 }
 
-QList<Payment::OpenDocument> Utility::salesWaiting(int acc)
+QList<Payment::OpenDocument> Utility::salesWaiting(int acc, bool charged)
 {
     QList<Payment::OpenDocument> docs;
     for (const Issued& doc : std::as_const(unbooked)) {
         // A quote owes nothing; a sale paid already waits with its receipt.
-        if (doc.account != acc || doc.salesMode == 1 || paidWhileWaiting(doc.invNo))
+        if (doc.account != acc || doc.salesMode == 1 || paidWhileWaiting(doc.invNo, !charged))
             continue;
         docs.append(owedAsPosted(this, doc));
     }

@@ -3,6 +3,7 @@
 #include "ChargeTexts.h"
 #include "Db.h"
 #include "Dialect.h"
+#include "Payment.h"
 #include "Prompt.h"
 #include "ReceiptBooking.h"
 #include "ReceiptRows.h"
@@ -84,14 +85,28 @@ QString settledBeforeText(int recNo, const ReceiptRows::Held& row)
     return Utility::tr("Receipt %1 is not settled: its till holds it again.").arg(recNo);
 }
 
-QString settleCharged(int recNo, const QString& holder)
+QString settleCharged(Utility& u, int recNo, const QString& holder, const QList<int>& settles)
 {
     Issued issued{recNo, false, QString(), {}, {}, holder};
     issued.settling = true;
+    // The sales it pays whose own booking waits here go first.
+    (void)u.bookInvoices(settles);
     QString error;
     Settled settled;
     ReceiptRows::Held row;
     switch (book(issued, &error, &settled, &row)) {
+    case Booking::WithSales: {
+        // Charged now, and this till's to book after them.
+        Issued held{recNo, false, QString(), settles, {}};
+        held.charged = true;
+        unbooked.append(held);
+        return Utility::tr("Receipt %1 is settled as charged. It pays %2, whose own booking "
+                           "waits on this till: the till books the receipt as paid after it, as "
+                           "soon as the database allows. Meanwhile no receipt page offers what it "
+                           "pays.")
+            .arg(recNo)
+            .arg(documentsText(settled.waiting));
+    }
     case Booking::Booked:
         return settled.whole()
                    ? Utility::tr("Receipt %1 is booked as paid, with the invoices it pays: it "
@@ -124,6 +139,7 @@ QString settleNotCharged(int recNo, const QString& holder, const QList<int>& set
             .arg(recNo)
             .arg(Db::errorText(q));
     if (q.numRowsAffected() > 0) {
+        Payment::putBack(recNo);
         QString text = Utility::tr("Receipt %1 is removed: nothing of it is booked, and its "
                                    "payment is to be taken again.")
                            .arg(recNo);
@@ -222,10 +238,21 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
             told << tr("Receipt %1 was issued before the till ended: it is booked now, with the "
                        "invoices it paid. It may not have been printed.")
                         .arg(recNo);
-            // Paid twice, not merely named: said.
-            if (!settled.before.isEmpty())
+            // Paid twice, or not open on the account: said.
+            if (!settled.whole())
                 told << unsettledText(recNo, settled);
             break;
+        case Booking::WithSales: {
+            Issued waits = issued;
+            waitWithSales(&waits, settled, row);
+            unbooked.append(waits);
+            told << tr("Receipt %1 was issued before the till ended. It pays %2, whose own "
+                       "booking waits on this till: the till books the receipt after it, as "
+                       "soon as the database allows. It may not have been printed.")
+                        .arg(recNo)
+                        .arg(documentsText(settled.waiting));
+            break;
+        }
         case Booking::Elsewhere:
             told << tr("Receipt %1 was issued before the till ended: %2.")
                         .arg(recNo)
@@ -351,7 +378,7 @@ void Utility::settleCharges()
             nullptr, Prompt::Question, caption, question,
             {tr("Charged: book it as paid"), tr("Not charged: remove it"), tr("Later")}, 2, 2);
         if (answer == 0)
-            told << settleCharged(w.recNo, w.holder);
+            told << settleCharged(*this, w.recNo, w.holder, w.settles);
         else if (answer == 1)
             told << settleNotCharged(w.recNo, w.holder, w.settles);
     }

@@ -138,6 +138,7 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
             ChargeTexts::issuedElsewhereText(recNo, row, printed.charged, printed.chargeRow));
         return 2;
     case Booking::Waits:
+    case Booking::WithSales:
         break;
     }
     unbooked.append(printed);
@@ -162,7 +163,7 @@ QStringList Utility::bookReceipts()
     // What the database holds of a mark whose answer was lost decides, and
     // the cashier, told before that it was not known, is told now.
     for (qsizetype i = 0; i < unknownReceipts.size();) {
-        const Issued r = unknownReceipts.at(i);
+        Issued r = unknownReceipts.at(i);
         const IssueMarks::Outcome outcome =
             IssueMarks::readBack(IssueMarks::Kind::Receipt, r.recNo);
         // Taken over: read again under the former token once the till
@@ -191,6 +192,8 @@ QStringList Utility::bookReceipts()
             continue;
         }
         const bool done = booking == Booking::Booked;
+        if (booking == Booking::WithSales)
+            waitWithSales(&r, settled, row);
         if (done && !settled.whole())
             booked << unsettledText(r.recNo, settled);
         else if (done)
@@ -212,7 +215,9 @@ QStringList Utility::bookReceipts()
         ReceiptRows::Held row;
         const Issued r = unbooked.at(i);
         const Booking booking = paysWaiting(r) ? Booking::Waits : book(r, &error, &settled, &row);
-        if (booking == Booking::Waits) {
+        if (booking == Booking::WithSales)
+            waitWithSales(&unbooked[i], settled, row);
+        if (booking == Booking::Waits || booking == Booking::WithSales) {
             ++i;
             continue;
         }
@@ -283,10 +288,11 @@ QStringList Utility::receiptsWaitingNamed() const
     return named;
 }
 
-bool Utility::paidWhileWaiting(int invNo) const
+bool Utility::paidWhileWaiting(int invNo, bool charges) const
 {
-    return std::any_of(unbooked.cbegin(), unbooked.cend(),
-                       [invNo](const Issued& r) { return r.settles.contains(invNo); });
+    return std::any_of(unbooked.cbegin(), unbooked.cend(), [invNo, charges](const Issued& r) {
+        return (charges || !r.charged) && r.settles.contains(invNo);
+    });
 }
 
 void Utility::takeBackReceipt(int recNo, bool refused)

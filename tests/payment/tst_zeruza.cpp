@@ -24,7 +24,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -38,6 +37,16 @@ const QByteArray guestList =
     "<GST>101,SMITH J,x,2 ADULTS,y,In House,102,OLD GUEST,x,1 ADULT,y,Checked Out<EOF>";
 const QByteArray accountList = "<ACC>A100,x,ACME LTD,y<EOF>";
 const QString failure = QStringLiteral("Corvane|Zeruza Interface failure, please contact support");
+
+// Booked in the end: the sales that wait outlive a test.
+struct BookedInTheEnd
+{
+    ~BookedInTheEnd()
+    {
+        (void)TestDb::allow(QStringLiteral("Journal"));
+        (void)utils->bookIssued();
+    }
+};
 
 } // namespace
 
@@ -75,6 +84,10 @@ private slots:
     void chargeNotKnownDueNowhere();
     void waitingSaleChargedDueNowhere_data();
     void waitingSaleChargedDueNowhere();
+    void waitingSalePaidOnce_data();
+    void waitingSalePaidOnce();
+    void knownDueAgainAtOnce_data();
+    void knownDueAgainAtOnce();
     void chargeGuard_data();
     void chargeGuard();
     void deadlineCountsOnlyASuspend_data();
@@ -120,8 +133,9 @@ private:
     // The receipt's posting, the invoices it settled and its charge's state.
     static QString booking(int recNo);
     // The manager settles the charges not known: Jo with the right Void
-    // Receipts, each answered with `button` (0 charged, 1 not charged).
-    void settleAs(int button);
+    // Receipts, each answered with `button` (0 charged, 1 not charged), and
+    // told `told` (by default that it is booked as paid, or removed).
+    void settleAs(int button, const QString& told = QString());
     // The time each till had to send its charge lies a minute back.
     void sendingTimePassed();
     // A receipt of 230.00 on account for ACME's two invoices, marked to be
@@ -140,6 +154,15 @@ private:
     // Sale 21 of 115.00 on the account, issued by a till that ended, whose
     // booking the database refuses at the take-over: it waits on this till.
     bool saleWaits(int acc);
+    // The same before the take-over: left by the till that ended.
+    bool saleLeft(int acc);
+    // Receipt 70 of 115.00 on the account, another till's, paying `doc`:
+    // its charge not known ("A") or charged and not booked ("C").
+    void anotherTillsCharge(int acc, int doc, const QString& state);
+    // This till's charge of sale 21 on the account, not answered: paid on
+    // the cash account's page, else marked as the page marks it before the
+    // charge goes out. The receipt's number.
+    int chargedHere(Till& till, int acc);
     // The numbers of the documents listed.
     static QList<int> numbers(const QList<Payment::OpenDocument>& docs);
     // The receipt page's rows, "number=amount", and the amount due.
@@ -714,16 +737,17 @@ QString ZeruzaTest::booking(int recNo)
            QStringLiteral("|%1 settled|").arg(settled) + state.toString().trimmed();
 }
 
-void ZeruzaTest::settleAs(int button)
+void ZeruzaTest::settleAs(int button, const QString& told)
 {
     sendingTimePassed();
     sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
     prompt->answerMessage(button);
     prompt->answerMessage(0);
     utils->settleCharges();
-    QVERIFY2(prompt->lastText().contains(button == 0 ? QLatin1String("booked as paid")
-                                                     : QLatin1String("is removed")),
-             qPrintable(prompt->lastText()));
+    const QString expected = !told.isEmpty() ? told
+                             : button == 0   ? QStringLiteral("booked as paid")
+                                             : QStringLiteral("is removed");
+    QVERIFY2(prompt->lastText().contains(expected), qPrintable(prompt->lastText()));
 }
 
 int ZeruzaTest::cashSaleChargeNotKnown(Till& till)
@@ -822,6 +846,17 @@ void ZeruzaTest::chargeNotKnownDueNowhere()
 
 bool ZeruzaTest::saleWaits(int acc)
 {
+    if (!saleLeft(acc))
+        return false;
+    const QString told =
+        utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()))
+            .join(QLatin1Char('\n'));
+    return told.contains(QLatin1String("did not take it yet")) &&
+           numbers(utils->salesWaiting(acc)) == QList<int>{21};
+}
+
+bool ZeruzaTest::saleLeft(int acc)
+{
     sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
                        "SequenceNo, ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (21, "
                        "'2027-03-07 09:00:00', ?, 'P', 0.15, 0, 21, ?, 'ended-till', 'I', 115)"),
@@ -829,14 +864,32 @@ bool ZeruzaTest::saleWaits(int acc)
     sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
                        "Price, Tax1, Tax2, Description, DTR) VALUES (21, '2027-03-07 09:00:00', "
                        "1, 'Inventory', 'ROOM', 115, 'Y', 'N', 'SERVICE', 0)"));
-    if (!TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
-                        QStringLiteral("NEW.MyNumber=21")))
-        return false;
-    const QString told =
-        utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()))
-            .join(QLatin1Char('\n'));
-    return told.contains(QLatin1String("did not take it yet")) &&
-           numbers(utils->salesWaiting(acc)) == QList<int>{21};
+    return TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
+                          QStringLiteral("NEW.MyNumber=21"));
+}
+
+void ZeruzaTest::anotherTillsCharge(int acc, int doc, const QString& state)
+{
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, EFTAmount, Tendered, "
+                       "IssuedBy, Settles, ChargeState) VALUES (70, '2027-03-07 09:00:00', ?, "
+                       "115, 115, 'another-till', ?, ?)"),
+        {acc, QString::number(doc), state});
+}
+
+int ZeruzaTest::chargedHere(Till& till, int acc)
+{
+    if (acc == 5) {
+        peer->postingReply = QByteArray();
+        till.EFTAmountEdit->setText(QStringLiteral("115"));
+        pick(2);
+        prompt->answerMessage(0);
+        till.processReceipt();
+        return value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
+    }
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, EFTAmount, Tendered, "
+                       "IssuedBy) VALUES (70, '2027-03-07 09:00:00', ?, 115, 115, ?)"),
+        {acc, Payment::recordedBy(SaleRecording::token())});
+    return Payment::markIssued(70, acc, {21}) == IssueMarks::Marked::Yes ? 70 : 0;
 }
 
 QList<int> ZeruzaTest::numbers(const QList<Payment::OpenDocument>& docs)
@@ -869,11 +922,7 @@ void ZeruzaTest::waitingSaleChargedDueNowhere()
     QFETCH(QString, charge);
     const int acc = cash ? 5 : 300;
     auto till = openTill();
-    // Booked in the end: the sales that wait outlive a test.
-    const auto booked = qScopeGuard([] {
-        (void)TestDb::allow(QStringLiteral("Journal"));
-        (void)utils->bookIssued();
-    });
+    const BookedInTheEnd booked;
     QVERIFY(saleWaits(acc));
     // The page's rows and amount due, with sale 21 or without it.
     auto page = [cash](bool sale) {
@@ -890,28 +939,12 @@ void ZeruzaTest::waitingSaleChargedDueNowhere()
     QCOMPARE(payRows(*till), page(true));
 
     int recNo = 70;
-    if (charge == QLatin1String("here") && cash) {
-        // A real payment of the sale through Zeruza, with no reply.
-        peer->postingReply = QByteArray();
-        till->EFTAmountEdit->setText(QStringLiteral("115"));
-        pick(2);
-        prompt->answerMessage(0);
-        till->processReceipt();
-        recNo = value(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt();
-    } else if (charge == QLatin1String("here")) {
-        // Marked as the page marks it before the charge goes out; known
-        // from then on, before any read.
-        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, EFTAmount, "
-                           "Tendered, IssuedBy) VALUES (70, '2027-03-07 09:00:00', 300, 115, "
-                           "115, ?)"),
-            {Payment::recordedBy(SaleRecording::token())});
-        QCOMPARE(Payment::markIssued(70, {21}), IssueMarks::Marked::Yes);
-        QCOMPARE(numbers(Payment::knownDue(acc)), (QList<int>{11, 12}));
+    if (charge == QLatin1String("here")) {
+        recNo = chargedHere(*till, acc);
+        // Known from the mark on, before any read.
+        QCOMPARE(numbers(Payment::knownDue(acc)), cash ? QList<int>() : (QList<int>{11, 12}));
     } else {
-        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, EFTAmount, "
-                           "Tendered, IssuedBy, Settles, ChargeState) VALUES (70, '2027-03-07 "
-                           "09:00:00', ?, 115, 115, 'another-till', '21', ?)"),
-            {acc, charge});
+        anotherTillsCharge(acc, 21, charge);
     }
     QCOMPARE(booking(recNo),
              QStringLiteral("no posting|0 settled|") +
@@ -930,6 +963,157 @@ void ZeruzaTest::waitingSaleChargedDueNowhere()
     QCOMPARE(payRows(*till), page(true));
     QCOMPARE(Payment::balance(acc), cash ? 115.0 : 345.0);
     QCOMPARE(numbers(Payment::knownDue(acc)), cash ? QList<int>{21} : (QList<int>{11, 12, 21}));
+}
+
+void ZeruzaTest::waitingSalePaidOnce_data()
+{
+    QTest::addColumn<bool>("cash");    // on Jo's cash account, else client ACME's
+    QTest::addColumn<QString>("path"); // "another" till's charge or this till's ("here")
+                                       // settled as charged, or "taken" over
+    QTest::newRow("client's sale, another till's charge settled charged") << false << "another";
+    QTest::newRow("cash sale, another till's charge settled charged") << true << "another";
+    QTest::newRow("client's sale, this till's charge settled charged") << false << "here";
+    QTest::newRow("cash sale, this till's charge settled charged") << true << "here";
+    QTest::newRow("client's sale, an ended till's receipt taken over") << false << "taken";
+    QTest::newRow("cash sale, an ended till's charged receipt taken over") << true << "taken";
+}
+
+// A sale whose booking waits on this till, paid by a receipt that is
+// booked meanwhile: a manager's "Charged", or a take-over. The receipt
+// waits with the sale, and the manager or cashier reads so, never that the
+// sale was not open; the sale is due on no page, in no balance and not in
+// what the till knows to be due, then or once both are booked, and the
+// sale's posting is settled by the receipt.
+void ZeruzaTest::waitingSalePaidOnce()
+{
+    QFETCH(bool, cash);
+    QFETCH(QString, path);
+    const int acc = cash ? 5 : 300;
+    auto till = openTill();
+    const BookedInTheEnd booked;
+    int recNo = 70;
+    QString told;
+    if (path == QLatin1String("taken")) {
+        // Left with the sale by the till that ended: charged on the cash
+        // account, paid in cash on the client's.
+        QVERIFY(saleLeft(acc));
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                           "EFTAmount, Tendered, IssuedBy, Settles, ChargeState) VALUES (70, "
+                           "'2027-03-07 09:00:00', ?, ?, ?, 115, 'ended-till', '21', ?)"),
+            {acc, cash ? 0 : 115, cash ? 115 : 0,
+             cash ? QVariant(QStringLiteral("C")) : QVariant(QMetaType(QMetaType::QString))});
+        told = utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()))
+                   .join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QLatin1String("Receipt 70 was issued before the till ended. It "
+                                             "pays invoice 21, whose own booking waits")) &&
+                     !told.contains(QLatin1String("Receipt 70 was issued before the till ended: "
+                                                  "it is booked")),
+                 qPrintable(told));
+    } else {
+        QVERIFY(saleWaits(acc));
+        utils->setDetails(acc);
+        till->refreshReceipt(acc);
+        if (path == QLatin1String("another"))
+            anotherTillsCharge(acc, 21, QStringLiteral("A"));
+        else
+            recNo = chargedHere(*till, acc);
+        QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+        till->refreshReceipt(acc);
+        settleAs(0, QStringLiteral("Receipt %1 is settled as charged. It pays invoice 21, whose "
+                                   "own booking waits on this till")
+                        .arg(recNo));
+        told = prompt->lastText();
+    }
+    QVERIFY2(!told.contains(QLatin1String("not open")) &&
+                 !told.contains(QLatin1String("stays on the account")),
+             qPrintable(told));
+    const QString state = path == QLatin1String("taken") && !cash ? QString() : QStringLiteral("C");
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|") + state);
+
+    const QStringList page =
+        cash ? QStringList{QStringLiteral("due 0.00")}
+             : QStringList{QStringLiteral("11=115.00"), QStringLiteral("12=115.00"),
+                           QStringLiteral("due 230.00")};
+    const QList<int> due = cash ? QList<int>() : QList<int>{11, 12};
+    auto dueNowhere = [&] {
+        QCOMPARE(numbers(Payment::knownDue(acc)), due);
+        utils->setDetails(acc);
+        till->refreshReceipt(acc);
+        QCOMPARE(payRows(*till), page);
+        QCOMPARE(Payment::balance(acc), cash ? 0.0 : 230.0);
+        QCOMPARE(numbers(Payment::knownDue(acc)), due);
+    };
+    dueNowhere();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The sale's booking goes through, then the receipt's, settling it.
+    QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+    const QStringList done = utils->bookIssued();
+    QVERIFY2(done.contains(QStringLiteral("Invoice 21 is booked.")) &&
+                 done.contains(QStringLiteral("Receipt %1 is booked.").arg(recNo)),
+             qPrintable(done.join(QLatin1Char('\n'))));
+    QCOMPARE(booking(recNo), QStringLiteral("-115|1 settled|") + state);
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=21")).toInt(),
+             recNo);
+    QVERIFY(!utils->bookingWaits());
+    dueNowhere();
+}
+
+void ZeruzaTest::knownDueAgainAtOnce_data()
+{
+    QTest::addColumn<bool>("sale"); // sale 21 waiting on Jo's cash account, else ACME's invoice 11
+    QTest::addColumn<QString>("how"); // another till's charge "settled" not charged here; this
+                                      // till's "refused"; or settled elsewhere, then a "login"
+    QTest::newRow("invoice, another till's charge settled not charged") << false << "settled";
+    QTest::newRow("waiting sale, another till's charge settled not charged") << true << "settled";
+    QTest::newRow("invoice, this till's refused charge taken back") << false << "refused";
+    QTest::newRow("waiting sale, this till's refused charge taken back") << true << "refused";
+    QTest::newRow("waiting sale, settled elsewhere, then a new login") << true << "login";
+}
+
+// What the till knows to be due while the database cannot be read offers a
+// document at once when this till put back the charge that was to pay it,
+// and what a former login learnt of charges is not kept.
+void ZeruzaTest::knownDueAgainAtOnce()
+{
+    QFETCH(bool, sale);
+    QFETCH(QString, how);
+    const int acc = sale ? 5 : 300;
+    const int doc = sale ? 21 : 11;
+    auto till = openTill();
+    const BookedInTheEnd booked;
+    if (sale) {
+        QVERIFY(saleWaits(acc));
+        utils->setDetails(acc);
+        till->refreshReceipt(acc);
+    }
+    const QList<int> all = sale ? QList<int>{21} : QList<int>{11, 12};
+    QCOMPARE(numbers(Payment::knownDue(acc)), all);
+    if (how == QLatin1String("refused")) {
+        peer->postingReply = "TRANSACTION FALSE";
+        if (!sale)
+            till->PayListView->topLevelItem(1)->setSelected(false);
+        till->EFTAmountEdit->setText(QStringLiteral("115"));
+        pick(2);
+        prompt->answerMessage(0);
+        till->processReceipt();
+        QCOMPARE(shown().last(), failure);
+        QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toInt(), 0);
+    } else {
+        anotherTillsCharge(acc, doc, QStringLiteral("A"));
+        till->refreshReceipt(acc);
+        QList<int> paid = all;
+        paid.removeAll(doc);
+        QCOMPARE(numbers(Payment::knownDue(acc)), paid);
+        if (how == QLatin1String("settled")) {
+            settleAs(1);
+        } else {
+            sql(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=70"));
+            Payment::forgetKnownDue();
+        }
+    }
+    QCOMPARE(numbers(Payment::knownDue(acc)), all);
 }
 
 void ZeruzaTest::chargedPaysTheSaleWhoeverHoldsIt_data()

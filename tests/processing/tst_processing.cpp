@@ -873,7 +873,7 @@ void ProcessingTest::receiptSilent()
     CORVANE_START_CUPS(*cups);
     slipPrinters();
     const int rec = receipt(client(QStringLiteral("Pat")), {.eft = 55});
-    QCOMPARE(Payment::markIssued(rec, {}), IssueMarks::Marked::Yes);
+    QCOMPARE(Payment::markIssued(rec, 0, {}), IssueMarks::Marked::Yes);
     QCOMPARE(u->processReceipt(rec, true, 55, 0, true), 1);
     QTest::qWait(300);
     QCOMPARE(cups->jobs().size(), 0);

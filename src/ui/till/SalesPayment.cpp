@@ -103,7 +103,7 @@ void Sales::processReceipt()
         const QString picked = zeruzaChoice();
         const QString marker = SaleRecording::token();
         const IssueMarks::Marked marked =
-            picked.isEmpty() ? IssueMarks::Marked::No : Payment::markIssued(recNo, settled);
+            picked.isEmpty() ? IssueMarks::Marked::No : Payment::markIssued(recNo, acc, settled);
         ReceiptCharge::Guard guard = ReceiptCharge::Guard::Open;
         const Zeruza::Posted posted = marked == IssueMarks::Marked::Yes
                                           ? zeruzaPost(picked, recNo, pay.eft, marker, &guard)
