@@ -310,7 +310,8 @@ void Payment::putBack(int recNo)
 
 void Payment::forgetKnownDue()
 {
-    known.clear();
+    for (Known& k : known)
+        k.listed.clear();
 }
 
 // The row, and for a new number the number the database gave it, in one

@@ -103,8 +103,10 @@ public:
     // back, or settled it as not charged. What it was to pay is known due
     // again at once.
     static void putBack(int recNo);
-    // All of it forgotten: another till took this till's sales over, or a
-    // new cashier logged in.
+    // What the pages listed is forgotten: another till took this till's
+    // sales over, or a new cashier logged in. What is known of the charges
+    // not settled yet stays until the database is read again: a charge
+    // forgotten could offer what it paid a second time.
     static void forgetKnownDue();
 
     // Inserts the receipt row and returns its number, or 0 after a failure:

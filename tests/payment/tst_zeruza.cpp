@@ -1064,17 +1064,18 @@ void ZeruzaTest::knownDueAgainAtOnce_data()
 {
     QTest::addColumn<bool>("sale"); // sale 21 waiting on Jo's cash account, else ACME's invoice 11
     QTest::addColumn<QString>("how"); // another till's charge "settled" not charged here; this
-                                      // till's "refused"; or settled elsewhere, then a "login"
+                                      // till's "refused"; or removed elsewhere, then a "login"
     QTest::newRow("invoice, another till's charge settled not charged") << false << "settled";
     QTest::newRow("waiting sale, another till's charge settled not charged") << true << "settled";
     QTest::newRow("invoice, this till's refused charge taken back") << false << "refused";
     QTest::newRow("waiting sale, this till's refused charge taken back") << true << "refused";
-    QTest::newRow("waiting sale, settled elsewhere, then a new login") << true << "login";
+    QTest::newRow("waiting sale, removed elsewhere, then a new login") << true << "login";
 }
 
 // What the till knows to be due while the database cannot be read offers a
-// document at once when this till put back the charge that was to pay it,
-// and what a former login learnt of charges is not kept.
+// document at once when this till put back the charge that was to pay it.
+// A charge removed on another till is not known here until the database is
+// read again: a new login meanwhile still keeps what it paid off the list.
 void ZeruzaTest::knownDueAgainAtOnce()
 {
     QFETCH(bool, sale);
@@ -1111,6 +1112,8 @@ void ZeruzaTest::knownDueAgainAtOnce()
         } else {
             sql(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=70"));
             Payment::forgetKnownDue();
+            QCOMPARE(numbers(Payment::knownDue(acc)), QList<int>{});
+            till->refreshReceipt(acc);
         }
     }
     QCOMPARE(numbers(Payment::knownDue(acc)), all);

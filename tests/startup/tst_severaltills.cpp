@@ -1680,7 +1680,8 @@ void SeveralTillsTest::settingsPutBackAsTheyWere_data()
 }
 
 // A run undone puts the till's settings file back as it was, its mode,
-// owner and group too, into the file a link names (the link stays); no
+// owner and group too, into the file a link names (the link stays), and
+// gives the settings folder its mode back; no
 // link that another placed in the settings folder is written through,
 // whether the run is undone or makes the shop.
 void SeveralTillsTest::settingsPutBackAsTheyWere()
@@ -1696,6 +1697,10 @@ void SeveralTillsTest::settingsPutBackAsTheyWere()
     const QString file = link ? home + QStringLiteral("/dots/Corvane.conf") : conf;
     const QString victim = home + QStringLiteral("/victim");
     QVERIFY(QDir().mkpath(folder));
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                          QFileDevice::ExeGroup;
+    QVERIFY(QFile::setPermissions(folder, open));
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
     QVERIFY(writeOthersFile(file, "[Global]\nDBServer=till-server\n"));
     if (link)
@@ -1729,6 +1734,7 @@ void SeveralTillsTest::settingsPutBackAsTheyWere()
         QVERIFY2(errors.contains("the server went away"), errors.constData());
         QCOMPARE(serverState(), before);
         QCOMPARE(fileState(file), tills);
+        QCOMPARE(QFile::permissions(folder) & ~QFileDevice::Permissions(0x0700), open);
     } else {
         const int code = followReadme(home, names, &errors);
         QVERIFY2(code == 0, errors.constData());
