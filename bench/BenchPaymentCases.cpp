@@ -11,6 +11,7 @@
 #include "Globals.h"
 #include "HkListView.h"
 #include "Payment.h"
+#include "ReceiptBooking.h"
 #include "SaleRecording.h"
 #include "TillLease.h"
 #include "Transaction.h"
@@ -538,10 +539,119 @@ BenchCase takeOverReceiptCase()
     return take;
 }
 
+// An ended till's receipt on the debtor's account that pays one of its
+// open invoices and a sale whose own booking waits on another machine
+// ("takeover-receipt-waiting"): the login that took it over finds that it
+// waits for that sale and writes nothing. The program runs 6 statements:
+// the gate, the row read back, the posting and the settle (rolled back),
+// the named documents with the account's sales that wait, and the row
+// read for what it holds. The floor reads what decides it: the receipt's
+// documents, and which of them is a sale whose own booking waits.
+BenchCase takeOverWaitingCase()
+{
+    struct State
+    {
+        int invNo = 0;
+        int saleNo = 0;
+        int recNo = 0;
+        SaleRecording::Unfinished left;
+        QList<int> made;
+        int waited = 0;
+        QString failure;
+    };
+    auto s = std::make_shared<State>();
+    auto receipt = [s](const QString& by) {
+        Db::exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,CashAmount,Tendered,"
+                                "PayRef,IssuedBy,Settles) VALUES (?,?,230,230,'',?,?)"),
+                 {Db::dateTimeText(Env::current()->now()), BenchShop::debtorAccount, by,
+                  QStringLiteral("%1,%2").arg(s->invNo).arg(s->saleNo)});
+        s->recNo = int(Db::lastInsertId(QStringLiteral("receipt_mynumber_seq")));
+        s->made << s->recNo;
+    };
+    BenchCase take;
+    take.name = QStringLiteral("takeover-receipt-waiting");
+    take.setUp = [s] {
+        s->invNo = Db::scalar(QStringLiteral("SELECT MIN(MyNumber) FROM Journal WHERE "
+                                             "AccountNumber=? AND Description='I' AND "
+                                             "CrossRef=0"),
+                              {BenchShop::debtorAccount})
+                       .toInt();
+        Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info,"
+                                "ClaimHost,ClaimToken,IssuedAs,IssuedTotal) VALUES "
+                                "(?,?,'P',0.15,0,'','bench-m1','bench-m1-ended','I',115)"),
+                 {Db::dateTimeText(Env::current()->now()), BenchShop::debtorAccount});
+        s->saleNo = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+        return s->invNo > 0 && s->saleNo > 0;
+    };
+    take.prepare = [s, receipt] {
+        receipt(QUuid::createUuid().toString(QUuid::Id128));
+        s->left = SaleRecording::takeOverUnfinished(utils->getHostName());
+        if (!s->left.receipts.contains(s->recNo))
+            s->failure = QStringLiteral("receipt %1 not taken over").arg(s->recNo);
+    };
+    take.run = [s] {
+        const QStringList told = utils->bookTakenOver(s->left);
+        if (told.size() != 1 || !told.first().contains(QLatin1String("waits on the till on "
+                                                                     "machine bench-m1")))
+            return false;
+        ++s->waited;
+        // Nothing waits for later cases.
+        ReceiptBooking::unbooked.removeIf(
+            [s](const ReceiptBooking::Issued& r) { return r.recNo == s->recNo; });
+        return true;
+    };
+    take.preparefloor = [s, receipt] { receipt(SaleRecording::token()); };
+    take.floor = [s] {
+        QSqlQuery row = Db::exec(QStringLiteral("SELECT Settles FROM Receipt WHERE MyNumber=? "
+                                                "AND IssuedBy=?"),
+                                 {s->recNo, SaleRecording::token()});
+        if (!row.next())
+            return false;
+        QVariantList named;
+        for (const QString& number : row.value(0).toString().split(QLatin1Char(',')))
+            named << number.toInt();
+        row.finish();
+        const QSqlQuery waits = Db::exec(
+            QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber IN (%1) AND Status='P' "
+                           "AND IssuedAs IS NOT NULL")
+                .arg(QStringList(named.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            named);
+        return waits.isActive();
+    };
+    // Each receipt waits, held by this till, with nothing posted or
+    // settled; then they and the sale go.
+    take.check = [s] {
+        QString problem = s->failure;
+        const QVariantList made(s->made.cbegin(), s->made.cend());
+        const QString marks = QStringList(made.size(), QStringLiteral("?")).join(QLatin1Char(','));
+        const int posted =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' AND "
+                                      "MyNumber IN (%1)")
+                           .arg(marks),
+                       made)
+                .toInt();
+        const int open =
+            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND "
+                                      "Description='I' AND CrossRef=0"),
+                       {s->invNo})
+                .toInt();
+        if (problem.isEmpty() && (posted != 0 || open != 1 || s->waited == 0))
+            problem = QStringLiteral("%1 waited: %2 posted, invoice %3 open %4")
+                          .arg(s->waited)
+                          .arg(posted)
+                          .arg(s->invNo)
+                          .arg(open);
+        Db::exec(QStringLiteral("DELETE FROM Receipt WHERE MyNumber IN (%1)").arg(marks), made);
+        Db::exec(QStringLiteral("DELETE FROM Invoice WHERE MyNumber=?"), {s->saleNo});
+        return problem;
+    };
+    return take;
+}
+
 } // namespace
 
 QList<BenchCase> paymentCases(BenchContext& ctx)
 {
     return {paymentCase(ctx, false), paymentCase(ctx, true), zeruzaPaymentCase(ctx),
-            takeOverReceiptCase()};
+            takeOverReceiptCase(), takeOverWaitingCase()};
 }

@@ -199,13 +199,13 @@ BenchCase clientSelect(BenchContext& ctx, bool fresh)
 }
 
 // The receipt page of a fresh client with a sale whose booking waits on
-// this till ("receipt-page-waiting"), and a posted invoice that a charge
-// not known pays: the page lists the sale alone, with the balance less the
-// charge. The program runs 3 statements: the open documents less those a
-// charge pays, the charges not settled (read only while a sale waits) and
-// the balance. The floor reads the same: the open postings, the charges'
-// documents on the index of the receipts not booked, and the balance less
-// the charges.
+// this till ("receipt-page-waiting"), and a posted invoice that a receipt
+// not booked yet pays (a charge not known): the page lists the sale alone,
+// with the balance less the receipt. The program runs 3 statements: the
+// open documents less those a receipt not booked yet pays, those receipts
+// (read only while a sale waits) and the balance. The floor reads the
+// same: the open postings, the documents of the receipts not booked on the
+// index of their till, and the balance less those receipts.
 BenchCase receiptPageWaiting(BenchContext& ctx)
 {
     struct State
@@ -276,7 +276,7 @@ BenchCase receiptPageWaiting(BenchContext& ctx)
             numbers << open.value(0).toInt();
         numbers << s->waits;
         QSqlQuery charges = Db::exec(QStringLiteral(
-            "SELECT Settles FROM Receipt WHERE IssuedBy>'' AND ChargeState IN ('A','C')"));
+            "SELECT Settles FROM Receipt WHERE IssuedBy>'' AND IssuedBy NOT LIKE '-%'"));
         while (charges.next()) {
             for (const QString& named : charges.value(0).toString().split(QLatin1Char(',')))
                 numbers.removeAll(named.toInt());
@@ -285,9 +285,10 @@ BenchCase receiptPageWaiting(BenchContext& ctx)
         s->page.floorBalance =
             Db::scalar(QStringLiteral("SELECT COALESCE((SELECT SUM(Amount-Rounding) FROM Journal "
                                       "WHERE AccountNumber=? AND Description NOT IN "
-                                      "('VR','VI','Q')),0) - COALESCE((SELECT SUM(EFTAmount) "
-                                      "FROM Receipt WHERE IssuedBy>'' AND AccountNumber=? AND "
-                                      "ChargeState IN ('A','C')),0)"),
+                                      "('VR','VI','Q')),0) - COALESCE((SELECT "
+                                      "SUM(CashAmount+CardAmount+ChequeAmount+CouponAmount+"
+                                      "EFTAmount+BadDebtAmount) FROM Receipt WHERE IssuedBy>'' "
+                                      "AND IssuedBy NOT LIKE '-%' AND AccountNumber=?),0)"),
                        {acc, acc})
                 .toDouble() +
             115;

@@ -153,6 +153,16 @@ QString whereBooked(const Held& row)
     if (!row.booked && row.holder == row.former)
         return tr("the next login on any till books it, with the invoices it pays, as the work "
                   "of this till was taken over");
+    // A charge is booked by a manager's settling as often as by the till
+    // that took over, and a manager's till holds one it settled: the row
+    // names neither.
+    if (!row.charge.isEmpty() || !row.takenOver) {
+        if (row.booked)
+            return tr("it is booked as paid on another till, with the invoices it paid");
+        return tr("%1 holds it, and books it as paid with the invoices it pays")
+            .arg(row.holderHost.isEmpty() ? tr("another till")
+                                          : tr("the till on %1").arg(row.holderHost));
+    }
     const QString host = row.booked ? row.takerHost : row.holderHost;
     return tr("%1, which took over the work of this till, %2")
         .arg(host.isEmpty() ? tr("another till") : tr("the till on %1").arg(host),

@@ -29,17 +29,17 @@ double cents(double v)
     return Utility::roundCents(v) + 0.0;
 }
 
-// The documents each receipt whose charge is not settled yet pays.
+// The documents each receipt not booked yet pays.
 using PaidBy = QHash<int, QList<int>>;
 
 // What the receipt page knows of an account (Payment::knownDue).
 struct Known
 {
-    // The documents openDocuments() read last, those a charge pays too, and
-    // those this till issued since.
+    // The documents openDocuments() read last, those a receipt not booked
+    // yet pays too, and those this till issued since.
     QList<Payment::OpenDocument> listed;
-    // Apart: the charges as the database last said, and those this till's
-    // own charges named since.
+    // Apart: the receipts not booked yet as the database last said, and
+    // those this till's own charges named since.
     PaidBy paidAsRead;
     PaidBy namedSince;
 
@@ -127,25 +127,25 @@ bool Payment::tillsOwn(int acc)
 
 namespace {
 
-// Receipts marked and not booked whose charge is not known or not booked
-// yet: few, read on the index of IssuedBy (">''" for SQLite, which walks the
-// whole table for IS NOT NULL).
-QString chargesUnsettled(const QString& receipt)
+// Receipts issued (marked) and not booked yet, in cash, by card or charged
+// (its outcome not known, or charged): their till's token in IssuedBy, not
+// the mark of one recorded or taken back. Few, read on the index of
+// IssuedBy (">''" for SQLite, which walks the whole table for IS NOT NULL).
+QString notBookedYet(const QString& receipt)
 {
-    return QStringLiteral("%1.IssuedBy>'' AND %1.ChargeState IN ('%2','%3')")
-        .arg(receipt, QString(QLatin1Char(ReceiptRows::chargeNotKnown)),
-             QString(QLatin1Char(ReceiptRows::charged)));
+    return QStringLiteral("%1.IssuedBy>'' AND %1.IssuedBy NOT LIKE '%2%'")
+        .arg(receipt, Payment::recordedBy(QString()));
 }
 
 // The open documents of an account, or on the user's cash account those of
 // the sales this till holds: the columns read, then what follows the
-// condition. None that a charge not settled yet pays, unless `charged`
-// keeps them (the join's pc.MyNumber then names the receipt).
+// condition. None that a receipt not booked yet pays, unless `paid` keeps
+// them (the join's pc.MyNumber then names the receipt).
 QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& tail = QString(),
-                   bool charged = false)
+                   bool paid = false)
 {
-    const QString charges = Payment::chargesJoin(QStringLiteral("j"));
-    const QString none = charged ? QString() : QStringLiteral(" AND ") + Payment::noChargePays();
+    const QString charges = Payment::receiptsJoin(QStringLiteral("j"));
+    const QString none = paid ? QString() : QStringLiteral(" AND ") + Payment::noReceiptPays();
     if (!Payment::tillsOwn(acc, u))
         return Db::exec(QStringLiteral("SELECT %1 FROM Journal j%2 WHERE j.AccountNumber=? AND "
                                        "j.Description IN ('I','RF') AND j.CrossRef=0%3%4")
@@ -159,8 +159,8 @@ QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& t
                     {acc, SaleRecording::token()});
 }
 
-// The account's sales whose booking waits, less those a charge not settled
-// yet pays, as the database says: the unsettled charges read in one
+// The account's sales whose booking waits, less those a receipt not booked
+// yet pays, on any till, as the database says: those receipts read in one
 // statement, and only when a sale waits; into *paid, when given, what each
 // of them pays. False after a database error (shown).
 bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs, PaidBy* paid = nullptr)
@@ -169,7 +169,7 @@ bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs, PaidBy*
     if (docs->isEmpty())
         return true;
     QSqlQuery q = Db::exec(QStringLiteral("SELECT r.MyNumber, r.Settles FROM Receipt r WHERE ") +
-                           chargesUnsettled(QStringLiteral("r")));
+                           notBookedYet(QStringLiteral("r")));
     if (u.showDBError(q))
         return false;
     QSet<int> charged;
@@ -189,17 +189,17 @@ bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs, PaidBy*
 
 // A join, not a NOT EXISTS: MariaDB then reads the few receipts once for
 // many documents (its join buffer), where a subquery runs per document.
-QString Payment::chargesJoin(const QString& journal)
+QString Payment::receiptsJoin(const QString& journal)
 {
     const Db::Dialect& d = Db::dialect();
     return QStringLiteral(" LEFT JOIN Receipt pc ON %1 AND %2 LIKE %3")
-        .arg(chargesUnsettled(QStringLiteral("pc")),
+        .arg(notBookedYet(QStringLiteral("pc")),
              d.concat({QStringLiteral("','"), QStringLiteral("pc.Settles"), QStringLiteral("','")}),
              d.concat({QStringLiteral("'%,'"), journal + QStringLiteral(".MyNumber"),
                        QStringLiteral("',%'")}));
 }
 
-QString Payment::noChargePays()
+QString Payment::noReceiptPays()
 {
     return QStringLiteral("pc.MyNumber IS NULL");
 }
@@ -208,8 +208,8 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
     // Put in number order here: an ORDER BY leads SQLite to the index that
-    // also walks every receipt of the account. Those a charge pays are kept
-    // as known, due again once the charge is put back.
+    // also walks every receipt of the account. Those a receipt not booked
+    // yet pays are kept as known, due again once a charge is put back.
     QSqlQuery q =
         openOnes(*utils, acc, QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber"),
                  QString(), true);
@@ -241,11 +241,11 @@ double Payment::balance(int acc, Utility& u, bool* read)
         *read = true;
     const bool own = tillsOwn(acc, u);
     // Issued, and owed as printed, though their booking waits. Off the cash
-    // account a sale that a charge not settled yet pays stays in: the
-    // charge's amount comes off below.
+    // account a sale that a receipt not booked yet pays stays in: the
+    // receipt's amount comes off below.
     QList<OpenDocument> waitingDocs;
     if (!own) {
-        waitingDocs = u.salesWaiting(acc, true);
+        waitingDocs = u.salesWaiting(acc, Utility::WaitingSales::All);
     } else if (!waitingDue(u, acc, &waitingDocs)) {
         if (read)
             *read = false;
@@ -255,15 +255,15 @@ double Payment::balance(int acc, Utility& u, bool* read)
     for (const OpenDocument& d : std::as_const(waitingDocs))
         waiting += d.amount;
     // Off the cash account, the balance brought forward (Utility::getBalBF)
-    // less what the receipts whose charge is not settled yet pay.
-    QSqlQuery q = own ? openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"))
-                      : Db::exec(QStringLiteral("SELECT COALESCE((%1),0) - COALESCE((SELECT "
-                                                "SUM(r.CashAmount+r.CardAmount+r.ChequeAmount+"
-                                                "r.CouponAmount+r.EFTAmount+r.BadDebtAmount) FROM "
-                                                "Receipt r WHERE r.AccountNumber=? AND %2),0)")
-                                     .arg(Utility::balanceStatement(true),
-                                          chargesUnsettled(QStringLiteral("r"))),
-                                 {acc, acc});
+    // less what the receipts not booked yet pay.
+    QSqlQuery q =
+        own ? openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"))
+            : Db::exec(QStringLiteral("SELECT COALESCE((%1),0) - COALESCE((SELECT "
+                                      "SUM(r.CashAmount+r.CardAmount+r.ChequeAmount+"
+                                      "r.CouponAmount+r.EFTAmount+r.BadDebtAmount) FROM "
+                                      "Receipt r WHERE r.AccountNumber=? AND %2),0)")
+                           .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r"))),
+                       {acc, acc});
     if (u.showDBError(q)) {
         if (read)
             *read = false;
@@ -282,8 +282,8 @@ QList<Payment::OpenDocument> Payment::knownDue(int acc)
 {
     const Known k = known.value(acc);
     QList<OpenDocument> docs = k.listed + utils->salesWaiting(acc);
-    // A charge that may pay a document, as last known, keeps it off until
-    // the database says otherwise or this till puts it back.
+    // A receipt that may pay a document, as last known, keeps it off until
+    // the database says otherwise or this till puts its charge back.
     docs.removeIf([&k](const OpenDocument& d) { return k.paid(d.number); });
     putInOrder(&docs);
     return docs;

@@ -71,28 +71,30 @@ public:
     // account, which several tills may share, each paid for its own sales.
     static bool tillsOwn(int acc, Utility& u);
     static bool tillsOwn(int acc);
-    // A receipt whose charge to the Zeruza link is not known or not booked
-    // yet pays the documents it names: until it is settled they are due on
-    // no receipt page. The join that finds such a receipt for the document
-    // of the alias `journal`, to follow the FROM clause's tables, and the
-    // condition that none does.
-    static QString chargesJoin(const QString& journal);
-    static QString noChargePays();
+    // A receipt issued and not booked yet, on any till, pays the documents
+    // it names, whatever it was paid with (a charge to the Zeruza link
+    // whose outcome is not known too): until it is booked, or taken back,
+    // they are due on no receipt page. The join that finds such a receipt
+    // for the document of the alias `journal`, to follow the FROM clause's
+    // tables, and the condition that none does.
+    static QString receiptsJoin(const QString& journal);
+    static QString noReceiptPays();
     // The account's open documents, in number order (on the user's cash
-    // account those of the sales this till holds), less those a charge not
-    // settled yet pays; false after a database error (shown).
+    // account those of the sales this till holds), less those a receipt not
+    // booked yet pays; false after a database error (shown).
     static bool openDocuments(int acc, QList<OpenDocument>* docs);
     // What the account owes, in whole cents: on the user's cash account what
-    // this till's open documents come to, else the account's balance; less
-    // what the receipts whose charge is not settled yet pay, as the receipt
-    // page shows it. 0 and *read false after a database error (shown).
+    // this till's open documents come to, else the account's balance with
+    // the sales whose booking waits here, less what the receipts not booked
+    // yet pay, as the receipt page shows it. 0 and *read false after a
+    // database error (shown).
     static double balance(int acc, Utility& u, bool* read = nullptr);
     static double balance(int acc, bool* read = nullptr);
 
     // What this till knows an account owes while its documents cannot be
     // read, in number order: the list openDocuments() read last, the sales
     // this till issued on it since, less those its receipts settled since,
-    // and the sales whose booking waits; none that a charge not settled yet
+    // and the sales whose booking waits; none that a receipt not booked yet
     // pays as last read, or that a charge of this till named since.
     static QList<OpenDocument> knownDue(int acc);
     // An invoice or refund this till issued, as the account's list will show it.
@@ -104,8 +106,8 @@ public:
     // again at once.
     static void putBack(int recNo);
     // What the pages listed is forgotten: another till took this till's
-    // sales over, or a new cashier logged in. What is known of the charges
-    // not settled yet stays until the database is read again: a charge
+    // sales over, or a new cashier logged in. What is known of the receipts
+    // not booked yet stays until the database is read again: a receipt
     // forgotten could offer what it paid a second time.
     static void forgetKnownDue();
 

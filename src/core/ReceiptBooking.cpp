@@ -25,6 +25,7 @@ QList<int> discarding;
 QList<TakingBack> takingBack;
 QList<Issued> unknownReceipts;
 QList<int> withdrawing;
+QList<Issued> settlingNotKnown;
 QList<Former> former;
 
 namespace {
@@ -43,70 +44,124 @@ QString marks(qsizetype n)
     return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
 }
 
-// Settles, in the batch, those of `numbers` that are still open on the
-// account `acc`, each once, whichever till claims them now: the receipt's
-// till named them from its receipt page. What it settled; those it did not
-// are read back with the receipt that settled them before. A list too long
-// for one statement is narrowed first to the account's open documents,
-// which one statement reads.
-Settled settle(WriteBatch& batch, int recNo, const QVariant& acc, const QList<int>& numbers)
+// Settles those of `numbers` that are still open on the account, each once;
+// how many it settled.
+qsizetype settleOpen(WriteBatch& batch, int recNo, const QVariant& acc, const QList<int>& numbers)
 {
-    const QString open =
-        QStringLiteral("AccountNumber=? AND Description IN ('I','IA','RF') AND CrossRef=0");
-    QList<int> asked = numbers;
-    if (asked.size() > numbersPerStatement) {
-        QSqlQuery q =
-            batch.exec(QStringLiteral("SELECT MyNumber FROM Journal WHERE ") + open, {acc});
-        QSet<int> openOnes;
-        while (batch.ok() && q.next())
-            openOnes.insert(q.value(0).toInt());
-        q.finish();
-        asked.removeIf([&openOnes](int number) { return !openOnes.contains(number); });
-    }
     qsizetype count = 0;
-    for (qsizetype at = 0; batch.ok() && at < asked.size(); at += numbersPerStatement) {
-        const QList<int> part = asked.mid(at, numbersPerStatement);
+    for (qsizetype at = 0; batch.ok() && at < numbers.size(); at += numbersPerStatement) {
+        const QList<int> part = numbers.mid(at, numbersPerStatement);
         QVariantList values{recNo, acc};
         for (int number : part)
             values << number;
-        QSqlQuery q =
-            batch.exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE ") + open +
-                           QStringLiteral(" AND MyNumber IN (%1)").arg(marks(part.size())),
-                       values);
+        QSqlQuery q = batch.exec(
+            QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? AND Description "
+                           "IN ('I','IA','RF') AND CrossRef=0 AND MyNumber IN (%1)")
+                .arg(marks(part.size())),
+            values);
         if (batch.ok())
             count += q.numRowsAffected();
     }
+    return count;
+}
+
+// A sale whose own booking waits, as read with the account's documents.
+constexpr int saleWaits = -1;
+
+// The account's documents as one statement reads them, so that each is
+// either posted or a sale whose own booking waits, on any till (issued on
+// the account and still pending: few rows, on the index of the account's
+// status), never neither: by number, the receipt that settled it (0 while
+// open), or saleWaits. `asked` names the documents; without it the
+// account's open ones are read. Sales that wait go into settled->waiting,
+// with where they wait, when `numbers` names them.
+QHash<int, int> standing(WriteBatch& batch, const QVariant& acc, const QList<int>* asked,
+                         const QList<int>& numbers, Settled* settled)
+{
+    QString posted = QStringLiteral("AccountNumber=? AND Description IN ('I','IA','RF') AND "
+                                    "CrossRef=0");
+    QVariantList values{acc};
+    if (asked) {
+        posted = QStringLiteral("AccountNumber=? AND Description IN ('I','RF') AND MyNumber IN "
+                                "(%1)")
+                     .arg(marks(asked->size()));
+        for (int number : *asked)
+            values << number;
+    }
+    values << acc;
+    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, '' FROM Journal WHERE %1 "
+                                            "UNION ALL SELECT MyNumber, %2, ClaimHost FROM "
+                                            "Invoice WHERE AccountNumber=? AND Status='P' AND "
+                                            "IssuedAs IS NOT NULL")
+                                 .arg(posted)
+                                 .arg(saleWaits),
+                             values);
+    QHash<int, int> read;
+    while (batch.ok() && q.next()) {
+        const int number = q.value(0).toInt();
+        const int by = q.value(1).toInt();
+        read.insert(number, by);
+        if (by != saleWaits || !numbers.contains(number))
+            continue;
+        settled->waiting << number;
+        if (!utils->invoiceWaits(number) && settled->waitingHere) {
+            settled->waitingHere = false;
+            settled->waitingHost = q.value(2).toString();
+        }
+    }
+    std::sort(settled->waiting.begin(), settled->waiting.end());
+    return read;
+}
+
+// Settles, in the batch, those of `numbers` that are still open on the
+// account `acc`, each once, whichever till claims them now: the receipt's
+// till named them from its receipt page. What it settled; those it did not
+// are read back with the receipt that settled them before. When one of
+// them is a sale whose own booking waits, on any till, settled->waiting
+// names it and the receipt is to wait for it: the batch is not to be
+// committed. A list too long for one statement is narrowed first to the
+// account's open documents.
+Settled settle(WriteBatch& batch, int recNo, const QVariant& acc, const QList<int>& numbers)
+{
     Settled settled;
+    const bool narrowed = numbers.size() > numbersPerStatement;
+    QList<int> asked = numbers;
+    if (narrowed) {
+        const QHash<int, int> open = standing(batch, acc, nullptr, numbers, &settled);
+        if (!settled.waiting.isEmpty())
+            return settled;
+        asked.removeIf([&open](int number) { return open.value(number, saleWaits) != 0; });
+    }
+    qsizetype count = settleOpen(batch, recNo, acc, asked);
     if (!batch.ok())
-        return settled;
+        return Settled();
     if (count == numbers.size()) {
         settled.now = numbers;
         return settled;
     }
-    if (asked.size() < numbers.size() && count == asked.size()) {
+    if (narrowed && count == asked.size()) {
         // Narrowed to those open: the others were not, whoever settled them.
         settled.now = asked;
         settled.notOpen = int(numbers.size() - asked.size());
         return settled;
     }
     // Some were not open: by which receipt each was settled, as the account
-    // holds it.
-    QVariantList values{acc};
-    for (int number : asked)
-        values << number;
-    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef FROM Journal WHERE "
-                                            "AccountNumber=? AND Description IN ('I','RF') AND "
-                                            "MyNumber IN (%1)")
-                                 .arg(marks(asked.size())),
-                             values);
-    QHash<int, int> settledBy;
-    while (batch.ok() && q.next())
-        settledBy.insert(q.value(0).toInt(), q.value(1).toInt());
+    // holds it, or a sale whose own booking waits.
+    QHash<int, int> settledBy = standing(batch, acc, &asked, numbers, &settled);
+    if (!batch.ok() || !settled.waiting.isEmpty())
+        return settled;
+    // Open now: booked since the update above began, which did not see it.
+    QList<int> since = asked;
+    since.removeIf([&settledBy](int number) { return settledBy.value(number, -2) != 0; });
+    if (!since.isEmpty() && settleOpen(batch, recNo, acc, since) == since.size()) {
+        for (int number : std::as_const(since))
+            settledBy.insert(number, recNo);
+    }
     for (int number : asked) {
         const int by = settledBy.value(number);
         if (by == recNo)
             settled.now << number;
-        else if (by != 0)
+        else if (by > 0)
             settled.before.append({number, by});
         else
             ++settled.notOpen;
@@ -125,12 +180,17 @@ QString caption()
     return tr("Corvane - Receipt");
 }
 
+// What a gate does with the row: books it (the mark taken off), or, for a
+// manager's settling that waits with sales, holds it for this till to book
+// after them.
+enum class Gate { Book, Hold };
+
 // The gate of a booking: the receipt's mark taken off while the row is this
 // till's, with the address it went to and, charged, its charge's state. A
 // manager's settling takes it only from the till it names (endedTill, or
 // this one), only while its charge is not known and once that till is no
 // longer busy with it. Never under a lease taken over.
-QSqlQuery openGate(WriteBatch& batch, const Issued& r, const QString& mine)
+QSqlQuery openGate(WriteBatch& batch, const Issued& r, const QString& mine, Gate gate = Gate::Book)
 {
     const QString holder = r.settling && !r.endedTill.isEmpty() ? r.endedTill : mine;
     QString sql = QStringLiteral("UPDATE Receipt SET ");
@@ -139,7 +199,12 @@ QSqlQuery openGate(WriteBatch& batch, const Issued& r, const QString& mine)
         sql += QStringLiteral("Email=?, ");
         values << r.email;
     }
-    sql += QStringLiteral("IssuedBy=NULL");
+    if (gate == Gate::Hold) {
+        sql += QStringLiteral("IssuedBy=?");
+        values << mine;
+    } else {
+        sql += QStringLiteral("IssuedBy=NULL");
+    }
     if (r.charged || r.settling) {
         sql += QStringLiteral(", ChargeState=?");
         values << QString(QLatin1Char(ReceiptRows::charged));
@@ -222,27 +287,60 @@ Posting postingOf(WriteBatch& batch, const Issued& r)
     return posting;
 }
 
-// A receipt that pays sales whose own booking waits on this till is booked
-// after them. A manager's settling is kept meanwhile: the row stays
-// charged, held by this till, which books it (or a till that takes over
-// this one). Anything else is left as it was.
-Booking withSales(WriteBatch& batch, const Issued& r, const QString& mine,
-                  const QList<int>& waiting, QString* error, Settled* settled,
-                  ReceiptRows::Held* row)
+// Whether the row is held by this till to be booked after the sales it
+// pays: a manager's settling as charged took it.
+bool heldHere(const ReceiptRows::Held& row, const QString& mine)
 {
-    settled->waiting = waiting;
+    return row.read && row.exists && !row.recorded && !row.booked && row.holder == mine &&
+           row.charge == QLatin1Char(ReceiptRows::charged);
+}
+
+// A manager's settling whose commit went unanswered: the row, read then,
+// says whether it took. `took` is what the settling returns when it did.
+Booking settlingReadBack(const Issued& r, const QString& mine, Booking took, QString* error,
+                         ReceiptRows::Held* row)
+{
+    *row = ReceiptRows::read(r.recNo, mine);
+    if (!row->read)
+        return Booking::NotKnown;
+    if (took == Booking::WithSales ? heldHere(*row, mine) : row->booked && !row->takenOver)
+        return took;
+    // Still a charge not known, as before: the database did not take it.
+    if (row->exists && !row->booked && row->chargeUnknown())
+        return Booking::Waits;
+    *error = QString();
+    return Booking::Elsewhere;
+}
+
+// A receipt that pays sales whose own booking waits is booked after them.
+// A manager's settling is kept meanwhile: the row, taken by the same gate,
+// becomes charged and held by this till, which books it (or a till that
+// takes over this one). Anything else is left as it was.
+Booking withSales(WriteBatch& batch, const Issued& r, const QString& mine, QString* error,
+                  Settled* settled, ReceiptRows::Held* row)
+{
+    batch.abandon();
+    (void)batch.finish(nullptr);
     if (!r.settling) {
-        batch.abandon();
-        (void)batch.finish(nullptr);
         *row = ReceiptRows::read(r.recNo, mine);
         return Booking::WithSales;
     }
-    batch.exec(QStringLiteral("UPDATE Receipt SET IssuedBy=? WHERE MyNumber=?"), {mine, r.recNo});
-    if (batch.finish(nullptr))
+    WriteBatch hold;
+    QSqlQuery gate = openGate(hold, r, mine, Gate::Hold);
+    if (hold.ok() && gate.numRowsAffected() != 1) {
+        gate.finish();
+        settled->waiting.clear();
+        return notBooked(hold, r, mine, error, row);
+    }
+    if (hold.finish(nullptr))
         return Booking::WithSales;
-    settled->waiting.clear();
-    *error = batch.errorText();
-    return Booking::Waits;
+    *error = hold.errorText();
+    const Booking booking = hold.commitNotKnown()
+                                ? settlingReadBack(r, mine, Booking::WithSales, error, row)
+                                : Booking::Waits;
+    if (booking != Booking::WithSales && booking != Booking::NotKnown)
+        settled->waiting.clear();
+    return booking;
 }
 
 } // namespace
@@ -264,7 +362,9 @@ void forgetIfTakenOver()
         former.append({t.refused ? Former::Refused : Former::TakeBack, t.recNo, keptUnder});
     for (int recNo : std::as_const(withdrawing))
         former.append({Former::Withdraw, recNo, keptUnder});
+    // A settling's row held under the former token is the taker's to book.
     unbooked.clear();
+    settlingNotKnown.clear();
     discarding.clear();
     takingBack.clear();
     unknownReceipts.clear();
@@ -289,10 +389,6 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
         return notBooked(batch, r, mine, error, row);
     }
     const Posting posting = postingOf(batch, r);
-    QList<int> waiting = posting.settles;
-    waiting.removeIf([](int number) { return !utils->invoiceWaits(number); });
-    if (batch.ok() && !waiting.isEmpty())
-        return withSales(batch, r, mine, waiting, error, settled, row);
     if (batch.ok() && posting.account.isValid())
         batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
                                   "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
@@ -300,14 +396,25 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
     Settled done;
     if (batch.ok() && !posting.settles.isEmpty())
         done = settle(batch, r.recNo, posting.account, posting.settles);
+    if (batch.ok() && !done.waiting.isEmpty()) {
+        *settled = done;
+        return withSales(batch, r, mine, error, settled, row);
+    }
     if (batch.finish(nullptr)) {
         commitsNotKnown.remove(r.recNo);
         *settled = done;
         return Booking::Booked;
     }
+    *error = batch.errorText();
+    if (batch.commitNotKnown() && r.settling) {
+        // A manager's single try: the row says now whether it took.
+        const Booking booking = settlingReadBack(r, mine, Booking::Booked, error, row);
+        if (booking == Booking::Booked)
+            *settled = done;
+        return booking;
+    }
     if (batch.commitNotKnown())
         commitsNotKnown.insert(r.recNo);
-    *error = batch.errorText();
     return Booking::Waits;
 }
 
@@ -323,8 +430,43 @@ void waitWithSales(Issued* r, const Settled& settled, const ReceiptRows::Held& r
         if (!r->settles.contains(number))
             r->settles << number;
     }
-    if (row.read && row.charge == QLatin1Char(ReceiptRows::charged))
+    r->waitsFor = settled.waiting;
+    if (r->settling || (row.read && row.charge == QLatin1Char(ReceiptRows::charged)))
         r->charged = true;
+    // Held by this till now, under its own token.
+    r->settling = false;
+    r->endedTill.clear();
+}
+
+bool waitsForSales(const Issued& r)
+{
+    if (std::any_of(r.settles.cbegin(), r.settles.cend(),
+                    [](int invNo) { return utils->invoiceWaits(invNo); }))
+        return true;
+    if (r.waitsFor.isEmpty())
+        return false;
+    QVariantList values;
+    for (int number : r.waitsFor)
+        values << number;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber IN (%1) "
+                                          "AND Status='P' AND IssuedAs IS NOT NULL")
+                               .arg(marks(values.size())),
+                           values);
+    return !q.next() || q.value(0).toInt() > 0;
+}
+
+QString waitsText(const Settled& settled)
+{
+    if (settled.waitingHere)
+        return tr("It pays %1, whose own booking waits on this till: the till books the receipt "
+                  "as paid after it, as soon as the database allows.")
+            .arg(documentsText(settled.waiting));
+    const QString where = settled.waitingHost.isEmpty()
+                              ? tr("another till")
+                              : tr("the till on machine %1").arg(settled.waitingHost);
+    return tr("It pays %1, whose own booking waits on %2 (for a till that has ended, on the next "
+              "login on that machine): this till books the receipt as paid after it.")
+        .arg(documentsText(settled.waiting), where);
 }
 
 QString documentsText(const QList<int>& numbers)

@@ -33,14 +33,19 @@ struct Issued
     Payment::Row row;
     // Taken over: the token of the till that issued it.
     QString endedTill = {};
-    // Charged to the Zeruza link (the peer said yes): its row is to say so
-    // with its booking.
+    // Charged to the Zeruza link (the peer said yes, or a manager settled
+    // its charge as charged): its row is to say so with its booking. Until
+    // then it counts among the receipts not booked yet, whose amount comes
+    // off the account's balance.
     bool charged = false;
     ReceiptRows::ChargeRow chargeRow = ReceiptRows::ChargeRow::Written;
     // A manager settles a charge whose outcome is not known as charged: the
     // gate takes the row only while that charge is not known, from the till
     // it names (endedTill, or this one).
     bool settling = false;
+    // The sales it waited for at its last booking, whose own booking waited
+    // on this till or another: read again before the next try.
+    QList<int> waitsFor = {};
 };
 
 // Marked, then not issued: its mark to be taken back.
@@ -76,6 +81,10 @@ extern QList<Issued> unknownReceipts;
 // Marked, their answer lost before anything went out: taken back, and the
 // cashier (told that the outcome is not known) told once they are.
 extern QList<int> withdrawing;
+// A manager's settling as charged that was to wait with the sales it pays,
+// whose answer was lost and whose row could not be read yet: read back,
+// and booked by this till when it holds the row.
+extern QList<Issued> settlingNotKnown;
 // What the lists held under the tokens of this till that were taken over.
 extern QList<Former> former;
 
@@ -84,24 +93,35 @@ extern QList<Former> former;
 void forgetIfTakenOver();
 void discardLater(int recNo);
 
-// What a booking did: booked now or before (a lost answer that committed);
-// waits (the database did not take it: *error says why); or the row is not
-// this till's to book any more: another till took it, or a manager settled
-// it, or it is gone, as the row read after the gate says. WithSales: it
-// pays sales whose own booking waits on this till, and waits with them
-// (Settled::waiting names them): nothing of it is written, but a manager's
-// settling, which leaves the row charged and this till's to book after them.
-enum class Booking { Booked, Waits, Elsewhere, WithSales };
+// What a booking did:
+// - Booked: booked now, or before by this till (a lost answer that
+//   committed);
+// - Waits: the database did not take it (*error says why), and nothing of
+//   it is written;
+// - Elsewhere: the row is not this till's to book any more (another till
+//   took it, a manager settled it, or it is gone), as the row read after
+//   the gate says;
+// - WithSales: it pays sales whose own booking waits, on this till or on
+//   another (Settled::waiting names them), and waits with them: nothing of
+//   it is written, but for a manager's settling, which leaves the row
+//   charged and this till's to book after them;
+// - NotKnown: a manager's settling whose answer was lost, its row not
+//   readable yet: it may have been taken.
+enum class Booking { Booked, Waits, Elsewhere, WithSales, NotKnown };
 // What a booking did with the documents its receipt named: those it
 // settled; those another receipt had settled before, each with that
 // receipt's number; and how many others were not open (not read one by one
-// in a list too long for one statement). Not booked, those it waits for.
+// in a list too long for one statement). Not booked, the sales it waits
+// for, and the machine of a till other than this one that holds one of
+// them (waitingHere when this till holds them all).
 struct Settled
 {
     QList<int> now;
     QList<std::pair<int, int>> before;
     int notOpen = 0;
     QList<int> waiting;
+    bool waitingHere = true;
+    QString waitingHost;
 
     bool whole() const { return before.isEmpty() && notOpen == 0; }
 };
@@ -111,17 +131,22 @@ struct Settled
 // receipt is booked once. A gate that counted no row booked nothing: the
 // row, read then into *row, says why; a row booked is this till's own
 // booking only after one whose commit went unanswered. *settled says what
-// it settled. Never before a sale it pays whose own booking waits on this
-// till: the posting would find nothing to settle, and the sale would be
-// posted due once its booking went through (WithSales, the row read into
-// *row unless a manager's settling held it).
+// it settled. Never before a sale it pays whose own booking waits, on any
+// till, as the database holds it (issued, still pending): the posting would
+// find nothing to settle, and the sale would be posted due once its booking
+// went through (WithSales, the row read into *row). A manager's settling
+// whose answer was lost is read back at once.
 Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row);
 // book() once more when a lock that was in the way a moment ago may be gone.
 Booking bookRetried(const Issued& r, QString* error, Settled* settled, ReceiptRows::Held* row);
 // After a booking that waits with the sales it pays (WithSales): *r names
-// them, and is a charge when its row, read then, is one (it counts among
-// the charges not settled yet until it is booked).
+// them and is this till's to book after them; a charge when its row, read
+// then, is one, or when a manager's settling held it.
 void waitWithSales(Issued* r, const Settled& settled, const ReceiptRows::Held& row);
+// Whether a receipt still waits for sales it pays: those this till holds,
+// as it knows them; those it waited for on another till, as the database
+// says (an error counts as yes).
+bool waitsForSales(const Issued& r);
 
 // What a take-back did: done (taken back now or before, or the row gone);
 // waits (tried again); or the row is another till's now (told).
@@ -147,5 +172,9 @@ bool dropReceipt(int recNo);
 // named, empty when it settled them all.
 QString documentsText(const QList<int>& numbers);
 QString unsettledText(int recNo, const Settled& settled);
+// A booking that waits with the sales it pays: which, where they wait, and
+// that the receipt is booked as paid after them ("It pays invoice 21, whose
+// own booking waits on this till: ...").
+QString waitsText(const Settled& settled);
 
 } // namespace ReceiptBooking

@@ -214,11 +214,14 @@ public:
     // Books the invoices among `numbers` whose booking waits; those it
     // still waits for.
     QList<int> bookInvoices(const QList<int>& numbers);
-    // The account's issued sales and refunds whose booking waits, on the
-    // user's cash account those this till holds, as they are to be posted;
-    // none that a receipt waiting with it pays, but with `charged` those a
-    // receipt charged to the Zeruza link pays.
-    QList<Payment::OpenDocument> salesWaiting(int acc, bool charged = false);
+    // Which of the sales whose booking waits: those no receipt of this till
+    // waiting to be booked pays (the receipt page's), or all of them (a
+    // balance, from which the receipts not booked yet come off).
+    enum class WaitingSales { Unpaid, All };
+    // The account's issued sales and refunds whose booking waits on this
+    // till (on the user's cash account those this till holds), as they are
+    // to be posted.
+    QList<Payment::OpenDocument> salesWaiting(int acc, WaitingSales which = WaitingSales::Unpaid);
     // Prints again an issued document the cashier was told was not (or may
     // not have been) printed; one whose document cannot be read now is
     // said, with where to print it later.
@@ -391,14 +394,17 @@ private:
     QStringList bookReceipts();
     bool receiptsWaiting() const;
     QStringList receiptsWaitingNamed() const;
-    // Whether a receipt whose booking waits settles the invoice; without
-    // `charges`, one charged to the Zeruza link does not count (its row
-    // counts among the charges not settled yet until it is booked).
-    bool paidWhileWaiting(int invNo, bool charges = true) const;
+    // Whether a receipt of this till whose booking waits, or whose mark is
+    // not known yet, settles the invoice.
+    bool paidWhileWaiting(int invNo) const;
     QStringList takeOverReceipts(const SaleRecording::Unfinished& left);
     // What became of the receipts this till kept when another till took its
     // work over, read from their rows and told (UtilityReceiptCharges.cpp).
     void tellFormerReceipts();
+    // A manager's settling whose answer was lost, read back once the
+    // database allows: a row held here is booked after the sales it pays;
+    // what each became is told.
+    void readBackSettlings();
     // Hands a cash-up or period document to the engine and waits for its
     // preview; waitAfter sets the wait cursor again.
     void showCashUpDoc(const QString& markup, bool waitAfter);

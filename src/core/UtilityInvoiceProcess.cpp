@@ -605,12 +605,13 @@ QList<int> Utility::bookInvoices(const QList<int>& numbers)
     return waiting;
 }
 
-QList<Payment::OpenDocument> Utility::salesWaiting(int acc, bool charged)
+QList<Payment::OpenDocument> Utility::salesWaiting(int acc, WaitingSales which)
 {
     QList<Payment::OpenDocument> docs;
     for (const Issued& doc : std::as_const(unbooked)) {
         // A quote owes nothing; a sale paid already waits with its receipt.
-        if (doc.account != acc || doc.salesMode == 1 || paidWhileWaiting(doc.invNo, !charged))
+        if (doc.account != acc || doc.salesMode == 1 ||
+            (which == WaitingSales::Unpaid && paidWhileWaiting(doc.invNo)))
             continue;
         docs.append(owedAsPosted(this, doc));
     }
@@ -778,8 +779,8 @@ Utility::ScreenSale screenSale(int onScreen, int listed, const Claims& claims, c
     return Utility::ScreenSale::Kept;
 }
 
-// The cash sales this till issued that are not paid yet and that no charge
-// not settled yet pays: its receipt page offers them.
+// The cash sales this till issued that are not paid yet and that no receipt
+// not booked yet pays: its receipt page offers them.
 std::optional<QStringList> unpaidSales(const QString& mine)
 {
     QSqlQuery open =
@@ -787,7 +788,7 @@ std::optional<QStringList> unpaidSales(const QString& mine)
                                 "j.MyNumber=v.MyNumber%1 WHERE v.ClaimToken=? AND "
                                 "v.Status='C' AND j.Description IN ('I','RF') AND "
                                 "j.CrossRef=0 AND %2 ORDER BY v.MyNumber")
-                     .arg(Payment::chargesJoin(QStringLiteral("j")), Payment::noChargePays()),
+                     .arg(Payment::receiptsJoin(QStringLiteral("j")), Payment::noReceiptPays()),
                  {mine});
     if (!open.isActive())
         return std::nullopt;

@@ -85,9 +85,19 @@ QString settledBeforeText(int recNo, const ReceiptRows::Held& row)
     return Utility::tr("Receipt %1 is not settled: its till holds it again.").arg(recNo);
 }
 
+// A manager's settling whose answer was lost, its row not readable yet.
+QString settlingNotKnownText(int recNo)
+{
+    return Utility::tr("Receipt %1: the database did not answer whether it took the settling as "
+                       "charged, and cannot be read now. The till reads it back as soon as the "
+                       "database allows and says what it holds; do not settle it again "
+                       "meanwhile.")
+        .arg(recNo);
+}
+
 QString settleCharged(Utility& u, int recNo, const QString& holder, const QList<int>& settles)
 {
-    Issued issued{recNo, false, QString(), {}, {}, holder};
+    Issued issued{recNo, false, QString(), settles, {}, holder};
     issued.settling = true;
     // The sales it pays whose own booking waits here go first.
     (void)u.bookInvoices(settles);
@@ -95,18 +105,13 @@ QString settleCharged(Utility& u, int recNo, const QString& holder, const QList<
     Settled settled;
     ReceiptRows::Held row;
     switch (book(issued, &error, &settled, &row)) {
-    case Booking::WithSales: {
+    case Booking::WithSales:
         // Charged now, and this till's to book after them.
-        Issued held{recNo, false, QString(), settles, {}};
-        held.charged = true;
-        unbooked.append(held);
-        return Utility::tr("Receipt %1 is settled as charged. It pays %2, whose own booking "
-                           "waits on this till: the till books the receipt as paid after it, as "
-                           "soon as the database allows. Meanwhile no receipt page offers what it "
-                           "pays.")
-            .arg(recNo)
-            .arg(documentsText(settled.waiting));
-    }
+        waitWithSales(&issued, settled, row);
+        unbooked.append(issued);
+        return Utility::tr("Receipt %1 is settled as charged.").arg(recNo) + QLatin1Char(' ') +
+               waitsText(settled) + QLatin1Char(' ') +
+               Utility::tr("Meanwhile no receipt page offers what it pays.");
     case Booking::Booked:
         return settled.whole()
                    ? Utility::tr("Receipt %1 is booked as paid, with the invoices it pays: it "
@@ -118,6 +123,11 @@ QString settleCharged(Utility& u, int recNo, const QString& holder, const QList<
         return Utility::tr("Receipt %1 is not settled: the database did not take it:\n%2")
             .arg(recNo)
             .arg(error);
+    case Booking::NotKnown:
+        // Kept for its row to be read back: held here, it is booked here.
+        issued.waitsFor = settled.waiting;
+        settlingNotKnown.append(issued);
+        return settlingNotKnownText(recNo);
     case Booking::Elsewhere:
         break;
     }
@@ -224,6 +234,45 @@ void Utility::tellFormerReceipts()
         Prompt::warning(nullptr, tr("Corvane - Receipt"), told.join(QStringLiteral("\n\n")));
 }
 
+void Utility::readBackSettlings()
+{
+    const QString mine = SaleRecording::token();
+    QStringList told;
+    for (qsizetype i = 0; i < settlingNotKnown.size();) {
+        Issued r = settlingNotKnown.at(i);
+        const ReceiptRows::Held row = ReceiptRows::read(r.recNo, mine);
+        if (!row.read) {
+            ++i;
+            continue;
+        }
+        settlingNotKnown.removeAt(i);
+        if (row.exists && !row.recorded && !row.booked && row.holder == mine &&
+            row.charge == QLatin1Char(ReceiptRows::charged)) {
+            Settled settled;
+            settled.waiting = r.waitsFor;
+            waitWithSales(&r, settled, row);
+            unbooked.append(r);
+            told << tr("Receipt %1 is settled as charged: the database took the settling. It pays "
+                       "%2, whose own booking waits: the till books the receipt as paid after "
+                       "it.")
+                        .arg(r.recNo)
+                        .arg(documentsText(settled.waiting));
+        } else if (row.exists && row.booked) {
+            told << tr("Receipt %1 is booked as paid.").arg(r.recNo);
+        } else if (row.exists && !row.recorded && row.chargeUnknown()) {
+            told << tr("Receipt %1 is not settled: the database did not take the settling as "
+                       "charged. Settle it again with %2.")
+                        .arg(r.recNo)
+                        .arg(tr("File > Admin > Zeruza Charges"));
+        } else {
+            told << settledBeforeText(r.recNo, row);
+        }
+    }
+    if (!told.isEmpty())
+        Prompt::information(nullptr, tr("Corvane - Zeruza Charges"),
+                            told.join(QStringLiteral("\n\n")));
+}
+
 QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
 {
     forgetIfTakenOver();
@@ -235,9 +284,14 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
         ReceiptRows::Held row;
         switch (book(issued, &error, &settled, &row)) {
         case Booking::Booked:
-            told << tr("Receipt %1 was issued before the till ended: it is booked now, with the "
-                       "invoices it paid. It may not have been printed.")
-                        .arg(recNo);
+            told << (settled.now.isEmpty()
+                         ? tr("Receipt %1 was issued before the till ended: it is booked now. It "
+                              "may not have been printed.")
+                               .arg(recNo)
+                         : tr("Receipt %1 was issued before the till ended: it is booked now, and "
+                              "it settled %2. It may not have been printed.")
+                               .arg(recNo)
+                               .arg(documentsText(settled.now)));
             // Paid twice, or not open on the account: said.
             if (!settled.whole())
                 told << unsettledText(recNo, settled);
@@ -246,11 +300,9 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
             Issued waits = issued;
             waitWithSales(&waits, settled, row);
             unbooked.append(waits);
-            told << tr("Receipt %1 was issued before the till ended. It pays %2, whose own "
-                       "booking waits on this till: the till books the receipt after it, as "
-                       "soon as the database allows. It may not have been printed.")
-                        .arg(recNo)
-                        .arg(documentsText(settled.waiting));
+            told << tr("Receipt %1 was issued before the till ended.").arg(recNo) +
+                        QLatin1Char(' ') + waitsText(settled) + QLatin1Char(' ') +
+                        tr("It may not have been printed.");
             break;
         }
         case Booking::Elsewhere:
@@ -260,6 +312,7 @@ QStringList Utility::takeOverReceipts(const SaleRecording::Unfinished& left)
                                         : tr("the database no longer holds it"));
             break;
         case Booking::Waits:
+        case Booking::NotKnown:
             unbooked.append(issued);
             told << tr("Receipt %1 was issued before the till ended. The database did not take "
                        "it yet:\n%2\nThe till books it as soon as the database allows. It may "
@@ -295,15 +348,16 @@ void Utility::settleCharges()
     forgetIfTakenOver();
     const QString mine = SaleRecording::token();
     const QString notKnown(QLatin1Char(ReceiptRows::chargeNotKnown));
-    // Marked to be charged and never answered: on the index of the rows
-    // not booked yet.
+    // Marked to be charged and never answered, and charged but not booked
+    // yet: on the index of the rows not booked yet.
     QSqlQuery q = Db::exec(QStringLiteral("SELECT r.MyNumber, r.MyDate, r.EFTAmount, r.IssuedBy, "
-                                          "r.AccountNumber, c.Name, r.ChargeBy, %1, r.Settles "
-                                          "FROM Receipt r LEFT JOIN Clients c ON "
+                                          "r.AccountNumber, c.Name, r.ChargeBy, %1, r.Settles, "
+                                          "r.ChargeState FROM Receipt r LEFT JOIN Clients c ON "
                                           "c.AccountNumber=r.AccountNumber WHERE r.IssuedBy IS "
-                                          "NOT NULL AND r.ChargeState=? ORDER BY r.MyNumber")
+                                          "NOT NULL AND r.ChargeState IN (?,?) ORDER BY "
+                                          "r.MyNumber")
                                .arg(Db::dialect().serverSeconds()),
-                           {notKnown});
+                           {notKnown, QString(QLatin1Char(ReceiptRows::charged))});
     if (showDBError(q))
         return;
     struct Waiting
@@ -321,21 +375,40 @@ void Utility::settleCharges()
         QList<int> settles;
     };
     QList<Waiting> waiting;
-    while (q.next())
+    // Charged, and booked by the till that holds each once it can.
+    QStringList toBook;
+    while (q.next()) {
+        if (q.value(9).toString().trimmed() != notKnown) {
+            toBook << QString::number(q.value(0).toInt());
+            continue;
+        }
         waiting.append({q.value(0).toInt(), Db::toDateTime(q.value(1)), q.value(2).toDouble(),
                         q.value(3).toString(), q.value(4).toInt(), q.value(5).toString(),
                         q.isNull(6) ? -1 : q.value(6).toLongLong(), q.value(7).toLongLong(),
                         ReceiptRows::named(q.value(8).toString())});
+    }
     q.finish();
     // This till's own charges that the peer took: booked by this till.
-    waiting.removeIf([](const Waiting& w) {
-        return std::any_of(unbooked.cbegin(), unbooked.cend(),
-                           [&w](const Issued& r) { return r.recNo == w.recNo; });
+    waiting.removeIf([&toBook](const Waiting& w) {
+        const bool own = std::any_of(unbooked.cbegin(), unbooked.cend(),
+                                     [&w](const Issued& r) { return r.recNo == w.recNo; });
+        if (own)
+            toBook << QString::number(w.recNo);
+        return own;
     });
-    if (waiting.isEmpty()) {
+    if (waiting.isEmpty() && toBook.isEmpty()) {
         Prompt::information(nullptr, caption,
                             tr("No charge to Zeruza waits to be settled: every receipt charged "
                                "on account is booked, or was taken back."));
+        return;
+    }
+    if (waiting.isEmpty()) {
+        Prompt::information(
+            nullptr, caption,
+            tr("No charge to Zeruza waits to be settled. Charged and not booked yet: receipt %1. "
+               "The till that holds each books it as paid as soon as it can: after the sales it "
+               "pays, whose own booking waits, or once the database allows.")
+                .arg(toBook.join(QStringLiteral(", "))));
         return;
     }
     QStringList told;

@@ -137,8 +137,17 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
             nullptr, tr("Corvane - Receipt"),
             ChargeTexts::issuedElsewhereText(recNo, row, printed.charged, printed.chargeRow));
         return 2;
-    case Booking::Waits:
     case Booking::WithSales:
+        // A sale it pays waits on another till.
+        waitWithSales(&printed, settled, row);
+        unbooked.append(printed);
+        Prompt::warning(nullptr, tr("Corvane - Receipt"),
+                        tr("Receipt %1 was issued and the payment is taken.").arg(recNo) +
+                            QLatin1Char(' ') + waitsText(settled) + QLatin1Char(' ') +
+                            tr("Do not take the payment again."));
+        return 2;
+    case Booking::Waits:
+    case Booking::NotKnown:
         break;
     }
     unbooked.append(printed);
@@ -155,11 +164,7 @@ QStringList Utility::bookReceipts()
     forgetIfTakenOver();
     QStringList booked;
     tellFormerReceipts();
-    // Booked after the invoices it pays, whose own booking may wait still.
-    auto paysWaiting = [this](const Issued& r) {
-        return std::any_of(r.settles.cbegin(), r.settles.cend(),
-                           [this](int invNo) { return invoiceWaits(invNo); });
-    };
+    readBackSettlings();
     // What the database holds of a mark whose answer was lost decides, and
     // the cashier, told before that it was not known, is told now.
     for (qsizetype i = 0; i < unknownReceipts.size();) {
@@ -185,7 +190,7 @@ QStringList Utility::bookReceipts()
         QString error;
         Settled settled;
         ReceiptRows::Held row;
-        const Booking booking = paysWaiting(r) ? Booking::Waits : book(r, &error, &settled, &row);
+        const Booking booking = waitsForSales(r) ? Booking::Waits : book(r, &error, &settled, &row);
         if (booking == Booking::Elsewhere) {
             Prompt::warning(nullptr, tr("Corvane - Receipt"),
                             ChargeTexts::paidElsewhereText(r.recNo, row, tr("was not printed")));
@@ -214,10 +219,11 @@ QStringList Utility::bookReceipts()
         Settled settled;
         ReceiptRows::Held row;
         const Issued r = unbooked.at(i);
-        const Booking booking = paysWaiting(r) ? Booking::Waits : book(r, &error, &settled, &row);
+        const Booking booking = waitsForSales(r) ? Booking::Waits : book(r, &error, &settled, &row);
         if (booking == Booking::WithSales)
             waitWithSales(&unbooked[i], settled, row);
-        if (booking == Booking::Waits || booking == Booking::WithSales) {
+        if (booking == Booking::Waits || booking == Booking::WithSales ||
+            booking == Booking::NotKnown) {
             ++i;
             continue;
         }
@@ -262,7 +268,8 @@ QStringList Utility::bookReceipts()
 bool Utility::receiptsWaiting() const
 {
     return !unbooked.isEmpty() || !discarding.isEmpty() || !takingBack.isEmpty() ||
-           !unknownReceipts.isEmpty() || !withdrawing.isEmpty() || !former.isEmpty();
+           !unknownReceipts.isEmpty() || !withdrawing.isEmpty() || !settlingNotKnown.isEmpty() ||
+           !former.isEmpty();
 }
 
 QStringList Utility::receiptsWaitingNamed() const
@@ -272,6 +279,10 @@ QStringList Utility::receiptsWaitingNamed() const
         named << tr("Receipt %1: issued, its booking waits.").arg(r.recNo);
     for (const Issued& r : unknownReceipts)
         named << tr("Receipt %1: not known yet whether the database holds it.").arg(r.recNo);
+    for (const Issued& r : settlingNotKnown)
+        named << tr("Receipt %1: settled as charged here, not known yet whether the database "
+                    "took it.")
+                     .arg(r.recNo);
     QList<int> notTakenBack = withdrawing;
     for (const TakingBack& t : takingBack)
         notTakenBack << t.recNo;
@@ -288,11 +299,11 @@ QStringList Utility::receiptsWaitingNamed() const
     return named;
 }
 
-bool Utility::paidWhileWaiting(int invNo, bool charges) const
+bool Utility::paidWhileWaiting(int invNo) const
 {
-    return std::any_of(unbooked.cbegin(), unbooked.cend(), [invNo, charges](const Issued& r) {
-        return (charges || !r.charged) && r.settles.contains(invNo);
-    });
+    auto pays = [invNo](const Issued& r) { return r.settles.contains(invNo); };
+    return std::any_of(unbooked.cbegin(), unbooked.cend(), pays) ||
+           std::any_of(unknownReceipts.cbegin(), unknownReceipts.cend(), pays);
 }
 
 void Utility::takeBackReceipt(int recNo, bool refused)

@@ -88,6 +88,13 @@ private slots:
     void waitingSalePaidOnce();
     void knownDueAgainAtOnce_data();
     void knownDueAgainAtOnce();
+    void paidWithAPostedOneDueNowhere_data();
+    void paidWithAPostedOneDueNowhere();
+    void paidOnceOnWhicheverMachine_data();
+    void paidOnceOnWhicheverMachine();
+    void paidOnceAfterALeaseTakenFromARunningTill();
+    void settledChargeAnswerLost_data();
+    void settledChargeAnswerLost();
     void chargeGuard_data();
     void chargeGuard();
     void deadlineCountsOnlyASuspend_data();
@@ -147,6 +154,14 @@ private:
     // Zeruza Charges, which ends it however long the login took; without
     // the right Void Receipts it is only told so.
     TillChild::Run otherTill();
+    // Till1's login on machine `host`, which takes over what the tills of
+    // that machine that ended left, and any till's receipts; then it ends.
+    TillChild::Run loginOn(const QByteArray& host);
+    // Till1, who logs in on the other machines, with cash account 5.
+    void addTill1();
+    // Cash sale 22 of 115.00 on Jo's cash account, issued and booked by
+    // the till of `token` on this machine and not paid yet.
+    void cashSalePosted(const QString& token);
     // Cash sale 21 of 115.00 on Jo's cash account, held by this till, paid
     // on account through Zeruza with no reply: the charge's outcome is not
     // known. The receipt's number.
@@ -630,10 +645,7 @@ void ZeruzaTest::takenOverMidReceipt()
     QFETCH(bool, printed);
     QFETCH(QString, told);
     QFETCH(QString, booked);
-    sql(QStringLiteral(
-            "INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES ('Till1', ?, 'T1', 5)"),
-        {LoginCode::hash(QStringLiteral("3001"))});
-    settings->sync();
+    addTill1();
     const bool charge = !peerSays.isEmpty();
     peer->postingReply = peerSays.toLatin1();
     auto till = openTill();
@@ -703,6 +715,38 @@ void ZeruzaTest::takenOverMidReceipt()
             QStringLiteral("Receipt %1 is booked as paid, with the invoices it pays").arg(recNo)),
         qPrintable(manager.prompts.join(QLatin1Char('\n'))));
     QCOMPARE(booking(recNo), QStringLiteral("-230|2 settled|C"));
+}
+
+void ZeruzaTest::addTill1()
+{
+    sql(QStringLiteral(
+            "INSERT INTO Personel (Name, Code, SP, CashAcc) VALUES ('Till1', ?, 'T1', 5)"),
+        {LoginCode::hash(QStringLiteral("3001"))});
+    settings->sync();
+}
+
+TillChild::Run ZeruzaTest::loginOn(const QByteArray& host)
+{
+    QTemporaryDir otherMachine;
+    qputenv("CORVANE_CHILD_TMPDIR", otherMachine.path().toLocal8Bit());
+    qputenv("CORVANE_CHILD_HOST", host);
+    const TillChild::Run run = TillChild::run(store->folder(), QStringLiteral("3001"), 3000);
+    qunsetenv("CORVANE_CHILD_TMPDIR");
+    qunsetenv("CORVANE_CHILD_HOST");
+    return run;
+}
+
+void ZeruzaTest::cashSalePosted(const QString& token)
+{
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
+                       "SequenceNo, ClaimHost, ClaimToken) VALUES (22, '2027-03-07 08:00:00', 5, "
+                       "'C', 0.15, 0, 22, ?, ?)"),
+        {utils->getHostName(), token});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
+                       "Price, Tax1, Tax2, Description, DTR) VALUES (22, '2027-03-07 08:00:00', "
+                       "1, 'Inventory', 'ROOM', 115, 'Y', 'N', 'SERVICE', 0)"));
+    sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                       "MyNumber) VALUES (5, 'I', '2027-03-07 08:00:00', 115, 22)"));
 }
 
 TillChild::Run ZeruzaTest::otherTill()
@@ -2009,6 +2053,336 @@ void ZeruzaTest::settlingShowsNameAsTyped()
                             .arg(screen.width())
                             .arg(screen.height())));
     QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|A"));
+}
+
+void ZeruzaTest::paidWithAPostedOneDueNowhere_data()
+{
+    QTest::addColumn<bool>("cash");  // on Jo's cash account, else client ACME's
+    QTest::addColumn<bool>("taken"); // an ended till's receipt taken over, else the cashier's
+    QTest::newRow("client, the cashier's receipt") << false << false;
+    QTest::newRow("cash account, the cashier's receipt") << true << false;
+    QTest::newRow("client, a receipt taken over") << false << true;
+    QTest::newRow("cash account, a receipt taken over") << true << true;
+}
+
+// A cash receipt pays sale 21, whose booking waits on this till, and a
+// posted document (client ACME's invoice 11, or cash sale 22): it waits
+// with the sale, and from its issue on neither document is offered on the
+// page, counted in the balance or known due; once the sale is booked the
+// receipt settles both.
+void ZeruzaTest::paidWithAPostedOneDueNowhere()
+{
+    QFETCH(bool, cash);
+    QFETCH(bool, taken);
+    const int acc = cash ? 5 : 300;
+    const int posted = cash ? 22 : 11;
+    auto till = openTill();
+    const BookedInTheEnd booked;
+    int recNo = 70;
+    if (taken) {
+        QVERIFY(saleLeft(acc));
+        if (cash)
+            cashSalePosted(QStringLiteral("ended-till"));
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                           "Tendered, IssuedBy, Settles) VALUES (70, '2027-03-07 09:00:00', ?, "
+                           "230, 230, 'ended-till', ?)"),
+            {acc, QStringLiteral("%1,21").arg(posted)});
+        const QString told =
+            utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()))
+                .join(QLatin1Char('\n'));
+        QVERIFY2(told.contains(QLatin1String("Receipt 70 was issued before the till ended. It "
+                                             "pays invoice 21, whose own booking waits on this "
+                                             "till")),
+                 qPrintable(told));
+    } else {
+        if (cash)
+            cashSalePosted(SaleRecording::token());
+        QVERIFY(saleWaits(acc));
+        utils->setDetails(acc);
+        till->refreshReceipt(acc);
+        QCOMPARE(payRows(*till),
+                 cash ? (QStringList{QStringLiteral("21=115.00"), QStringLiteral("22=115.00"),
+                                     QStringLiteral("due 230.00")})
+                      : (QStringList{QStringLiteral("11=115.00"), QStringLiteral("12=115.00"),
+                                     QStringLiteral("21=115.00"), QStringLiteral("due 345.00")}));
+        if (!cash)
+            till->PayListView->topLevelItem(1)->setSelected(false);
+        till->CashAmountEdit->setText(QStringLiteral("230"));
+        prompt->answerDialog([](QDialog&) { return 1; });
+        prompt->answerMessage(0);
+        till->processReceipt();
+        QVERIFY2(prompt->lastText().contains(QLatin1String("was issued and the payment is taken. "
+                                                           "The database has not booked the "
+                                                           "invoice it pays (21) yet")),
+                 qPrintable(prompt->lastText()));
+        recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+    }
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|"));
+
+    const QStringList page =
+        cash ? QStringList{QStringLiteral("due 0.00")}
+             : QStringList{QStringLiteral("12=115.00"), QStringLiteral("due 115.00")};
+    const QList<int> due = cash ? QList<int>() : QList<int>{12};
+    auto dueNowhere = [&] {
+        utils->setDetails(acc);
+        till->refreshReceipt(acc);
+        QCOMPARE(payRows(*till), page);
+        QCOMPARE(Payment::balance(acc), cash ? 0.0 : 115.0);
+        QCOMPARE(numbers(Payment::knownDue(acc)), due);
+    };
+    dueNowhere();
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+    const QStringList done = utils->bookIssued();
+    QVERIFY2(done.contains(QStringLiteral("Invoice 21 is booked.")) &&
+                 done.contains(QStringLiteral("Receipt %1 is booked.").arg(recNo)),
+             qPrintable(done.join(QLatin1Char('\n'))));
+    QCOMPARE(booking(recNo), QStringLiteral("-230|2 settled|"));
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=? AND "
+                                  "Description='I'"),
+                   {posted})
+                 .toInt(),
+             recNo);
+    dueNowhere();
+}
+
+void ZeruzaTest::paidOnceOnWhicheverMachine_data()
+{
+    QTest::addColumn<bool>("cash");   // on the cash account, else client ACME's
+    QTest::addColumn<bool>("charge"); // a manager settles its charge as charged, else taken over
+    QTest::newRow("client's sale, a cash receipt taken over") << false << false;
+    QTest::newRow("cash sale, a cash receipt taken over") << true << false;
+    QTest::newRow("client's sale, a charge settled as charged") << false << true;
+    QTest::newRow("cash sale, a charge settled as charged") << true << true;
+}
+
+// A till on machine m1 ended with sale 21 issued and not booked, and with
+// receipt 70 that pays it (client ACME's with invoice 11 too). This till,
+// on another machine, takes the receipt over, or a manager here settles
+// its charge as charged: the receipt waits for the sale, which only m1
+// books, and nothing says it was booked; what it pays is offered on no
+// page. Once the next login on m1 has booked the sale, this till books the
+// receipt, which settles each document once.
+void ZeruzaTest::paidOnceOnWhicheverMachine()
+{
+    QFETCH(bool, cash);
+    QFETCH(bool, charge);
+    const int acc = cash ? 5 : 300;
+    addTill1();
+    // This till runs: its lease is renewed.
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    auto till = openTill();
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
+                       "SequenceNo, ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (21, "
+                       "'2027-03-07 09:00:00', ?, 'P', 0.15, 0, 21, 'm1', 'ended-till', 'I', "
+                       "115)"),
+        {acc});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
+                       "Price, Tax1, Tax2, Description, DTR) VALUES (21, '2027-03-07 09:00:00', "
+                       "1, 'Inventory', 'ROOM', 115, 'Y', 'N', 'SERVICE', 0)"));
+    const double paid = cash ? 115 : 230;
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "EFTAmount, Tendered, IssuedBy, Settles, ChargeState) VALUES (70, "
+                       "'2027-03-07 09:00:00', ?, ?, ?, ?, 'ended-till', ?, ?)"),
+        {acc, charge ? 0 : paid, charge ? paid : 0, paid,
+         cash ? QStringLiteral("21") : QStringLiteral("11,21"),
+         charge ? QVariant(QStringLiteral("A")) : QVariant(QMetaType(QMetaType::QString))});
+    const QString waits = QStringLiteral("It pays invoice 21, whose own booking waits on the till "
+                                         "on machine m1");
+    QString told;
+    if (charge) {
+        settleAs(0, QStringLiteral("Receipt 70 is settled as charged. ") + waits);
+        told = prompt->lastText();
+    } else {
+        told = utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()))
+                   .join(QLatin1Char('\n'));
+        QVERIFY2(
+            told.contains(QStringLiteral("Receipt 70 was issued before the till ended. ") + waits),
+            qPrintable(told));
+    }
+    QVERIFY2(!told.contains(QLatin1String("with the invoices it pa")) &&
+                 !told.contains(QLatin1String("did not settle")),
+             qPrintable(told));
+    const QString state = charge ? QStringLiteral("C") : QString();
+    QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|") + state);
+    QCOMPARE(value(QStringLiteral("SELECT IssuedBy FROM Receipt WHERE MyNumber=70")).toString(),
+             SaleRecording::token());
+    // Invoice 11 is paid: no page offers it.
+    utils->setDetails(acc);
+    till->refreshReceipt(acc);
+    QCOMPARE(payRows(*till).first(),
+             cash ? QStringLiteral("due 0.00") : QStringLiteral("12=115.00"));
+    QVERIFY(utils->bookingWaits());
+    QVERIFY(utils->bookIssued().isEmpty());
+
+    // The next login on m1 books the sale; this till then books the receipt.
+    const TillChild::Run m1 = loginOn("m1");
+    QCOMPARE(m1.exitCode, 0);
+    QVERIFY2(m1.prompts.join(QLatin1Char('\n'))
+                 .contains(QLatin1String("Invoice 21 (total 115.00) was issued before the till "
+                                         "ended: it is booked now")),
+             qPrintable(m1.prompts.join(QLatin1Char('\n'))));
+    QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|") + state);
+    QCOMPARE(utils->bookIssued(), QStringList{QStringLiteral("Receipt 70 is booked.")});
+    QCOMPARE(booking(70), QStringLiteral("-%1|%2 settled|").arg(paid).arg(cash ? 1 : 2) + state);
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=21 AND "
+                                  "Description='I'"))
+                 .toInt(),
+             70);
+    QVERIFY(!utils->bookingWaits());
+    if (!cash) {
+        till->refreshReceipt(acc);
+        QCOMPARE(payRows(*till),
+                 (QStringList{QStringLiteral("12=115.00"), QStringLiteral("due 115.00")}));
+        QCOMPARE(Payment::balance(acc), 115.0);
+    }
+}
+
+// This till's sale 21 waits for its booking, and its cash receipt waits
+// with it; then a login on another machine takes over this till's work
+// while it runs: the receipt, not the sale. The receipt waits there for
+// the sale, which this till still books; the cashier here reads where the
+// receipt is booked; once the sale is booked the receipt settles it, once.
+void ZeruzaTest::paidOnceAfterALeaseTakenFromARunningTill()
+{
+    addTill1();
+    auto till = openTill();
+    const BookedInTheEnd booked;
+    QVERIFY(saleWaits(300));
+    utils->setDetails(300);
+    till->refreshReceipt(300);
+    for (int row : {0, 1})
+        till->PayListView->topLevelItem(row)->setSelected(false);
+    till->CashAmountEdit->setText(QStringLiteral("115"));
+    prompt->answerDialog([](QDialog&) { return 1; });
+    prompt->answerMessage(0);
+    till->processReceipt();
+    const int recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|"));
+
+    // This till's lease ran out long ago; a login on till2 takes over.
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    sql(QStringLiteral("UPDATE TillLease SET Renewed=0 WHERE Token=?"), {TillLease::token()});
+    const TillChild::Run other = loginOn("till2");
+    QCOMPARE(other.exitCode, 0);
+    const QString otherTold = other.prompts.join(QLatin1Char('\n'));
+    QVERIFY2(otherTold.contains(QStringLiteral("Receipt %1 was issued before the till ended. It "
+                                               "pays invoice 21, whose own booking waits on the "
+                                               "till on machine %2")
+                                    .arg(recNo)
+                                    .arg(utils->getHostName())),
+             qPrintable(otherTold));
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|"));
+
+    // This till goes on under a new token and keeps its sale.
+    utils->leaseTakenOver();
+    (void)utils->keepUntaken();
+    QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+    prompt->answerMessage(0);
+    QVERIFY(utils->bookIssued().contains(QStringLiteral("Invoice 21 is booked.")));
+    // The till2 login has ended: no lease names its machine.
+    QVERIFY2(prompt->lastText().contains(QStringLiteral("Receipt %1 was issued and the payment is "
+                                                        "taken. This till no longer books it: "
+                                                        "another till, which took over the work "
+                                                        "of this till, books it")
+                                             .arg(recNo)),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(recNo), QStringLiteral("no posting|0 settled|"));
+
+    // The till2 login ended: the next one books the receipt, settling the sale.
+    TillLease::release();
+    TillLease::startAfresh();
+    const QString told =
+        utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()))
+            .join(QLatin1Char('\n'));
+    QVERIFY2(told.contains(QStringLiteral("Receipt %1 was issued before the till ended: it is "
+                                          "booked now, and it settled invoice 21.")
+                               .arg(recNo)),
+             qPrintable(told));
+    QCOMPARE(booking(recNo), QStringLiteral("-115|1 settled|"));
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=21 AND "
+                                  "Description='I'"))
+                 .toInt(),
+             recNo);
+    till->refreshReceipt(300);
+    QCOMPARE(payRows(*till), (QStringList{QStringLiteral("11=115.00"), QStringLiteral("12=115.00"),
+                                          QStringLiteral("due 230.00")}));
+}
+
+void ZeruzaTest::settledChargeAnswerLost_data()
+{
+    QTest::addColumn<bool>("sale"); // it pays sale 21, whose booking waits here, else invoice 11
+    QTest::newRow("with a sale waiting here") << true;
+    QTest::newRow("a posted invoice") << false;
+}
+
+// A manager settles another till's charge as charged, and the answer to
+// the commit is lost: the server took it. The manager reads that the
+// outcome is not known, never that it was not settled; once the database
+// answers, the till reads the row back, says what it holds and books the
+// receipt (after the sale it pays). Zeruza Charges meanwhile names it as
+// charged and not booked yet.
+void ZeruzaTest::settledChargeAnswerLost()
+{
+    QFETCH(bool, sale);
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    auto till = openTill();
+    const BookedInTheEnd booked;
+    if (sale)
+        QVERIFY(saleWaits(300));
+    anotherTillsCharge(300, sale ? 21 : 11, QStringLiteral("A"));
+    QVERIFY(throughRelay());
+    sendingTimePassed();
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    prompt->answerMessage([this] {
+        relay->loseAnswerTo("COMMIT");
+        return 0;
+    });
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QVERIFY(relay->answerLost());
+    QVERIFY2(prompt->lastText().contains(QLatin1String("Receipt 70: the database did not answer "
+                                                       "whether it took the settling as "
+                                                       "charged")) &&
+                 !prompt->lastText().contains(QLatin1String("not settled")),
+             qPrintable(prompt->lastText()));
+    QVERIFY(Db::reconnect());
+    QCOMPARE(booking(70),
+             sale ? QStringLiteral("no posting|0 settled|C") : QStringLiteral("-115|1 settled|C"));
+    QVERIFY(utils->bookingWaits());
+
+    if (sale) {
+        prompt->answerMessage(0);
+        utils->settleCharges();
+        QVERIFY2(prompt->lastText().contains(QLatin1String("No charge to Zeruza waits to be "
+                                                           "settled. Charged and not booked yet: "
+                                                           "receipt 70.")),
+                 qPrintable(prompt->lastText()));
+    }
+    prompt->answerMessage(0);
+    (void)utils->bookIssued();
+    QVERIFY2(prompt->lastText().contains(sale ? QLatin1String("Receipt 70 is settled as charged: "
+                                                              "the database took the settling")
+                                              : QLatin1String("Receipt 70 is booked as paid.")),
+             qPrintable(prompt->lastText()));
+    if (sale) {
+        QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|C"));
+        QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+        const QStringList done = utils->bookIssued();
+        QVERIFY2(done.contains(QStringLiteral("Invoice 21 is booked.")) &&
+                     done.contains(QStringLiteral("Receipt 70 is booked.")),
+                 qPrintable(done.join(QLatin1Char('\n'))));
+        QCOMPARE(booking(70), QStringLiteral("-115|1 settled|C"));
+    }
+    QVERIFY(!utils->bookingWaits());
+    QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=? AND "
+                                  "Description='I'"),
+                   {sale ? 21 : 11})
+                 .toInt(),
+             70);
 }
 
 int main(int argc, char** argv)
