@@ -251,6 +251,12 @@ bool waitUp(QProcess& server, const char* what, const std::function<bool()>& rea
     return true;
 }
 
+// Whether a process runs, in bash: one that has ended, but that its parent
+// (this program, for MariaDB's server) has not reaped yet, does not.
+const char* const runningFunction =
+    R"(running() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; [ "${s%% *}" != Z ]; }
+)";
+
 // The guard: once its input ends, each server whose process-id file is
 // below the folder it is given, and whose command line names that folder,
 // is stopped (PostgreSQL fast), then the folder is removed.
@@ -260,7 +266,7 @@ for f in "$1/mariadb.pid" "$1/pg/data/postmaster.pid"; do
     [[ "$pid" =~ ^[0-9]+$ ]] || continue
     tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$1/" || continue
     case "$f" in *postmaster.pid) kill -INT "$pid" ;; *) kill -TERM "$pid" ;; esac
-    for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 600); do running "$pid" || break; sleep 0.1; done
 done
 rm -rf -- "$1")";
 
@@ -279,8 +285,9 @@ void SeveralTillsTest::initTestCase()
     guard.setStandardOutputFile(QProcess::nullDevice());
     guard.setStandardErrorFile(QProcess::nullDevice());
     guard.setWorkingDirectory(QStringLiteral("/"));
-    guard.start(QStringLiteral("bash"), {QStringLiteral("-c"), QLatin1String(guardScript),
-                                         QStringLiteral("guard"), base.path()});
+    guard.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"), QLatin1String(runningFunction) + QLatin1String(guardScript),
+                 QStringLiteral("guard"), base.path()});
     QVERIFY(guard.waitForStarted());
     maria = qEnvironmentVariable("CORVANE_TEST_ENGINE") != QLatin1String("pgsql");
     port = freePort();
@@ -1090,17 +1097,17 @@ void SeveralTillsTest::cutRunNamesWhatItLeft()
     // the tables.
     const QString tool = writeProgram(
         QStringLiteral("cut-tool"),
-        QStringLiteral(
-            "case \"$*\" in *--ddl*)\n"
-            "    pid=$(head -n 1 '%1')\n"
-            "    kill -%2 \"$pid\"\n"
-            "    for _ in $(seq 600); do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.1; done\n"
-            "    echo 'corvane-db: the server stopped' >&2\n"
-            "    exit 1 ;;\n"
-            "esac\n"
-            "exec '%3/src/tools/corvane-db' \"$@\"\n")
-            .arg(pidFile, maria ? QStringLiteral("TERM") : QStringLiteral("INT"),
-                 qEnvironmentVariable("CORVANE_BUILD_DIR"))
+        (QLatin1String(runningFunction) +
+         QStringLiteral("case \"$*\" in *--ddl*)\n"
+                        "    pid=$(head -n 1 '%1')\n"
+                        "    kill -%2 \"$pid\"\n"
+                        "    for _ in $(seq 600); do running \"$pid\" || break; sleep 0.1; done\n"
+                        "    echo 'corvane-db: the server stopped' >&2\n"
+                        "    exit 1 ;;\n"
+                        "esac\n"
+                        "exec '%3/src/tools/corvane-db' \"$@\"\n")
+             .arg(pidFile, maria ? QStringLiteral("TERM") : QStringLiteral("INT"),
+                  qEnvironmentVariable("CORVANE_BUILD_DIR")))
             .toUtf8());
     QVERIFY(!tool.isEmpty());
     const QString home = base.filePath(QStringLiteral("cut"));
