@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 Config* settings = nullptr;
 
 namespace {
@@ -14,6 +18,16 @@ namespace {
 QString normal(const QString& key)
 {
     return key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+// The file the store writes for that name: a link at the name is followed
+// the way the store's save follows it.
+QByteArray writtenFile(const QString& name)
+{
+    QFileInfo file(name);
+    for (int depth = 1; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return QFile::encodeName(file.filePath());
 }
 
 QVariant orDefault(const QString& key)
@@ -123,10 +137,27 @@ bool Config::contains(const QString& key) const
     return !present(key).isEmpty();
 }
 
+// The store is written anew, as its writer's. Root writing another account's
+// file (a till user's, named by a link) gives it back to that account, with
+// its group: its till reads no other's settings.
 bool Config::sync()
 {
+    const QByteArray path = writtenFile(store->fileName());
+    struct stat before = {};
+    const bool keepOwner = geteuid() == 0 && ::stat(path.constData(), &before) == 0;
     store->sync();
-    return store->status() == QSettings::NoError;
+    if (store->status() != QSettings::NoError)
+        return false;
+    if (!keepOwner)
+        return true;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat after = {};
+    const bool kept = fd >= 0 && ::fstat(fd, &after) == 0 && S_ISREG(after.st_mode) &&
+                      ((after.st_uid == before.st_uid && after.st_gid == before.st_gid) ||
+                       ::fchown(fd, before.st_uid, before.st_gid) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return kept;
 }
 
 QString Config::fileName() const

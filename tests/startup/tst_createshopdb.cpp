@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // scripts/create-shop-db against stand-in server clients that write down
@@ -41,6 +42,8 @@ private slots:
     void settingsNotWrittenSaid();
     void settingsFolderLeftAsFound_data();
     void settingsFolderLeftAsFound();
+    void runOfAnotherAccount_data();
+    void runOfAnotherAccount();
     void passwordNotUtf8Refused_data();
     void passwordNotUtf8Refused();
     void helpShowsTheUsage();
@@ -121,9 +124,10 @@ struct ScriptRun
 // from the folder dir; a server asked for its port answers with 5999. The
 // till login's password and the administrator's code in the environment,
 // with the variables given (one without a value is left out; the
-// stand-ins' own, STANDIN_..., go to standin.env).
+// stand-ins' own, STANDIN_..., go to standin.env). Run as another account,
+// when one is named, from a copy in dir, which that account may read.
 ScriptRun runScript(const QTemporaryDir& dir, const QString& tool, const QStringList& args,
-                    const QStringList& vars = {})
+                    const QStringList& vars = {}, const QString& account = QString())
 {
     QProcess script;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -154,9 +158,20 @@ ScriptRun runScript(const QTemporaryDir& dir, const QString& tool, const QString
     script.setProcessEnvironment(env);
     script.setWorkingDirectory(dir.path());
     script.setStandardInputFile(QProcess::nullDevice());
-    script.start(QStringLiteral("bash"), QStringList{qEnvironmentVariable("CORVANE_SOURCE_DIR") +
-                                                     QStringLiteral("/scripts/create-shop-db")} +
-                                             args);
+    const QString source =
+        qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/scripts/create-shop-db");
+    if (account.isEmpty()) {
+        script.start(QStringLiteral("bash"), QStringList{source} + args);
+    } else {
+        const QString copy = dir.filePath(QStringLiteral("create-shop-db"));
+        if (!QFile::copy(source, copy) ||
+            !QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOther))
+            return {};
+        script.start(QStringLiteral("runuser"),
+                     QStringList{QStringLiteral("-u"), account, QStringLiteral("--"),
+                                 QStringLiteral("bash"), copy} +
+                         args);
+    }
     ScriptRun run;
     if (!script.waitForFinished(60000)) {
         qWarning("the script did not end within 60 s: %s", qPrintable(args.join(QLatin1Char(' '))));
@@ -560,8 +575,9 @@ void CreateShopDbTest::settingsFolderLeftAsFound_data()
 // What another put beside the till's settings is neither written through,
 // moved nor removed, and no link or folder is taken for a copy that an
 // earlier run kept (a plain file is, and named with the command that puts
-// it back); a settings folder or file that cannot be changed is refused in
-// words before anything is made. No temporary folder is left.
+// it back over the settings that set-up wrote); a settings folder or file
+// that cannot be changed is refused in words before anything is made. No
+// temporary folder is left.
 void CreateShopDbTest::settingsFolderLeftAsFound()
 {
     QFETCH(QString, at);
@@ -575,7 +591,8 @@ void CreateShopDbTest::settingsFolderLeftAsFound()
     const QString folder = dir.filePath(QStringLiteral("config/Helmark"));
     const QString conf = folder + QStringLiteral("/Corvane.conf");
     const QString victim = dir.filePath(QStringLiteral("victim"));
-    const QByteArray tills = "[Global]\nDBServer=till-server\n";
+    // The settings that set-up wrote, naming its shop.
+    const QByteArray tills = "[Global]\nDBName=Corvane\nDBServer=localhost\n";
     QVERIFY(QDir().mkpath(folder));
     for (const QString& path : {conf, victim}) {
         QFile f(path);
@@ -634,6 +651,84 @@ void CreateShopDbTest::settingsFolderLeftAsFound()
     QCOMPARE(QDir(dir.filePath(QStringLiteral("tmp")))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+void CreateShopDbTest::runOfAnotherAccount_data()
+{
+    QTest::addColumn<int>("group"); // the settings file's, root's own: 0, else the account's
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("settings it may not write") << 0 << 0644
+                                               << "cannot be changed by this run (its owner, "
+                                                  "group and mode, root:root -rw-r--r--, do not "
+                                                  "let this account write";
+    QTest::newRow("settings whose owner it may not give a copy")
+        << 1 << 0660 << "with their owner and group, root:";
+}
+
+// Run by an account other than root, in a settings folder of its own, the
+// set-up says why it may not write a settings file there (its owner and
+// mode, no read-only file system), and refuses before anything is made a
+// file whose owner it could not keep in the copy that an undone run puts
+// back, which would leave the file this account's.
+void CreateShopDbTest::runOfAnotherAccount()
+{
+    QFETCH(int, group);
+    QFETCH(int, mode);
+    QFETCH(QString, refusal);
+    if (geteuid() != 0)
+        QSKIP("root runs the set-up as another account");
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeStandIns(dir));
+    // Open to that account, as /tmp is: its logs are written there.
+    QVERIFY(chmod(QFile::encodeName(dir.path()).constData(), 01777) == 0);
+    for (const char* name : {"mariadb", "psql", "createdb", "runuser", "corvane-db"})
+        QVERIFY(chmod(QFile::encodeName(dir.filePath(QLatin1String(name))).constData(), 0755) == 0);
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("till/share/Corvane"))));
+    const QString folder = dir.filePath(QStringLiteral("config/Helmark"));
+    const QString conf = folder + QStringLiteral("/Corvane.conf");
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& path : {dir.filePath(QStringLiteral("config")), folder})
+        QVERIFY(chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    {
+        QFile f(conf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write("[Global]\nDBServer=till-server\n") > 0);
+    }
+    QVERIFY(chown(QFile::encodeName(conf).constData(), 0, group ? nobody->pw_gid : 0) == 0);
+    QVERIFY(chmod(QFile::encodeName(conf).constData(), mode_t(mode)) == 0);
+    auto state = [&conf] {
+        struct stat st = {};
+        QFile f(conf);
+        return stat(QFile::encodeName(conf).constData(), &st) == 0 && f.open(QIODevice::ReadOnly)
+                   ? QStringLiteral("%1 %2:%3 ")
+                             .arg(st.st_mode & 07777, 0, 8)
+                             .arg(st.st_uid)
+                             .arg(st.st_gid) +
+                         QString::fromUtf8(f.readAll())
+                   : QString();
+    };
+    const QString before = state();
+    const QStringList beside =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    // The tool fails: a run that went on would be undone.
+    const ScriptRun run =
+        runScript(dir, dir.filePath(QStringLiteral("corvane-db")),
+                  {QStringLiteral("--driver"), QStringLiteral("QMYSQL3"),
+                   QStringLiteral("--settings"), dir.filePath(QStringLiteral("config")),
+                   QStringLiteral("--install-dir"), dir.filePath(QStringLiteral("till"))},
+                  {QStringLiteral("STANDIN_FAIL=corvane-db *--ddl*")}, QStringLiteral("nobody"));
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.errors.contains(refusal.toUtf8()), run.errors.constData());
+    QVERIFY2(!run.errors.contains("read-only"), run.errors.constData());
+    QVERIFY2(!run.calls.contains(QLatin1String("CREATE ")), qPrintable(run.calls));
+    QCOMPARE(state(), before);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             beside);
 }
 
 void CreateShopDbTest::passwordNotUtf8Refused_data()

@@ -84,6 +84,13 @@ private slots:
     void lastStepCutKeepsSettings();
     void settingsPutBackAsTheyWere_data();
     void settingsPutBackAsTheyWere();
+    void undoneRunLeavesFoldersAsFound_data();
+    void undoneRunLeavesFoldersAsFound();
+    void settingsReachedThroughRootsOwn_data();
+    void settingsReachedThroughRootsOwn();
+    void newerSettingsNotPutBackOver_data();
+    void newerSettingsNotPutBackOver();
+    void toolLeftRunningKeepsTheCopy();
 
 private:
     bool startMariaDb();
@@ -101,10 +108,10 @@ private:
     int followReadme(const QString& home, const QStringList& extra, QByteArray* errors,
                      const QString& code = adminCode, const QString& typed = password,
                      const QStringList& env = {}, bool settings = true);
-    // As followReadme(), with the program wrapper first on PATH; the
-    // wrapper is removed after.
+    // As followReadme(), with the program wrapper first on PATH and the
+    // variables of env besides; the wrapper is removed after.
     int followReadmeThrough(const QString& wrapper, const QString& home, const QStringList& extra,
-                            QByteArray* errors);
+                            QByteArray* errors, const QStringList& env = {});
     // Statements run by the server's administrator over the local socket,
     // on PostgreSQL in that database.
     bool administer(const QString& sql, const QString& database = QStringLiteral("postgres"));
@@ -115,6 +122,11 @@ private:
     bool makeLogin(const QString& user);
     // An executable file in the folder bin, that every account may run.
     QString writeProgram(const QString& name, const QByteArray& text);
+    // The server client, in bin, but that the set-up's last step fails.
+    QString failLastStep();
+    // The server client, in bin, but that the set-up is killed outright at
+    // its last step: before the step, or once it is done.
+    QString killAtLastStep(bool done);
     // The first column of the administrator's query, a line for each row (on
     // PostgreSQL in that database).
     QString ask(const QString& sql, const QString& database = QStringLiteral("postgres"));
@@ -222,6 +234,44 @@ QByteArray shellQuoted(const QString& text)
     return '\'' + QFile::encodeName(text).replace('\'', "'\\''") + '\'';
 }
 
+mode_t modeOf(const QString& path)
+{
+    struct stat st = {};
+    return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The command the set-up prints to put back the settings file it kept in
+// keptDir, then the mode the settings folder had before (when the tool
+// changed it) and the folder emptied of what the run recorded.
+QByteArray putBackCommand(const QString& keptDir, const QString& file, const QString& folder,
+                          mode_t mode)
+{
+    QByteArray command = "mv -T -- " + shellQuoted(keptDir + QStringLiteral("/Corvane.conf")) +
+                         ' ' + shellQuoted(file);
+    if (modeOf(folder) != mode)
+        command += " && chmod " + QByteArray::number(mode, 8) + " -- " + shellQuoted(folder);
+    return command + " && rm -f -- " + shellQuoted(keptDir + QStringLiteral("/run")) +
+           " && rmdir -- " + shellQuoted(keptDir);
+}
+
+// The entries of a folder, hidden ones too.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// Whether the process has ended: gone, or a zombie no parent has reaped.
+bool ended(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
 QString pgBin()
 {
     QStringList versions =
@@ -251,6 +301,12 @@ bool waitUp(QProcess& server, const char* what, const std::function<bool()>& rea
     return true;
 }
 
+// Whether a process runs, in bash: one that has ended, but that its parent
+// (this program, for MariaDB's server) has not reaped yet, does not.
+const char* const runningFunction =
+    R"(running() { local s; s=$(cat "/proc/$1/stat" 2>/dev/null) || return 1; s=${s##*) }; [ "${s%% *}" != Z ]; }
+)";
+
 // The guard: once its input ends, each server whose process-id file is
 // below the folder it is given, and whose command line names that folder,
 // is stopped (PostgreSQL fast), then the folder is removed.
@@ -260,7 +316,7 @@ for f in "$1/mariadb.pid" "$1/pg/data/postmaster.pid"; do
     [[ "$pid" =~ ^[0-9]+$ ]] || continue
     tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "$1/" || continue
     case "$f" in *postmaster.pid) kill -INT "$pid" ;; *) kill -TERM "$pid" ;; esac
-    for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 600); do running "$pid" || break; sleep 0.1; done
 done
 rm -rf -- "$1")";
 
@@ -279,8 +335,9 @@ void SeveralTillsTest::initTestCase()
     guard.setStandardOutputFile(QProcess::nullDevice());
     guard.setStandardErrorFile(QProcess::nullDevice());
     guard.setWorkingDirectory(QStringLiteral("/"));
-    guard.start(QStringLiteral("bash"), {QStringLiteral("-c"), QLatin1String(guardScript),
-                                         QStringLiteral("guard"), base.path()});
+    guard.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"), QLatin1String(runningFunction) + QLatin1String(guardScript),
+                 QStringLiteral("guard"), base.path()});
     QVERIFY(guard.waitForStarted());
     maria = qEnvironmentVariable("CORVANE_TEST_ENGINE") != QLatin1String("pgsql");
     port = freePort();
@@ -469,11 +526,14 @@ int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra
 }
 
 int SeveralTillsTest::followReadmeThrough(const QString& wrapper, const QString& home,
-                                          const QStringList& extra, QByteArray* errors)
+                                          const QStringList& extra, QByteArray* errors,
+                                          const QStringList& env)
 {
-    const int status = followReadme(home, extra, errors, adminCode, password,
-                                    {QStringLiteral("PATH=") + QFileInfo(wrapper).path() +
-                                     QLatin1Char(':') + qEnvironmentVariable("PATH")});
+    const int status =
+        followReadme(home, extra, errors, adminCode, password,
+                     QStringList{QStringLiteral("PATH=") + QFileInfo(wrapper).path() +
+                                 QLatin1Char(':') + qEnvironmentVariable("PATH")} +
+                         env);
     QFile::remove(wrapper);
     return status;
 }
@@ -539,6 +599,40 @@ QString SeveralTillsTest::writeProgram(const QString& name, const QByteArray& te
                                     QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                     QFileDevice::ExeOther);
     return path;
+}
+
+QString SeveralTillsTest::failLastStep()
+{
+    const QString program = maria ? QStringLiteral("mariadb") : QStringLiteral("runuser");
+    const QString real = QStandardPaths::findExecutable(program);
+    if (real.isEmpty())
+        return {};
+    return writeProgram(
+        program, QStringLiteral("input=$(cat)\n"
+                                "case \"$* $input\" in *\"%1\"*) echo 'the server went away' "
+                                ">&2; exit 1 ;; esac\n"
+                                "printf '%s\\n' \"$input\" | '%2' \"$@\"\n")
+                     .arg(maria ? QStringLiteral("COMMENT ''") : QStringLiteral("IS NULL"), real)
+                     .toUtf8());
+}
+
+QString SeveralTillsTest::killAtLastStep(bool done)
+{
+    const QString program = maria ? QStringLiteral("mariadb") : QStringLiteral("runuser");
+    const QString real = QStandardPaths::findExecutable(program);
+    if (real.isEmpty())
+        return {};
+    return writeProgram(
+        program,
+        QStringLiteral("input=$(cat)\n"
+                       "case \"$* $input\" in *\"%1\"*) ;; *) printf '%s\\n' \"$input\" | '%2' "
+                       "\"$@\"; exit ;; esac\n"
+                       "[ %3 = 0 ] || printf '%s\\n' \"$input\" | '%2' \"$@\" || exit\n"
+                       "kill -9 $PPID\n"
+                       "exit 1\n")
+            .arg(maria ? QStringLiteral("COMMENT ''") : QStringLiteral("IS NULL"), real,
+                 done ? QStringLiteral("1") : QStringLiteral("0"))
+            .toUtf8());
 }
 
 QString SeveralTillsTest::ask(const QString& sql, const QString& database)
@@ -1090,17 +1184,17 @@ void SeveralTillsTest::cutRunNamesWhatItLeft()
     // the tables.
     const QString tool = writeProgram(
         QStringLiteral("cut-tool"),
-        QStringLiteral(
-            "case \"$*\" in *--ddl*)\n"
-            "    pid=$(head -n 1 '%1')\n"
-            "    kill -%2 \"$pid\"\n"
-            "    for _ in $(seq 600); do kill -0 \"$pid\" 2>/dev/null || break; sleep 0.1; done\n"
-            "    echo 'corvane-db: the server stopped' >&2\n"
-            "    exit 1 ;;\n"
-            "esac\n"
-            "exec '%3/src/tools/corvane-db' \"$@\"\n")
-            .arg(pidFile, maria ? QStringLiteral("TERM") : QStringLiteral("INT"),
-                 qEnvironmentVariable("CORVANE_BUILD_DIR"))
+        (QLatin1String(runningFunction) +
+         QStringLiteral("case \"$*\" in *--ddl*)\n"
+                        "    pid=$(head -n 1 '%1')\n"
+                        "    kill -%2 \"$pid\"\n"
+                        "    for _ in $(seq 600); do running \"$pid\" || break; sleep 0.1; done\n"
+                        "    echo 'corvane-db: the server stopped' >&2\n"
+                        "    exit 1 ;;\n"
+                        "esac\n"
+                        "exec '%3/src/tools/corvane-db' \"$@\"\n")
+             .arg(pidFile, maria ? QStringLiteral("TERM") : QStringLiteral("INT"),
+                  qEnvironmentVariable("CORVANE_BUILD_DIR")))
             .toUtf8());
     QVERIFY(!tool.isEmpty());
     const QString home = base.filePath(QStringLiteral("cut"));
@@ -1506,8 +1600,9 @@ void SeveralTillsTest::lastStepCutKeepsSettings_data()
 // leaves the settings file from before beside it, as it was, in a folder
 // only root may enter, under the name the run gives; the next run names
 // what the cut run left and prints the command, for any shell, that puts
-// that file back as it was (into the file a link names), or says the shop
-// is finished when the step was done after all.
+// that file back as it was (into the file a link names), with the settings
+// folder's mode, or says the shop is finished when the step was done after
+// all.
 void SeveralTillsTest::lastStepCutKeepsSettings()
 {
     QFETCH(int, signal);
@@ -1609,6 +1704,7 @@ void SeveralTillsTest::lastStepCutKeepsSettings()
     if (link)
         QVERIFY(QFile::link(file, conf));
     const QString tills = fileState(file);
+    const mode_t folderMode = modeOf(folder);
     const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
     const QString before = serverState();
     QByteArray errors;
@@ -1639,8 +1735,7 @@ void SeveralTillsTest::lastStepCutKeepsSettings()
         QCOMPARE(dir.st_mode & 07777, mode_t(0700));
         QCOMPARE(dir.st_uid, geteuid());
     }
-    const QByteArray putBack = "mv -T -- " + shellQuoted(kept) + ' ' + shellQuoted(file) +
-                               " && rmdir -- " + shellQuoted(keptDir);
+    const QByteArray putBack = putBackCommand(keptDir, file, folder, folderMode);
     QCOMPARE(followReadme(home, names, &errors), 2);
     QCOMPARE(errors.contains("\n  " + putBack + '\n'), earlier);
     if (finished) {
@@ -1665,6 +1760,7 @@ void SeveralTillsTest::lastStepCutKeepsSettings()
     QCOMPARE(run(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(putBack)}), 0);
     QCOMPARE(fileState(file), tills);
     QCOMPARE(QFileInfo(conf).isSymLink(), link);
+    QCOMPARE(modeOf(folder), folderMode);
     QVERIFY(!QFileInfo::exists(keptDir));
 }
 
@@ -1717,18 +1813,7 @@ void SeveralTillsTest::settingsPutBackAsTheyWere()
     const QString before = serverState();
     QByteArray errors;
     if (undone) {
-        // The server client, but that the last step fails.
-        const QString program = maria ? QStringLiteral("mariadb") : QStringLiteral("runuser");
-        const QString real = QStandardPaths::findExecutable(program);
-        QVERIFY(!real.isEmpty());
-        const QString wrapper = writeProgram(
-            program,
-            QStringLiteral("input=$(cat)\n"
-                           "case \"$* $input\" in *\"%1\"*) echo 'the server went away' "
-                           ">&2; exit 1 ;; esac\n"
-                           "printf '%s\\n' \"$input\" | '%2' \"$@\"\n")
-                .arg(maria ? QStringLiteral("COMMENT ''") : QStringLiteral("IS NULL"), real)
-                .toUtf8());
+        const QString wrapper = failLastStep();
         QVERIFY(!wrapper.isEmpty());
         QCOMPARE(followReadmeThrough(wrapper, home, names, &errors), 1);
         QVERIFY2(errors.contains("the server went away"), errors.constData());
@@ -1746,6 +1831,296 @@ void SeveralTillsTest::settingsPutBackAsTheyWere()
     QCOMPARE(fileState(victim), victims);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              beside);
+}
+
+void SeveralTillsTest::undoneRunLeavesFoldersAsFound_data()
+{
+    QTest::addColumn<bool>("link"); // the settings folder a link, else made for the settings
+    QTest::newRow("the settings folder a link to root's") << true;
+    QTest::newRow("folders made for the settings") << false;
+}
+
+// A run undone says so, gives the folder that a settings folder's link
+// names its mode back, and removes every folder it made for the settings.
+void SeveralTillsTest::undoneRunLeavesFoldersAsFound()
+{
+    QFETCH(bool, link);
+    static int made = 0;
+    const QString name = QStringLiteral("Folders%1").arg(++made);
+    const QString home = base.filePath(name);
+    const QString target = home + QStringLiteral("/elsewhere/Helmark");
+    QStringList args{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
+    if (link) {
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(chmod(QFile::encodeName(target).constData(), 0750) == 0);
+        QVERIFY(QFile::link(target, home + QStringLiteral("/.config/Helmark")));
+        QVERIFY(writeOthersFile(target + QStringLiteral("/Corvane.conf"),
+                                "[Global]\nDBServer=till-server\n"));
+    } else {
+        args << QStringLiteral("--settings ") + home + QStringLiteral("/new/deeper");
+    }
+    const QString tills = fileState(target + QStringLiteral("/Corvane.conf"));
+    const QString before = serverState();
+    const QString wrapper = failLastStep();
+    QVERIFY(!wrapper.isEmpty());
+    QByteArray errors;
+    QCOMPARE(followReadmeThrough(wrapper, home, args, &errors), 1);
+    QVERIFY2(errors.contains("create-shop-db did not finish: what this run made is taken back"),
+             errors.constData());
+    QCOMPARE(serverState(), before);
+    if (link) {
+        QCOMPARE(modeOf(target), mode_t(0750));
+        QCOMPARE(fileState(target + QStringLiteral("/Corvane.conf")), tills);
+        QVERIFY(QFileInfo(home + QStringLiteral("/.config/Helmark")).isSymLink());
+    } else {
+        QCOMPARE(entries(home),
+                 QStringList{QStringLiteral(".config")} +
+                     (maria ? QStringList{QStringLiteral(".my.cnf")} : QStringList()));
+    }
+}
+
+void SeveralTillsTest::settingsReachedThroughRootsOwn_data()
+{
+    QTest::addColumn<QString>("layout"); // how the way to the settings is laid out
+    QTest::addColumn<bool>("made");      // the shop made, else refused
+    QTest::newRow("a link to a till user's file, that it made a link to root's")
+        << "swapped" << false;
+    QTest::newRow("--settings a till user's folder") << "theirs" << false;
+    QTest::newRow("--settings a folder others may write") << "open" << false;
+    QTest::newRow("the settings folder a link to another's, in a sticky folder")
+        << "sticky" << false;
+    QTest::newRow("a link to another account's file, in root's folder") << "link" << true;
+}
+
+// Run as root, the set-up writes through no folder or link that another
+// account could change, which could turn what it writes, the till login's
+// password with it, to a file of root's: such a way is refused in words
+// before anything is made, and what it leads to is left as it was. A link
+// in root's folder to another account's file is followed, and the file
+// stays that account's, readable by its owner's till.
+void SeveralTillsTest::settingsReachedThroughRootsOwn()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, made);
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    static int runs = 0;
+    const QString name = QStringLiteral("Reach%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString folder = home + QStringLiteral("/.config/Helmark");
+    const QString conf = folder + QStringLiteral("/Corvane.conf");
+    const QString victim = home + QStringLiteral("/victim");
+    const QString tills = home + QStringLiteral("/till");
+    const QString shared = home + QStringLiteral("/shared");
+    auto theirs = [&](const QString& path) {
+        return lchown(QFile::encodeName(path).constData(), uid, gid) == 0;
+    };
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(tills));
+    QVERIFY(writeFile(victim, "root's\n"));
+    QString file = victim;
+    if (layout == QLatin1String("swapped")) {
+        QVERIFY(theirs(tills));
+        QVERIFY(QFile::link(tills + QStringLiteral("/Corvane.conf"), conf));
+        QVERIFY(QFile::link(victim, tills + QStringLiteral("/Corvane.conf")));
+        QVERIFY(theirs(tills + QStringLiteral("/Corvane.conf")));
+    } else if (layout == QLatin1String("theirs")) {
+        QVERIFY(theirs(home + QStringLiteral("/.config")));
+        QVERIFY(theirs(folder));
+        QVERIFY(QFile::link(victim, conf));
+        QVERIFY(theirs(conf));
+    } else if (layout == QLatin1String("open")) {
+        QVERIFY(chmod(QFile::encodeName(home + QStringLiteral("/.config")).constData(), 0777) == 0);
+        QVERIFY(QFile::link(victim, conf));
+    } else if (layout == QLatin1String("sticky")) {
+        QVERIFY(QDir().mkpath(shared + QStringLiteral("/Helmark")));
+        QVERIFY(chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        QVERIFY(theirs(shared + QStringLiteral("/Helmark")));
+        QVERIFY(QFile::link(victim, shared + QStringLiteral("/Helmark/Corvane.conf")));
+        QVERIFY(theirs(shared + QStringLiteral("/Helmark/Corvane.conf")));
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QFile::link(shared + QStringLiteral("/Helmark"), folder));
+    } else {
+        file = tills + QStringLiteral("/Corvane.conf");
+        QVERIFY(writeOthersFile(file, "[Global]\nDBServer=till-server\n"));
+        QVERIFY(QFile::link(file, conf));
+    }
+    const QString victims = fileState(victim);
+    const QStringList beside = entries(folder);
+    const QString before = serverState();
+    QByteArray errors;
+    const int code = followReadme(
+        home, {QStringLiteral("--name ") + name, QStringLiteral("--user ") + name}, &errors);
+    if (!made) {
+        QCOMPARE(code, 2);
+        QVERIFY2(errors.contains("are reached through "), errors.constData());
+        QVERIFY2(errors.contains("Nothing is made"), errors.constData());
+        QCOMPARE(fileState(victim), victims);
+        QCOMPARE(entries(folder), beside);
+        QCOMPARE(serverState(), before);
+        return;
+    }
+    QVERIFY2(code == 0, errors.constData());
+    QVERIFY(QFileInfo(conf).isSymLink());
+    struct stat st = {};
+    QCOMPARE(lstat(QFile::encodeName(file).constData(), &st), 0);
+    QCOMPARE(st.st_uid, uid);
+    QCOMPARE(st.st_gid, gid);
+    QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    QCOMPARE(run(QStringLiteral("runuser"),
+                 {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                  QStringLiteral("grep"), QStringLiteral("-qx"), QStringLiteral("DBName=") + name,
+                  file}),
+             0);
+}
+
+void SeveralTillsTest::newerSettingsNotPutBackOver_data()
+{
+    QTest::addColumn<bool>("done");    // the cut run's last step done before the kill
+    QTest::addColumn<bool>("removed"); // what the cut run left removed first
+    QTest::addColumn<bool>("another"); // another shop set up since, else the settings edited
+    QTest::newRow("another shop set up since, the cut run's leftovers there")
+        << false << false << true;
+    QTest::newRow("another shop set up since the cut run's leftovers were removed")
+        << false << true << true;
+    QTest::newRow("another shop set up since the cut run's shop was finished")
+        << true << false << true;
+    QTest::newRow("the cut run's settings edited since") << false << false << false;
+}
+
+// A run killed in its last step keeps the settings from before it. Once
+// settings are written over that run's (another shop set up in the same
+// folder, the till), the next run of its name names the copy as the older
+// file and prints no command that would put it back over them.
+void SeveralTillsTest::newerSettingsNotPutBackOver()
+{
+    QFETCH(bool, done);
+    QFETCH(bool, removed);
+    QFETCH(bool, another);
+    static int runs = 0;
+    const QString name = QStringLiteral("Newer%1").arg(++runs);
+    const QString other = name + QStringLiteral("Next");
+    const QString home = base.filePath(name);
+    const QString conf = home + QStringLiteral("/.config/Helmark/Corvane.conf");
+    const QString kept = conf + QStringLiteral(".kept-") + name + QStringLiteral("/Corvane.conf");
+    QVERIFY(QDir().mkpath(QFileInfo(conf).path()));
+    QVERIFY(writeOthersFile(conf, "[Global]\nDBServer=till-server\n"));
+    const QString tills = fileState(conf);
+    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    const QString wrapper = killAtLastStep(done);
+    QVERIFY(!wrapper.isEmpty());
+    QByteArray errors;
+    // The temporary folder the killed run leaves goes with the home.
+    QVERIFY2(
+        followReadmeThrough(wrapper, home, names, &errors, {QStringLiteral("TMPDIR=") + home}) != 0,
+        errors.constData());
+    QCOMPARE(fileState(kept), tills);
+    if (removed) {
+        QCOMPARE(followReadme(home, names, &errors), 2);
+        QVERIFY(removeWhatWasLeft(errors));
+    }
+    if (another) {
+        const int code = followReadme(
+            home, {QStringLiteral("--name ") + other, QStringLiteral("--user ") + other}, &errors);
+        QVERIFY2(code == 0, errors.constData());
+    } else {
+        QFile edited(conf);
+        QVERIFY(edited.open(QIODevice::Append));
+        QVERIFY(edited.write("[Till]\nNote=by hand\n") > 0);
+    }
+    const QString newer = fileState(conf);
+    QCOMPARE(followReadme(home, names, &errors), 2);
+    QVERIFY2(errors.contains("the till's settings from before that run are kept in " +
+                             QFile::encodeName(kept) + ", older than those in " +
+                             QFile::encodeName(conf)),
+             errors.constData());
+    QVERIFY2(!errors.contains("mv -T"), errors.constData());
+    QCOMPARE(fileState(conf), newer);
+    QCOMPARE(fileState(kept), tills);
+    if (!done && !removed)
+        QVERIFY(removeWhatWasLeft(errors));
+}
+
+// The set-up killed outright while its database tool runs leaves the tool
+// running, to write the settings later. A run started meanwhile leaves the
+// copy of the settings from before where it is kept, and says why; once the
+// tool has ended, the next run prints the command that puts the copy back.
+void SeveralTillsTest::toolLeftRunningKeepsTheCopy()
+{
+    static int runs = 0;
+    const QString name = QStringLiteral("Orphan%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString folder = home + QStringLiteral("/.config/Helmark");
+    const QString conf = folder + QStringLiteral("/Corvane.conf");
+    const QString keptDir = conf + QStringLiteral(".kept-") + name;
+    const QString started = home + QStringLiteral("/tool.pid");
+    const QString go = home + QStringLiteral("/go");
+    // The database tool, that kills the set-up, then waits to be let go.
+    const QString tool = writeProgram(
+        QStringLiteral("orphan-tool"),
+        QStringLiteral("real='%1/src/tools/corvane-db'\n"
+                       "case \"$*\" in *--ddl*) ;; *) exec \"$real\" \"$@\" ;; esac\n"
+                       "echo $$ >'%2'\n"
+                       "kill -9 $PPID\n"
+                       "for _ in $(seq 1200); do [ -e '%3' ] && exec \"$real\" \"$@\"; sleep 0.1; "
+                       "done\n"
+                       "exit 1\n")
+            .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"), started, go)
+            .toUtf8());
+    QVERIFY(!tool.isEmpty());
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeOthersFile(conf, "[Global]\nDBServer=till-server\n"));
+    const QString tills = fileState(conf);
+    const mode_t folderMode = modeOf(folder);
+    const QString before = serverState();
+    // The till's templates are not beside that tool.
+    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name,
+                            QStringLiteral("--install-dir ") +
+                                qEnvironmentVariable("CORVANE_BUILD_DIR") +
+                                QStringLiteral("/helmark")};
+    // Its temporary folder, which the killed run leaves, goes with the home.
+    const QStringList env{QStringLiteral("CORVANE_DB_TOOL=") + tool,
+                          QStringLiteral("TMPDIR=") + home};
+    QByteArray errors;
+    QVERIFY(followReadme(home, names, &errors, adminCode, password, env) != 0);
+    QFile pid(started);
+    QVERIFY2(pid.open(QIODevice::ReadOnly), errors.constData());
+    const pid_t orphan = pid.readAll().trimmed().toInt();
+    QVERIFY(orphan > 0);
+    const auto stop = qScopeGuard([orphan] {
+        if (!ended(orphan))
+            kill(orphan, SIGKILL);
+    });
+
+    QCOMPARE(followReadme(home, names, &errors, adminCode, password, env), 2);
+    QVERIFY2(errors.contains("still runs, and may write the till's settings in " +
+                             QFile::encodeName(conf)),
+             errors.constData());
+    QCOMPARE(fileState(keptDir + QStringLiteral("/Corvane.conf")), tills);
+
+    QVERIFY(writeFile(go, ""));
+    const QDeadlineTimer until(120000);
+    while (!ended(orphan) && !until.hasExpired())
+        QThread::msleep(100);
+    QVERIFY2(ended(orphan), "the database tool did not end within 120 s");
+    QCOMPARE(Config(home + QStringLiteral("/.config")).readEntry(QStringLiteral("/Global/DBName")),
+             name);
+    QCOMPARE(fileState(keptDir + QStringLiteral("/Corvane.conf")), tills);
+
+    const QByteArray putBack = putBackCommand(keptDir, conf, folder, folderMode);
+    QCOMPARE(followReadme(home, names, &errors, adminCode, password, env), 2);
+    QVERIFY2(
+        errors.contains("are that run's: put them back with this command:\n  " + putBack + '\n'),
+        errors.constData());
+    QVERIFY(removeWhatWasLeft(errors));
+    QCOMPARE(serverState(), before);
+    QCOMPARE(run(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(putBack)}), 0);
+    QCOMPARE(fileState(conf), tills);
+    QCOMPARE(modeOf(folder), folderMode);
+    QVERIFY(!QFileInfo::exists(keptDir));
 }
 
 int main(int argc, char** argv)
