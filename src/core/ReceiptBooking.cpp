@@ -44,6 +44,13 @@ QString marks(qsizetype n)
     return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
 }
 
+// A sale issued whose own booking waits, on any till: marked as issued,
+// still pending.
+QString saleWaitsWhere()
+{
+    return QStringLiteral("Status='P' AND IssuedAs IS NOT NULL");
+}
+
 // Settles those of `numbers` that are still open on the account, each once;
 // how many it settled.
 qsizetype settleOpen(WriteBatch& batch, int recNo, const QVariant& acc, const QList<int>& numbers)
@@ -91,10 +98,10 @@ QHash<int, int> standing(WriteBatch& batch, const QVariant& acc, const QList<int
     values << acc;
     QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, '' FROM Journal WHERE %1 "
                                             "UNION ALL SELECT MyNumber, %2, ClaimHost FROM "
-                                            "Invoice WHERE AccountNumber=? AND Status='P' AND "
-                                            "IssuedAs IS NOT NULL")
+                                            "Invoice WHERE AccountNumber=? AND %3")
                                  .arg(posted)
-                                 .arg(saleWaits),
+                                 .arg(saleWaits)
+                                 .arg(saleWaitsWhere()),
                              values);
     QHash<int, int> read;
     while (batch.ok() && q.next()) {
@@ -287,14 +294,6 @@ Posting postingOf(WriteBatch& batch, const Issued& r)
     return posting;
 }
 
-// Whether the row is held by this till to be booked after the sales it
-// pays: a manager's settling as charged took it.
-bool heldHere(const ReceiptRows::Held& row, const QString& mine)
-{
-    return row.read && row.exists && !row.recorded && !row.booked && row.holder == mine &&
-           row.charge == QLatin1Char(ReceiptRows::charged);
-}
-
 // A manager's settling whose commit went unanswered: the row, read then,
 // says whether it took. `took` is what the settling returns when it did.
 Booking settlingReadBack(const Issued& r, const QString& mine, Booking took, QString* error,
@@ -303,7 +302,7 @@ Booking settlingReadBack(const Issued& r, const QString& mine, Booking took, QSt
     *row = ReceiptRows::read(r.recNo, mine);
     if (!row->read)
         return Booking::NotKnown;
-    if (took == Booking::WithSales ? heldHere(*row, mine) : row->booked && !row->takenOver)
+    if (took == Booking::WithSales ? row->chargedHeldBy(mine) : row->booked && !row->takenOver)
         return took;
     // Still a charge not known, as before: the database did not take it.
     if (row->exists && !row->booked && row->chargeUnknown())
@@ -449,8 +448,8 @@ bool waitsForSales(const Issued& r)
     for (int number : r.waitsFor)
         values << number;
     QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber IN (%1) "
-                                          "AND Status='P' AND IssuedAs IS NOT NULL")
-                               .arg(marks(values.size())),
+                                          "AND %2")
+                               .arg(marks(values.size()), saleWaitsWhere()),
                            values);
     return !q.next() || q.value(0).toInt() > 0;
 }

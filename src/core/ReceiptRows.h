@@ -73,6 +73,13 @@ struct Held
         return exists && !recorded && (booked || holder != mine);
     }
     bool chargeUnknown() const { return charge == QLatin1Char(chargeNotKnown); }
+    // Charged and held by `mine`, which books it: a manager's settling
+    // that waits with the sales it pays.
+    bool chargedHeldBy(const QString& mine) const
+    {
+        return read && exists && !recorded && !booked && holder == mine &&
+               charge == QLatin1Char(charged);
+    }
     // Its till may still be sending the charge, or waiting for the peer's
     // answer to it: nobody settles it yet.
     bool maySend() const { return maySendUntil(chargeBy, readAt); }

@@ -246,8 +246,7 @@ void Utility::readBackSettlings()
             continue;
         }
         settlingNotKnown.removeAt(i);
-        if (row.exists && !row.recorded && !row.booked && row.holder == mine &&
-            row.charge == QLatin1Char(ReceiptRows::charged)) {
+        if (row.chargedHeldBy(mine)) {
             Settled settled;
             settled.waiting = r.waitsFor;
             waitWithSales(&r, settled, row);
