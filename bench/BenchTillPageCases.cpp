@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLineEdit>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <memory>
@@ -309,6 +310,107 @@ BenchCase receiptPageWaiting(BenchContext& ctx)
     return page;
 }
 
+// The receipt page of a fresh client whose sale waits for its booking on
+// another machine, with a cash receipt taken there that pays it and one of
+// two posted invoices ("receipt-page-waiting-elsewhere"): the page lists
+// the other invoice, and the balance is what it owes. The program runs 2
+// statements: the open postings with the sales that wait on any till, each
+// with a receipt not booked yet that pays it, and the balance with the
+// same sales, less those receipts. The floor reads the open postings with
+// the waiting sales, the account's receipts not booked yet on the index of
+// their till, and the balance.
+BenchCase receiptPageWaitingElsewhere(BenchContext& ctx)
+{
+    struct State
+    {
+        PageState page;
+        int receipt = 0;
+        QString failure;
+    };
+    auto s = std::make_shared<State>();
+    BenchCase page;
+    page.name = QStringLiteral("receipt-page-waiting-elsewhere");
+    page.setUp = [s] {
+        s->page.fresh = true;
+        if (!chooseAccount(&s->page))
+            return false;
+        const int acc = s->page.account;
+        const QString now = Db::dateTimeText(Env::current()->now());
+        Db::Transaction t;
+        QList<int> posted;
+        for (int i = 0; i < 2; ++i) {
+            Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,"
+                                    "Info) VALUES (?,?,'C',0.15,0,'')"),
+                     {now, acc});
+            posted << int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+            Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                    "Rounding,MyNumber) VALUES (?,'I',?,115,0,?)"),
+                     {acc, now, posted.last()});
+        }
+        Db::exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Info,"
+                                "ClaimHost,ClaimToken,IssuedAs,IssuedTotal) VALUES "
+                                "(?,?,'P',0.15,0,'','bench-m1','bench-m1-till','I',115)"),
+                 {now, acc});
+        const int waits = int(Db::lastInsertId(QStringLiteral("invoice_mynumber_seq")));
+        Db::exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,CashAmount,Tendered,"
+                                "PayRef,IssuedBy,Settles) VALUES (?,?,230,230,'','bench-m1-till',"
+                                "?)"),
+                 {now, acc, QStringLiteral("%1,%2").arg(posted.first()).arg(waits)});
+        s->receipt = int(Db::lastInsertId(QStringLiteral("receipt_mynumber_seq")));
+        return t.commit();
+    };
+    page.prepare = [s] { utils->setDetails(s->page.account); };
+    page.run = [&ctx, s] {
+        ctx.till->refreshReceipt(s->page.account);
+        readPage(*ctx.till, &s->page);
+        if (ctx.till->CurBalEdit->text() != utils->numStr(115, 2, true))
+            s->failure = QStringLiteral("due %1").arg(ctx.till->CurBalEdit->text());
+        return true;
+    };
+    page.floor = [s] {
+        const int acc = s->page.account;
+        QSqlQuery open = Db::exec(QStringLiteral("SELECT MyNumber, 0 FROM Journal WHERE "
+                                                 "AccountNumber=? AND Description IN ('I','RF') "
+                                                 "AND CrossRef=0 UNION ALL SELECT MyNumber, "
+                                                 "IssuedTotal FROM Invoice WHERE AccountNumber=? "
+                                                 "AND Status='P' AND IssuedAs IN ('I','RF')"),
+                                  {acc, acc});
+        QSet<int> docs;
+        double waiting = 0;
+        while (open.next()) {
+            docs.insert(open.value(0).toInt());
+            waiting += open.value(1).toDouble();
+        }
+        QSqlQuery receipts = Db::exec(
+            QStringLiteral("SELECT Settles, CashAmount+CardAmount+ChequeAmount+CouponAmount+"
+                           "EFTAmount+BadDebtAmount FROM Receipt WHERE IssuedBy>'' AND IssuedBy "
+                           "NOT LIKE '-%' AND AccountNumber=?"),
+            {acc});
+        double paid = 0;
+        while (receipts.next()) {
+            for (const QString& named : receipts.value(0).toString().split(QLatin1Char(',')))
+                docs.remove(named.toInt());
+            paid += receipts.value(1).toDouble();
+        }
+        s->page.floorRows = int(docs.size());
+        s->page.floorBalance =
+            Db::scalar(QStringLiteral("SELECT SUM(Amount-Rounding) FROM Journal WHERE "
+                                      "AccountNumber=? AND Description NOT IN ('VR','VI','Q')"),
+                       {acc})
+                .toDouble() -
+            paid + waiting;
+        return open.isActive() && receipts.isActive();
+    };
+    page.check = [s] {
+        utils->setDetails(BenchShop::cashAccount);
+        QString problem = s->failure.isEmpty() ? pageCheck(s->page) : s->failure;
+        if (problem.isEmpty() && s->page.floorBalance != 115)
+            problem = QStringLiteral("the floor's balance %1").arg(s->page.floorBalance);
+        return problem;
+    };
+    return page;
+}
+
 } // namespace
 
 QList<BenchCase> tillPageCases(BenchContext& ctx)
@@ -317,7 +419,7 @@ QList<BenchCase> tillPageCases(BenchContext& ctx)
 
     for (const bool fresh : {false, true})
         cases << receiptPage(ctx, fresh) << clientSelect(ctx, fresh);
-    cases << receiptPageWaiting(ctx);
+    cases << receiptPageWaiting(ctx) << receiptPageWaitingElsewhere(ctx);
 
     // The item editor's list of the whole catalogue refilled, against its
     // statement read to the end, every column taken.

@@ -137,32 +137,49 @@ QString notBookedYet(const QString& receipt)
         .arg(receipt, Payment::recordedBy(QString()));
 }
 
-// The open documents of an account, or on the user's cash account those of
-// the sales this till holds: the columns read, then what follows the
-// condition. None that a receipt not booked yet pays, unless `paid` keeps
-// them (the join's pc.MyNumber then names the receipt).
-QSqlQuery openOnes(Utility& u, int acc, const QString& columns, const QString& tail = QString(),
-                   bool paid = false)
+// The open documents of the user's cash account, those of the sales this
+// till holds: the columns read. None that a receipt not booked yet pays,
+// unless `paid` keeps them (the join's pc.MyNumber then names the receipt).
+QSqlQuery ownOpenOnes(int acc, const QString& columns, bool paid = false)
 {
-    const QString charges = Payment::receiptsJoin(QStringLiteral("j"));
     const QString none = paid ? QString() : QStringLiteral(" AND ") + Payment::noReceiptPays();
-    if (!Payment::tillsOwn(acc, u))
-        return Db::exec(QStringLiteral("SELECT %1 FROM Journal j%2 WHERE j.AccountNumber=? AND "
-                                       "j.Description IN ('I','RF') AND j.CrossRef=0%3%4")
-                            .arg(columns, charges, none, tail),
-                        {acc});
     return Db::exec(QStringLiteral("SELECT %1 FROM Journal j JOIN Invoice v ON "
                                    "v.MyNumber=j.MyNumber%2 WHERE j.AccountNumber=? "
                                    "AND j.Description IN ('I','RF') AND j.CrossRef=0 "
-                                   "AND v.ClaimToken=?%3%4")
-                        .arg(columns, charges, none, tail),
+                                   "AND v.ClaimToken=?%3")
+                        .arg(columns, Payment::receiptsJoin(QStringLiteral("j")), none),
                     {acc, SaleRecording::token()});
 }
 
-// The account's sales whose booking waits, less those a receipt not booked
-// yet pays, on any till, as the database says: those receipts read in one
-// statement, and only when a sale waits; into *paid, when given, what each
-// of them pays. False after a database error (shown).
+// A client's sales and refunds issued on any till whose own booking waits,
+// as the database holds them (a quote owes nothing): marked as issued,
+// still pending. Few rows, on the index of the account's status.
+QString waitingOn(const QString& invoice)
+{
+    return QStringLiteral("%1.AccountNumber=? AND %1.Status='P' AND %1.IssuedAs IN ('I','RF')")
+        .arg(invoice);
+}
+
+// A client's open documents: number, amount, the receipt not booked yet
+// that pays it (pc.MyNumber, if any), and 0 for one posted, 1 for a sale
+// that waits (its amount the total it shows).
+QSqlQuery clientsOpenOnes(int acc)
+{
+    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, 0 FROM "
+                                   "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
+                                   "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
+                                   "v.IssuedTotal, pc.MyNumber, 1 FROM Invoice v%2 WHERE %3")
+                        .arg(Payment::receiptsJoin(QStringLiteral("j")),
+                             Payment::receiptsJoin(QStringLiteral("v")),
+                             waitingOn(QStringLiteral("v"))),
+                    {acc, acc});
+}
+
+// The sales of the user's cash account whose booking waits on this till,
+// less those a receipt not booked yet pays, on any till, as the database
+// says: those receipts read in one statement, and only when a sale waits;
+// into *paid, when given, what each of them pays. False after a database
+// error (shown).
 bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs, PaidBy* paid = nullptr)
 {
     *docs = u.salesWaiting(acc);
@@ -210,22 +227,29 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     // Put in number order here: an ORDER BY leads SQLite to the index that
     // also walks every receipt of the account. Those a receipt not booked
     // yet pays are kept as known, due again once a charge is put back.
-    QSqlQuery q =
-        openOnes(*utils, acc, QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber"),
-                 QString(), true);
+    const bool own = tillsOwn(acc);
+    QSqlQuery q = own ? ownOpenOnes(acc,
+                                    QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), "
+                                                   "pc.MyNumber, 0"),
+                                    true)
+                      : clientsOpenOnes(acc);
     if (utils->showDBError(q))
         return false;
     Known read;
     while (q.next()) {
         const int number = q.value(0).toInt();
-        read.listed.append({number, cents(q.value(1).toDouble())});
+        // A sale that waits is owed as its till will post it.
+        const double amount = q.value(3).toInt() == 1 ? utils->owedAsPosted(q.value(1).toDouble())
+                                                      : cents(q.value(1).toDouble());
+        read.listed.append({number, amount});
         if (!q.isNull(2))
             read.paidAsRead[q.value(2).toInt()] << number;
     }
     q.finish();
-    // Issued, and owed as printed, though their booking waits.
+    // On the cash account, this till's sales issued, and owed as printed,
+    // though their booking waits.
     QList<OpenDocument> waiting;
-    if (!waitingDue(*utils, acc, &waiting, &read.paidAsRead))
+    if (own && !waitingDue(*utils, acc, &waiting, &read.paidAsRead))
         return false;
     read.listed += waiting;
     putInOrder(&read.listed);
@@ -235,42 +259,50 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     return true;
 }
 
-double Payment::balance(int acc, Utility& u, bool* read)
+double Payment::balance(int acc, Utility& u, bool* read, int except)
 {
     if (read)
         *read = true;
-    const bool own = tillsOwn(acc, u);
-    // Issued, and owed as printed, though their booking waits. Off the cash
-    // account a sale that a receipt not booked yet pays stays in: the
-    // receipt's amount comes off below.
-    QList<OpenDocument> waitingDocs;
-    if (!own) {
-        waitingDocs = u.salesWaiting(acc, Utility::WaitingSales::All);
-    } else if (!waitingDue(u, acc, &waitingDocs)) {
+    auto failed = [read] {
         if (read)
             *read = false;
-        return 0;
+        return 0.0;
+    };
+    // On the cash account, what this till's open documents come to, with
+    // its sales whose booking waits, none that a receipt not booked yet pays.
+    if (tillsOwn(acc, u)) {
+        QList<OpenDocument> waitingDocs;
+        if (!waitingDue(u, acc, &waitingDocs))
+            return failed();
+        QSqlQuery q = ownOpenOnes(acc, QStringLiteral("SUM(j.Amount-j.Rounding)"));
+        if (u.showDBError(q))
+            return failed();
+        double owed = q.next() ? q.value(0).toDouble() : 0.0;
+        for (const OpenDocument& d : std::as_const(waitingDocs))
+            owed += d.amount;
+        return cents(owed);
     }
-    double waiting = 0;
-    for (const OpenDocument& d : std::as_const(waitingDocs))
-        waiting += d.amount;
-    // Off the cash account, the balance brought forward (Utility::getBalBF)
-    // less what the receipts not booked yet pay.
+    // A client's: the balance brought forward (Utility::getBalBF) less what
+    // the receipts not booked yet pay, and the sales issued on any till
+    // whose booking waits, each a row of its own marked 1, as their tills
+    // will post them. A receipt and the sales it pays come off and go on
+    // together, whichever till holds them.
     QSqlQuery q =
-        own ? openOnes(u, acc, QStringLiteral("SUM(j.Amount-j.Rounding)"))
-            : Db::exec(QStringLiteral("SELECT COALESCE((%1),0) - COALESCE((SELECT "
-                                      "SUM(r.CashAmount+r.CardAmount+r.ChequeAmount+"
-                                      "r.CouponAmount+r.EFTAmount+r.BadDebtAmount) FROM "
-                                      "Receipt r WHERE r.AccountNumber=? AND %2),0)")
-                           .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r"))),
-                       {acc, acc});
-    if (u.showDBError(q)) {
-        if (read)
-            *read = false;
-        return 0;
-    }
-    const double owed = q.next() ? q.value(0).toDouble() : 0.0;
-    return cents((own ? owed : cents(owed)) + waiting);
+        Db::exec(QStringLiteral("SELECT 0, COALESCE((%1),0) - COALESCE((SELECT SUM(r.CashAmount+"
+                                "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
+                                "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
+                                "r.MyNumber<>? AND %2),0) UNION ALL SELECT 1, v.IssuedTotal FROM "
+                                "Invoice v WHERE %3")
+                     .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
+                          waitingOn(QStringLiteral("v"))),
+                 {acc, acc, except, acc});
+    if (u.showDBError(q))
+        return failed();
+    double owed = 0;
+    while (q.next())
+        owed += q.value(0).toInt() == 1 ? u.owedAsPosted(q.value(1).toDouble())
+                                        : cents(q.value(1).toDouble());
+    return cents(owed);
 }
 
 double Payment::balance(int acc, bool* read)

@@ -80,15 +80,17 @@ public:
     static QString receiptsJoin(const QString& journal);
     static QString noReceiptPays();
     // The account's open documents, in number order (on the user's cash
-    // account those of the sales this till holds), less those a receipt not
+    // account those of the sales this till holds; on a client's, its sales
+    // issued on any till whose booking waits too), less those a receipt not
     // booked yet pays; false after a database error (shown).
     static bool openDocuments(int acc, QList<OpenDocument>* docs);
     // What the account owes, in whole cents: on the user's cash account what
     // this till's open documents come to, else the account's balance with
-    // the sales whose booking waits here, less what the receipts not booked
-    // yet pay, as the receipt page shows it. 0 and *read false after a
-    // database error (shown).
-    static double balance(int acc, Utility& u, bool* read = nullptr);
+    // the sales issued on any till whose booking waits, less what the
+    // receipts not booked yet pay, as the database holds them: the same on
+    // every till; `except`, a receipt being issued, not among them. 0 and
+    // *read false after a database error (shown).
+    static double balance(int acc, Utility& u, bool* read = nullptr, int except = 0);
     static double balance(int acc, bool* read = nullptr);
 
     // What this till knows an account owes while its documents cannot be

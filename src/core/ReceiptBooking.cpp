@@ -72,52 +72,86 @@ qsizetype settleOpen(WriteBatch& batch, int recNo, const QVariant& acc, const QL
     return count;
 }
 
-// A sale whose own booking waits, as read with the account's documents.
-constexpr int saleWaits = -1;
+// Where a document a receipt names stands, as the account holds it: not
+// posted on it, posted and open, settled by a receipt, or a sale whose own
+// booking waits on a till (its machine).
+struct Standing
+{
+    enum State { NotPosted, Open, SettledBy, Waits } state = NotPosted;
+    int receipt = 0;
+    QString host;
+};
+using Standings = QHash<int, Standing>;
 
 // The account's documents as one statement reads them, so that each is
 // either posted or a sale whose own booking waits, on any till (issued on
 // the account and still pending: few rows, on the index of the account's
-// status), never neither: by number, the receipt that settled it (0 while
-// open), or saleWaits. `asked` names the documents; without it the
-// account's open ones are read. Sales that wait go into settled->waiting,
-// with where they wait, when `numbers` names them.
-QHash<int, int> standing(WriteBatch& batch, const QVariant& acc, const QList<int>* asked,
-                         const QList<int>& numbers, Settled* settled)
+// status), never neither. `posted` is the condition on its postings, with
+// the values it binds after the account's.
+Standings readStandings(WriteBatch& batch, const QVariant& acc, const QString& posted,
+                        const QVariantList& postedValues)
 {
-    QString posted = QStringLiteral("AccountNumber=? AND Description IN ('I','IA','RF') AND "
-                                    "CrossRef=0");
     QVariantList values{acc};
-    if (asked) {
-        posted = QStringLiteral("AccountNumber=? AND Description IN ('I','RF') AND MyNumber IN "
-                                "(%1)")
-                     .arg(marks(asked->size()));
-        for (int number : *asked)
-            values << number;
-    }
+    values += postedValues;
     values << acc;
-    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, '' FROM Journal WHERE %1 "
-                                            "UNION ALL SELECT MyNumber, %2, ClaimHost FROM "
-                                            "Invoice WHERE AccountNumber=? AND %3")
-                                 .arg(posted)
-                                 .arg(saleWaits)
-                                 .arg(saleWaitsWhere()),
+    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, 0, '' FROM Journal WHERE "
+                                            "AccountNumber=? AND %1 UNION ALL SELECT MyNumber, "
+                                            "0, 1, ClaimHost FROM Invoice WHERE AccountNumber=? "
+                                            "AND %2")
+                                 .arg(posted, saleWaitsWhere()),
                              values);
-    QHash<int, int> read;
+    Standings read;
     while (batch.ok() && q.next()) {
-        const int number = q.value(0).toInt();
+        Standing standing;
         const int by = q.value(1).toInt();
-        read.insert(number, by);
-        if (by != saleWaits || !numbers.contains(number))
+        if (q.value(2).toInt() == 1) {
+            standing.state = Standing::Waits;
+            standing.host = q.value(3).toString();
+        } else {
+            standing.state = by == 0 ? Standing::Open : Standing::SettledBy;
+            standing.receipt = by;
+        }
+        read.insert(q.value(0).toInt(), standing);
+    }
+    return read;
+}
+
+// The account's open documents, and its sales whose own booking waits.
+Standings openOnAccount(WriteBatch& batch, const QVariant& acc)
+{
+    return readStandings(batch, acc,
+                         QStringLiteral("Description IN ('I','IA','RF') AND CrossRef=0"), {});
+}
+
+// Those of `numbers` posted on the account, and its sales whose own booking
+// waits.
+Standings standingOf(WriteBatch& batch, const QVariant& acc, const QList<int>& numbers)
+{
+    QVariantList values;
+    for (int number : numbers)
+        values << number;
+    return readStandings(
+        batch, acc,
+        QStringLiteral("Description IN ('I','RF') AND MyNumber IN (%1)").arg(marks(numbers.size())),
+        values);
+}
+
+// The sales among `numbers` whose own booking waits, as `standings` read
+// them: in number order, with the machine of a till other than this one
+// that holds one of them.
+void noteWaiting(const Standings& standings, const QList<int>& numbers, Settled* settled)
+{
+    for (int number : numbers) {
+        const Standing standing = standings.value(number);
+        if (standing.state != Standing::Waits)
             continue;
         settled->waiting << number;
         if (!utils->invoiceWaits(number) && settled->waitingHere) {
             settled->waitingHere = false;
-            settled->waitingHost = q.value(2).toString();
+            settled->waitingHost = standing.host;
         }
     }
     std::sort(settled->waiting.begin(), settled->waiting.end());
-    return read;
 }
 
 // Settles, in the batch, those of `numbers` that are still open on the
@@ -134,12 +168,13 @@ Settled settle(WriteBatch& batch, int recNo, const QVariant& acc, const QList<in
     const bool narrowed = numbers.size() > numbersPerStatement;
     QList<int> asked = numbers;
     if (narrowed) {
-        const QHash<int, int> open = standing(batch, acc, nullptr, numbers, &settled);
-        if (!settled.waiting.isEmpty())
+        const Standings open = openOnAccount(batch, acc);
+        noteWaiting(open, numbers, &settled);
+        if (!batch.ok() || !settled.waiting.isEmpty())
             return settled;
-        asked.removeIf([&open](int number) { return open.value(number, saleWaits) != 0; });
+        asked.removeIf([&open](int number) { return open.value(number).state != Standing::Open; });
     }
-    qsizetype count = settleOpen(batch, recNo, acc, asked);
+    const qsizetype count = settleOpen(batch, recNo, acc, asked);
     if (!batch.ok())
         return Settled();
     if (count == numbers.size()) {
@@ -154,22 +189,33 @@ Settled settle(WriteBatch& batch, int recNo, const QVariant& acc, const QList<in
     }
     // Some were not open: by which receipt each was settled, as the account
     // holds it, or a sale whose own booking waits.
-    QHash<int, int> settledBy = standing(batch, acc, &asked, numbers, &settled);
+    Standings standings = standingOf(batch, acc, asked);
+    noteWaiting(standings, numbers, &settled);
     if (!batch.ok() || !settled.waiting.isEmpty())
         return settled;
     // Open now: booked since the update above began, which did not see it.
+    // Settled now, unless another receipt settled it meanwhile: then read
+    // again, as this transaction sees them.
     QList<int> since = asked;
-    since.removeIf([&settledBy](int number) { return settledBy.value(number, -2) != 0; });
-    if (!since.isEmpty() && settleOpen(batch, recNo, acc, since) == since.size()) {
-        for (int number : std::as_const(since))
-            settledBy.insert(number, recNo);
+    since.removeIf(
+        [&standings](int number) { return standings.value(number).state != Standing::Open; });
+    if (!since.isEmpty()) {
+        const qsizetype now = settleOpen(batch, recNo, acc, since);
+        if (batch.ok() && now == since.size()) {
+            for (int number : std::as_const(since))
+                standings.insert(number, {Standing::SettledBy, recNo, QString()});
+        } else if (batch.ok()) {
+            standings.insert(standingOf(batch, acc, since));
+        }
+        if (!batch.ok())
+            return Settled();
     }
     for (int number : asked) {
-        const int by = settledBy.value(number);
-        if (by == recNo)
+        const Standing standing = standings.value(number);
+        if (standing.state == Standing::SettledBy && standing.receipt == recNo)
             settled.now << number;
-        else if (by > 0)
-            settled.before.append({number, by});
+        else if (standing.state == Standing::SettledBy)
+            settled.before.append({number, standing.receipt});
         else
             ++settled.notOpen;
     }
@@ -295,15 +341,18 @@ Posting postingOf(WriteBatch& batch, const Issued& r)
 }
 
 // A manager's settling whose commit went unanswered: the row, read then,
-// says whether it took. `took` is what the settling returns when it did.
-Booking settlingReadBack(const Issued& r, const QString& mine, Booking took, QString* error,
+// says whether its gate took: Booked, or WithSales for a gate that holds
+// the row to book after the sales it pays.
+Booking settlingReadBack(const Issued& r, const QString& mine, Gate gate, QString* error,
                          ReceiptRows::Held* row)
 {
     *row = ReceiptRows::read(r.recNo, mine);
     if (!row->read)
         return Booking::NotKnown;
-    if (took == Booking::WithSales ? row->chargedHeldBy(mine) : row->booked && !row->takenOver)
-        return took;
+    if (gate == Gate::Hold && row->chargedHeldBy(mine))
+        return Booking::WithSales;
+    if (gate == Gate::Book && row->booked && !row->takenOver)
+        return Booking::Booked;
     // Still a charge not known, as before: the database did not take it.
     if (row->exists && !row->booked && row->chargeUnknown())
         return Booking::Waits;
@@ -311,19 +360,13 @@ Booking settlingReadBack(const Issued& r, const QString& mine, Booking took, QSt
     return Booking::Elsewhere;
 }
 
-// A receipt that pays sales whose own booking waits is booked after them.
-// A manager's settling is kept meanwhile: the row, taken by the same gate,
-// becomes charged and held by this till, which books it (or a till that
-// takes over this one). Anything else is left as it was.
-Booking withSales(WriteBatch& batch, const Issued& r, const QString& mine, QString* error,
-                  Settled* settled, ReceiptRows::Held* row)
+// A manager's settling of a receipt that pays sales whose own booking
+// waits: the row, taken by the same gate in a transaction of its own,
+// becomes charged and held by this till, which books it after them (or a
+// till that takes over this one). WithSales when it holds the row.
+Booking holdForSales(const Issued& r, const QString& mine, QString* error, Settled* settled,
+                     ReceiptRows::Held* row)
 {
-    batch.abandon();
-    (void)batch.finish(nullptr);
-    if (!r.settling) {
-        *row = ReceiptRows::read(r.recNo, mine);
-        return Booking::WithSales;
-    }
     WriteBatch hold;
     QSqlQuery gate = openGate(hold, r, mine, Gate::Hold);
     if (hold.ok() && gate.numRowsAffected() != 1) {
@@ -334,9 +377,8 @@ Booking withSales(WriteBatch& batch, const Issued& r, const QString& mine, QStri
     if (hold.finish(nullptr))
         return Booking::WithSales;
     *error = hold.errorText();
-    const Booking booking = hold.commitNotKnown()
-                                ? settlingReadBack(r, mine, Booking::WithSales, error, row)
-                                : Booking::Waits;
+    const Booking booking =
+        hold.commitNotKnown() ? settlingReadBack(r, mine, Gate::Hold, error, row) : Booking::Waits;
     if (booking != Booking::WithSales && booking != Booking::NotKnown)
         settled->waiting.clear();
     return booking;
@@ -361,7 +403,10 @@ void forgetIfTakenOver()
         former.append({t.refused ? Former::Refused : Former::TakeBack, t.recNo, keptUnder});
     for (int recNo : std::as_const(withdrawing))
         former.append({Former::Withdraw, recNo, keptUnder});
-    // A settling's row held under the former token is the taker's to book.
+    // A settling's row held under the former token is the taker's to book;
+    // one whose answer was lost is told as its row says.
+    for (const Issued& r : std::as_const(settlingNotKnown))
+        former.append({Former::Settling, r.recNo, keptUnder});
     unbooked.clear();
     settlingNotKnown.clear();
     discarding.clear();
@@ -396,8 +441,14 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
     if (batch.ok() && !posting.settles.isEmpty())
         done = settle(batch, r.recNo, posting.account, posting.settles);
     if (batch.ok() && !done.waiting.isEmpty()) {
+        // Booked after the sales it pays: nothing of it is written now.
         *settled = done;
-        return withSales(batch, r, mine, error, settled, row);
+        batch.abandon();
+        (void)batch.finish(nullptr);
+        if (r.settling)
+            return holdForSales(r, mine, error, settled, row);
+        *row = ReceiptRows::read(r.recNo, mine);
+        return Booking::WithSales;
     }
     if (batch.finish(nullptr)) {
         commitsNotKnown.remove(r.recNo);
@@ -407,7 +458,7 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
     *error = batch.errorText();
     if (batch.commitNotKnown() && r.settling) {
         // A manager's single try: the row says now whether it took.
-        const Booking booking = settlingReadBack(r, mine, Booking::Booked, error, row);
+        const Booking booking = settlingReadBack(r, mine, Gate::Book, error, row);
         if (booking == Booking::Booked)
             *settled = done;
         return booking;

@@ -60,7 +60,8 @@ struct TakingBack
 // and tells the cashier what became of each.
 struct Former
 {
-    enum What { Issued, Charged, NotKnown, TakeBack, Refused, Withdraw } what;
+    // Settling: a manager's settling as charged whose answer was lost.
+    enum What { Issued, Charged, NotKnown, TakeBack, Refused, Withdraw, Settling } what;
     int recNo;
     QString token;
 };

@@ -181,11 +181,8 @@ public:
     bool readInvoiceLines(int invNo, bool includeArchive, const QString& columns,
                           QList<QVariantList>* rows);
     // Name, PostalAddr, ShippingAddr, Phone, Cell, Email and VatNo of an
-    // account, empty without a row; with `balance` also its balance as
-    // getBalBF() with interest gives it, in the same statement. False after
-    // a database error (shown).
-    bool readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details,
-                           double* balance = nullptr);
+    // account, empty without a row. False after a database error (shown).
+    bool readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details);
     // The store lines aline1 to aline7, escaped.
     void writeStoreLines(DocMarkup& doc);
     // Issues an invoice, quote, refund or order (the sales mode set by the
@@ -214,14 +211,14 @@ public:
     // Books the invoices among `numbers` whose booking waits; those it
     // still waits for.
     QList<int> bookInvoices(const QList<int>& numbers);
-    // Which of the sales whose booking waits: those no receipt of this till
-    // waiting to be booked pays (the receipt page's), or all of them (a
-    // balance, from which the receipts not booked yet come off).
-    enum class WaitingSales { Unpaid, All };
     // The account's issued sales and refunds whose booking waits on this
     // till (on the user's cash account those this till holds), as they are
-    // to be posted.
-    QList<Payment::OpenDocument> salesWaiting(int acc, WaitingSales which = WaitingSales::Unpaid);
+    // to be posted, less those a receipt of this till waiting to be booked
+    // pays.
+    QList<Payment::OpenDocument> salesWaiting(int acc);
+    // What a sale or refund issued for `total` comes to as posted: in whole
+    // cents, less its cash rounding.
+    double owedAsPosted(double total);
     // Prints again an issued document the cashier was told was not (or may
     // not have been) printed; one whose document cannot be read now is
     // said, with where to print it later.

@@ -106,31 +106,19 @@ bool Utility::readInvoiceLines(int invNo, bool includeArchive, const QString& co
     return true;
 }
 
-bool Utility::readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details,
-                                double* balance)
+bool Utility::readClientDetails(const QVariant& acc, bool lowerEmail, QStringList* details)
 {
     const QString columns =
         QStringLiteral("c.Name,c.PostalAddr,c.ShippingAddr,c.Phone,c.Cell,%1,c.VatNo")
             .arg(lowerEmail ? QStringLiteral("LOWER(c.Email)") : QStringLiteral("c.Email"));
-    // The balance's one row, whether the account has a client row or not.
-    QSqlQuery client =
-        balance
-            ? Db::exec(QStringLiteral("SELECT %1,b.* FROM (%2) b LEFT JOIN Clients c ON "
-                                      "c.AccountNumber=?")
-                           .arg(columns, balanceStatement(true)),
-                       {acc, acc})
-            : Db::exec(
-                  QStringLiteral("SELECT %1 FROM Clients c WHERE c.AccountNumber=?").arg(columns),
-                  {acc});
+    QSqlQuery client = Db::exec(
+        QStringLiteral("SELECT %1 FROM Clients c WHERE c.AccountNumber=?").arg(columns), {acc});
     if (showDBError(client))
         return false;
     const bool found = client.next();
     details->clear();
     for (int i = 0; i < 7; ++i)
         details->append(found ? client.value(i).toString() : QString());
-    // In whole cents, as getBalBF() gives it.
-    if (balance)
-        *balance = found ? roundCents(client.value(7).toDouble()) + 0.0 : 0.0;
     return true;
 }
 

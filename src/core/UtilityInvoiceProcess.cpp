@@ -194,13 +194,10 @@ Unmarked unmarkIssued(int invNo, QString* host = nullptr)
     return Unmarked::Elsewhere;
 }
 
-// An issued sale or refund as its posting will stand on the receipt page:
-// the rounded total less its cash rounding.
-Payment::OpenDocument owedAsPosted(Utility* u, const Issued& doc)
+// An issued sale or refund as its posting will stand on the receipt page.
+Payment::OpenDocument dueOf(Utility* u, const Issued& doc)
 {
-    double amount = doc.amount;
-    const double rounding = u->getRounding(&amount);
-    return {doc.invNo, Utility::roundCents(amount) - Utility::roundCents(rounding) + 0.0};
+    return {doc.invNo, u->owedAsPosted(doc.amount)};
 }
 
 enum class Marked { Yes, No, Unknown };
@@ -508,7 +505,7 @@ QStringList Utility::bookIssued()
         // Due on its account's receipt page, whether that page can be read or
         // not.
         if (doc.salesMode != 1)
-            Payment::issuedDue(doc.account, owedAsPosted(this, doc));
+            Payment::issuedDue(doc.account, dueOf(this, doc));
         QString error;
         const bool done = completeInvoice(this, doc, &error);
         if (!done)
@@ -605,15 +602,21 @@ QList<int> Utility::bookInvoices(const QList<int>& numbers)
     return waiting;
 }
 
-QList<Payment::OpenDocument> Utility::salesWaiting(int acc, WaitingSales which)
+double Utility::owedAsPosted(double total)
+{
+    double amount = total;
+    const double rounding = getRounding(&amount);
+    return roundCents(amount) - roundCents(rounding) + 0.0;
+}
+
+QList<Payment::OpenDocument> Utility::salesWaiting(int acc)
 {
     QList<Payment::OpenDocument> docs;
     for (const Issued& doc : std::as_const(unbooked)) {
         // A quote owes nothing; a sale paid already waits with its receipt.
-        if (doc.account != acc || doc.salesMode == 1 ||
-            (which == WaitingSales::Unpaid && paidWhileWaiting(doc.invNo)))
+        if (doc.account != acc || doc.salesMode == 1 || paidWhileWaiting(doc.invNo))
             continue;
-        docs.append(owedAsPosted(this, doc));
+        docs.append(dueOf(this, doc));
     }
     return docs;
 }
@@ -998,7 +1001,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     issued.email = docPrint->getEmail();
     // Due on its account's receipt page, whether that page can be read or not.
     if (!includeArchive && salesMode != 1)
-        Payment::issuedDue(docAccount, owedAsPosted(this, issued));
+        Payment::issuedDue(docAccount, dueOf(this, issued));
     QString error;
     if (completeInvoice(this, issued, &error) || completeInvoice(this, issued, &error))
         return 1;

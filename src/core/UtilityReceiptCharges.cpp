@@ -24,6 +24,54 @@ using namespace ReceiptBooking;
 
 namespace {
 
+QString settledBeforeText(int recNo, const ReceiptRows::Held& row)
+{
+    // Settled by another manager, or this till's lease taken over meanwhile.
+    if (!row.read)
+        return Utility::tr("Receipt %1 is not settled: the database could not be read.").arg(recNo);
+    if (row.takenOver)
+        return Utility::tr("Receipt %1 is not settled.").arg(recNo) + QLatin1Char(' ') +
+               TillLease::takenOverText();
+    if (!row.exists)
+        return Utility::tr(
+                   "Receipt %1 is not settled: it was removed meanwhile, and nothing of it is "
+                   "booked.")
+            .arg(recNo);
+    if (row.booked)
+        return Utility::tr("Receipt %1 is not settled again: it was booked as paid meanwhile.")
+            .arg(recNo);
+    if (row.chargeUnknown() && row.maySend())
+        return ChargeTexts::stillSendingText(recNo, row.chargeBy, row.readAt);
+    // Settled as charged meanwhile, and held to be booked (after the sales
+    // it pays whose own booking waits, or once the database allows).
+    if (!row.recorded && row.charge == QLatin1Char(ReceiptRows::charged)) {
+        const QString where =
+            row.holder == row.former
+                ? Utility::tr("this till holds it, and books it as paid with the invoices it pays")
+                : ChargeTexts::whereBooked(row);
+        return Utility::tr("Receipt %1 is settled as charged already: %2, as soon as it can. Do "
+                           "not settle it again.")
+            .arg(recNo)
+            .arg(where);
+    }
+    return Utility::tr("Receipt %1 is not settled: its till holds it again.").arg(recNo);
+}
+
+// What became of a manager's settling as charged whose answer was lost, as
+// its row says, when this till does not book it: booked, not taken, or as
+// another settling left it.
+QString settlingOutcomeText(int recNo, const ReceiptRows::Held& row)
+{
+    if (row.exists && row.booked)
+        return Utility::tr("Receipt %1 is booked as paid.").arg(recNo);
+    if (row.exists && !row.recorded && row.chargeUnknown())
+        return Utility::tr("Receipt %1 is not settled: the database did not take the settling as "
+                           "charged. Settle it again with %2.")
+            .arg(recNo)
+            .arg(Utility::tr("File > Admin > Zeruza Charges"));
+    return settledBeforeText(recNo, row);
+}
+
 QString formerText(Former::What what, int recNo, const ReceiptRows::Held& row)
 {
     // Issued or marked as the row says it: another till's to book (or, for
@@ -51,6 +99,15 @@ QString formerText(Former::What what, int recNo, const ReceiptRows::Held& row)
         return marked
                    ? ChargeTexts::paidElsewhereText(recNo, row, Utility::tr("did not go out here"))
                    : QString();
+    case Former::Settling:
+        // Held under the former token: the till that took over books it.
+        if (row.exists && !row.recorded && !row.booked &&
+            row.charge == QLatin1Char(ReceiptRows::charged))
+            return Utility::tr("Receipt %1 is settled as charged: the database took the "
+                               "settling, and %2.")
+                .arg(recNo)
+                .arg(ChargeTexts::whereBooked(row));
+        return settlingOutcomeText(recNo, row);
     case Former::Withdraw:
         if (waits)
             return ChargeTexts::notChargedWaitsText(recNo, ChargeTexts::Unsent::NotSent);
@@ -62,27 +119,6 @@ QString formerText(Former::What what, int recNo, const ReceiptRows::Held& row)
             .arg(recNo);
     }
     return QString();
-}
-
-QString settledBeforeText(int recNo, const ReceiptRows::Held& row)
-{
-    // Settled by another manager, or this till's lease taken over meanwhile.
-    if (!row.read)
-        return Utility::tr("Receipt %1 is not settled: the database could not be read.").arg(recNo);
-    if (row.takenOver)
-        return Utility::tr("Receipt %1 is not settled.").arg(recNo) + QLatin1Char(' ') +
-               TillLease::takenOverText();
-    if (!row.exists)
-        return Utility::tr(
-                   "Receipt %1 is not settled: it was removed meanwhile, and nothing of it is "
-                   "booked.")
-            .arg(recNo);
-    if (row.booked)
-        return Utility::tr("Receipt %1 is not settled again: it was booked as paid meanwhile.")
-            .arg(recNo);
-    if (row.chargeUnknown() && row.maySend())
-        return ChargeTexts::stillSendingText(recNo, row.chargeBy, row.readAt);
-    return Utility::tr("Receipt %1 is not settled: its till holds it again.").arg(recNo);
 }
 
 // A manager's settling whose answer was lost, its row not readable yet.
@@ -256,15 +292,8 @@ void Utility::readBackSettlings()
                        "it.")
                         .arg(r.recNo)
                         .arg(documentsText(settled.waiting));
-        } else if (row.exists && row.booked) {
-            told << tr("Receipt %1 is booked as paid.").arg(r.recNo);
-        } else if (row.exists && !row.recorded && row.chargeUnknown()) {
-            told << tr("Receipt %1 is not settled: the database did not take the settling as "
-                       "charged. Settle it again with %2.")
-                        .arg(r.recNo)
-                        .arg(tr("File > Admin > Zeruza Charges"));
         } else {
-            told << settledBeforeText(r.recNo, row);
+            told << settlingOutcomeText(r.recNo, row);
         }
     }
     if (!told.isEmpty())

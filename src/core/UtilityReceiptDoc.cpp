@@ -29,9 +29,16 @@ QString Utility::buildReceipt(const Payment::Row& row, bool firstprint, double t
     // not summed for it.
     const bool cashAccount = acc == 1 || acc == getCashAccountNumber();
     QStringList client;
-    double balance = 0;
-    if (!readClientDetails(acc, false, &client, firstprint && !cashAccount ? &balance : nullptr))
+    if (!readClientDetails(acc, false, &client))
         return {};
+    // What the account owes without this receipt, as every till counts it.
+    double balance = 0;
+    if (firstprint && !cashAccount) {
+        bool read = true;
+        balance = Payment::balance(acc, *this, &read, recNo);
+        if (!read)
+            return {};
+    }
     const QString name = client[0];
     const QString vatNo = client[6];
     const double outstanding = cashAccount ? 0 : firstprint ? balance - paid : row.balance;

@@ -862,11 +862,12 @@ void PaymentTest::settledMeanwhile()
 void PaymentTest::paymentStatementsFixed_data()
 {
     QTest::addColumn<int>("acc");
-    // The insert, its number, the client (and its balance) shown, the mark,
-    // the booking (the gate, the posting and the settling) and the log of
-    // the sale cleared for the next customer.
+    // The insert, its number, the client shown (and a client's balance, as
+    // every till counts it), the mark, the booking (the gate, the posting
+    // and the settling) and the log of the sale cleared for the next
+    // customer.
     QTest::addColumn<int>("statements");
-    QTest::newRow("client") << 300 << 8;
+    QTest::newRow("client") << 300 << 9;
     QTest::newRow("cash account") << 5 << 8;
 }
 
@@ -910,9 +911,10 @@ void PaymentTest::paymentStatementsFixed()
     const QStringList fresh = pay();
     QCOMPARE(settled(), 1);
     QVERIFY2(fresh.size() == statements, qPrintable(fresh.join(QLatin1Char('\n'))));
+    // The receipt's row is not read back.
     for (const QString& s : fresh)
         QVERIFY2(!s.startsWith(QLatin1String("SELECT")) ||
-                     !s.contains(QLatin1String("FROM Receipt")),
+                     !s.contains(QLatin1String("FROM Receipt WHERE MyNumber")),
                  qPrintable(s));
 
     // Years of settled trade on the account.

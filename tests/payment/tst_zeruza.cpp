@@ -92,9 +92,14 @@ private slots:
     void paidWithAPostedOneDueNowhere();
     void paidOnceOnWhicheverMachine_data();
     void paidOnceOnWhicheverMachine();
+    void owedAlikeOnEveryTill_data();
+    void owedAlikeOnEveryTill();
     void paidOnceAfterALeaseTakenFromARunningTill();
     void settledChargeAnswerLost_data();
     void settledChargeAnswerLost();
+    void settlingAnswerLostThenTakenOver();
+    void settledMeanwhileHeldElsewhere_data();
+    void settledMeanwhileHeldElsewhere();
     void chargeGuard_data();
     void chargeGuard();
     void deadlineCountsOnlyASuspend_data();
@@ -1740,7 +1745,7 @@ void ZeruzaTest::chargedThenBuildFails()
         if (!request.startsWith("<ACCTRN>"))
             return;
         if (lost)
-            relay->loseAnswerTo("JOIN Clients");
+            relay->loseAnswerTo("FROM Clients c WHERE");
         else
             sql(QStringLiteral("ALTER TABLE Clients RENAME TO ClientsAway"));
     };
@@ -2240,6 +2245,103 @@ void ZeruzaTest::paidOnceOnWhicheverMachine()
     }
 }
 
+void ZeruzaTest::owedAlikeOnEveryTill_data()
+{
+    QTest::addColumn<int>("acc");         // ACME owes invoices 11 and 12; BETA nothing else
+    QTest::addColumn<QString>("settles"); // what receipt 70 pays, empty for no receipt
+    QTest::addColumn<double>("balance");
+    QTest::addColumn<QStringList>("page");
+    QTest::newRow("ACME, a receipt for the waiting sale")
+        << 300 << "21" << 230.0
+        << QStringList{QStringLiteral("11=115.00"), QStringLiteral("12=115.00"),
+                       QStringLiteral("due 230.00")};
+    QTest::newRow("ACME, a receipt for the waiting sale and a posted invoice")
+        << 300 << "11,21" << 115.0
+        << QStringList{QStringLiteral("12=115.00"), QStringLiteral("due 115.00")};
+    QTest::newRow("BETA, a receipt for the waiting sale")
+        << 301 << "21" << 0.0 << QStringList{QStringLiteral("due 0.00")};
+    QTest::newRow("ACME, the waiting sale unpaid")
+        << 300 << "" << 345.0
+        << QStringList{QStringLiteral("11=115.00"), QStringLiteral("12=115.00"),
+                       QStringLiteral("21=115.00"), QStringLiteral("due 345.00")};
+}
+
+// Sale 21 waits for its booking on machine m1, and a cash receipt 70 taken
+// there pays it (and invoice 11), waiting with it. Read on this till, of
+// another machine, the client owes what the database holds: the receipt
+// and the sale it pays come off and go on together, and an unpaid sale
+// that waits there counts as on its own till. The balance, the page's
+// amount due, the cash field and the outstanding amount on an invoice
+// agree; a payment of what the page asked settles what it pays for.
+void ZeruzaTest::owedAlikeOnEveryTill()
+{
+    QFETCH(int, acc);
+    QFETCH(QString, settles);
+    QFETCH(double, balance);
+    QFETCH(QStringList, page);
+    sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name, Status) VALUES (301, 'BETA', "
+                       "'E')"));
+    addTill1();
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    auto till = openTill();
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
+                       "SequenceNo, ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (21, "
+                       "'2027-03-07 09:00:00', ?, 'P', 0.15, 0, 21, 'm1', 'ended-till', 'I', "
+                       "115)"),
+        {acc});
+    if (!settles.isEmpty())
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                           "Tendered, IssuedBy, Settles) VALUES (70, '2027-03-07 09:00:00', ?, "
+                           "?, ?, 'ended-till', ?)"),
+            {acc, 115 * settles.count(QLatin1Char(',')) + 115,
+             115 * settles.count(QLatin1Char(',')) + 115, settles});
+
+    QCOMPARE(Payment::balance(acc), balance);
+    utils->setDetails(acc);
+    till->refreshReceipt(acc);
+    QCOMPARE(payRows(*till), page);
+    // No credit stands in the cash field, to be paid back.
+    QCOMPARE(till->CashAmountEdit->text(), QString());
+    QCOMPARE(till->CashAmountEdit->isEnabled(), balance > 0);
+    // A new invoice of 100.00 shows what stays outstanding with it.
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2) "
+                       "VALUES (30, '2027-03-07 09:00:00', ?, 'P', 0.15, 0)"),
+        {acc});
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
+                       "Price, Tax1, Tax2, Description, DTR) VALUES (30, '2027-03-07 09:00:00', "
+                       "1, 'Inventory', 'ROOM', 100, 'Y', 'N', 'SERVICE', 0)"));
+    auto outstanding = [](const QString& doc) {
+        const qsizetype at = doc.indexOf(QLatin1String("outstanding=\""));
+        return at < 0 ? QString()
+                      : doc.mid(at + 13, doc.indexOf(QLatin1Char('"'), at + 13) - at - 13);
+    };
+    QCOMPARE(outstanding(utils->buildInvoice(30, false, 0, nullptr, nullptr, nullptr, nullptr)),
+             utils->numStr(balance + 100, 2, true));
+    // A receipt of 115.00 recorded here shows what stays outstanding after it.
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "Tendered, IssuedBy) VALUES (71, '2027-03-07 09:10:00', ?, 115, 115, ?)"),
+        {acc, Payment::recordedBy(SaleRecording::token())});
+    QCOMPARE(outstanding(utils->buildReceipt(71, true, 115, 0)),
+             utils->numStr(balance - 115, 2, true));
+    sql(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=71"));
+    if (balance <= 0 || settles.isEmpty())
+        return;
+
+    // 115.00 tendered for the documents listed settles them only when it
+    // pays them all.
+    till->CashAmountEdit->setText(QStringLiteral("115"));
+    prompt->answerDialog([](QDialog&) { return 1; });
+    till->processReceipt();
+    const int recNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt WHERE MyNumber "
+                                           "NOT IN (70, 71)"))
+                          .toInt();
+    QVERIFY(recNo > 0);
+    QCOMPARE(
+        value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef=?"), {recNo}).toInt(),
+        balance == 115 ? 1 : 0);
+    QCOMPARE(Payment::balance(acc), balance - 115);
+}
+
 // This till's sale 21 waits for its booking, and its cash receipt waits
 // with it; then a login on another machine takes over this till's work
 // while it runs: the receipt, not the sale. The receipt waits there for
@@ -2383,6 +2485,73 @@ void ZeruzaTest::settledChargeAnswerLost()
                    {sale ? 21 : 11})
                  .toInt(),
              70);
+}
+
+// A manager's settling as charged whose answer was lost, then this till's
+// work taken over before the row could be read back: the manager is still
+// told what the row holds.
+void ZeruzaTest::settlingAnswerLostThenTakenOver()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("an SQLite file has no server to lose");
+    auto till = openTill();
+    const BookedInTheEnd booked;
+    QVERIFY(saleWaits(300));
+    anotherTillsCharge(300, 21, QStringLiteral("A"));
+    QVERIFY(throughRelay());
+    sendingTimePassed();
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    prompt->answerMessage([this] {
+        relay->loseAnswerTo("COMMIT");
+        return 0;
+    });
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QVERIFY(relay->answerLost());
+    QVERIFY(Db::reconnect());
+
+    const QString before = SaleRecording::token();
+    sql(QStringLiteral("UPDATE TillLease SET TakenBy='elsewhere' WHERE Token=?"), {before});
+    utils->leaseTakenOver();
+    (void)utils->keepUntaken();
+    prompt->answerMessage(0);
+    (void)utils->bookIssued();
+    QVERIFY2(prompt->lastText().contains(QLatin1String("Receipt 70 is settled as charged: the "
+                                                       "database took the settling, and the "
+                                                       "next login on any till books it")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|C"));
+}
+
+void ZeruzaTest::settledMeanwhileHeldElsewhere_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("Charged") << 0;
+    QTest::newRow("Not charged") << 1;
+}
+
+// While this manager is asked about a charge, another manager settles it
+// as charged and that till holds it to book after the sale it pays: this
+// manager reads so, whichever the answer, and nothing changes.
+void ZeruzaTest::settledMeanwhileHeldElsewhere()
+{
+    QFETCH(int, button);
+    auto till = openTill();
+    anotherTillsCharge(300, 11, QStringLiteral("A"));
+    sendingTimePassed();
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    prompt->answerMessage([this, button] {
+        sql(QStringLiteral("UPDATE Receipt SET ChargeState='C', IssuedBy='manager-till' WHERE "
+                           "MyNumber=70"));
+        return button;
+    });
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QVERIFY2(prompt->lastText().contains(QLatin1String("Receipt 70 is settled as charged "
+                                                       "already: another till holds it")) &&
+                 !prompt->lastText().contains(QLatin1String("not settled")),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|C"));
 }
 
 int main(int argc, char** argv)
