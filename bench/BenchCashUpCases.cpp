@@ -61,7 +61,8 @@ QList<BenchCase> cashUpCases(BenchContext& ctx)
     };
     // The rows the five documents show: the unposted postings with their
     // clients, invoices and receipts; the balances of their accounts; the
-    // lines of their invoices. And the log line.
+    // lines of their invoices; the receipts not booked yet. And the log
+    // line.
     cashUp.floor = [s] {
         const QString postings =
             QStringLiteral("SELECT j.AccountNumber, j.Description, j.Amount, j.Rounding, "
@@ -82,9 +83,21 @@ QList<BenchCase> cashUpCases(BenchContext& ctx)
                            "Tax2 FROM InvoiceItem WHERE InvoiceNumber IN (SELECT j.MyNumber FROM "
                            "Journal j WHERE j.Description IN ('I','RF') AND ") +
             unposted + QLatin1Char(')');
+        // The receipts taken and not booked yet, shown apart, and the sales
+        // whose booking waits, which they may pay.
+        const QString notBooked =
+            QStringLiteral("SELECT r.MyNumber, r.AccountNumber, c.Name, r.CashAmount, "
+                           "r.CardAmount, r.ChequeAmount, r.CouponAmount, r.EFTAmount, "
+                           "r.BadDebtAmount, r.Settles FROM Receipt r LEFT JOIN Clients c ON "
+                           "c.AccountNumber=r.AccountNumber WHERE r.IssuedBy>'' AND r.IssuedBy "
+                           "NOT LIKE '-%'");
+        const QString salesWaiting = QStringLiteral(
+            "SELECT MyNumber, ClaimHost FROM Invoice WHERE Status='P' AND IssuedAs IS NOT NULL");
         s->floorRows = rowsOf(Db::exec(postings));
         rowsOf(Db::exec(balances));
         rowsOf(Db::exec(lines));
+        rowsOf(Db::exec(notBooked));
+        rowsOf(Db::exec(salesWaiting));
         return BenchContext::logLine(QStringLiteral("CASH UP"), QStringLiteral("PREVIEW"));
     };
     // A preview posts nothing: the same postings stay unposted.

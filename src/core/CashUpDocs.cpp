@@ -1,9 +1,11 @@
 #include "CashUpDocs.h"
 
+#include "ChargeTexts.h"
 #include "Config.h"
 #include "Db.h"
 #include "DocMarkup.h"
 #include "Env.h"
+#include "ReceiptRows.h"
 #include "Utility.h"
 
 #include <QSqlQuery>
@@ -303,10 +305,42 @@ std::optional<QString> CashUpDocs::receipts()
         }
         received += q.value(1).toDouble();
     }
+    q.finish();
+    if (!recall() && !takenNotBooked(doc, types))
+        return std::nullopt;
     doc.begin("tail");
     doc.attr("received", money(-received));
     doc.end();
     return doc.finish();
+}
+
+bool CashUpDocs::takenNotBooked(DocMarkup& doc, const QString (&types)[6])
+{
+    // Read as every till reads them, whichever till holds them.
+    QSqlQuery q = ReceiptRows::readNotBooked();
+    if (u.showDBError(q))
+        return false;
+    const QList<ReceiptRows::NotBooked> rows = ReceiptRows::notBooked(q);
+    for (const ReceiptRows::NotBooked& r : rows) {
+        const QString name = client(r.account, r.name, QStringLiteral("CASH"));
+        const QString waits =
+            esc(Utility::tr("taken, not booked: %1").arg(ChargeTexts::waitsForText(r)));
+        for (int k = 0; k < 6; ++k) {
+            const double paid = r.amounts[k];
+            if (paid == 0)
+                continue;
+            doc.begin("item");
+            doc.attr("number", QString::number(r.recNo));
+            doc.attr("acc", QString::number(r.account));
+            doc.attr("client", name);
+            doc.attr("type", esc(types[k]));
+            doc.attr("amount", money(paid));
+            doc.attr("waits", waits);
+            doc.end();
+            notBooked[k] += paid;
+        }
+    }
+    return true;
 }
 
 QString CashUpDocs::paymentKinds()
@@ -336,6 +370,23 @@ QString CashUpDocs::paymentKinds()
     line(Utility::tr("Coupons"), other(-coupon), other(-coupon));
     line(Utility::tr("Write Off's"), other(-bad), other(-bad));
     line(Utility::tr("Rounding"), other(-rounding), recall() ? money(-rounding) : money(0));
+    // Taken and not booked yet, apart from the totals: in the drawer or on
+    // account, and in no posting.
+    if (!recall()) {
+        const QString kindOf[6] = {Utility::tr("Cash"),
+                                   Utility::tr("Credit Card"),
+                                   Utility::tr("Cheque"),
+                                   Utility::tr("Coupons"),
+                                   eftType,
+                                   Utility::tr("Write Off's")};
+        for (int k = 0; k < 6; ++k) {
+            // Coupons and write-offs with the sign of their own lines.
+            const double shown = k == 3 || k == 5 ? -notBooked[k] : notBooked[k];
+            if (notBooked[k] != 0)
+                line(Utility::tr("%1 taken, not booked").arg(kindOf[k]), money(shown),
+                     money(shown));
+        }
+    }
     const double total = cash + cheque + card + eft - coupon - bad;
     doc.begin("tail");
     doc.attr("total", money(total));

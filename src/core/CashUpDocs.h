@@ -37,6 +37,9 @@ public:
     // card, cheque, coupon, EFT, bad debt; and the rounding sum.
     double kinds[6] = {0, 0, 0, 0, 0, 0};
     double rounding = 0;
+    // The same sums of the receipts taken and not booked yet, which the day's
+    // cash-up shows apart: no posting counts them yet.
+    double notBooked[6] = {0, 0, 0, 0, 0, 0};
 
 private:
     bool recall() const { return source == Source::WorkTables; }
@@ -49,6 +52,10 @@ private:
     QString esc(const QString& s);
     // The client of a posting: "CASH" for a negative account, else its name.
     QString client(qlonglong acc, const QString& name, const QString& cash);
+    // The receipts taken and not booked yet, on "cashup3" after the booked
+    // ones, each kind with what the receipt waits for (waits), summed in
+    // notBooked. False after a failed statement (shown).
+    bool takenNotBooked(DocMarkup& doc, const QString (&types)[6]);
 
     Utility& u;
     Source source;

@@ -1,10 +1,16 @@
 #include "ChargeTexts.h"
 
 #include "Env.h"
+#include "Globals.h"
+#include "ReceiptBooking.h"
 #include "TillLease.h"
+#include "Utility.h"
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringList>
+
+#include <utility>
 
 namespace ChargeTexts {
 
@@ -297,6 +303,65 @@ QString lookAgainText(int recNo, qint64 chargeBy, qint64 serverNow)
               "few minutes before you answer Not charged.")
         .arg(recNo)
         .arg(shownTime(chargeBy, serverNow));
+}
+
+QString amountKind(int k)
+{
+    switch (k) {
+    case 0:
+        return tr("Cash");
+    case 1:
+        return tr("Credit Card");
+    case 2:
+        return tr("Cheque");
+    case 3:
+        return tr("Coupons");
+    case 4:
+        return tr("On account");
+    default:
+        return tr("Write Off's");
+    }
+}
+
+QString waitsForText(const ReceiptRows::NotBooked& r)
+{
+    if (r.waitsFor.isEmpty())
+        return tr("its till books it as soon as the database allows (%1)")
+            .arg(r.holderHost.isEmpty() ? tr("a till that has ended: the next login on any till")
+                                        : tr("the till on machine %1").arg(r.holderHost));
+    // The sales grouped by the machine that holds them, in number order.
+    QList<QString> hosts;
+    for (const auto& [number, host] : r.waitsFor) {
+        if (!hosts.contains(host))
+            hosts << host;
+    }
+    QStringList parts;
+    for (const QString& host : std::as_const(hosts)) {
+        QList<int> numbers;
+        for (const auto& [number, at] : r.waitsFor) {
+            if (at == host)
+                numbers << number;
+        }
+        parts << tr("%1, whose own booking waits on %2")
+                     .arg(ReceiptBooking::documentsText(numbers),
+                          host.isEmpty() ? tr("another till")
+                                         : tr("the till on machine %1").arg(host));
+    }
+    return tr("it pays %1").arg(parts.join(QStringLiteral("; ")));
+}
+
+QString notBookedText(const ReceiptRows::NotBooked& r)
+{
+    QStringList amounts;
+    for (int k = 0; k < int(r.amounts.size()); ++k) {
+        if (r.amounts[k] != 0)
+            amounts << amountKind(k) + QLatin1Char(' ') + utils->numStr(r.amounts[k], 2, true);
+    }
+    return tr("receipt %1 (%2; account %3, %4): %5")
+        .arg(r.recNo)
+        .arg(amounts.join(QStringLiteral(", ")))
+        .arg(r.account)
+        .arg(r.name, waitsForText(r));
 }
 
 } // namespace ChargeTexts

@@ -61,4 +61,14 @@ QString notAnsweredText(int recNo, const ReceiptRows::Held& row);
 QString stillSendingText(int recNo, qint64 chargeBy, qint64 serverNow);
 QString lookAgainText(int recNo, qint64 chargeBy, qint64 serverNow);
 
+// Of a receipt taken and not booked yet, as the cash-up and the manager
+// read it: what it waits for, the sales it pays whose own booking waits
+// and where ("invoice 21, whose own booking waits on the till on machine
+// m1"), or its till's booking; and the manager's line of it, with its
+// amounts by kind and its client (the name as typed).
+QString waitsForText(const ReceiptRows::NotBooked& r);
+QString notBookedText(const ReceiptRows::NotBooked& r);
+// The kinds of a receipt's amounts, in the order of NotBooked::amounts.
+QString amountKind(int k);
+
 } // namespace ChargeTexts

@@ -101,4 +101,46 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
     return rows;
 }
 
+QSqlQuery readNotBooked()
+{
+    // ">''" keeps SQLite on the index of IssuedBy; a recorded or taken back
+    // row bears the mark, not the token. The sales are joined by the list
+    // the receipt names, among the few issued ones whose booking waits.
+    const Db::Dialect& d = Db::dialect();
+    return Db::exec(
+        QStringLiteral("SELECT r.MyNumber, r.AccountNumber, c.Name, r.CashAmount, r.CardAmount, "
+                       "r.ChequeAmount, r.CouponAmount, r.EFTAmount, r.BadDebtAmount, (SELECT "
+                       "l.Host FROM TillLease l WHERE l.Token=r.IssuedBy), i.MyNumber, "
+                       "i.ClaimHost FROM Receipt r LEFT JOIN Clients c ON "
+                       "c.AccountNumber=r.AccountNumber LEFT JOIN Invoice i ON i.Status='P' AND "
+                       "i.IssuedAs IS NOT NULL AND %1 LIKE %2 WHERE r.IssuedBy>'' AND "
+                       "r.IssuedBy NOT LIKE ? ORDER BY r.MyNumber, i.MyNumber")
+            .arg(d.concat(
+                     {QStringLiteral("','"), QStringLiteral("r.Settles"), QStringLiteral("','")}),
+                 d.concat({QStringLiteral("'%,'"), QStringLiteral("i.MyNumber"),
+                           QStringLiteral("',%'")})),
+        {Payment::recordedBy(QString()) + QLatin1Char('%')});
+}
+
+QList<NotBooked> notBooked(QSqlQuery& q)
+{
+    QList<NotBooked> rows;
+    while (q.next()) {
+        const int recNo = q.value(0).toInt();
+        if (rows.isEmpty() || rows.last().recNo != recNo) {
+            NotBooked row;
+            row.recNo = recNo;
+            row.account = q.value(1).toLongLong();
+            row.name = q.value(2).toString();
+            for (int k = 0; k < 6; ++k)
+                row.amounts[k] = q.value(3 + k).toDouble();
+            row.holderHost = q.value(9).toString();
+            rows.append(row);
+        }
+        if (!q.isNull(10))
+            rows.last().waitsFor.append({q.value(10).toInt(), q.value(11).toString()});
+    }
+    return rows;
+}
+
 } // namespace ReceiptRows

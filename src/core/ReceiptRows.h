@@ -3,7 +3,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QSqlQuery>
 #include <QVariantList>
+
+#include <array>
+#include <utility>
 
 // A receipt's row as the database holds it, read after a statement guarded
 // by the row's till (IssuedBy), its charge's state or the lease fence
@@ -97,5 +101,26 @@ QList<int> named(const QString& settles);
 Held read(int recNo, const QString& former);
 // The same for several receipts in one statement; empty when it failed.
 QHash<int, Held> read(const QList<int>& numbers, const QString& former);
+
+// A receipt taken (issued under its till's token) and not booked yet: money
+// the drawer or the account holds that no posting shows. Its amounts in
+// the order of the Receipt columns (cash, card, cheque, coupon, EFT, bad
+// debt); the machine of the till that holds it, empty when no lease says;
+// the sales it pays whose own booking waits, each with the machine that
+// holds it (Invoice.ClaimHost).
+struct NotBooked
+{
+    int recNo = 0;
+    qlonglong account = 0;
+    QString name;
+    std::array<double, 6> amounts{};
+    QString holderHost;
+    QList<std::pair<int, QString>> waitsFor;
+};
+// Every receipt taken and not booked yet, with the sales it waits for, in
+// one statement on the index of IssuedBy, whichever till holds it; the
+// caller checks the statement for an error before notBooked() reads it.
+QSqlQuery readNotBooked();
+QList<NotBooked> notBooked(QSqlQuery& q);
 
 } // namespace ReceiptRows

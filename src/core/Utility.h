@@ -202,6 +202,11 @@ public:
     // what was marked and not issued, reads back lost marks (told in a box,
     // offering the print); what was booked, said in a line each.
     QStringList bookIssued();
+    // The same at the login keypad, asking nothing: only the invoices and
+    // receipts this till issued whose booking waits are booked; what the
+    // cashier is to be told of a receipt another till holds waits for the
+    // next bookIssued(). What was booked, a line each.
+    QStringList bookHeld();
     // Whether something issued still waits for the database.
     bool bookingWaits() const;
     // What waits for the database, a line each ("Invoice 12: ...").
@@ -389,6 +394,11 @@ private:
     void openPorts();
     // Receipts waiting for their booking (UtilityReceiptProcess.cpp).
     QStringList bookReceipts();
+    // The receipts issued here whose booking waits (unbooked), booked where
+    // they can be: what was booked, a line each. The cashier is told of
+    // those another till holds now (tellNow), or at the next booking that
+    // tells.
+    QStringList bookUnbookedReceipts(bool tellNow);
     bool receiptsWaiting() const;
     QStringList receiptsWaitingNamed() const;
     // Whether a receipt of this till whose booking waits, or whose mark is

@@ -9,6 +9,7 @@
 #include "IssueMarks.h"
 #include "Payment.h"
 #include "Prompt.h"
+#include "ReceiptBooking.h"
 #include "SaleRecording.h"
 #include "TillAsk.h"
 #include "TillLease.h"
@@ -440,7 +441,34 @@ QString bookingWaitsText(int invNo, const QString& error, const QString& marker)
         .arg(error);
 }
 
+// The invoices issued here whose booking waits, booked where the database
+// allows: a line each.
+QStringList bookUnbookedInvoices(Utility* u)
+{
+    QStringList booked;
+    for (qsizetype i = 0; i < unbooked.size();) {
+        QString error;
+        if (completeInvoice(u, unbooked.at(i), &error)) {
+            booked << Utility::tr("Invoice %1 is booked.").arg(unbooked.at(i).invNo);
+            unbooked.removeAt(i);
+        } else
+            ++i;
+    }
+    return booked;
+}
+
 } // namespace
+
+QStringList Utility::bookHeld()
+{
+    // A till whose lease was taken keeps nothing as its own: its lists go
+    // to what it tells at the next login, and nothing of them is written.
+    ReceiptBooking::forgetIfTakenOver();
+    QStringList booked;
+    if (!following)
+        booked = bookUnbookedInvoices(this);
+    return booked + bookUnbookedReceipts(false);
+}
 
 QStringList Utility::bookIssued()
 {
@@ -451,15 +479,7 @@ QStringList Utility::bookIssued()
         takeBackMark(invNo);
     if (following)
         return bookReceipts();
-    QStringList booked;
-    for (qsizetype i = 0; i < unbooked.size();) {
-        QString error;
-        if (completeInvoice(this, unbooked.at(i), &error)) {
-            booked << tr("Invoice %1 is booked.").arg(unbooked.at(i).invNo);
-            unbooked.removeAt(i);
-        } else
-            ++i;
-    }
+    QStringList booked = bookUnbookedInvoices(this);
     // What the database holds of a mark whose answer was lost decides, and
     // the cashier, told before that it was not known, is told now.
     for (qsizetype i = 0; i < unknown.size();) {

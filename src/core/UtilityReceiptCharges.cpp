@@ -232,6 +232,23 @@ QString takeBackNeverSent(int recNo)
                        "to be taken again.");
 }
 
+// The receipts taken and not booked yet, whichever till holds them, each
+// with what it waits for; empty when there is none, or after a failed
+// statement (shown).
+QString takenNotBookedText(Utility& u)
+{
+    QSqlQuery q = ReceiptRows::readNotBooked();
+    if (u.showDBError(q))
+        return QString();
+    QStringList named;
+    for (const ReceiptRows::NotBooked& r : ReceiptRows::notBooked(q))
+        named << ChargeTexts::notBookedText(r);
+    if (named.isEmpty())
+        return QString();
+    return Utility::tr("Taken and not booked yet, in no posting and no cash-up total:\n%1.")
+        .arg(named.join(QStringLiteral(";\n")));
+}
+
 } // namespace
 
 void Utility::tellFormerReceipts()
@@ -424,19 +441,29 @@ void Utility::settleCharges()
             toBook << QString::number(w.recNo);
         return own;
     });
+    // What is taken and not booked, charged or not, read after the charges
+    // (and after their settling): none booked meanwhile goes unnamed.
+    auto withNotBooked = [this](QString text) {
+        const QString notBooked = takenNotBookedText(*this);
+        if (!notBooked.isEmpty())
+            text += QStringLiteral("\n\n") + notBooked;
+        return text;
+    };
     if (waiting.isEmpty() && toBook.isEmpty()) {
         Prompt::information(nullptr, caption,
-                            tr("No charge to Zeruza waits to be settled: every receipt charged "
-                               "on account is booked, or was taken back."));
+                            withNotBooked(tr("No charge to Zeruza waits to be settled: every "
+                                             "receipt charged on account is booked, or was taken "
+                                             "back.")));
         return;
     }
     if (waiting.isEmpty()) {
         Prompt::information(
             nullptr, caption,
-            tr("No charge to Zeruza waits to be settled. Charged and not booked yet: receipt %1. "
-               "The till that holds each books it as paid as soon as it can: after the sales it "
-               "pays, whose own booking waits, or once the database allows.")
-                .arg(toBook.join(QStringLiteral(", "))));
+            withNotBooked(
+                tr("No charge to Zeruza waits to be settled. Charged and not booked yet: receipt "
+                   "%1. The till that holds each books it as paid as soon as it can: after the "
+                   "sales it pays, whose own booking waits, or once the database allows.")
+                    .arg(toBook.join(QStringLiteral(", ")))));
         return;
     }
     QStringList told;
@@ -484,5 +511,5 @@ void Utility::settleCharges()
             told << settleNotCharged(w.recNo, w.holder, w.settles);
     }
     if (!told.isEmpty())
-        Prompt::information(nullptr, caption, told.join(QStringLiteral("\n\n")));
+        Prompt::information(nullptr, caption, withNotBooked(told.join(QStringLiteral("\n\n"))));
 }

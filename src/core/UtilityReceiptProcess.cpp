@@ -10,9 +10,18 @@
 #include "SaleRecording.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace ReceiptBooking;
 using ReceiptRows::ChargeRow;
+
+namespace {
+
+// What a booking that tells nothing (at the login keypad) found of
+// receipts another till holds now: told by the next booking that tells.
+QStringList toldAfterKeypad;
+
+} // namespace
 
 int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change,
                             bool charged, const QList<int>& settles, const Payment::Row* recorded)
@@ -159,6 +168,37 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     return 2;
 }
 
+QStringList Utility::bookUnbookedReceipts(bool tellNow)
+{
+    QStringList booked;
+    for (qsizetype i = 0; i < unbooked.size();) {
+        QString error;
+        Settled settled;
+        ReceiptRows::Held row;
+        const Issued r = unbooked.at(i);
+        const Booking booking = waitsForSales(r) ? Booking::Waits : book(r, &error, &settled, &row);
+        if (booking == Booking::WithSales)
+            waitWithSales(&unbooked[i], settled, row);
+        if (booking == Booking::Waits || booking == Booking::WithSales ||
+            booking == Booking::NotKnown) {
+            ++i;
+            continue;
+        }
+        unbooked.removeAt(i);
+        if (booking == Booking::Elsewhere)
+            toldAfterKeypad << ChargeTexts::issuedElsewhereText(r.recNo, row, r.charged,
+                                                                r.chargeRow);
+        else
+            booked << (!settled.whole() ? unsettledText(r.recNo, settled)
+                                        : tr("Receipt %1 is booked.").arg(r.recNo));
+    }
+    if (tellNow) {
+        for (const QString& text : std::exchange(toldAfterKeypad, {}))
+            Prompt::warning(nullptr, tr("Corvane - Receipt"), text);
+    }
+    return booked;
+}
+
 QStringList Utility::bookReceipts()
 {
     forgetIfTakenOver();
@@ -214,27 +254,7 @@ QStringList Utility::bookReceipts()
                 0) == 0)
             printIssued(true, r.recNo);
     }
-    for (qsizetype i = 0; i < unbooked.size();) {
-        QString error;
-        Settled settled;
-        ReceiptRows::Held row;
-        const Issued r = unbooked.at(i);
-        const Booking booking = waitsForSales(r) ? Booking::Waits : book(r, &error, &settled, &row);
-        if (booking == Booking::WithSales)
-            waitWithSales(&unbooked[i], settled, row);
-        if (booking == Booking::Waits || booking == Booking::WithSales ||
-            booking == Booking::NotKnown) {
-            ++i;
-            continue;
-        }
-        unbooked.removeAt(i);
-        if (booking == Booking::Elsewhere)
-            Prompt::warning(nullptr, tr("Corvane - Receipt"),
-                            ChargeTexts::issuedElsewhereText(r.recNo, row, r.charged, r.chargeRow));
-        else
-            booked << (!settled.whole() ? unsettledText(r.recNo, settled)
-                                        : tr("Receipt %1 is booked.").arg(r.recNo));
-    }
+    booked += bookUnbookedReceipts(true);
     for (qsizetype i = 0; i < withdrawing.size();) {
         const int recNo = withdrawing.at(i);
         const TakenBack taken = takeBack(recNo, false);

@@ -46,6 +46,17 @@ QString preview(QDialog& d)
     return text;
 }
 
+// The receipt items of the example day (fixtureDay()).
+QString fixtureReceipts()
+{
+    return element("item", {"number=\"20\"", "acc=\"5\"", "client=\"ACME\"", "type=\"Cash\"",
+                            "amount=\"100.00\""}) +
+           element("item", {"number=\"20\"", "acc=\"5\"", "client=\"ACME\"", "type=\"C/Card\"",
+                            "amount=\"15.00\""}) +
+           element("item", {"number=\"21\"", "acc=\"1\"", "client=\"CASH\"", "type=\"Cash\"",
+                            "amount=\"9.99\""});
+}
+
 } // namespace
 
 // The cash-up: its five documents, the run that posts and archives, and the
@@ -67,6 +78,8 @@ private slots:
     void emptyDay();
     void zeruzaAndRounding();
     void balanceOverPostedHistory();
+    void takenNotBooked_data();
+    void takenNotBooked();
 
     void cancelled_data();
     void cancelled();
@@ -248,14 +261,8 @@ void CashUpTest::documents()
             element("tail", {"invoiced=\"124.99\"", "cost=\"65.00\"", "profit=\"43.69\"",
                              "margin=\"53.74\"", "tax1=\"16.30\"", "tax2=\"0.00\""}) +
             QStringLiteral("</helmark>"));
-    QCOMPARE(body(*docs.receipts()),
-             element("item", {"number=\"20\"", "acc=\"5\"", "client=\"ACME\"", "type=\"Cash\"",
-                              "amount=\"100.00\""}) +
-                 element("item", {"number=\"20\"", "acc=\"5\"", "client=\"ACME\"",
-                                  "type=\"C/Card\"", "amount=\"15.00\""}) +
-                 element("item", {"number=\"21\"", "acc=\"1\"", "client=\"CASH\"", "type=\"Cash\"",
-                                  "amount=\"9.99\""}) +
-                 element("tail", {"received=\"124.99\""}) + QStringLiteral("</helmark>"));
+    QCOMPARE(body(*docs.receipts()), fixtureReceipts() + element("tail", {"received=\"124.99\""}) +
+                                         QStringLiteral("</helmark>"));
     auto kind = [](const char* type, const char* total, const char* amount) {
         return element("item", {QStringLiteral("type=\"%1\"").arg(QLatin1String(type)),
                                 QStringLiteral("total=\"%1\"").arg(QLatin1String(total)),
@@ -465,6 +472,91 @@ void CashUpTest::balanceOverPostedHistory()
 
 // A quote, a void and an interest posting; a negative account; a refund's
 // negative rounding; EFT on account with the Zeruza link.
+void CashUpTest::takenNotBooked_data()
+{
+    QTest::addColumn<bool>("sale");          // it pays sale 21, whose booking waits on m1
+    QTest::addColumn<QString>("holderHost"); // its till's lease names this machine
+    QTest::addColumn<QString>("waits");
+    QTest::newRow("waits for sale 21 on m1")
+        << true << QString()
+        << "it pays invoice 21, whose own booking waits on the till on "
+           "machine m1";
+    QTest::newRow("waits for its till")
+        << false << "m2"
+        << "its till books it as soon as the database allows (the till on "
+           "machine m2)";
+}
+
+// Receipt 70, taken by a till and not booked yet: no posting counts it, and
+// the day's cash-up shows it apart by kind, with what it waits for, as every
+// till reads it; a receipt recorded and never issued is not shown. Neither a
+// preview nor a processed run writes a posting for it.
+void CashUpTest::takenNotBooked()
+{
+    QFETCH(bool, sale);
+    QFETCH(QString, holderHost);
+    QFETCH(QString, waits);
+    fixtureDay();
+    check(Db::exec(
+        QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (9, 'A&B <i>x</i>')")));
+    if (sale)
+        check(Db::exec(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, "
+                                      "Status, SequenceNo, ClaimHost, ClaimToken, IssuedAs, "
+                                      "IssuedTotal) VALUES (21, ?, 9, 'P', 21, 'm1', "
+                                      "'ended-till', 'I', 115)"),
+                       {at(9)}));
+    if (!holderHost.isEmpty())
+        check(Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed) VALUES "
+                                      "('till-70', ?, 0)"),
+                       {holderHost}));
+    check(Db::exec(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, "
+                                  "CashAmount, CardAmount, IssuedBy, Settles) VALUES (70, ?, 9, "
+                                  "100, 15, 'till-70', ?), (71, ?, 9, 50, 0, '-till-70', '21')"),
+                   {at(9), sale ? QStringLiteral("12,21") : QString(), at(9)}));
+
+    CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
+    QVERIFY(docs.movements() && docs.invoices());
+    const QString shownWaits = QStringLiteral("waits=\"taken, not booked: %1\"").arg(waits);
+    auto notBooked = [&](const char* type, const char* amount) {
+        return element("item",
+                       {"number=\"70\"", "acc=\"9\"", "client=\"A&amp;B &lt;i&gt;x&lt;/i&gt;\"",
+                        QStringLiteral("type=\"%1\"").arg(QLatin1String(type)),
+                        QStringLiteral("amount=\"%1\"").arg(QLatin1String(amount)), shownWaits});
+    };
+    QCOMPARE(body(*docs.receipts()),
+             fixtureReceipts() + notBooked("Cash", "100.00") + notBooked("C/Card", "15.00") +
+                 element("tail", {"received=\"124.99\""}) + QStringLiteral("</helmark>"));
+    // The totals are those of the postings; what is not booked follows apart.
+    const QString fourth = body(docs.paymentKinds());
+    QVERIFY2(fourth.contains(
+                 element("item", {"type=\"Cash\"", "total=\"109.99\"", "amount=\"109.99\""})) &&
+                 fourth.endsWith(element("item", {"type=\"Cash taken, not booked\"",
+                                                  "total=\"100.00\"", "amount=\"100.00\""}) +
+                                 element("item", {"type=\"Credit Card taken, not booked\"",
+                                                  "total=\"15.00\"", "amount=\"15.00\""}) +
+                                 element("tail", {"total=\"124.99\"", "amount=\"124.99\""}) +
+                                 QStringLiteral("</helmark>")),
+             qPrintable(fourth));
+
+    // As the preview shows it: the name as typed.
+    const QStringList previews = run(1);
+    QCOMPARE(previews.size(), 5);
+    QVERIFY2(previews.at(2).contains(QStringLiteral("A&B <i>x</i>")) &&
+                 previews.at(2).contains(QStringLiteral("Cash taken, not booked: ") + waits) &&
+                 previews.at(2).contains(QStringLiteral("C/Card taken, not booked: ") + waits),
+             qPrintable(previews.at(2)));
+    QVERIFY2(previews.at(3).contains(QLatin1String("Cash taken, not booked")),
+             qPrintable(previews.at(3)));
+    // The processed run shows it too, and posts nothing of it.
+    QVERIFY(run(0).at(2).contains(QStringLiteral("Cash taken, not booked: ") + waits));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=70")) +
+                 count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE MyNumber=70")),
+             0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE MyNumber=70 AND "
+                                  "IssuedBy='till-70'")),
+             1);
+}
+
 void CashUpTest::zeruzaAndRounding()
 {
     settings->writeEntry(QStringLiteral("/Global/Zeruza/Enabled"), true);

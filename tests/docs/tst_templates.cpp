@@ -341,7 +341,7 @@ void TemplatesTest::shippedPlaceholders()
     allowed[QStringLiteral("cashup2 Item")] = words("number acc client amount cost tax1 tax2");
     allowed[QStringLiteral("cashup2 Tail")] = words("invoiced cost profit margin tax1 tax2");
     allowed[QStringLiteral("cashup3 Head")] = cashUpHead;
-    allowed[QStringLiteral("cashup3 Item")] = words("number acc client type amount");
+    allowed[QStringLiteral("cashup3 Item")] = words("number acc client type amount waits");
     allowed[QStringLiteral("cashup3 Tail")] = words("received");
     allowed[QStringLiteral("cashup4 Head")] = cashUpHead;
     allowed[QStringLiteral("cashup4 Item")] = words("type total amount");

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -2157,10 +2158,14 @@ void ZeruzaTest::paidOnceOnWhicheverMachine_data()
 {
     QTest::addColumn<bool>("cash");   // on the cash account, else client ACME's
     QTest::addColumn<bool>("charge"); // a manager settles its charge as charged, else taken over
-    QTest::newRow("client's sale, a cash receipt taken over") << false << false;
-    QTest::newRow("cash sale, a cash receipt taken over") << true << false;
-    QTest::newRow("client's sale, a charge settled as charged") << false << true;
-    QTest::newRow("cash sale, a charge settled as charged") << true << true;
+    QTest::addColumn<bool>("keypad"); // this till then waits at its login keypad
+    QTest::newRow("client's sale, a cash receipt taken over") << false << false << false;
+    QTest::newRow("cash sale, a cash receipt taken over") << true << false << false;
+    QTest::newRow("client's sale, a charge settled as charged") << false << true << false;
+    QTest::newRow("cash sale, a charge settled as charged") << true << true << false;
+    QTest::newRow("client's sale, a cash receipt taken over, at the keypad")
+        << false << false << true;
+    QTest::newRow("cash sale, a charge settled as charged, at the keypad") << true << true << true;
 }
 
 // A till on machine m1 ended with sale 21 issued and not booked, and with
@@ -2168,12 +2173,15 @@ void ZeruzaTest::paidOnceOnWhicheverMachine_data()
 // on another machine, takes the receipt over, or a manager here settles
 // its charge as charged: the receipt waits for the sale, which only m1
 // books, and nothing says it was booked; what it pays is offered on no
-// page. Once the next login on m1 has booked the sale, this till books the
-// receipt, which settles each document once.
+// page; Zeruza Charges names it as taken and not booked, with the sale it
+// waits for and where. Once the next login on m1 has booked the sale, this
+// till books the receipt, which settles each document once: at its next
+// booking, or while it waits at its login keypad.
 void ZeruzaTest::paidOnceOnWhicheverMachine()
 {
     QFETCH(bool, cash);
     QFETCH(bool, charge);
+    QFETCH(bool, keypad);
     const int acc = cash ? 5 : 300;
     addTill1();
     // This till runs: its lease is renewed.
@@ -2221,6 +2229,18 @@ void ZeruzaTest::paidOnceOnWhicheverMachine()
              cash ? QStringLiteral("due 0.00") : QStringLiteral("12=115.00"));
     QVERIFY(utils->bookingWaits());
     QVERIFY(utils->bookIssued().isEmpty());
+    // Any manager reads what it waits for.
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    const QString named =
+        QStringLiteral("Taken and not booked yet, in no posting and no cash-up total:\nreceipt 70 "
+                       "(%1 %2; account %3, %4): it pays invoice 21, whose own booking waits on "
+                       "the till on machine m1.")
+            .arg(charge ? QStringLiteral("On account") : QStringLiteral("Cash"),
+                 cash ? QStringLiteral("115.00") : QStringLiteral("230.00"), QString::number(acc),
+                 cash ? QStringLiteral("JO'S CASH") : QStringLiteral("ACME"));
+    QVERIFY2(prompt->lastText().contains(named), qPrintable(prompt->lastText()));
 
     // The next login on m1 books the sale; this till then books the receipt.
     const TillChild::Run m1 = loginOn("m1");
@@ -2230,7 +2250,16 @@ void ZeruzaTest::paidOnceOnWhicheverMachine()
                                          "ended: it is booked now")),
              qPrintable(m1.prompts.join(QLatin1Char('\n'))));
     QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|") + state);
-    QCOMPARE(utils->bookIssued(), QStringList{QStringLiteral("Receipt 70 is booked.")});
+    if (keypad) {
+        // Logged out, at the keypad: every fifth tick books, asking nothing.
+        utils->setLogin(QStringLiteral("noone"));
+        for (int tick = 0; tick < 5; ++tick)
+            QVERIFY(QMetaObject::invokeMethod(till.get(), "checkGuiPerms"));
+        QCOMPARE(till->statusBar()->currentMessage(), QStringLiteral("Receipt 70 is booked."));
+        utils->setLogin(QStringLiteral("Jo"));
+    } else {
+        QCOMPARE(utils->bookIssued(), QStringList{QStringLiteral("Receipt 70 is booked.")});
+    }
     QCOMPARE(booking(70), QStringLiteral("-%1|%2 settled|").arg(paid).arg(cash ? 1 : 2) + state);
     QCOMPARE(value(QStringLiteral("SELECT CrossRef FROM Journal WHERE MyNumber=21 AND "
                                   "Description='I'"))

@@ -150,8 +150,16 @@ void Sales::checkGuiPerms()
     if (--tic != 0)
         return;
     tic = 5;
-    if (who == nobody)
+    if (who == nobody) {
+        // At the login keypad what this till issued is booked as soon as it
+        // can be, asking nothing: a receipt waits for no login.
+        if (!databaseDown) {
+            const QStringList booked = utils->bookHeld();
+            if (!booked.isEmpty())
+                statBar->showMessage(booked.join(QLatin1Char(' ')), 30000);
+        }
         return;
+    }
     // What a take-over at the login could not take yet, and an issued sale
     // the database refused, are written once they can be.
     if (SaleRecording::leftToTake() && !databaseDown)
