@@ -2297,6 +2297,8 @@ void SeveralTillsTest::madeFoldersClosedToOthers()
                      value.constData(), size_t(value.size()), 0) != 0)
             QSKIP("no ACLs on this file system");
     }
+    // The client's settings, that it ignores when others may write them, made first.
+    QVERIFY(writeFile(home + QStringLiteral("/.my.cnf"), ""));
     const mode_t mask = umask(acl ? 022 : 0);
     QByteArray errors;
     const int code =
