@@ -2078,9 +2078,11 @@ void SeveralTillsTest::newerSettingsNotPutBackOver()
 
 void SeveralTillsTest::toolLeftRunningKeepsTheCopy_data()
 {
-    QTest::addColumn<bool>("edited"); // the settings the tool wrote edited before the next run
-    QTest::newRow("the tool's settings as it wrote them") << false;
-    QTest::newRow("the tool's settings edited since") << true;
+    QTest::addColumn<bool>("edited");   // the settings the tool wrote edited before the next run
+    QTest::addColumn<bool>("recorded"); // the tool recorded what it wrote
+    QTest::newRow("the tool's settings as it wrote them") << false << true;
+    QTest::newRow("the tool's settings edited since") << true << true;
+    QTest::newRow("the tool's settings, what it wrote not recorded") << false << false;
 }
 
 // The set-up killed outright while its database tool runs leaves the tool
@@ -2088,10 +2090,12 @@ void SeveralTillsTest::toolLeftRunningKeepsTheCopy_data()
 // started meanwhile is refused, and leaves the copy of the settings from
 // before where it is kept; once the tool has ended, the next run prints the
 // command that puts the copy back while the settings are those the tool
-// recorded it wrote, else names the copy as the older file.
+// recorded it wrote, else (or when that is not known) names the copy as the
+// older file.
 void SeveralTillsTest::toolLeftRunningKeepsTheCopy()
 {
     QFETCH(bool, edited);
+    QFETCH(bool, recorded);
     static int runs = 0;
     const QString name = QStringLiteral("Orphan%1").arg(++runs);
     const QString home = base.filePath(name);
@@ -2100,17 +2104,24 @@ void SeveralTillsTest::toolLeftRunningKeepsTheCopy()
     const QString keptDir = conf + QStringLiteral(".kept-") + name;
     const QString started = home + QStringLiteral("/tool.pid");
     const QString go = home + QStringLiteral("/go");
-    // The database tool, that kills the set-up, then waits to be let go.
+    // The database tool, that kills the set-up, then waits to be let go;
+    // unless recorded, it is not asked to record what it writes.
     const QString tool = writeProgram(
         QStringLiteral("orphan-tool"),
         QStringLiteral("real='%1/src/tools/corvane-db'\n"
                        "case \"$*\" in *--ddl*) ;; *) exec \"$real\" \"$@\" ;; esac\n"
+                       "args=()\n"
+                       "while [ $# != 0 ]; do\n"
+                       "    [ %4 = 1 ] || [ \"$1\" != --record ] || { shift 2; continue; }\n"
+                       "    args+=(\"$1\"); shift\n"
+                       "done\n"
                        "echo $$ >'%2'\n"
                        "kill -9 $PPID\n"
-                       "for _ in $(seq 1200); do [ -e '%3' ] && exec \"$real\" \"$@\"; sleep 0.1; "
-                       "done\n"
+                       "for _ in $(seq 1200); do [ -e '%3' ] && exec \"$real\" \"${args[@]}\"; "
+                       "sleep 0.1; done\n"
                        "exit 1\n")
-            .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"), started, go)
+            .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"), started, go,
+                 recorded ? QStringLiteral("1") : QStringLiteral("0"))
             .toUtf8());
     QVERIFY(!tool.isEmpty());
     QVERIFY(QDir().mkpath(folder));
@@ -2152,16 +2163,19 @@ void SeveralTillsTest::toolLeftRunningKeepsTheCopy()
              name);
     QCOMPARE(fileState(keptDir + QStringLiteral("/Corvane.conf")), tills);
 
-    if (edited) {
-        QFile file(conf);
-        QVERIFY(file.open(QIODevice::Append));
-        QVERIFY(file.write("[Till]\nNote=by hand\n") > 0);
-        file.close();
+    if (edited || !recorded) {
+        if (edited) {
+            QFile file(conf);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write("[Till]\nNote=by hand\n") > 0);
+        }
         const QString newer = fileState(conf);
         QCOMPARE(followReadme(home, names, &errors, adminCode, password, env), 2);
         QVERIFY2(errors.contains("the till's settings from before that run are kept in " +
                                  QFile::encodeName(keptDir) +
-                                 "/Corvane.conf, older than those in " + QFile::encodeName(conf)),
+                                 "/Corvane.conf, older than those in " + QFile::encodeName(conf) +
+                                 (edited ? ", which that run did not write"
+                                         : ", which that run may have written, or not")),
                  errors.constData());
         QVERIFY2(!errors.contains("mv -T"), errors.constData());
         QVERIFY(removeWhatWasLeft(errors));
