@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +30,52 @@ QByteArray writtenFile(const QString& name)
     for (int depth = 1; depth < 128 && file.isSymLink(); ++depth)
         file.setFile(file.symLinkTarget());
     return QFile::encodeName(file.filePath());
+}
+
+// Makes the folders of an absolute path that are not there, through
+// descriptors: each is made closed to other accounts (0700 whatever the
+// umask; under a default ACL that leaves its mask empty), then checked
+// before anything is made in it. A folder once made is entered only as
+// such, never through a link put in its place. False when one could not be
+// made, or is not this account's alone.
+bool makeClosedFolders(const QString& path)
+{
+    const QStringList names = QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    int at = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    bool making = false;
+    for (const QString& name : names) {
+        if (at < 0)
+            return false;
+        const QByteArray entry = QFile::encodeName(name);
+        int next = -1;
+        if (!making) {
+            // What is there was checked by the one who named the path.
+            next = ::openat(at, entry.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            making = next < 0 && errno == ENOENT;
+        }
+        if (making) {
+            // One made meanwhile by another is taken only as closed as this.
+            const bool made = ::mkdirat(at, entry.constData(), 0700) == 0;
+            if (!made && errno != EEXIST) {
+                ::close(at);
+                return false;
+            }
+            next = ::openat(at, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st = {};
+            if (next >= 0 && (::fstat(next, &st) != 0 || st.st_uid != geteuid() ||
+                              (made && (st.st_mode & 07777) != 0700 && ::fchmod(next, 0700) != 0) ||
+                              ::fstat(next, &st) != 0 || (st.st_mode & 077) != 0)) {
+                ::close(next);
+                next = -1;
+            }
+        }
+        ::close(at);
+        at = next;
+    }
+    if (at < 0)
+        return false;
+    ::close(at);
+    return true;
 }
 
 QVariant orDefault(const QString& key)
@@ -60,7 +108,9 @@ Config::~Config() = default;
 void Config::secureFile()
 {
     const QString path = store->fileName();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    hasFolder = makeClosedFolders(QFileInfo(path).absolutePath());
+    if (!hasFolder)
+        return;
     QFile::setPermissions(QFileInfo(path).absolutePath(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile file(path);
@@ -142,6 +192,8 @@ bool Config::contains(const QString& key) const
 // its group: its till reads no other's settings.
 bool Config::sync()
 {
+    if (!hasFolder)
+        return false;
     const QByteArray path = writtenFile(store->fileName());
     struct stat before = {};
     const bool keepOwner = geteuid() == 0 && ::stat(path.constData(), &before) == 0;

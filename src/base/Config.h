@@ -39,7 +39,8 @@ public:
     void writeEntry(const QString& key, double value);
 
     bool contains(const QString& key) const;
-    // Writes the store to its file: false when it could not.
+    // Writes the store to its file: false when it could not, or its
+    // folder could not be made closed to other accounts.
     bool sync();
     QString fileName() const;
 
@@ -59,6 +60,8 @@ private:
     void secureFile();
 
     std::unique_ptr<QSettings> store;
+    // Whether the store's folder is there, every folder made for it closed to others.
+    bool hasFolder = true;
 };
 
 // The program's store; created by main (or a test) before any key is read.

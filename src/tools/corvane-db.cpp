@@ -12,11 +12,15 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QTextStream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +62,24 @@ QString setUserCodes(const QString& path)
             return Db::errorText(q);
     }
     return {};
+}
+
+// Appends "wrote <SHA-256 of the file>" to the record, a file that is there
+// already and no link.
+bool recordWritten(const QString& file, const QString& record)
+{
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line =
+        "wrote " + QCryptographicHash::hash(written.readAll(), QCryptographicHash::Sha256).toHex() +
+        '\n';
+    const int fd =
+        ::open(QFile::encodeName(record).constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool whole = ::write(fd, line.constData(), size_t(line.size())) == line.size();
+    return ::close(fd) == 0 && whole;
 }
 
 QTextStream& out()
@@ -141,6 +163,10 @@ int main(int argc, char** argv)
     QCommandLineOption codeOption(QStringLiteral("admin-code"), QString(), QStringLiteral("code"));
     codeOption.setFlags(QCommandLineOption::HiddenFromHelp);
     p.addOption(codeOption);
+    // The set-up's record of what was written, kept beside its copy of the settings.
+    QCommandLineOption recordOption(QStringLiteral("record"), QString(), QStringLiteral("file"));
+    recordOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOption(recordOption);
     p.addOption({QStringLiteral("demo"), QStringLiteral("also load the demo shop")});
     p.addOption({QStringLiteral("settings"),
                  QStringLiteral("write the connection settings into the store kept in this folder"),
@@ -253,6 +279,12 @@ int main(int argc, char** argv)
         if (!store.sync())
             return fail(
                 QStringLiteral("The settings could not be written to %1").arg(store.fileName()));
+        // Recorded while the set-up's lock is held, by this tool should the
+        // set-up be killed meanwhile: its next run tells these settings from
+        // those written since.
+        if (p.isSet(recordOption) && !recordWritten(store.fileName(), p.value(recordOption)))
+            return fail(QStringLiteral("Could not record what was written to %1 in %2")
+                            .arg(store.fileName(), p.value(recordOption)));
     }
     QTextStream(stdout) << "Shop database ready on " << Db::engineName(engine) << Qt::endl;
     return 0;

@@ -561,6 +561,8 @@ void CreateShopDbTest::settingsFolderLeftAsFound_data()
     QTest::newRow("a copy an older set-up kept") << "Corvane.conf.before-Corvane"
                                                  << "file"
                                                  << "or put them back with this command";
+    QTest::newRow("another account's file at an older copy's name") << "Corvane.conf.before-Corvane"
+                                                                    << "others" << QString();
     QTest::newRow("a link where the copy is kept") << "Corvane.conf.kept-Corvane"
                                                    << "link"
                                                    << "Corvane.conf.kept-Corvane is in the way";
@@ -605,9 +607,13 @@ void CreateShopDbTest::settingsFolderLeftAsFound()
         QVERIFY(QFile::link(victim, path));
     } else if (what == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
-    } else if (what == QLatin1String("file")) {
+    } else if (what == QLatin1String("file") || what == QLatin1String("others")) {
         QVERIFY(QFile::copy(conf, path));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const passwd* nobody = getpwnam("nobody");
+        QVERIFY(nobody);
+        if (what == QLatin1String("others"))
+            QVERIFY(chown(QFile::encodeName(path).constData(), nobody->pw_uid, 0) == 0);
     } else {
         if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
             QSKIP("no file can be made unchangeable here");
@@ -655,15 +661,22 @@ void CreateShopDbTest::settingsFolderLeftAsFound()
 
 void CreateShopDbTest::runOfAnotherAccount_data()
 {
+    QTest::addColumn<int>("owner"); // the settings file's: root, 0; else the account
     QTest::addColumn<int>("group"); // the settings file's, root's own: 0, else the account's
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("settings it may not write") << 0 << 0644
+    QTest::newRow("settings it may not write") << 0 << 0 << 0644
                                                << "cannot be changed by this run (its owner, "
                                                   "group and mode, root:root -rw-r--r--, do not "
                                                   "let this account write";
     QTest::newRow("settings whose owner it may not give a copy")
-        << 1 << 0660 << "with their owner and group, root:";
+        << 0 << 1 << 0660
+        << "with their owner and group, root:nogroup, which this account may not give a file: "
+           "nothing is made; run as root\n";
+    QTest::newRow("its own settings, in a group it is not in")
+        << 1 << 0 << 0660
+        << "with their owner and group, nobody:root, which this account may not give a file: "
+           "nothing is made; run as root, or as nobody while that account is in the group root\n";
 }
 
 // Run by an account other than root, in a settings folder of its own, the
@@ -673,6 +686,7 @@ void CreateShopDbTest::runOfAnotherAccount_data()
 // back, which would leave the file this account's.
 void CreateShopDbTest::runOfAnotherAccount()
 {
+    QFETCH(int, owner);
     QFETCH(int, group);
     QFETCH(int, mode);
     QFETCH(QString, refusal);
@@ -698,7 +712,8 @@ void CreateShopDbTest::runOfAnotherAccount()
         QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(f.write("[Global]\nDBServer=till-server\n") > 0);
     }
-    QVERIFY(chown(QFile::encodeName(conf).constData(), 0, group ? nobody->pw_gid : 0) == 0);
+    QVERIFY(chown(QFile::encodeName(conf).constData(), owner ? nobody->pw_uid : 0,
+                  group ? nobody->pw_gid : 0) == 0);
     QVERIFY(chmod(QFile::encodeName(conf).constData(), mode_t(mode)) == 0);
     auto state = [&conf] {
         struct stat st = {};

@@ -27,6 +27,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 // The README's several-tills steps followed as root, on a server made as a
@@ -90,7 +91,11 @@ private slots:
     void settingsReachedThroughRootsOwn();
     void newerSettingsNotPutBackOver_data();
     void newerSettingsNotPutBackOver();
+    void toolLeftRunningKeepsTheCopy_data();
     void toolLeftRunningKeepsTheCopy();
+    void overlappingRunRefused();
+    void madeFoldersClosedToOthers_data();
+    void madeFoldersClosedToOthers();
 
 private:
     bool startMariaDb();
@@ -108,6 +113,11 @@ private:
     int followReadme(const QString& home, const QStringList& extra, QByteArray* errors,
                      const QString& code = adminCode, const QString& typed = password,
                      const QStringList& env = {}, bool settings = true);
+    // The same command started in script, not waited for; the command, or
+    // empty when the README has none.
+    QString startReadme(QProcess& script, const QString& home, const QStringList& extra,
+                        const QString& code, const QString& typed, const QStringList& env,
+                        bool settings);
     // As followReadme(), with the program wrapper first on PATH and the
     // variables of env besides; the wrapper is removed after.
     int followReadmeThrough(const QString& wrapper, const QString& home, const QStringList& extra,
@@ -473,16 +483,34 @@ int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra
                                    QByteArray* errors, const QString& code, const QString& typed,
                                    const QStringList& vars, bool settings)
 {
+    QProcess script;
+    const QString command = startReadme(script, home, extra, code, typed, vars, settings);
+    if (command.isEmpty())
+        return -1;
+    if (!script.waitForFinished(150000)) {
+        qWarning("the set-up did not end within 150 s: %s", qPrintable(command));
+        script.kill();
+        script.waitForFinished();
+        return -1;
+    }
+    *errors = script.readAllStandardError();
+    return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+}
+
+QString SeveralTillsTest::startReadme(QProcess& script, const QString& home,
+                                      const QStringList& extra, const QString& code,
+                                      const QString& typed, const QStringList& vars, bool settings)
+{
     QFile readme(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/README.md"));
     if (!readme.open(QIODevice::ReadOnly))
-        return -1;
+        return {};
     const QStringList lines = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'));
     int at = 0;
     while (at + 1 < lines.size() &&
            !lines[at].trimmed().startsWith(QLatin1String("CORVANE_DB_PASSWORD=")))
         ++at;
     if (at + 1 >= lines.size())
-        return -1;
+        return {};
     QString command = lines[at].trimmed() + QLatin1Char('\n') + lines[at + 1].trimmed();
     QString quoted = typed;
     quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
@@ -510,19 +538,11 @@ int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra
     }
     for (const QString& var : vars)
         env.insert(var.section(QLatin1Char('='), 0, 0), var.section(QLatin1Char('='), 1));
-    QProcess script;
     script.setProcessEnvironment(env);
     script.setWorkingDirectory(qEnvironmentVariable("CORVANE_SOURCE_DIR"));
     script.setStandardInputFile(QProcess::nullDevice());
     script.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
-    if (!script.waitForFinished(150000)) {
-        qWarning("the set-up did not end within 150 s: %s", qPrintable(command));
-        script.kill();
-        script.waitForFinished();
-        return -1;
-    }
-    *errors = script.readAllStandardError();
-    return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
+    return command;
 }
 
 int SeveralTillsTest::followReadmeThrough(const QString& wrapper, const QString& home,
@@ -1890,6 +1910,9 @@ void SeveralTillsTest::settingsReachedThroughRootsOwn_data()
     QTest::newRow("--settings a folder others may write") << "open" << false;
     QTest::newRow("the settings folder a link to another's, in a sticky folder")
         << "sticky" << false;
+    QTest::newRow("the settings folder a link to a folder not there") << "dangling" << false;
+    QTest::newRow("the settings folder root's, sticky, that others may write")
+        << "roots open" << false;
     QTest::newRow("a link to another account's file, in root's folder") << "link" << true;
 }
 
@@ -1943,12 +1966,20 @@ void SeveralTillsTest::settingsReachedThroughRootsOwn()
         QVERIFY(theirs(shared + QStringLiteral("/Helmark/Corvane.conf")));
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(QFile::link(shared + QStringLiteral("/Helmark"), folder));
+    } else if (layout == QLatin1String("dangling")) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QFile::link(home + QStringLiteral("/nowhere/Helmark"), folder));
+    } else if (layout == QLatin1String("roots open")) {
+        QVERIFY(chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        QVERIFY(writeFile(conf, "[Global]\nDBServer=till-server\n"));
+        file = conf;
     } else {
         file = tills + QStringLiteral("/Corvane.conf");
         QVERIFY(writeOthersFile(file, "[Global]\nDBServer=till-server\n"));
         QVERIFY(QFile::link(file, conf));
     }
     const QString victims = fileState(victim);
+    const QString files = fileState(file);
     const QStringList beside = entries(folder);
     const QString before = serverState();
     QByteArray errors;
@@ -1959,6 +1990,7 @@ void SeveralTillsTest::settingsReachedThroughRootsOwn()
         QVERIFY2(errors.contains("are reached through "), errors.constData());
         QVERIFY2(errors.contains("Nothing is made"), errors.constData());
         QCOMPARE(fileState(victim), victims);
+        QCOMPARE(fileState(file), files);
         QCOMPARE(entries(folder), beside);
         QCOMPARE(serverState(), before);
         return;
@@ -2044,12 +2076,26 @@ void SeveralTillsTest::newerSettingsNotPutBackOver()
         QVERIFY(removeWhatWasLeft(errors));
 }
 
+void SeveralTillsTest::toolLeftRunningKeepsTheCopy_data()
+{
+    QTest::addColumn<bool>("edited");   // the settings the tool wrote edited before the next run
+    QTest::addColumn<bool>("recorded"); // the tool recorded what it wrote
+    QTest::newRow("the tool's settings as it wrote them") << false << true;
+    QTest::newRow("the tool's settings edited since") << true << true;
+    QTest::newRow("the tool's settings, what it wrote not recorded") << false << false;
+}
+
 // The set-up killed outright while its database tool runs leaves the tool
-// running, to write the settings later. A run started meanwhile leaves the
-// copy of the settings from before where it is kept, and says why; once the
-// tool has ended, the next run prints the command that puts the copy back.
+// running, to write the settings later, holding the run's lock. A run
+// started meanwhile is refused, and leaves the copy of the settings from
+// before where it is kept; once the tool has ended, the next run prints the
+// command that puts the copy back while the settings are those the tool
+// recorded it wrote, else (or when that is not known) names the copy as the
+// older file.
 void SeveralTillsTest::toolLeftRunningKeepsTheCopy()
 {
+    QFETCH(bool, edited);
+    QFETCH(bool, recorded);
     static int runs = 0;
     const QString name = QStringLiteral("Orphan%1").arg(++runs);
     const QString home = base.filePath(name);
@@ -2058,17 +2104,24 @@ void SeveralTillsTest::toolLeftRunningKeepsTheCopy()
     const QString keptDir = conf + QStringLiteral(".kept-") + name;
     const QString started = home + QStringLiteral("/tool.pid");
     const QString go = home + QStringLiteral("/go");
-    // The database tool, that kills the set-up, then waits to be let go.
+    // The database tool, that kills the set-up, then waits to be let go;
+    // unless recorded, it is not asked to record what it writes.
     const QString tool = writeProgram(
         QStringLiteral("orphan-tool"),
         QStringLiteral("real='%1/src/tools/corvane-db'\n"
                        "case \"$*\" in *--ddl*) ;; *) exec \"$real\" \"$@\" ;; esac\n"
+                       "args=()\n"
+                       "while [ $# != 0 ]; do\n"
+                       "    [ %4 = 1 ] || [ \"$1\" != --record ] || { shift 2; continue; }\n"
+                       "    args+=(\"$1\"); shift\n"
+                       "done\n"
                        "echo $$ >'%2'\n"
                        "kill -9 $PPID\n"
-                       "for _ in $(seq 1200); do [ -e '%3' ] && exec \"$real\" \"$@\"; sleep 0.1; "
-                       "done\n"
+                       "for _ in $(seq 1200); do [ -e '%3' ] && exec \"$real\" \"${args[@]}\"; "
+                       "sleep 0.1; done\n"
                        "exit 1\n")
-            .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"), started, go)
+            .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"), started, go,
+                 recorded ? QStringLiteral("1") : QStringLiteral("0"))
             .toUtf8());
     QVERIFY(!tool.isEmpty());
     QVERIFY(QDir().mkpath(folder));
@@ -2110,6 +2163,27 @@ void SeveralTillsTest::toolLeftRunningKeepsTheCopy()
              name);
     QCOMPARE(fileState(keptDir + QStringLiteral("/Corvane.conf")), tills);
 
+    if (edited || !recorded) {
+        if (edited) {
+            QFile file(conf);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write("[Till]\nNote=by hand\n") > 0);
+        }
+        const QString newer = fileState(conf);
+        QCOMPARE(followReadme(home, names, &errors, adminCode, password, env), 2);
+        QVERIFY2(errors.contains("the till's settings from before that run are kept in " +
+                                 QFile::encodeName(keptDir) +
+                                 "/Corvane.conf, older than those in " + QFile::encodeName(conf) +
+                                 (edited ? ", which that run did not write"
+                                         : ", which that run may have written, or not")),
+                 errors.constData());
+        QVERIFY2(!errors.contains("mv -T"), errors.constData());
+        QVERIFY(removeWhatWasLeft(errors));
+        QCOMPARE(serverState(), before);
+        QCOMPARE(fileState(conf), newer);
+        QCOMPARE(fileState(keptDir + QStringLiteral("/Corvane.conf")), tills);
+        return;
+    }
     const QByteArray putBack = putBackCommand(keptDir, conf, folder, folderMode);
     QCOMPARE(followReadme(home, names, &errors, adminCode, password, env), 2);
     QVERIFY2(
@@ -2121,6 +2195,149 @@ void SeveralTillsTest::toolLeftRunningKeepsTheCopy()
     QCOMPARE(fileState(conf), tills);
     QCOMPARE(modeOf(folder), folderMode);
     QVERIFY(!QFileInfo::exists(keptDir));
+}
+
+// Two runs of one shop's name on one settings file: the second, started
+// while the first has kept its copy of the settings and makes the
+// database, is refused in words before it reaches the server and touches
+// nothing of the first's; the first finishes, its settings naming its shop,
+// and leaves no copy.
+void SeveralTillsTest::overlappingRunRefused()
+{
+    static int runs = 0;
+    const QString name = QStringLiteral("Overlap%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString conf = home + QStringLiteral("/.config/Helmark/Corvane.conf");
+    const QString kept = conf + QStringLiteral(".kept-") + name + QStringLiteral("/Corvane.conf");
+    const QString paused = home + QStringLiteral("/paused");
+    const QString go = home + QStringLiteral("/go");
+    const QString program = maria ? QStringLiteral("mariadb") : QStringLiteral("runuser");
+    const QString real = QStandardPaths::findExecutable(program);
+    QVERIFY(!real.isEmpty());
+    // The server client, that holds the first run's making of the database
+    // until it is let go.
+    const QString wrapper = writeProgram(
+        program, QStringLiteral("case \"$*\" in *'%1'*)\n"
+                                "    mkdir '%2' 2>/dev/null &&\n"
+                                "        for _ in $(seq 1200); do [ -e '%3' ] && break; sleep 0.1; "
+                                "done ;;\n"
+                                "esac\n"
+                                "exec '%4' \"$@\"\n")
+                     .arg(maria ? QStringLiteral("CREATE DATABASE") : QStringLiteral("createdb"),
+                          paused, go, real)
+                     .toUtf8());
+    QVERIFY(!wrapper.isEmpty());
+    QVERIFY(QDir().mkpath(QFileInfo(conf).path()));
+    QVERIFY(writeOthersFile(conf, "[Global]\nDBServer=till-server\n"));
+    const QString tills = fileState(conf);
+    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    const QStringList env{QStringLiteral("PATH=") + QFileInfo(wrapper).path() + QLatin1Char(':') +
+                          qEnvironmentVariable("PATH")};
+    QProcess first;
+    const auto letGo = qScopeGuard([&] {
+        writeFile(go, "");
+        if (first.state() != QProcess::NotRunning && !first.waitForFinished(150000))
+            first.kill();
+        QFile::remove(wrapper);
+    });
+    QVERIFY(!startReadme(first, home, names, adminCode, password, env, true).isEmpty());
+    const QDeadlineTimer until(120000);
+    while (!QFileInfo::exists(paused) && first.state() != QProcess::NotRunning &&
+           !until.hasExpired())
+        first.waitForFinished(100);
+    QVERIFY2(QFileInfo::exists(paused), first.readAllStandardError().constData());
+    QCOMPARE(fileState(kept), tills);
+
+    QByteArray errors;
+    QCOMPARE(followReadme(home, names, &errors, adminCode, password, env), 2);
+    QVERIFY2(errors.contains("another run of create-shop-db (or the database tool of one killed "
+                             "outright) still runs, and may write the till's settings in " +
+                             QFile::encodeName(conf) + " yet: nothing is made"),
+             errors.constData());
+    QCOMPARE(fileState(kept), tills);
+    QCOMPARE(fileState(conf), tills);
+
+    QVERIFY(writeFile(go, ""));
+    QVERIFY(first.waitForFinished(150000));
+    const QByteArray said = first.readAllStandardError();
+    QVERIFY2(first.exitStatus() == QProcess::NormalExit && first.exitCode() == 0, said.constData());
+    QCOMPARE(Config(home + QStringLiteral("/.config")).readEntry(QStringLiteral("/Global/DBName")),
+             name);
+    QVERIFY(!QFileInfo::exists(QFileInfo(kept).path()));
+    const QString unusable = shopUnusable(name, name);
+    QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
+}
+
+void SeveralTillsTest::madeFoldersClosedToOthers_data()
+{
+    QTest::addColumn<bool>("acl"); // a default ACL that lets another account in, else umask 000
+    QTest::newRow("root's umask 000") << false;
+    QTest::newRow("a default ACL that lets another account write") << true;
+}
+
+// The folders a run makes for the settings are closed to other accounts
+// from the moment they are made, whatever the umask or a default ACL of the
+// folder they are made in: no other account enters them, or could swap one
+// for a link while the settings, the password with them, are written.
+void SeveralTillsTest::madeFoldersClosedToOthers()
+{
+    QFETCH(bool, acl);
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    static int runs = 0;
+    const QString name = QStringLiteral("Closed%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString settings = home + QStringLiteral("/new/deeper");
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(chmod(QFile::encodeName(home).constData(), 0755) == 0);
+    if (acl) {
+        // user::rwx user:nobody:rwx group::r-x mask::rwx other::r-x, as default entries.
+        QByteArray value;
+        auto add = [&value](quint16 tag, quint16 perm, quint32 id) {
+            for (int i = 0; i < 2; ++i)
+                value.append(char((tag >> (8 * i)) & 0xff));
+            for (int i = 0; i < 2; ++i)
+                value.append(char((perm >> (8 * i)) & 0xff));
+            for (int i = 0; i < 4; ++i)
+                value.append(char((id >> (8 * i)) & 0xff));
+        };
+        value.append("\x02\0\0\0", 4);
+        add(0x01, 7, 0xffffffff);
+        add(0x02, 7, nobody->pw_uid);
+        add(0x04, 5, 0xffffffff);
+        add(0x10, 7, 0xffffffff);
+        add(0x20, 5, 0xffffffff);
+        if (setxattr(QFile::encodeName(home).constData(), "system.posix_acl_default",
+                     value.constData(), size_t(value.size()), 0) != 0)
+            QSKIP("no ACLs on this file system");
+    }
+    // The client's settings, that it ignores when others may write them, made first.
+    QVERIFY(writeFile(home + QStringLiteral("/.my.cnf"), ""));
+    const mode_t mask = umask(acl ? 022 : 0);
+    QByteArray errors;
+    const int code =
+        followReadme(home,
+                     {QStringLiteral("--name ") + name, QStringLiteral("--user ") + name,
+                      QStringLiteral("--settings ") + settings},
+                     &errors);
+    umask(mask);
+    QVERIFY2(code == 0, errors.constData());
+    QCOMPARE(Config(settings).readEntry(QStringLiteral("/Global/DBName")), name);
+    // The group's bits are an ACL's mask.
+    for (const QString& folder :
+         {home + QStringLiteral("/new"), settings, settings + QStringLiteral("/Helmark")}) {
+        struct stat st = {};
+        QCOMPARE(lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(st.st_uid, geteuid());
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    }
+    const auto asNobody = [](const QString& folder) {
+        return run(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"),
+                                               QStringLiteral("--"), QStringLiteral("ls"), folder});
+    };
+    QCOMPARE(asNobody(home), 0);
+    QVERIFY(asNobody(home + QStringLiteral("/new")) != 0);
 }
 
 int main(int argc, char** argv)
