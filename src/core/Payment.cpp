@@ -127,16 +127,6 @@ bool Payment::tillsOwn(int acc)
 
 namespace {
 
-// Receipts issued (marked) and not booked yet, in cash, by card or charged
-// (its outcome not known, or charged): their till's token in IssuedBy, not
-// the mark of one recorded or taken back. Few, read on the index of
-// IssuedBy (">''" for SQLite, which walks the whole table for IS NOT NULL).
-QString notBookedYet(const QString& receipt)
-{
-    return QStringLiteral("%1.IssuedBy>'' AND %1.IssuedBy NOT LIKE '%2%'")
-        .arg(receipt, Payment::recordedBy(QString()));
-}
-
 // The open documents of the user's cash account, those of the sales this
 // till holds: the columns read. None that a receipt not booked yet pays,
 // unless `paid` keeps them (the join's pc.MyNumber then names the receipt).
@@ -186,7 +176,7 @@ bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs, PaidBy*
     if (docs->isEmpty())
         return true;
     QSqlQuery q = Db::exec(QStringLiteral("SELECT r.MyNumber, r.Settles FROM Receipt r WHERE ") +
-                           notBookedYet(QStringLiteral("r")));
+                           Payment::notBookedYet(QStringLiteral("r")));
     if (u.showDBError(q))
         return false;
     QSet<int> charged;
@@ -210,7 +200,7 @@ QString Payment::receiptsJoin(const QString& journal)
 {
     const Db::Dialect& d = Db::dialect();
     return QStringLiteral(" LEFT JOIN Receipt pc ON %1 AND %2 LIKE %3")
-        .arg(notBookedYet(QStringLiteral("pc")),
+        .arg(Payment::notBookedYet(QStringLiteral("pc")),
              d.concat({QStringLiteral("','"), QStringLiteral("pc.Settles"), QStringLiteral("','")}),
              d.concat({QStringLiteral("'%,'"), journal + QStringLiteral(".MyNumber"),
                        QStringLiteral("',%'")}));
@@ -494,6 +484,14 @@ bool Payment::read(int recNo, Row* row)
 QString Payment::recordedBy(const QString& token)
 {
     return QLatin1Char('-') + token;
+}
+
+// Few, read on the index of IssuedBy (">''" for SQLite, which walks the
+// whole table for IS NOT NULL).
+QString Payment::notBookedYet(const QString& receipt)
+{
+    return QStringLiteral("%1.IssuedBy>'' AND %1.IssuedBy NOT LIKE '%2%'")
+        .arg(receipt, recordedBy(QString()));
 }
 
 IssueMarks::Marked Payment::markIssued(int recNo, int acc, const QList<int>& settles)

@@ -134,6 +134,11 @@ public:
     // back). A till that ends leaves the former to be removed, the latter
     // to be booked, by the next login.
     static QString recordedBy(const QString& token);
+    // Receipts issued (marked) and not booked yet, in cash, by card or
+    // charged (its outcome not known, or charged): their till's token in
+    // IssuedBy, not the mark of one recorded or taken back. The condition
+    // on the Receipt of the alias `receipt`.
+    static QString notBookedYet(const QString& receipt);
     // Marks a recorded receipt as about to be charged to the Zeruza link,
     // naming the documents of the account `acc` it settles, committed
     // before the charge goes out: from then on it is never recorded again,

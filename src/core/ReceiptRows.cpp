@@ -103,9 +103,8 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
 
 QSqlQuery readNotBooked()
 {
-    // ">''" keeps SQLite on the index of IssuedBy; a recorded or taken back
-    // row bears the mark, not the token. The sales are joined by the list
-    // the receipt names, among the few issued ones whose booking waits.
+    // The sales are joined by the list the receipt names, among the few
+    // issued ones whose booking waits.
     const Db::Dialect& d = Db::dialect();
     return Db::exec(
         QStringLiteral("SELECT r.MyNumber, r.AccountNumber, c.Name, r.CashAmount, r.CardAmount, "
@@ -113,13 +112,13 @@ QSqlQuery readNotBooked()
                        "l.Host FROM TillLease l WHERE l.Token=r.IssuedBy), i.MyNumber, "
                        "i.ClaimHost FROM Receipt r LEFT JOIN Clients c ON "
                        "c.AccountNumber=r.AccountNumber LEFT JOIN Invoice i ON i.Status='P' AND "
-                       "i.IssuedAs IS NOT NULL AND %1 LIKE %2 WHERE r.IssuedBy>'' AND "
-                       "r.IssuedBy NOT LIKE ? ORDER BY r.MyNumber, i.MyNumber")
+                       "i.IssuedAs IS NOT NULL AND %1 LIKE %2 WHERE %3 ORDER BY r.MyNumber, "
+                       "i.MyNumber")
             .arg(d.concat(
                      {QStringLiteral("','"), QStringLiteral("r.Settles"), QStringLiteral("','")}),
                  d.concat({QStringLiteral("'%,'"), QStringLiteral("i.MyNumber"),
-                           QStringLiteral("',%'")})),
-        {Payment::recordedBy(QString()) + QLatin1Char('%')});
+                           QStringLiteral("',%'")}),
+                 Payment::notBookedYet(QStringLiteral("r"))));
 }
 
 QList<NotBooked> notBooked(QSqlQuery& q)

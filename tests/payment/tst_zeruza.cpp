@@ -180,6 +180,7 @@ private:
     // Receipt 70 of 115.00 on the account, another till's, paying `doc`:
     // its charge not known ("A") or charged and not booked ("C").
     void anotherTillsCharge(int acc, int doc, const QString& state);
+    void settleLosingTheCommit(int doc);
     // This till's charge of sale 21 on the account, not answered: paid on
     // the cash account's page, else marked as the page marks it before the
     // charge goes out. The receipt's number.
@@ -2442,6 +2443,23 @@ void ZeruzaTest::paidOnceAfterALeaseTakenFromARunningTill()
                                           QStringLiteral("due 230.00")}));
 }
 
+// A manager settles another till's charge that pays `doc` as charged, and
+// the relay loses the answer to the commit: the server took it.
+void ZeruzaTest::settleLosingTheCommit(int doc)
+{
+    anotherTillsCharge(300, doc, QStringLiteral("A"));
+    QVERIFY(throughRelay());
+    sendingTimePassed();
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    prompt->answerMessage([this] {
+        relay->loseAnswerTo("COMMIT");
+        return 0;
+    });
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QVERIFY(relay->answerLost());
+}
+
 void ZeruzaTest::settledChargeAnswerLost_data()
 {
     QTest::addColumn<bool>("sale"); // it pays sale 21, whose booking waits here, else invoice 11
@@ -2464,17 +2482,9 @@ void ZeruzaTest::settledChargeAnswerLost()
     const BookedInTheEnd booked;
     if (sale)
         QVERIFY(saleWaits(300));
-    anotherTillsCharge(300, sale ? 21 : 11, QStringLiteral("A"));
-    QVERIFY(throughRelay());
-    sendingTimePassed();
-    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
-    prompt->answerMessage([this] {
-        relay->loseAnswerTo("COMMIT");
-        return 0;
-    });
-    prompt->answerMessage(0);
-    utils->settleCharges();
-    QVERIFY(relay->answerLost());
+    settleLosingTheCommit(sale ? 21 : 11);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(prompt->lastText().contains(QLatin1String("Receipt 70: the database did not answer "
                                                        "whether it took the settling as "
                                                        "charged")) &&
@@ -2526,17 +2536,9 @@ void ZeruzaTest::settlingAnswerLostThenTakenOver()
     auto till = openTill();
     const BookedInTheEnd booked;
     QVERIFY(saleWaits(300));
-    anotherTillsCharge(300, 21, QStringLiteral("A"));
-    QVERIFY(throughRelay());
-    sendingTimePassed();
-    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
-    prompt->answerMessage([this] {
-        relay->loseAnswerTo("COMMIT");
-        return 0;
-    });
-    prompt->answerMessage(0);
-    utils->settleCharges();
-    QVERIFY(relay->answerLost());
+    settleLosingTheCommit(21);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(Db::reconnect());
 
     const QString before = SaleRecording::token();
