@@ -50,19 +50,25 @@ int freshClient()
     return acc;
 }
 
-// The receipt page's statements by hand: the open documents and the balance.
+// The receipt page's statements by hand: the open documents and the
+// balance, each with the sales issued on any till whose booking waits.
 int receiptFloor(int acc, double* balance)
 {
     QSqlQuery q = Db::exec(QStringLiteral("SELECT MyNumber, Amount-Rounding FROM Journal WHERE "
                                           "AccountNumber=? AND Description IN ('I','RF') AND "
-                                          "CrossRef=0 ORDER BY MyNumber"),
-                           {acc});
+                                          "CrossRef=0 UNION ALL SELECT MyNumber, IssuedTotal FROM "
+                                          "Invoice WHERE AccountNumber=? AND Status='P' AND "
+                                          "IssuedAs IN ('I','RF') ORDER BY MyNumber"),
+                           {acc, acc});
     int rows = 0;
     while (q.next())
         ++rows;
-    *balance = Db::scalar(QStringLiteral("SELECT SUM(Amount-Rounding) FROM Journal WHERE "
-                                         "AccountNumber=? AND Description NOT IN ('VR','VI','Q')"),
-                          {acc})
+    *balance = Db::scalar(QStringLiteral("SELECT COALESCE((SELECT SUM(Amount-Rounding) FROM "
+                                         "Journal WHERE AccountNumber=? AND Description NOT IN "
+                                         "('VR','VI','Q')),0) + COALESCE((SELECT "
+                                         "SUM(IssuedTotal) FROM Invoice WHERE AccountNumber=? AND "
+                                         "Status='P' AND IssuedAs IN ('I','RF')),0)"),
+                          {acc, acc})
                    .toDouble();
     return rows;
 }
