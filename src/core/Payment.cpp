@@ -249,7 +249,7 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     return true;
 }
 
-double Payment::balance(int acc, Utility& u, bool* read, int except)
+double Payment::balance(int acc, Utility& u, bool* read, Issuing issuing)
 {
     if (read)
         *read = true;
@@ -282,10 +282,10 @@ double Payment::balance(int acc, Utility& u, bool* read, int except)
                                 "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
                                 "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
                                 "r.MyNumber<>? AND %2),0) UNION ALL SELECT 1, v.IssuedTotal FROM "
-                                "Invoice v WHERE %3")
+                                "Invoice v WHERE %3 AND v.MyNumber<>?")
                      .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
                           waitingOn(QStringLiteral("v"))),
-                 {acc, acc, except, acc});
+                 {acc, acc, issuing.receipt, acc, issuing.invoice});
     if (u.showDBError(q))
         return failed();
     double owed = 0;

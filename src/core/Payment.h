@@ -88,9 +88,15 @@ public:
     // this till's open documents come to, else the account's balance with
     // the sales issued on any till whose booking waits, less what the
     // receipts not booked yet pay, as the database holds them: the same on
-    // every till; `except`, a receipt being issued, not among them. 0 and
-    // *read false after a database error (shown).
-    static double balance(int acc, Utility& u, bool* read = nullptr, int except = 0);
+    // every till. 0 and *read false after a database error (shown).
+    // A document being issued, left out of the balance it prints: its
+    // receipt, or its invoice, whose mark may be in already.
+    struct Issuing
+    {
+        int receipt;
+        int invoice;
+    };
+    static double balance(int acc, Utility& u, bool* read = nullptr, Issuing issuing = {0, 0});
     static double balance(int acc, bool* read = nullptr);
 
     // What this till knows an account owes while its documents cannot be

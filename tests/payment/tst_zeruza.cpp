@@ -177,6 +177,9 @@ private:
     bool saleWaits(int acc);
     // The same before the take-over: left by the till that ended.
     bool saleLeft(int acc);
+    // Sale 21 (115.00) on the account, issued by a till on `host` that ended,
+    // its booking not done.
+    void saleIssuedOn(int acc, const QString& host);
     // Receipt 70 of 115.00 on the account, another till's, paying `doc`:
     // its charge not known ("A") or charged and not booked ("C").
     void anotherTillsCharge(int acc, int doc, const QString& state);
@@ -908,15 +911,20 @@ bool ZeruzaTest::saleWaits(int acc)
 
 bool ZeruzaTest::saleLeft(int acc)
 {
+    saleIssuedOn(acc, utils->getHostName());
+    return TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
+                          QStringLiteral("NEW.MyNumber=21"));
+}
+
+void ZeruzaTest::saleIssuedOn(int acc, const QString& host)
+{
     sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
                        "SequenceNo, ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (21, "
                        "'2027-03-07 09:00:00', ?, 'P', 0.15, 0, 21, ?, 'ended-till', 'I', 115)"),
-        {acc, utils->getHostName()});
+        {acc, host});
     sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
                        "Price, Tax1, Tax2, Description, DTR) VALUES (21, '2027-03-07 09:00:00', "
                        "1, 'Inventory', 'ROOM', 115, 'Y', 'N', 'SERVICE', 0)"));
-    return TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
-                          QStringLiteral("NEW.MyNumber=21"));
 }
 
 void ZeruzaTest::anotherTillsCharge(int acc, int doc, const QString& state)
@@ -2188,14 +2196,7 @@ void ZeruzaTest::paidOnceOnWhicheverMachine()
     // This till runs: its lease is renewed.
     QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
     auto till = openTill();
-    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
-                       "SequenceNo, ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (21, "
-                       "'2027-03-07 09:00:00', ?, 'P', 0.15, 0, 21, 'm1', 'ended-till', 'I', "
-                       "115)"),
-        {acc});
-    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
-                       "Price, Tax1, Tax2, Description, DTR) VALUES (21, '2027-03-07 09:00:00', "
-                       "1, 'Inventory', 'ROOM', 115, 'Y', 'N', 'SERVICE', 0)"));
+    saleIssuedOn(acc, QStringLiteral("m1"));
     const double paid = cash ? 115 : 230;
     sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
                        "EFTAmount, Tendered, IssuedBy, Settles, ChargeState) VALUES (70, "
@@ -2314,11 +2315,7 @@ void ZeruzaTest::owedAlikeOnEveryTill()
     addTill1();
     QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
     auto till = openTill();
-    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
-                       "SequenceNo, ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (21, "
-                       "'2027-03-07 09:00:00', ?, 'P', 0.15, 0, 21, 'm1', 'ended-till', 'I', "
-                       "115)"),
-        {acc});
+    saleIssuedOn(acc, QStringLiteral("m1"));
     if (!settles.isEmpty())
         sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
                            "Tendered, IssuedBy, Settles) VALUES (70, '2027-03-07 09:00:00', ?, "
@@ -2347,6 +2344,11 @@ void ZeruzaTest::owedAlikeOnEveryTill()
     };
     QCOMPARE(outstanding(utils->buildInvoice(30, false, 0, nullptr, nullptr, nullptr, nullptr)),
              utils->numStr(balance + 100, 2, true));
+    // Issued again while its mark is in (its answer lost before): counted once.
+    sql(QStringLiteral("UPDATE Invoice SET IssuedAs='I', IssuedTotal=100 WHERE MyNumber=30"));
+    QCOMPARE(outstanding(utils->buildInvoice(30, false, 0, nullptr, nullptr, nullptr, nullptr)),
+             utils->numStr(balance + 100, 2, true));
+    sql(QStringLiteral("UPDATE Invoice SET IssuedAs=NULL, IssuedTotal=NULL WHERE MyNumber=30"));
     // A receipt of 115.00 recorded here shows what stays outstanding after it.
     sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
                        "Tendered, IssuedBy) VALUES (71, '2027-03-07 09:10:00', ?, 115, 115, ?)"),
