@@ -36,12 +36,13 @@ QByteArray writtenFile(const QString& name)
 // descriptors: each is made closed to other accounts (0700 whatever the
 // umask; under a default ACL that leaves its mask empty), then checked
 // before anything is made in it. A folder once made is entered only as
-// such, never through a link put in its place. False when one could not be
-// made, or is not this account's alone.
+// such, never through a link put in its place; one that is there is
+// passed through as the path allows, which need not let it be listed.
+// False when one could not be made, or is not this account's alone.
 bool makeClosedFolders(const QString& path)
 {
     const QStringList names = QDir::cleanPath(path).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    int at = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     bool making = false;
     for (const QString& name : names) {
         if (at < 0)
@@ -50,7 +51,7 @@ bool makeClosedFolders(const QString& path)
         int next = -1;
         if (!making) {
             // What is there was checked by the one who named the path.
-            next = ::openat(at, entry.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            next = ::openat(at, entry.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             making = next < 0 && errno == ENOENT;
         }
         if (making) {

@@ -93,6 +93,7 @@ private slots:
     void newerSettingsNotPutBackOver();
     void toolLeftRunningKeepsTheCopy_data();
     void toolLeftRunningKeepsTheCopy();
+    void overlappingRunRefused_data();
     void overlappingRunRefused();
     void madeFoldersClosedToOthers_data();
     void madeFoldersClosedToOthers();
@@ -108,16 +109,23 @@ private:
     // The guard's work done now: the servers stopped, their folder removed.
     bool stopServers();
     // The README's command as it stands (without its --settings unless
-    // settings), run with HOME at home and the variables of env ("NAME=value")
-    // besides; its standard error in errors.
+    // settings), run with HOME at home and the variables of env ("NAME=value";
+    // a name alone is left out) besides; its standard error in errors. Run
+    // by the account named, from openTree(), else by root.
     int followReadme(const QString& home, const QStringList& extra, QByteArray* errors,
                      const QString& code = adminCode, const QString& typed = password,
-                     const QStringList& env = {}, bool settings = true);
+                     const QStringList& env = {}, bool settings = true,
+                     const QString& account = QString());
     // The same command started in script, not waited for; the command, or
     // empty when the README has none.
     QString startReadme(QProcess& script, const QString& home, const QStringList& extra,
                         const QString& code, const QString& typed, const QStringList& env,
-                        bool settings);
+                        bool settings, const QString& account = QString());
+    // The set-up's script, the tables it loads and the database tool, with
+    // an install folder, copied where every account may read them: the
+    // source and build folders may be root's alone. Empty when they could
+    // not be.
+    QString openTree();
     // As followReadme(), with the program wrapper first on PATH and the
     // variables of env besides; the wrapper is removed after.
     int followReadmeThrough(const QString& wrapper, const QString& home, const QStringList& extra,
@@ -481,10 +489,10 @@ bool SeveralTillsTest::serverEnded()
 
 int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra,
                                    QByteArray* errors, const QString& code, const QString& typed,
-                                   const QStringList& vars, bool settings)
+                                   const QStringList& vars, bool settings, const QString& account)
 {
     QProcess script;
-    const QString command = startReadme(script, home, extra, code, typed, vars, settings);
+    const QString command = startReadme(script, home, extra, code, typed, vars, settings, account);
     if (command.isEmpty())
         return -1;
     if (!script.waitForFinished(150000)) {
@@ -499,8 +507,13 @@ int SeveralTillsTest::followReadme(const QString& home, const QStringList& extra
 
 QString SeveralTillsTest::startReadme(QProcess& script, const QString& home,
                                       const QStringList& extra, const QString& code,
-                                      const QString& typed, const QStringList& vars, bool settings)
+                                      const QString& typed, const QStringList& vars, bool settings,
+                                      const QString& account)
 {
+    const QString tree =
+        account.isEmpty() ? qEnvironmentVariable("CORVANE_SOURCE_DIR") : openTree();
+    if (tree.isEmpty())
+        return {};
     QFile readme(qEnvironmentVariable("CORVANE_SOURCE_DIR") + QStringLiteral("/README.md"));
     if (!readme.open(QIODevice::ReadOnly))
         return {};
@@ -528,21 +541,56 @@ QString SeveralTillsTest::startReadme(QProcess& script, const QString& home,
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("CORVANE_DB_TOOL"),
-               qEnvironmentVariable("CORVANE_BUILD_DIR") + QStringLiteral("/src/tools/corvane-db"));
+    env.insert(QStringLiteral("CORVANE_DB_TOOL"), account.isEmpty()
+                                                      ? qEnvironmentVariable("CORVANE_BUILD_DIR") +
+                                                            QStringLiteral("/src/tools/corvane-db")
+                                                      : tree + QStringLiteral("/bin/corvane-db"));
     if (maria) {
         QDir().mkpath(home);
-        writeFile(home + QStringLiteral("/.my.cnf"), "[client]\nsocket=" + socket.toUtf8() + '\n');
+        writeFile(home + QStringLiteral("/.my.cnf"),
+                  "[client]\nsocket=" + socket.toUtf8() + '\n' +
+                      (account.isEmpty() ? QByteArray() : "user=" + account.toUtf8() + '\n'));
     } else {
         env.insert(QStringLiteral("PGHOST"), socket);
     }
-    for (const QString& var : vars)
-        env.insert(var.section(QLatin1Char('='), 0, 0), var.section(QLatin1Char('='), 1));
+    for (const QString& var : vars) {
+        if (var.contains(QLatin1Char('=')))
+            env.insert(var.section(QLatin1Char('='), 0, 0), var.section(QLatin1Char('='), 1));
+        else
+            env.remove(var);
+    }
     script.setProcessEnvironment(env);
-    script.setWorkingDirectory(qEnvironmentVariable("CORVANE_SOURCE_DIR"));
+    script.setWorkingDirectory(tree);
     script.setStandardInputFile(QProcess::nullDevice());
-    script.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    if (account.isEmpty())
+        script.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    else
+        script.start(QStringLiteral("runuser"),
+                     {QStringLiteral("-m"), QStringLiteral("-u"), account, QStringLiteral("--"),
+                      QStringLiteral("bash"), QStringLiteral("-c"), command});
     return command;
+}
+
+QString SeveralTillsTest::openTree()
+{
+    const QString tree = base.filePath(QStringLiteral("tree"));
+    if (QFileInfo::exists(tree))
+        return tree;
+    const QString source = qEnvironmentVariable("CORVANE_SOURCE_DIR");
+    const bool made =
+        QDir().mkpath(tree + QStringLiteral("/scripts")) &&
+        QDir().mkpath(tree + QStringLiteral("/bin")) &&
+        QDir().mkpath(tree + QStringLiteral("/helmark/share/Corvane")) &&
+        QFile::copy(source + QStringLiteral("/scripts/create-shop-db"),
+                    tree + QStringLiteral("/scripts/create-shop-db")) &&
+        QFile::copy(qEnvironmentVariable("CORVANE_BUILD_DIR") +
+                        QStringLiteral("/src/tools/corvane-db"),
+                    tree + QStringLiteral("/bin/corvane-db")) &&
+        run(QStringLiteral("cp"), {QStringLiteral("-R"), QStringLiteral("--"),
+                                   source + QStringLiteral("/db"), tree + QStringLiteral("/db")}) ==
+            0 &&
+        run(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rX"), tree}) == 0;
+    return made ? tree : QString();
 }
 
 int SeveralTillsTest::followReadmeThrough(const QString& wrapper, const QString& home,
@@ -1235,8 +1283,8 @@ void SeveralTillsTest::cutRunNamesWhatItLeft()
     QVERIFY(maria ? launchMariaDb() : launchPostgres());
 
     QCOMPARE(followReadme(home, names, &errors), 2);
-    QVERIFY2(errors.contains("a database Cut exists on the server already, left by a run of "
-                             "create-shop-db that did not finish"),
+    QVERIFY2(errors.contains("a database Cut exists on the server already, made by a run of "
+                             "create-shop-db that has not finished: it may still run"),
              errors.constData());
     const QStringList statements = printedStatements(errors);
     const QStringList removing =
@@ -1264,22 +1312,31 @@ void SeveralTillsTest::stoppedRunUndone_data()
     QTest::addColumn<bool>("kept");     // a settings file there before, to be kept
     QTest::addColumn<bool>("done");     // the tool done, settings written; else loading the tables
     QTest::addColumn<bool>("reuse");
-    QTest::newRow("SIGHUP while the tables load") << SIGHUP << true << false << false << false;
+    // The signal ends the tool too as its save writes the settings: it leaves
+    // its temporary file, the password in it, and its store's lock file.
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("SIGHUP while the tables load")
+        << SIGHUP << true << false << false << false << false;
     QTest::newRow("SIGHUP once the settings are written")
-        << SIGHUP << true << false << true << false;
+        << SIGHUP << true << false << true << false << false;
     QTest::newRow("SIGTERM, settings written over a file of the till's")
-        << SIGTERM << true << true << true << false;
+        << SIGTERM << true << true << true << false << false;
     QTest::newRow("SIGTERM while the tables load, no settings")
-        << SIGTERM << false << false << false << false;
+        << SIGTERM << false << false << false << false << false;
     QTest::newRow("SIGINT once the tool is done, no settings")
-        << SIGINT << false << false << true << false;
+        << SIGINT << false << false << true << false << false;
     QTest::newRow("SIGINT while the tables load, a login reused")
-        << SIGINT << true << false << false << true;
+        << SIGINT << true << false << false << true << false;
+    QTest::newRow("SIGTERM to the set-up and its tool as the settings are written")
+        << SIGTERM << true << false << true << false << true;
+    QTest::newRow("SIGHUP to the set-up and its tool as they write over a file of the till's")
+        << SIGHUP << true << true << true << false << true;
 }
 
 // The set-up stopped by a signal (its terminal closed, Ctrl+C, a kill)
 // while the database tool runs ends the tool, takes back what it made on
-// the server, puts the till's settings back as they were, says so and ends
+// the server, puts the till's settings back as they were (what the tool's
+// save left, and the folders made for them, removed), says so and ends
 // with the signal's status: the server's logins, grants and databases are as
 // they were before.
 void SeveralTillsTest::stoppedRunUndone()
@@ -1289,13 +1346,15 @@ void SeveralTillsTest::stoppedRunUndone()
     QFETCH(bool, kept);
     QFETCH(bool, done);
     QFETCH(bool, reuse);
+    QFETCH(bool, cut);
     static int run = 0;
     const QString name = QStringLiteral("Stopped%1").arg(++run);
     const QString pids = base.filePath(name + QStringLiteral(".pids"));
     // The database tool, that sends the signal to the set-up that runs it
-    // once it has loaded the tables and written the settings, then waits; or
-    // while it loads the tables from a pipe held open and empty (the pipe's
-    // writer sends it).
+    // once it has loaded the tables and written the settings, then waits
+    // (or, cut, leaves what its save leaves when it is ended as it writes,
+    // and is ended by the signal too); or while it loads the tables from a
+    // pipe held open and empty (the pipe's writer sends it).
     const QString tool = writeProgram(
         QStringLiteral("stop-tool"),
         QStringLiteral(
@@ -1305,6 +1364,13 @@ void SeveralTillsTest::stoppedRunUndone()
             "echo $$ >\"$STOP_PIDS\"\n"
             "if [ \"$STOP_DONE\" = 1 ]; then\n"
             "    \"$real\" \"$@\" || exit\n"
+            "    if [ \"$STOP_CUT\" = 1 ]; then\n"
+            "        while [ \"$1\" != --settings ]; do shift; done\n"
+            "        conf=$2/Helmark/Corvane.conf\n"
+            "        cp -p \"$conf\" \"$conf.q7Xk2m\" && : >\"$conf.lock\" || exit\n"
+            "        kill -\"$STOP_SIGNAL\" \"$setup\"\n"
+            "        kill -\"$STOP_SIGNAL\" $$\n"
+            "    fi\n"
             "    kill -\"$STOP_SIGNAL\" \"$setup\"\n"
             "    exec sleep 150\n"
             "fi\n"
@@ -1353,7 +1419,8 @@ void SeveralTillsTest::stoppedRunUndone()
                                   {QStringLiteral("CORVANE_DB_TOOL=") + tool,
                                    QStringLiteral("STOP_PIDS=") + pids,
                                    QStringLiteral("STOP_SIGNAL=%1").arg(signal),
-                                   QStringLiteral("STOP_DONE=%1").arg(done ? 1 : 0)},
+                                   QStringLiteral("STOP_DONE=%1").arg(done ? 1 : 0),
+                                   QStringLiteral("STOP_CUT=%1").arg(cut ? 1 : 0)},
                                   settings);
     // The tool (and the pipe's writer) ended; any left is ended here.
     bool toolLeft = false;
@@ -1558,8 +1625,8 @@ void SeveralTillsTest::cutAtAStepNamedNext()
                  errors.constData());
     }
     QCOMPARE(followReadme(home, names, &errors), 2);
-    QVERIFY2(errors.contains("exists on the server already, left by a run of create-shop-db "
-                             "that did not finish"),
+    QVERIFY2(errors.contains("exists on the server already, made by a run of create-shop-db "
+                             "that has not finished: it may still run"),
              errors.constData());
     QVERIFY(removeWhatWasLeft(errors));
     QCOMPARE(serverState(), before);
@@ -1766,7 +1833,8 @@ void SeveralTillsTest::lastStepCutKeepsSettings()
         const QString unusable = shopUnusable(name, name);
         QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
     } else {
-        QVERIFY2(errors.contains("left by a run of create-shop-db that did not finish"),
+        QVERIFY2(errors.contains("made by a run of create-shop-db that has not finished: it may "
+                                 "still run"),
                  errors.constData());
         QVERIFY2(errors.contains("The till's settings from before that run are kept in " +
                                  QFile::encodeName(kept)),
@@ -1789,22 +1857,34 @@ void SeveralTillsTest::settingsPutBackAsTheyWere_data()
     QTest::addColumn<bool>("link");   // the settings a link to a file kept elsewhere
     QTest::addColumn<bool>("part");   // a link to another file at an older copy's part name
     QTest::addColumn<bool>("undone"); // the last step fails, else the shop is made
-    QTest::newRow("a file of another account, the run undone") << false << false << true;
-    QTest::newRow("the settings a link, the run undone") << true << false << true;
-    QTest::newRow("a link at the copy's part, the run undone") << false << true << true;
-    QTest::newRow("a link at the copy's part, the shop made") << false << true << false;
+    // Where a run before is killed outright: as its undo puts the file back,
+    // or once its tool has closed the settings folder, before it writes.
+    QTest::addColumn<QString>("killed");
+    QTest::newRow("a file of another account, the run undone")
+        << false << false << true << QString();
+    QTest::newRow("the settings a link, the run undone") << true << false << true << QString();
+    QTest::newRow("a link at the copy's part, the run undone")
+        << false << true << true << QString();
+    QTest::newRow("a link at the copy's part, the shop made")
+        << false << true << false << QString();
+    QTest::newRow("a run before killed as its undo puts the settings back")
+        << false << false << true << "undo";
+    QTest::newRow("a run before killed once its tool closed the settings folder")
+        << false << false << true << "tool";
 }
 
 // A run undone puts the till's settings file back as it was, its mode,
 // owner and group too, into the file a link names (the link stays), and
-// gives the settings folder its mode back; no
-// link that another placed in the settings folder is written through,
-// whether the run is undone or makes the shop.
+// gives the settings folder its mode back, before it lets go of its
+// record of that mode; a run killed before it could is followed by one
+// that gives it back. No link that another placed in the settings folder
+// is written through, whether the run is undone or makes the shop.
 void SeveralTillsTest::settingsPutBackAsTheyWere()
 {
     QFETCH(bool, link);
     QFETCH(bool, part);
     QFETCH(bool, undone);
+    QFETCH(QString, killed);
     static int made = 0;
     const QString name = QStringLiteral("Exact%1").arg(++made);
     const QString home = base.filePath(name);
@@ -1832,6 +1912,54 @@ void SeveralTillsTest::settingsPutBackAsTheyWere()
     const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
     const QString before = serverState();
     QByteArray errors;
+    if (killed == QLatin1String("undo")) {
+        // mv, but that the set-up is killed once it has put its copy back.
+        const QString real = QStandardPaths::findExecutable(QStringLiteral("mv"));
+        QVERIFY(!real.isEmpty());
+        const QString mv = writeProgram(
+            QStringLiteral("mv"),
+            QStringLiteral("'%1' \"$@\" || exit\n[ \"$3\" != '%2' ] || kill -9 $PPID\n")
+                .arg(real, conf + QStringLiteral(".kept-") + name + QStringLiteral("/Corvane.conf"))
+                .toUtf8());
+        QVERIFY(!mv.isEmpty());
+        const auto removeMv = qScopeGuard([&mv] { QFile::remove(mv); });
+        // Its temporary folder, which the killed run leaves, goes with the home.
+        QCOMPARE(followReadmeThrough(failLastStep(), home, names, &errors,
+                                     {QStringLiteral("TMPDIR=") + home}),
+                 -1);
+        QCOMPARE(serverState(), before);
+        QCOMPARE(fileState(file), tills);
+        QCOMPARE(QFile::permissions(folder) & ~QFileDevice::Permissions(0x0700), open);
+    } else if (killed == QLatin1String("tool")) {
+        // The database tool, that closes the settings folder as its store
+        // does, then kills the set-up and ends.
+        const QString tool = writeProgram(
+            QStringLiteral("closing-tool"),
+            QStringLiteral("case \"$*\" in *--ddl*) ;; *) exec '%1/src/tools/corvane-db' \"$@\" ;; "
+                           "esac\n"
+                           "chmod 700 '%2'\n"
+                           "kill -9 $PPID\n"
+                           "exit 1\n")
+                .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"), folder)
+                .toUtf8());
+        QVERIFY(!tool.isEmpty());
+        QVERIFY(followReadme(home,
+                             names + QStringList{QStringLiteral("--install-dir ") +
+                                                 qEnvironmentVariable("CORVANE_BUILD_DIR") +
+                                                 QStringLiteral("/helmark")},
+                             &errors, adminCode, password,
+                             {QStringLiteral("CORVANE_DB_TOOL=") + tool,
+                              QStringLiteral("TMPDIR=") + home}) != 0);
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        // The next run names what was left on the server, and gives the folder its mode.
+        QCOMPARE(followReadme(home, names, &errors), 2);
+        QVERIFY2(errors.contains("the settings folder " + QFile::encodeName(folder) +
+                                 " gets back its mode 750"),
+                 errors.constData());
+        QCOMPARE(QFile::permissions(folder) & ~QFileDevice::Permissions(0x0700), open);
+        QCOMPARE(fileState(file), tills);
+        QVERIFY(removeWhatWasLeft(errors));
+    }
     if (undone) {
         const QString wrapper = failLastStep();
         QVERIFY(!wrapper.isEmpty());
@@ -2197,27 +2325,44 @@ void SeveralTillsTest::toolLeftRunningKeepsTheCopy()
     QVERIFY(!QFileInfo::exists(keptDir));
 }
 
+void SeveralTillsTest::overlappingRunRefused_data()
+{
+    QTest::addColumn<QString>("account"); // that runs both; empty: root
+    QTest::addColumn<bool>("bound");      // the second through a bind mount of the settings folder
+    QTest::newRow("one path, one session") << QString() << false;
+    QTest::newRow("one account, a session with XDG_RUNTIME_DIR, then one without")
+        << "nobody" << false;
+    QTest::newRow("the settings folder through a bind mount") << QString() << true;
+}
+
 // Two runs of one shop's name on one settings file: the second, started
 // while the first has kept its copy of the settings and makes the
 // database, is refused in words before it reaches the server and touches
-// nothing of the first's; the first finishes, its settings naming its shop,
-// and leaves no copy.
+// nothing of the first's, whatever its session and whatever path names the
+// file; the first finishes, its settings naming its shop, and leaves
+// nothing beside them.
 void SeveralTillsTest::overlappingRunRefused()
 {
+    QFETCH(QString, account);
+    QFETCH(bool, bound);
     static int runs = 0;
     const QString name = QStringLiteral("Overlap%1").arg(++runs);
     const QString home = base.filePath(name);
-    const QString conf = home + QStringLiteral("/.config/Helmark/Corvane.conf");
+    const QString folder = home + QStringLiteral("/.config/Helmark");
+    const QString conf = folder + QStringLiteral("/Corvane.conf");
     const QString kept = conf + QStringLiteral(".kept-") + name + QStringLiteral("/Corvane.conf");
     const QString paused = home + QStringLiteral("/paused");
     const QString go = home + QStringLiteral("/go");
-    const QString program = maria ? QStringLiteral("mariadb") : QStringLiteral("runuser");
+    // Root administers PostgreSQL through runuser, another account itself.
+    const QString program = maria               ? QStringLiteral("mariadb")
+                            : account.isEmpty() ? QStringLiteral("runuser")
+                                                : QStringLiteral("createdb");
     const QString real = QStandardPaths::findExecutable(program);
     QVERIFY(!real.isEmpty());
     // The server client, that holds the first run's making of the database
     // until it is let go.
     const QString wrapper = writeProgram(
-        program, QStringLiteral("case \"$*\" in *'%1'*)\n"
+        program, QStringLiteral("case \"$(basename \"$0\") $*\" in *'%1'*)\n"
                                 "    mkdir '%2' 2>/dev/null &&\n"
                                 "        for _ in $(seq 1200); do [ -e '%3' ] && break; sleep 0.1; "
                                 "done ;;\n"
@@ -2227,12 +2372,58 @@ void SeveralTillsTest::overlappingRunRefused()
                           paused, go, real)
                      .toUtf8());
     QVERIFY(!wrapper.isEmpty());
-    QVERIFY(QDir().mkpath(QFileInfo(conf).path()));
+    QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeOthersFile(conf, "[Global]\nDBServer=till-server\n"));
+    QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    QStringList env{QStringLiteral("PATH=") + QFileInfo(wrapper).path() + QLatin1Char(':') +
+                    qEnvironmentVariable("PATH")};
+    QStringList second = env;
+    if (!account.isEmpty()) {
+        // Its own settings, its login to the server on the local socket, a
+        // folder of its own for the session's files.
+        const passwd* who = getpwnam(account.toUtf8().constData());
+        QVERIFY(who);
+        const QString runtime = home + QStringLiteral("/runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        for (const QString& path : {home, home + QStringLiteral("/.config"), folder, runtime})
+            QVERIFY(chown(QFile::encodeName(path).constData(), who->pw_uid, who->pw_gid) == 0);
+        QVERIFY(chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+        QVERIFY(
+            administer(maria ? QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED VIA "
+                                              "unix_socket; GRANT ALL PRIVILEGES ON *.* TO "
+                                              "'%1'@'localhost' WITH GRANT OPTION")
+                                   .arg(account)
+                             : QStringLiteral("CREATE ROLE \"%1\" LOGIN SUPERUSER").arg(account)));
+        const QString tree = openTree();
+        QVERIFY(!tree.isEmpty());
+        names << QStringLiteral("--install-dir ") + tree + QStringLiteral("/helmark");
+        env << QStringLiteral("XDG_RUNTIME_DIR=") + runtime;
+        second << QStringLiteral("XDG_RUNTIME_DIR");
+    }
+    const auto login = qScopeGuard([&] {
+        if (!account.isEmpty())
+            administer(maria ? QStringLiteral("DROP USER '%1'@'localhost'").arg(account)
+                             : QStringLiteral("DROP ROLE \"%1\"").arg(account));
+    });
+    QString named = conf;
+    const QString mountPoint = home + QStringLiteral("-bound");
+    bool mounted = false;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            run(QStringLiteral("umount"), {mountPoint});
+    });
+    if (bound) {
+        QVERIFY(QDir().mkpath(mountPoint));
+        QByteArray said;
+        if (run(QStringLiteral("mount"),
+                {QStringLiteral("--bind"), home + QStringLiteral("/.config"), mountPoint},
+                &said) != 0)
+            QSKIP(qPrintable(QStringLiteral("this machine cannot bind-mount a folder: ") +
+                             QString::fromUtf8(said).trimmed()));
+        mounted = true;
+        named = mountPoint + QStringLiteral("/Helmark/Corvane.conf");
+    }
     const QString tills = fileState(conf);
-    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
-    const QStringList env{QStringLiteral("PATH=") + QFileInfo(wrapper).path() + QLatin1Char(':') +
-                          qEnvironmentVariable("PATH")};
     QProcess first;
     const auto letGo = qScopeGuard([&] {
         writeFile(go, "");
@@ -2240,7 +2431,7 @@ void SeveralTillsTest::overlappingRunRefused()
             first.kill();
         QFile::remove(wrapper);
     });
-    QVERIFY(!startReadme(first, home, names, adminCode, password, env, true).isEmpty());
+    QVERIFY(!startReadme(first, home, names, adminCode, password, env, true, account).isEmpty());
     const QDeadlineTimer until(120000);
     while (!QFileInfo::exists(paused) && first.state() != QProcess::NotRunning &&
            !until.hasExpired())
@@ -2249,10 +2440,14 @@ void SeveralTillsTest::overlappingRunRefused()
     QCOMPARE(fileState(kept), tills);
 
     QByteArray errors;
-    QCOMPARE(followReadme(home, names, &errors, adminCode, password, env), 2);
+    QCOMPARE(followReadme(home,
+                          bound ? names + QStringList{QStringLiteral("--settings ") + mountPoint}
+                                : names,
+                          &errors, adminCode, password, second, !bound, account),
+             2);
     QVERIFY2(errors.contains("another run of create-shop-db (or the database tool of one killed "
                              "outright) still runs, and may write the till's settings in " +
-                             QFile::encodeName(conf) + " yet: nothing is made"),
+                             QFile::encodeName(named) + " yet: nothing is made"),
              errors.constData());
     QCOMPARE(fileState(kept), tills);
     QCOMPARE(fileState(conf), tills);
@@ -2263,9 +2458,13 @@ void SeveralTillsTest::overlappingRunRefused()
     QVERIFY2(first.exitStatus() == QProcess::NormalExit && first.exitCode() == 0, said.constData());
     QCOMPARE(Config(home + QStringLiteral("/.config")).readEntry(QStringLiteral("/Global/DBName")),
              name);
-    QVERIFY(!QFileInfo::exists(QFileInfo(kept).path()));
+    QCOMPARE(entries(folder), QStringList{QStringLiteral("Corvane.conf")});
     const QString unusable = shopUnusable(name, name);
     QVERIFY2(unusable.isEmpty(), qPrintable(unusable));
+    if (mounted) {
+        QCOMPARE(run(QStringLiteral("umount"), {mountPoint}), 0);
+        mounted = false;
+    }
 }
 
 void SeveralTillsTest::madeFoldersClosedToOthers_data()
