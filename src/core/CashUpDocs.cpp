@@ -261,8 +261,24 @@ std::optional<QString> CashUpDocs::invoices()
     return doc.finish();
 }
 
+bool CashUpDocs::readNotBooked()
+{
+    // Read as every till reads them, whichever till holds them.
+    QSqlQuery q = ReceiptRows::readNotBooked();
+    if (u.showDBError(q))
+        return false;
+    notBookedRows = ReceiptRows::notBooked(q);
+    notBookedRead = true;
+    return true;
+}
+
 std::optional<QString> CashUpDocs::receipts()
 {
+    // What is not booked is read before the postings: a receipt booked in
+    // between is among them, and one booked after them is named as not
+    // booked (its posting is the next cash-up's). None is in neither.
+    if (!recall() && !notBookedRead && !readNotBooked())
+        return std::nullopt;
     // The postings through their numbers, as the invoices' are.
     const QString sql =
         QStringLiteral("SELECT j.AccountNumber, j.Amount, j.MyNumber, c.Name, r.CashAmount, "
@@ -287,7 +303,9 @@ std::optional<QString> CashUpDocs::receipts()
     DocMarkup doc;
     head(doc, 3, true);
     double received = 0;
+    QSet<int> posted;
     while (q.next()) {
+        posted.insert(q.value(2).toInt());
         const QString name =
             client(q.value(0).toLongLong(), q.value(3).toString(), QStringLiteral("CASH"));
         for (int k = 0; k < 6; ++k) {
@@ -306,41 +324,43 @@ std::optional<QString> CashUpDocs::receipts()
         received += q.value(1).toDouble();
     }
     q.finish();
-    if (!recall() && !takenNotBooked(doc, types))
-        return std::nullopt;
+    if (!recall())
+        takenNotBooked(doc, types, posted);
     doc.begin("tail");
     doc.attr("received", money(-received));
     doc.end();
     return doc.finish();
 }
 
-bool CashUpDocs::takenNotBooked(DocMarkup& doc, const QString (&types)[6])
+void CashUpDocs::takenNotBooked(DocMarkup& doc, const QString (&types)[6], const QSet<int>& posted)
 {
-    // Read as every till reads them, whichever till holds them.
-    QSqlQuery q = ReceiptRows::readNotBooked();
-    if (u.showDBError(q))
-        return false;
-    const QList<ReceiptRows::NotBooked> rows = ReceiptRows::notBooked(q);
-    for (const ReceiptRows::NotBooked& r : rows) {
-        const QString name = client(r.account, r.name, QStringLiteral("CASH"));
-        const QString waits =
-            esc(Utility::tr("taken, not booked: %1").arg(ChargeTexts::waitsForText(r)));
-        for (int k = 0; k < 6; ++k) {
-            const double paid = r.amounts[k];
-            if (paid == 0)
+    // Nobody knows that a charge whose outcome is not known was taken: it
+    // follows those taken.
+    for (const bool notKnown : {false, true}) {
+        for (const ReceiptRows::NotBooked& r : std::as_const(notBookedRows)) {
+            if (r.chargeNotKnown != notKnown || posted.contains(r.recNo))
                 continue;
-            doc.begin("item");
-            doc.attr("number", QString::number(r.recNo));
-            doc.attr("acc", QString::number(r.account));
-            doc.attr("client", name);
-            doc.attr("type", esc(types[k]));
-            doc.attr("amount", money(paid));
-            doc.attr("waits", waits);
-            doc.end();
-            notBooked[k] += paid;
+            const QString name = client(r.account, r.name, QStringLiteral("CASH"));
+            const QString waits = esc(
+                notKnown ? ChargeTexts::notKnownText()
+                         : Utility::tr("taken, not booked: %1").arg(ChargeTexts::waitsForText(r)));
+            for (int k = 0; k < 6; ++k) {
+                const double paid = r.amounts[k];
+                if (paid == 0)
+                    continue;
+                doc.begin("item");
+                doc.attr("number", QString::number(r.recNo));
+                doc.attr("acc", QString::number(r.account));
+                doc.attr("client", name);
+                doc.attr("type", esc(types[k]));
+                doc.attr("amount", money(paid));
+                doc.attr("waits", waits);
+                doc.end();
+                if (!notKnown)
+                    notBooked[k] += paid;
+            }
         }
     }
-    return true;
 }
 
 QString CashUpDocs::paymentKinds()

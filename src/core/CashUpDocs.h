@@ -1,7 +1,11 @@
 #pragma once
 
+#include "ReceiptRows.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -25,6 +29,12 @@ public:
     // day: the run date of a cash-up, the chosen day of a recall.
     CashUpDocs(Utility& u, Source source, const QDate& day);
 
+    // The receipts taken and not booked yet, read before the postings the
+    // day's cash-up reports: a processed run reads them before its claim;
+    // receipts() reads them, when they were not, before its postings.
+    // False after a failed statement (shown).
+    bool readNotBooked();
+
     // Each document's markup; nothing after a failed statement (shown),
     // which ends the run. Build 2 and 3 before 4: they gather its sums.
     std::optional<QString> movements();    // "cashup1"
@@ -38,7 +48,8 @@ public:
     double kinds[6] = {0, 0, 0, 0, 0, 0};
     double rounding = 0;
     // The same sums of the receipts taken and not booked yet, which the day's
-    // cash-up shows apart: no posting counts them yet.
+    // cash-up shows apart: no posting counts them yet. A charge whose
+    // outcome is not known is in none.
     double notBooked[6] = {0, 0, 0, 0, 0, 0};
 
 private:
@@ -54,10 +65,15 @@ private:
     QString client(qlonglong acc, const QString& name, const QString& cash);
     // The receipts taken and not booked yet, on "cashup3" after the booked
     // ones, each kind with what the receipt waits for (waits), summed in
-    // notBooked. False after a failed statement (shown).
-    bool takenNotBooked(DocMarkup& doc, const QString (&types)[6]);
+    // notBooked; then the charges whose outcome is not known, apart and in
+    // no sum. None whose posting the document read (`posted`): booked since
+    // the list was read, it is counted once, there.
+    void takenNotBooked(DocMarkup& doc, const QString (&types)[6], const QSet<int>& posted);
 
     Utility& u;
     Source source;
     QDate day;
+    // As readNotBooked() read them.
+    bool notBookedRead = false;
+    QList<ReceiptRows::NotBooked> notBookedRows;
 };

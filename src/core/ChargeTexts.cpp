@@ -325,29 +325,36 @@ QString amountKind(int k)
 
 QString waitsForText(const ReceiptRows::NotBooked& r)
 {
-    if (r.waitsFor.isEmpty())
-        return tr("its till books it as soon as the database allows (%1)")
-            .arg(r.holderHost.isEmpty() ? tr("a till that has ended: the next login on any till")
-                                        : tr("the till on machine %1").arg(r.holderHost));
-    // The sales grouped by the machine that holds them, in number order.
-    QList<QString> hosts;
-    for (const auto& [number, host] : r.waitsFor) {
-        if (!hosts.contains(host))
-            hosts << host;
-    }
-    QStringList parts;
-    for (const QString& host : std::as_const(hosts)) {
-        QList<int> numbers;
-        for (const auto& [number, at] : r.waitsFor) {
-            if (at == host)
-                numbers << number;
+    if (r.waitsFor.isEmpty()) {
+        using ReceiptRows::Lease;
+        const QString till = ReceiptBooking::tillText(r.holderHost);
+        switch (r.lease) {
+        case Lease::Running:
+            return tr("its till books it as soon as the database allows (%1)").arg(till);
+        case Lease::RanOut:
+            return tr("the lease of its till ran out (%1), and the next login on any till takes "
+                      "it over and books it, unless that till comes back first")
+                .arg(till);
+        case Lease::TakenOver:
+            return tr("its till (%1) was taken over, and the till that took it over or the next "
+                      "login on any till books it")
+                .arg(till);
+        case Lease::None:
+            break;
         }
-        parts << tr("%1, whose own booking waits on %2")
-                     .arg(ReceiptBooking::documentsText(numbers),
-                          host.isEmpty() ? tr("another till")
-                                         : tr("the till on machine %1").arg(host));
+        return tr("its till has ended, and the next login on any till takes it over and books it");
     }
-    return tr("it pays %1").arg(parts.join(QStringLiteral("; ")));
+    // The sales, in number order, grouped by the machine that holds them.
+    QList<std::pair<int, QString>> where;
+    for (const auto& [number, host] : r.waitsFor)
+        where.append({number, ReceiptBooking::tillText(host)});
+    return tr("it pays %1").arg(ReceiptBooking::whereEachWaitsText(where));
+}
+
+QString notKnownText()
+{
+    return tr("charge, outcome not known: in no total until a manager settles it with %1")
+        .arg(zeruzaCharges());
 }
 
 QString notBookedText(const ReceiptRows::NotBooked& r)

@@ -64,10 +64,14 @@ QString lookAgainText(int recNo, qint64 chargeBy, qint64 serverNow);
 // Of a receipt taken and not booked yet, as the cash-up and the manager
 // read it: what it waits for, the sales it pays whose own booking waits
 // and where ("invoice 21, whose own booking waits on the till on machine
-// m1"), or its till's booking; and the manager's line of it, with its
-// amounts by kind and its client (the name as typed).
+// m1"), or its till's booking (the next login's, when its till ended);
+// and the manager's line of it, with its amounts by kind and its client
+// (the name as typed).
 QString waitsForText(const ReceiptRows::NotBooked& r);
 QString notBookedText(const ReceiptRows::NotBooked& r);
+// The cash-up's words for a receipt whose charge's outcome is not known,
+// which it names apart from those taken.
+QString notKnownText();
 // The kinds of a receipt's amounts, in the order of NotBooked::amounts.
 QString amountKind(int k);
 

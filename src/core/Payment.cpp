@@ -142,27 +142,26 @@ QSqlQuery ownOpenOnes(int acc, const QString& columns, bool paid = false)
 }
 
 // A client's sales and refunds issued on any till whose own booking waits,
-// as the database holds them (a quote owes nothing): marked as issued,
-// still pending. Few rows, on the index of the account's status.
+// on the index of the account's status.
 QString waitingOn(const QString& invoice)
 {
-    return QStringLiteral("%1.AccountNumber=? AND %1.Status='P' AND %1.IssuedAs IN ('I','RF')")
-        .arg(invoice);
+    return QStringLiteral("%1.AccountNumber=? AND ").arg(invoice) + Payment::saleWaits(invoice);
 }
 
 // A client's open documents: number, amount, the receipt not booked yet
-// that pays it (pc.MyNumber, if any), and 0 for one posted, 1 for a sale
-// that waits (its amount the total it shows).
+// that pays it (pc.MyNumber, if any), and the row's kind (a sale that
+// waits: its amount the total it shows).
 QSqlQuery clientsOpenOnes(int acc)
 {
-    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, 0 FROM "
-                                   "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
-                                   "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
-                                   "v.IssuedTotal, pc.MyNumber, 1 FROM Invoice v%2 WHERE %3")
-                        .arg(Payment::receiptsJoin(QStringLiteral("j")),
-                             Payment::receiptsJoin(QStringLiteral("v")),
-                             waitingOn(QStringLiteral("v"))),
-                    {acc, acc});
+    return Db::exec(
+        QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, %4 FROM "
+                       "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
+                       "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
+                       "v.IssuedTotal, pc.MyNumber, %5 FROM Invoice v%2 WHERE %3")
+            .arg(Payment::receiptsJoin(QStringLiteral("j")),
+                 Payment::receiptsJoin(QStringLiteral("v")), waitingOn(QStringLiteral("v")),
+                 Payment::kindColumn(Payment::PostedRow), Payment::kindColumn(Payment::WaitingRow)),
+        {acc, acc});
 }
 
 // The sales of the user's cash account whose booking waits on this till,
@@ -211,6 +210,16 @@ QString Payment::noReceiptPays()
     return QStringLiteral("pc.MyNumber IS NULL");
 }
 
+QString Payment::saleWaits(const QString& invoice)
+{
+    return QStringLiteral("%1.Status='P' AND %1.IssuedAs IN ('I','RF')").arg(invoice);
+}
+
+QString Payment::kindColumn(RowKind kind)
+{
+    return QString::number(int(kind));
+}
+
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
@@ -220,7 +229,8 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     const bool own = tillsOwn(acc);
     QSqlQuery q = own ? ownOpenOnes(acc,
                                     QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), "
-                                                   "pc.MyNumber, 0"),
+                                                   "pc.MyNumber, ") +
+                                        kindColumn(PostedRow),
                                     true)
                       : clientsOpenOnes(acc);
     if (utils->showDBError(q))
@@ -229,8 +239,9 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     while (q.next()) {
         const int number = q.value(0).toInt();
         // A sale that waits is owed as its till will post it.
-        const double amount = q.value(3).toInt() == 1 ? utils->owedAsPosted(q.value(1).toDouble())
-                                                      : cents(q.value(1).toDouble());
+        const double amount = q.value(3).toInt() == WaitingRow
+                                  ? utils->owedAsPosted(q.value(1).toDouble())
+                                  : cents(q.value(1).toDouble());
         read.listed.append({number, amount});
         if (!q.isNull(2))
             read.paidAsRead[q.value(2).toInt()] << number;
@@ -274,24 +285,24 @@ double Payment::balance(int acc, Utility& u, bool* read, Issuing issuing)
     }
     // A client's: the balance brought forward (Utility::getBalBF) less what
     // the receipts not booked yet pay, and the sales issued on any till
-    // whose booking waits, each a row of its own marked 1, as their tills
-    // will post them. A receipt and the sales it pays come off and go on
-    // together, whichever till holds them.
-    QSqlQuery q =
-        Db::exec(QStringLiteral("SELECT 0, COALESCE((%1),0) - COALESCE((SELECT SUM(r.CashAmount+"
-                                "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
-                                "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
-                                "r.MyNumber<>? AND %2),0) UNION ALL SELECT 1, v.IssuedTotal FROM "
-                                "Invoice v WHERE %3 AND v.MyNumber<>?")
-                     .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
-                          waitingOn(QStringLiteral("v"))),
-                 {acc, acc, issuing.receipt, acc, issuing.invoice});
+    // whose booking waits, each a row of its own, as their tills will post
+    // them. A receipt and the sales it pays come off and go on together,
+    // whichever till holds them.
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT %4, COALESCE((%1),0) - COALESCE((SELECT SUM(r.CashAmount+"
+                       "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
+                       "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
+                       "r.MyNumber<>? AND %2),0) UNION ALL SELECT %5, v.IssuedTotal FROM "
+                       "Invoice v WHERE %3 AND v.MyNumber<>?")
+            .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
+                 waitingOn(QStringLiteral("v")), kindColumn(PostedRow), kindColumn(WaitingRow)),
+        {acc, acc, issuing.receipt, acc, issuing.invoice});
     if (u.showDBError(q))
         return failed();
     double owed = 0;
     while (q.next())
-        owed += q.value(0).toInt() == 1 ? u.owedAsPosted(q.value(1).toDouble())
-                                        : cents(q.value(1).toDouble());
+        owed += q.value(0).toInt() == WaitingRow ? u.owedAsPosted(q.value(1).toDouble())
+                                                 : cents(q.value(1).toDouble());
     return cents(owed);
 }
 

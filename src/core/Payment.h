@@ -79,6 +79,16 @@ public:
     // tables, and the condition that none does.
     static QString receiptsJoin(const QString& journal);
     static QString noReceiptPays();
+    // A sale or refund issued on any till whose own booking waits, as the
+    // database holds it: marked as issued, still pending (a quote owes
+    // nothing). The condition on the Invoice of the alias `invoice`; few
+    // rows, on the index of its status.
+    static QString saleWaits(const QString& invoice);
+    // Which a row is, in a statement that reads an account's postings and
+    // its sales whose own booking waits together: the value of the column
+    // that says so (kindColumn() in the statement's text).
+    enum RowKind { PostedRow = 0, WaitingRow = 1 };
+    static QString kindColumn(RowKind kind);
     // The account's open documents, in number order (on the user's cash
     // account those of the sales this till holds; on a client's, its sales
     // issued on any till whose booking waits too), less those a receipt not
@@ -96,7 +106,7 @@ public:
         int receipt;
         int invoice;
     };
-    static double balance(int acc, Utility& u, bool* read = nullptr, Issuing issuing = {0, 0});
+    static double balance(int acc, Utility& u, bool* read = nullptr, Issuing issuing = {});
     static double balance(int acc, bool* read = nullptr);
 
     // What this till knows an account owes while its documents cannot be

@@ -27,6 +27,7 @@ QList<Issued> unknownReceipts;
 QList<int> withdrawing;
 QList<Issued> settlingNotKnown;
 QList<Former> former;
+QList<FoundElsewhere> foundElsewhere;
 
 namespace {
 
@@ -42,13 +43,6 @@ constexpr qsizetype numbersPerStatement = 500;
 QString marks(qsizetype n)
 {
     return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
-}
-
-// A sale issued whose own booking waits, on any till: marked as issued,
-// still pending.
-QString saleWaitsWhere()
-{
-    return QStringLiteral("Status='P' AND IssuedAs IS NOT NULL");
 }
 
 // Settles those of `numbers` that are still open on the account, each once;
@@ -94,17 +88,19 @@ Standings readStandings(WriteBatch& batch, const QVariant& acc, const QString& p
     QVariantList values{acc};
     values += postedValues;
     values << acc;
-    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, 0, '' FROM Journal WHERE "
+    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, %3, '' FROM Journal WHERE "
                                             "AccountNumber=? AND %1 UNION ALL SELECT MyNumber, "
-                                            "0, 1, ClaimHost FROM Invoice WHERE AccountNumber=? "
+                                            "0, %4, ClaimHost FROM Invoice WHERE AccountNumber=? "
                                             "AND %2")
-                                 .arg(posted, saleWaitsWhere()),
+                                 .arg(posted, Payment::saleWaits(QStringLiteral("Invoice")),
+                                      Payment::kindColumn(Payment::PostedRow),
+                                      Payment::kindColumn(Payment::WaitingRow)),
                              values);
     Standings read;
     while (batch.ok() && q.next()) {
         Standing standing;
         const int by = q.value(1).toInt();
-        if (q.value(2).toInt() == 1) {
+        if (q.value(2).toInt() == Payment::WaitingRow) {
             standing.state = Standing::Waits;
             standing.host = q.value(3).toString();
         } else {
@@ -137,8 +133,7 @@ Standings standingOf(WriteBatch& batch, const QVariant& acc, const QList<int>& n
 }
 
 // The sales among `numbers` whose own booking waits, as `standings` read
-// them: in number order, with the machine of a till other than this one
-// that holds one of them.
+// them: in number order, each another till holds with that till's machine.
 void noteWaiting(const Standings& standings, const QList<int>& numbers, Settled* settled)
 {
     for (int number : numbers) {
@@ -146,10 +141,8 @@ void noteWaiting(const Standings& standings, const QList<int>& numbers, Settled*
         if (standing.state != Standing::Waits)
             continue;
         settled->waiting << number;
-        if (!utils->invoiceWaits(number) && settled->waitingHere) {
-            settled->waitingHere = false;
-            settled->waitingHost = standing.host;
-        }
+        if (!utils->invoiceWaits(number))
+            settled->waitingElsewhere.insert(number, standing.host);
     }
     std::sort(settled->waiting.begin(), settled->waiting.end());
 }
@@ -274,14 +267,19 @@ QSqlQuery openGate(WriteBatch& batch, const Issued& r, const QString& mine, Gate
     return batch.exec(sql, values);
 }
 
-// A gate that counted no row booked nothing: the batch ends, and the row,
-// read into *row, says why.
-Booking notBooked(WriteBatch& batch, const Issued& r, const QString& mine, QString* error,
-                  ReceiptRows::Held* row)
+// A gate that counted no row wrote nothing: the batch ends, told as a
+// take-over when this till's lease was taken over.
+void endShut(WriteBatch& batch)
 {
     if (!TillLease::refuseIfTakenOver(batch))
         batch.abandon();
     (void)batch.finish(nullptr);
+}
+
+// Why a gate that counted no row booked nothing, as the row, read into
+// *row, says.
+Booking notBooked(const Issued& r, const QString& mine, QString* error, ReceiptRows::Held* row)
+{
     *row = ReceiptRows::read(r.recNo, mine);
     if (!row->read) {
         *error = tr("The database could not be read.");
@@ -371,17 +369,59 @@ Booking holdForSales(const Issued& r, const QString& mine, QString* error, Settl
     QSqlQuery gate = openGate(hold, r, mine, Gate::Hold);
     if (hold.ok() && gate.numRowsAffected() != 1) {
         gate.finish();
+        endShut(hold);
         settled->waiting.clear();
-        return notBooked(hold, r, mine, error, row);
+        settled->waitingElsewhere.clear();
+        return notBooked(r, mine, error, row);
     }
     if (hold.finish(nullptr))
         return Booking::WithSales;
     *error = hold.errorText();
     const Booking booking =
         hold.commitNotKnown() ? settlingReadBack(r, mine, Gate::Hold, error, row) : Booking::Waits;
-    if (booking != Booking::WithSales && booking != Booking::NotKnown)
+    if (booking != Booking::WithSales && booking != Booking::NotKnown) {
         settled->waiting.clear();
+        settled->waitingElsewhere.clear();
+    }
     return booking;
+}
+
+// What the booking's own transaction came to.
+enum class Attempt {
+    Committed,
+    GateShut,       // the gate counted no row: nothing written
+    WaitsForSales,  // a sale it pays waits: nothing written (*done names them)
+    Failed,         // the database did not take it (*error)
+    CommitNotKnown, // every statement ran, and the commit's answer was lost
+};
+
+// The booking in one transaction: the gate, the "R" posting dated when the
+// receipt was stored, and the settling of the documents it pays, into *done.
+Attempt bookInOneTransaction(const Issued& r, const QString& mine, Settled* done, QString* error)
+{
+    WriteBatch batch;
+    QSqlQuery gate = openGate(batch, r, mine);
+    if (batch.ok() && gate.numRowsAffected() != 1) {
+        gate.finish();
+        endShut(batch);
+        return Attempt::GateShut;
+    }
+    const Posting posting = postingOf(batch, r);
+    if (batch.ok() && posting.account.isValid())
+        batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
+                                  "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
+                   {posting.account, posting.when, Utility::roundCents(-posting.paid), r.recNo});
+    if (batch.ok() && !posting.settles.isEmpty())
+        *done = settle(batch, r.recNo, posting.account, posting.settles);
+    if (batch.ok() && !done->waiting.isEmpty()) {
+        batch.abandon();
+        (void)batch.finish(nullptr);
+        return Attempt::WaitsForSales;
+    }
+    if (batch.finish(nullptr))
+        return Attempt::Committed;
+    *error = batch.errorText();
+    return batch.commitNotKnown() ? Attempt::CommitNotKnown : Attempt::Failed;
 }
 
 } // namespace
@@ -397,6 +437,9 @@ void forgetIfTakenOver()
     // Recorded rows (discarding) are removed by the till that took over.
     for (const Issued& r : std::as_const(unbooked))
         former.append({r.charged ? Former::Charged : Former::Issued, r.recNo, keptUnder});
+    for (const FoundElsewhere& found : std::as_const(foundElsewhere))
+        former.append({found.receipt.charged ? Former::Charged : Former::Issued,
+                       found.receipt.recNo, keptUnder});
     for (const Issued& r : std::as_const(unknownReceipts))
         former.append({Former::NotKnown, r.recNo, keptUnder});
     for (const TakingBack& t : std::as_const(takingBack))
@@ -408,6 +451,7 @@ void forgetIfTakenOver()
     for (const Issued& r : std::as_const(settlingNotKnown))
         former.append({Former::Settling, r.recNo, keptUnder});
     unbooked.clear();
+    foundElsewhere.clear();
     settlingNotKnown.clear();
     discarding.clear();
     takingBack.clear();
@@ -426,45 +470,35 @@ Booking book(const Issued& r, QString* error, Settled* settled, ReceiptRows::Hel
 {
     *settled = Settled();
     const QString mine = SaleRecording::token();
-    WriteBatch batch;
-    QSqlQuery gate = openGate(batch, r, mine);
-    if (batch.ok() && gate.numRowsAffected() != 1) {
-        gate.finish();
-        return notBooked(batch, r, mine, error, row);
-    }
-    const Posting posting = postingOf(batch, r);
-    if (batch.ok() && posting.account.isValid())
-        batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
-                                  "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
-                   {posting.account, posting.when, Utility::roundCents(-posting.paid), r.recNo});
     Settled done;
-    if (batch.ok() && !posting.settles.isEmpty())
-        done = settle(batch, r.recNo, posting.account, posting.settles);
-    if (batch.ok() && !done.waiting.isEmpty()) {
-        // Booked after the sales it pays: nothing of it is written now.
+    switch (bookInOneTransaction(r, mine, &done, error)) {
+    case Attempt::Committed:
+        commitsNotKnown.remove(r.recNo);
         *settled = done;
-        batch.abandon();
-        (void)batch.finish(nullptr);
+        return Booking::Booked;
+    case Attempt::GateShut:
+        return notBooked(r, mine, error, row);
+    case Attempt::WaitsForSales:
+        // Booked after the sales it pays; a manager's settling holds the row
+        // for this till meanwhile.
+        *settled = done;
         if (r.settling)
             return holdForSales(r, mine, error, settled, row);
         *row = ReceiptRows::read(r.recNo, mine);
         return Booking::WithSales;
-    }
-    if (batch.finish(nullptr)) {
-        commitsNotKnown.remove(r.recNo);
-        *settled = done;
-        return Booking::Booked;
-    }
-    *error = batch.errorText();
-    if (batch.commitNotKnown() && r.settling) {
-        // A manager's single try: the row says now whether it took.
-        const Booking booking = settlingReadBack(r, mine, Gate::Book, error, row);
-        if (booking == Booking::Booked)
-            *settled = done;
-        return booking;
-    }
-    if (batch.commitNotKnown())
+    case Attempt::CommitNotKnown:
+        if (r.settling) {
+            // A manager's single try: the row says now whether it took.
+            const Booking booking = settlingReadBack(r, mine, Gate::Book, error, row);
+            if (booking == Booking::Booked)
+                *settled = done;
+            return booking;
+        }
         commitsNotKnown.insert(r.recNo);
+        return Booking::Waits;
+    case Attempt::Failed:
+        break;
+    }
     return Booking::Waits;
 }
 
@@ -498,25 +532,58 @@ bool waitsForSales(const Issued& r)
     QVariantList values;
     for (int number : r.waitsFor)
         values << number;
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber IN (%1) "
-                                          "AND %2")
-                               .arg(marks(values.size()), saleWaitsWhere()),
-                           values);
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber IN (%1) "
+                                "AND %2")
+                     .arg(marks(values.size()), Payment::saleWaits(QStringLiteral("Invoice"))),
+                 values);
     return !q.next() || q.value(0).toInt() > 0;
 }
 
 QString waitsText(const Settled& settled)
 {
-    if (settled.waitingHere)
+    // This till's sales first, then those of each machine.
+    QList<std::pair<int, QString>> where;
+    for (int number : settled.waiting) {
+        if (!settled.waitingElsewhere.contains(number))
+            where.append({number, tr("this till")});
+    }
+    if (where.size() == settled.waiting.size())
         return tr("It pays %1, whose own booking waits on this till: the till books the receipt "
                   "as paid after it, as soon as the database allows.")
             .arg(documentsText(settled.waiting));
-    const QString where = settled.waitingHost.isEmpty()
-                              ? tr("another till")
-                              : tr("the till on machine %1").arg(settled.waitingHost);
-    return tr("It pays %1, whose own booking waits on %2 (for a till that has ended, on the next "
-              "login on that machine): this till books the receipt as paid after it.")
-        .arg(documentsText(settled.waiting), where);
+    for (int number : settled.waiting) {
+        const auto at = settled.waitingElsewhere.constFind(number);
+        if (at != settled.waitingElsewhere.cend())
+            where.append({number, tillText(*at)});
+    }
+    return tr("It pays %1 (for a till that has ended, on the next login on that machine): this "
+              "till books the receipt as paid after it.")
+        .arg(whereEachWaitsText(where));
+}
+
+QString tillText(const QString& host)
+{
+    return host.isEmpty() ? tr("another till") : tr("the till on machine %1").arg(host);
+}
+
+QString whereEachWaitsText(const QList<std::pair<int, QString>>& sales)
+{
+    QList<QString> places;
+    for (const auto& [number, place] : sales) {
+        if (!places.contains(place))
+            places << place;
+    }
+    QStringList parts;
+    for (const QString& place : std::as_const(places)) {
+        QList<int> numbers;
+        for (const auto& [number, at] : sales) {
+            if (at == place)
+                numbers << number;
+        }
+        parts << tr("%1, whose own booking waits on %2").arg(documentsText(numbers), place);
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 QString documentsText(const QList<int>& numbers)

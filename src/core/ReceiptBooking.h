@@ -3,6 +3,7 @@
 #include "Payment.h"
 #include "ReceiptRows.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -88,6 +89,16 @@ extern QList<int> withdrawing;
 extern QList<Issued> settlingNotKnown;
 // What the lists held under the tokens of this till that were taken over.
 extern QList<Former> former;
+// Receipts a booking that told nobody (at the login keypad) found booked
+// or held by another till, with what the cashier is to be told of each at
+// the next booking that tells. A take-over hands them to former, whose
+// rows are read and told then.
+struct FoundElsewhere
+{
+    Issued receipt;
+    QString text;
+};
+extern QList<FoundElsewhere> foundElsewhere;
 
 // After another till took over this till's work, the lists go to former,
 // under the token they were kept under.
@@ -113,16 +124,16 @@ enum class Booking { Booked, Waits, Elsewhere, WithSales, NotKnown };
 // settled; those another receipt had settled before, each with that
 // receipt's number; and how many others were not open (not read one by one
 // in a list too long for one statement). Not booked, the sales it waits
-// for, and the machine of a till other than this one that holds one of
-// them (waitingHere when this till holds them all).
+// for, in number order, and where each waits: those another till holds,
+// with that till's machine (empty when none is named); the others on this
+// till.
 struct Settled
 {
     QList<int> now;
     QList<std::pair<int, int>> before;
     int notOpen = 0;
     QList<int> waiting;
-    bool waitingHere = true;
-    QString waitingHost;
+    QHash<int, QString> waitingElsewhere;
 
     bool whole() const { return before.isEmpty() && notOpen == 0; }
 };
@@ -172,10 +183,19 @@ bool dropReceipt(int recNo);
 // 12"); a receipt booked that did not settle some of the documents it
 // named, empty when it settled them all.
 QString documentsText(const QList<int>& numbers);
+// A till other than this one in words: the till on its machine, or
+// "another till" when no machine is named.
+QString tillText(const QString& host);
+// Sales whose own booking waits, each with where it waits in words ("this
+// till", tillText()), grouped by place in the order the places first come,
+// each group in the order given: "invoice 21, whose own booking waits on
+// the till on machine m1; invoices 22, 23, whose own booking waits on ...".
+QString whereEachWaitsText(const QList<std::pair<int, QString>>& sales);
 QString unsettledText(int recNo, const Settled& settled);
-// A booking that waits with the sales it pays: which, where they wait, and
-// that the receipt is booked as paid after them ("It pays invoice 21, whose
-// own booking waits on this till: ...").
+// A booking that waits with the sales it pays: which, where each waits (on
+// this till, or on the till of a machine), and that the receipt is booked
+// as paid after them ("It pays invoice 21, whose own booking waits on this
+// till: ...").
 QString waitsText(const Settled& settled);
 
 } // namespace ReceiptBooking

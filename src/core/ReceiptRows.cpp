@@ -104,21 +104,24 @@ QHash<int, Held> read(const QList<int>& numbers, const QString& former)
 QSqlQuery readNotBooked()
 {
     // The sales are joined by the list the receipt names, among the few
-    // issued ones whose booking waits.
+    // issued ones whose booking waits. The lease is judged as a take-over
+    // judges it (TillLease::takeIfEnded()), by the server's clock.
     const Db::Dialect& d = Db::dialect();
     return Db::exec(
         QStringLiteral("SELECT r.MyNumber, r.AccountNumber, c.Name, r.CashAmount, r.CardAmount, "
-                       "r.ChequeAmount, r.CouponAmount, r.EFTAmount, r.BadDebtAmount, (SELECT "
-                       "l.Host FROM TillLease l WHERE l.Token=r.IssuedBy), i.MyNumber, "
-                       "i.ClaimHost FROM Receipt r LEFT JOIN Clients c ON "
-                       "c.AccountNumber=r.AccountNumber LEFT JOIN Invoice i ON i.Status='P' AND "
-                       "i.IssuedAs IS NOT NULL AND %1 LIKE %2 WHERE %3 ORDER BY r.MyNumber, "
-                       "i.MyNumber")
+                       "r.ChequeAmount, r.CouponAmount, r.EFTAmount, r.BadDebtAmount, l.Host, "
+                       "i.MyNumber, i.ClaimHost, CASE WHEN l.Token IS NULL THEN 0 WHEN l.TakenBy "
+                       "IS NOT NULL THEN 3 WHEN l.Renewed+l.Grace<%4 THEN 2 ELSE 1 END, "
+                       "r.ChargeState FROM Receipt r LEFT JOIN Clients c ON "
+                       "c.AccountNumber=r.AccountNumber LEFT JOIN TillLease l ON "
+                       "l.Token=r.IssuedBy LEFT JOIN Invoice i ON %5 AND %1 LIKE %2 WHERE %3 "
+                       "ORDER BY r.MyNumber, i.MyNumber")
             .arg(d.concat(
                      {QStringLiteral("','"), QStringLiteral("r.Settles"), QStringLiteral("','")}),
                  d.concat({QStringLiteral("'%,'"), QStringLiteral("i.MyNumber"),
                            QStringLiteral("',%'")}),
-                 Payment::notBookedYet(QStringLiteral("r"))));
+                 Payment::notBookedYet(QStringLiteral("r")), d.serverSeconds(),
+                 Payment::saleWaits(QStringLiteral("i"))));
 }
 
 QList<NotBooked> notBooked(QSqlQuery& q)
@@ -134,6 +137,9 @@ QList<NotBooked> notBooked(QSqlQuery& q)
             for (int k = 0; k < 6; ++k)
                 row.amounts[k] = q.value(3 + k).toDouble();
             row.holderHost = q.value(9).toString();
+            // The CASE's codes, in the order of Lease.
+            row.lease = static_cast<Lease>(qBound(0, q.value(12).toInt(), 3));
+            row.chargeNotKnown = q.value(13).toString().trimmed() == QLatin1Char(chargeNotKnown);
             rows.append(row);
         }
         if (!q.isNull(10))

@@ -102,12 +102,20 @@ Held read(int recNo, const QString& former);
 // The same for several receipts in one statement; empty when it failed.
 QHash<int, Held> read(const QList<int>& numbers, const QString& former);
 
+// What the lease of the till that holds a receipt says of that till: it
+// holds none (it ended normally, or never held one); it is renewed; it ran
+// out by the till's own grace period (the till may come back before
+// another takes it over); another till took it over.
+enum class Lease { None, Running, RanOut, TakenOver };
+
 // A receipt taken (issued under its till's token) and not booked yet: money
 // the drawer or the account holds that no posting shows. Its amounts in
 // the order of the Receipt columns (cash, card, cheque, coupon, EFT, bad
-// debt); the machine of the till that holds it, empty when no lease says;
-// the sales it pays whose own booking waits, each with the machine that
-// holds it (Invoice.ClaimHost).
+// debt); the machine of the till that holds it, empty when no lease says,
+// and what its lease says; whether its charge's outcome is not known (then
+// nobody knows yet that it was taken, and only a manager's settling
+// decides it); the sales it pays whose own booking waits, each with the
+// machine that holds it (Invoice.ClaimHost).
 struct NotBooked
 {
     int recNo = 0;
@@ -115,11 +123,14 @@ struct NotBooked
     QString name;
     std::array<double, 6> amounts{};
     QString holderHost;
+    Lease lease = Lease::None;
+    bool chargeNotKnown = false;
     QList<std::pair<int, QString>> waitsFor;
 };
-// Every receipt taken and not booked yet, with the sales it waits for, in
-// one statement on the index of IssuedBy, whichever till holds it; the
-// caller checks the statement for an error before notBooked() reads it.
+// Every receipt taken and not booked yet, with the sales it waits for, its
+// till's lease and its charge's state, in one statement on the index of
+// IssuedBy, whichever till holds it; the caller checks the statement for
+// an error before notBooked() reads it.
 QSqlQuery readNotBooked();
 QList<NotBooked> notBooked(QSqlQuery& q);
 

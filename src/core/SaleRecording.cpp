@@ -107,6 +107,8 @@ std::optional<Listed> listed;
 QList<int> goneOut;
 // Those of them issued from this till after all.
 QList<int> issuedOut;
+// Invoices found issued after all while the list held another sale.
+QList<int> issuedApart;
 // The ended tills (or those whose end the database did not say) a take-over
 // could not take everything of yet: a lock their transaction still holds.
 // Taken at a later check (takeOverLeft()).
@@ -468,8 +470,10 @@ void SaleRecording::dropListed()
 
 void SaleRecording::listedIssued(int invNo)
 {
-    if (!listed || listed->invNo != invNo)
+    if (!listed || listed->invNo != invNo) {
+        issuedApart << invNo;
         return;
+    }
     listed.reset();
     goneOut << invNo;
     issuedOut << invNo;
@@ -493,6 +497,11 @@ QList<int> SaleRecording::takeGoneOut()
 QList<int> SaleRecording::takeIssuedOut()
 {
     return std::exchange(issuedOut, {});
+}
+
+QList<int> SaleRecording::takeIssuedApart()
+{
+    return std::exchange(issuedApart, {});
 }
 
 bool SaleRecording::storedNotKnown(int invNo)

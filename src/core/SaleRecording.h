@@ -66,7 +66,9 @@ public:
     // database does not take it, before this till's next pending() or
     // write().
     static void dropListed();
-    // A lost mark read back as in: the listed invoice was issued after all.
+    // A lost mark read back as in: the invoice was issued after all, and
+    // the listed sale with it, or apart from the list, which no longer
+    // holds that sale (takeIssuedApart()).
     static void listedIssued(int invNo);
     // The invoice is another till's now (it took this till's sales over):
     // a sale list that holds it lets it go, never to issue it again.
@@ -76,6 +78,11 @@ public:
     static QList<int> takeGoneOut();
     // Those of them that went out from this till (listedIssued()).
     static QList<int> takeIssuedOut();
+    // The invoices found issued since the last call that the sale list did
+    // not hold as its sale any more (cleared meanwhile), once each: a
+    // number the list keeps for its next recording is let go, and the
+    // lines it holds now are another sale.
+    static QList<int> takeIssuedApart();
     // Whether a recording of the invoice whose commit got no answer waits
     // to be taken out: whether its rows were ever stored is not known.
     static bool storedNotKnown(int invNo);

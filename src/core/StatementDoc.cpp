@@ -227,7 +227,8 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
 
     if (!inclusive)
         total += tax1 + tax2;
-    const double rounding = u.getRounding(&total);
+    // As the document rounded when it was issued, whatever the till's mode.
+    const double rounding = u.roundingAs(&total, p.code == QLatin1String("RF"));
     if (qRound64(rounding * 100) != 0) {
         doc.begin("item");
         doc.attr("bgcolor", u.BlueBg);

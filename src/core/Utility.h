@@ -3,6 +3,7 @@
 #include "Payment.h"
 #include "SaleRecording.h"
 
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -63,7 +64,16 @@ public:
     double lessTax(double price, double tax1, double tax2);
     double getTax1() const { return TAX1; }
     double getTax2() const { return TAX2; }
+    // The sale being rung up: roundingAs() in the till's sales mode.
     double getRounding(double* val);
+    // A total rounded in place to whole cents as a document of its kind
+    // rounds (a refund's cut down, any other's by its sign), and its cash
+    // rounding: the part above the last whole multiple of the unit, cut
+    // toward zero; 0 for a total in whole units.
+    double roundingAs(double* val, bool refund) const;
+    // The cash rounding of a stored document's total, in whole cents
+    // already: the cents stay as they are, whatever the till's mode.
+    double storedRounding(double total) const;
     // A value rounded half away from zero to a number of decimals, on the
     // decimal value it stands for (163.88 x 0.125 is 20.49, not 20.48).
     static double roundDecimals(double value, int places);
@@ -200,13 +210,18 @@ public:
                        double* tax1 = nullptr, double* tax2 = nullptr, bool silent = false);
     // Books the invoices and receipts issued whose booking failed, takes back
     // what was marked and not issued, reads back lost marks (told in a box,
-    // offering the print); what was booked, said in a line each.
+    // offering the print), and tells what became of the receipts a take-over
+    // of this till's work left; what was booked, said in a line each.
     QStringList bookIssued();
-    // The same at the login keypad, asking nothing: only the invoices and
-    // receipts this till issued whose booking waits are booked; what the
-    // cashier is to be told of a receipt another till holds waits for the
-    // next bookIssued(). What was booked, a line each.
-    QStringList bookHeld();
+    // At the login keypad, with nobody to answer: of that, only the take-backs
+    // of marks and the bookings of what this till issued, each statement
+    // waiting a moment at most for a row another connection holds, none
+    // begun once a second has gone; what it could not do waits for the next
+    // call. It asks and tells nothing: what the cashier is to be told (a mark
+    // or receipt another till holds), the lost marks to read back and what a
+    // take-over left wait for the next bookIssued(). What was booked, a line
+    // each.
+    QStringList bookUnattended();
     // Whether something issued still waits for the database.
     bool bookingWaits() const;
     // What waits for the database, a line each ("Invoice 12: ...").
@@ -222,12 +237,15 @@ public:
     // pays.
     QList<Payment::OpenDocument> salesWaiting(int acc);
     // What a sale or refund issued for `total` comes to as posted: in whole
-    // cents, less its cash rounding.
+    // cents, less its cash rounding, whatever the till's mode.
     double owedAsPosted(double total);
     // Prints again an issued document the cashier was told was not (or may
-    // not have been) printed; one whose document cannot be read now is
-    // said, with where to print it later.
-    void printIssued(bool receipt, int number);
+    // not have been) printed, an invoice as the kind it was issued as (a
+    // sales mode), whatever the till's mode; one whose document cannot be
+    // read now is said, with where to print it later.
+    void printIssued(bool receipt, int number, int issuedAs = 0);
+    // The sales mode of a posting code ("I", "Q", "RF").
+    static int salesModeOf(const QString& postingCode);
     // processInvoice() of an issued invoice (includeArchive), or
     // processReceipt() of one printed again, whose document could not be read.
     static constexpr int unreadableDocument = -3;
@@ -395,10 +413,11 @@ private:
     // Receipts waiting for their booking (UtilityReceiptProcess.cpp).
     QStringList bookReceipts();
     // The receipts issued here whose booking waits (unbooked), booked where
-    // they can be: what was booked, a line each. The cashier is told of
-    // those another till holds now (tellNow), or at the next booking that
-    // tells.
-    QStringList bookUnbookedReceipts(bool tellNow);
+    // they can be, none begun once `until` has expired: what was booked, a
+    // line each. The cashier is told of those another till holds now
+    // (tellNow), or at the next booking that tells.
+    QStringList bookUnbookedReceipts(bool tellNow,
+                                     const QDeadlineTimer& until = QDeadlineTimer::Forever);
     bool receiptsWaiting() const;
     QStringList receiptsWaitingNamed() const;
     // Whether a receipt of this till whose booking waits, or whose mark is
@@ -415,6 +434,9 @@ private:
     // Hands a cash-up or period document to the engine and waits for its
     // preview; waitAfter sets the wait cursor again.
     void showCashUpDoc(const QString& markup, bool waitAfter);
+    // The part of a total in whole cents above the last whole multiple of
+    // the cash rounding unit, cut toward zero.
+    double unitPart(double total) const;
 
     int Rounding = 0;
     double ArrearsInterest = 0;

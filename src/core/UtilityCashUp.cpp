@@ -47,10 +47,16 @@ void Utility::cashUp()
     const bool process = mode == 0;
     logAction(tr("Cash Up"), process ? tr("Print") : tr("Preiview"), QString(), '0');
 
+    CashUpDocs docs(*this, process ? CashUpDocs::Source::Claimed : CashUpDocs::Source::Unposted,
+                    Env::current()->now().date());
     // A processed run reports, posts and archives one fixed set: the
     // postings unposted now, claimed in one statement. What other tills
     // write from here on waits for the next cash-up. Claims left by a run
-    // that ended part-way are taken again.
+    // that ended part-way are taken again. The receipts taken and not
+    // booked are read before the claim: one booked since is claimed, or
+    // still named as not booked.
+    if (process && !docs.readNotBooked())
+        return;
     if (process &&
         showDBError(
             Db::exec(QStringLiteral("UPDATE Journal SET Status=? WHERE (Status<'P' OR Status>'P')"),
@@ -58,8 +64,6 @@ void Utility::cashUp()
         return;
 
     Busy::Scope wait;
-    CashUpDocs docs(*this, process ? CashUpDocs::Source::Claimed : CashUpDocs::Source::Unposted,
-                    Env::current()->now().date());
     // Each failed build has shown its error and given the cursor back.
     for (auto build : {&CashUpDocs::movements, &CashUpDocs::invoices, &CashUpDocs::receipts}) {
         const auto doc = (docs.*build)();

@@ -164,8 +164,8 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     // On a cash account several tills share, what this till's sales owe:
     // another till's sale is not this customer's. An invoice issued now is
     // added below, even when its mark is in already.
-    const double balBF =
-        Payment::balance(acc.toInt(), *this, nullptr, {0, includeArchive ? 0 : invNo});
+    const double balBF = Payment::balance(acc.toInt(), *this, nullptr,
+                                          {.receipt = 0, .invoice = includeArchive ? 0 : invNo});
 
     QString type;
     switch (salesMode) {

@@ -11,11 +11,14 @@
 #include "Prompt.h"
 #include "ReceiptBooking.h"
 #include "SaleRecording.h"
+#include "ShortLockWait.h"
 #include "TillAsk.h"
 #include "TillLease.h"
 #include "WriteBatch.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -156,11 +159,6 @@ const char* postingCode(int salesMode)
     return salesMode == 1 ? "Q" : salesMode == 2 ? "RF" : "I";
 }
 
-int salesModeOf(const QString& postingCode)
-{
-    return postingCode == QLatin1String("Q") ? 1 : postingCode == QLatin1String("RF") ? 2 : 0;
-}
-
 enum class Unmarked { Done, Waits, Elsewhere };
 
 // Takes back this till's mark of an invoice that went nowhere, in its own
@@ -227,9 +225,10 @@ QString takenOverMarkText(int invNo)
 }
 
 // Takes back the mark of an invoice this till marked that did not go out:
-// now, or as soon as the database allows; the cashier is told when another
-// till holds it as issued.
-void takeBackMark(int invNo)
+// now, or as soon as the database allows. The cashier is told when another
+// till holds it as issued; with nobody to tell (`tell` false) it stays to
+// be taken back, and told, by the next take-back that tells.
+void takeBackMark(int invNo, bool tell = true)
 {
     QString host;
     switch (unmarkIssued(invNo, &host)) {
@@ -239,6 +238,10 @@ void takeBackMark(int invNo)
         unmarkLater(invNo);
         break;
     case Unmarked::Elsewhere:
+        if (!tell) {
+            unmarkLater(invNo);
+            break;
+        }
         Busy::interrupt();
         Prompt::warning(nullptr, QCoreApplication::translate("Utility", "Corvane - Sales"),
                         issuedElsewhereText(invNo, host));
@@ -322,7 +325,8 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
 {
     const int invNo = doc.invNo;
     const int salesMode = doc.salesMode;
-    double amount = doc.amount;
+    // Posted as issued: the total is in whole cents already.
+    const double amount = Utility::roundCents(doc.amount);
     const QDateTime now = Env::current()->now();
     bool first = false;
     int acc = -1;
@@ -356,12 +360,12 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
             account.finish();
         }
         if (first) {
-            const double rounding = u->getRounding(&amount);
+            const double rounding = u->storedRounding(amount);
             const char* code = postingCode(salesMode);
             batch.exec(
                 QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
                                "Rounding, MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
-                {acc, QString::fromLatin1(code), Db::dateTimeText(now), Utility::roundCents(amount),
+                {acc, QString::fromLatin1(code), Db::dateTimeText(now), amount,
                  Utility::roundCents(rounding), invNo});
 
             if (salesMode == 0) {
@@ -441,12 +445,25 @@ QString bookingWaitsText(int invNo, const QString& error, const QString& marker)
         .arg(error);
 }
 
+// The marks of invoices that went nowhere, taken back in their rows
+// (takeBackMark()), none begun once `until` has expired.
+void takeBackMarks(bool tell, const QDeadlineTimer& until)
+{
+    const QList<int> takingBack = std::exchange(unmarking, {});
+    for (int invNo : takingBack) {
+        if (until.hasExpired())
+            unmarkLater(invNo);
+        else
+            takeBackMark(invNo, tell);
+    }
+}
+
 // The invoices issued here whose booking waits, booked where the database
-// allows: a line each.
-QStringList bookUnbookedInvoices(Utility* u)
+// allows, none begun once `until` has expired: a line each.
+QStringList bookUnbookedInvoices(Utility* u, const QDeadlineTimer& until = QDeadlineTimer::Forever)
 {
     QStringList booked;
-    for (qsizetype i = 0; i < unbooked.size();) {
+    for (qsizetype i = 0; i < unbooked.size() && !until.hasExpired();) {
         QString error;
         if (completeInvoice(u, unbooked.at(i), &error)) {
             booked << Utility::tr("Invoice %1 is booked.").arg(unbooked.at(i).invNo);
@@ -459,24 +476,29 @@ QStringList bookUnbookedInvoices(Utility* u)
 
 } // namespace
 
-QStringList Utility::bookHeld()
+QStringList Utility::bookUnattended()
 {
     // A till whose lease was taken keeps nothing as its own: its lists go
     // to what it tells at the next login, and nothing of them is written.
     ReceiptBooking::forgetIfTakenOver();
+    if (unmarking.isEmpty() && unbooked.isEmpty() && ReceiptBooking::unbooked.isEmpty())
+        return {};
+    // A till frozen inside its transaction holds its rows past any wait:
+    // what they hold waits for the next call.
+    const Db::ShortLockWait briefly(1);
+    const QDeadlineTimer moment(1000);
+    takeBackMarks(false, moment);
     QStringList booked;
     if (!following)
-        booked = bookUnbookedInvoices(this);
-    return booked + bookUnbookedReceipts(false);
+        booked = bookUnbookedInvoices(this, moment);
+    return booked + bookUnbookedReceipts(false, moment);
 }
 
 QStringList Utility::bookIssued()
 {
     // Taken back first, even before what a take-over left this till
     // follows its new token: a mark taken back in its row is never booked.
-    const QList<int> takingBack = std::exchange(unmarking, {});
-    for (int invNo : takingBack)
-        takeBackMark(invNo);
+    takeBackMarks(true, QDeadlineTimer::Forever);
     if (following)
         return bookReceipts();
     QStringList booked = bookUnbookedInvoices(this);
@@ -538,13 +560,22 @@ QStringList Utility::bookIssued()
                     .arg(numStr(doc.amount, 2, true),
                          done ? tr("is booked") : tr("is booked as soon as the database allows")),
                 0) == 0)
-            printIssued(false, doc.invNo);
+            printIssued(false, doc.invNo, doc.salesMode);
     }
     return booked + bookReceipts();
 }
 
-void Utility::printIssued(bool receipt, int number)
+int Utility::salesModeOf(const QString& postingCode)
 {
+    return postingCode == QLatin1String("Q") ? 1 : postingCode == QLatin1String("RF") ? 2 : 0;
+}
+
+void Utility::printIssued(bool receipt, int number, int issuedAs)
+{
+    // Built as the kind it was issued as, whatever is being rung up now (a
+    // lost mark may be read back while a return is processed).
+    const int ringingUp = std::exchange(salesMode, receipt ? salesMode : issuedAs);
+    const auto back = qScopeGuard([this, ringingUp] { salesMode = ringingUp; });
     // Closed by the cashier, or refused by the printer (which says so), it
     // is the cashier's to print later; a document the till could not read
     // (the database out of reach, told on the status bar only) is said.
@@ -624,9 +655,8 @@ QList<int> Utility::bookInvoices(const QList<int>& numbers)
 
 double Utility::owedAsPosted(double total)
 {
-    double amount = total;
-    const double rounding = getRounding(&amount);
-    return roundCents(amount) - roundCents(rounding) + 0.0;
+    const double amount = roundCents(total);
+    return amount - roundCents(storedRounding(amount)) + 0.0;
 }
 
 QList<Payment::OpenDocument> Utility::salesWaiting(int acc)
@@ -645,7 +675,8 @@ QStringList Utility::bookTakenOver(const SaleRecording::Unfinished& left)
 {
     QStringList told;
     for (const SaleRecording::Issued& inv : left.issued) {
-        Issued issued{inv.invNo, inv.total, QString(), salesModeOf(inv.bookedAs), inv.cash};
+        Issued issued{inv.invNo, inv.total, QString(), Utility::salesModeOf(inv.bookedAs),
+                      inv.cash};
         // Its booking may wait: shown due on its account's receipt page.
         issued.account = inv.account;
         QString error;

@@ -104,14 +104,29 @@ bool Utility::quantityOf(const QString& text, double* value) const
 
 double Utility::getRounding(double* val)
 {
+    return roundingAs(val, salesMode == 2);
+}
+
+double Utility::roundingAs(double* val, bool refund) const
+{
     if (*val == std::trunc(*val))
         return 0;
     double a = *val;
-    a += (salesMode == 2 || a < 0) ? -0.005 : 0.005;
+    a += (refund || a < 0) ? -0.005 : 0.005;
     *val = std::trunc(a * 100) / 100;
+    return unitPart(*val);
+}
+
+double Utility::storedRounding(double total) const
+{
+    return total == std::trunc(total) ? 0 : unitPart(total);
+}
+
+double Utility::unitPart(double total) const
+{
     if (Rounding == 0)
         return 0;
-    const double c = *val * 100;
+    const double c = total * 100;
     // Round the quotient to 6 places first, so 246.9999999 counts as 247 units.
     const double units = std::trunc(std::round(c / Rounding * 1e6) / 1e6);
     return (c - Rounding * units) / 100;

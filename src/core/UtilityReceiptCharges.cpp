@@ -234,15 +234,18 @@ QString takeBackNeverSent(int recNo)
 
 // The receipts taken and not booked yet, whichever till holds them, each
 // with what it waits for; empty when there is none, or after a failed
-// statement (shown).
+// statement (shown). A charge whose outcome is not known is none of them:
+// it is settled here.
 QString takenNotBookedText(Utility& u)
 {
     QSqlQuery q = ReceiptRows::readNotBooked();
     if (u.showDBError(q))
         return QString();
     QStringList named;
-    for (const ReceiptRows::NotBooked& r : ReceiptRows::notBooked(q))
-        named << ChargeTexts::notBookedText(r);
+    for (const ReceiptRows::NotBooked& r : ReceiptRows::notBooked(q)) {
+        if (!r.chargeNotKnown)
+            named << ChargeTexts::notBookedText(r);
+    }
     if (named.isEmpty())
         return QString();
     return Utility::tr("Taken and not booked yet, in no posting and no cash-up total:\n%1.")

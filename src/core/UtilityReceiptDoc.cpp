@@ -35,7 +35,7 @@ QString Utility::buildReceipt(const Payment::Row& row, bool firstprint, double t
     double balance = 0;
     if (firstprint && !cashAccount) {
         bool read = true;
-        balance = Payment::balance(acc, *this, &read, {recNo, 0});
+        balance = Payment::balance(acc, *this, &read, {.receipt = recNo, .invoice = 0});
         if (!read)
             return {};
     }

@@ -15,14 +15,6 @@
 using namespace ReceiptBooking;
 using ReceiptRows::ChargeRow;
 
-namespace {
-
-// What a booking that tells nothing (at the login keypad) found of
-// receipts another till holds now: told by the next booking that tells.
-QStringList toldAfterKeypad;
-
-} // namespace
-
 int Utility::processReceipt(int recNo, bool addToJournal, double tender, double change,
                             bool charged, const QList<int>& settles, const Payment::Row* recorded)
 {
@@ -168,10 +160,10 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
     return 2;
 }
 
-QStringList Utility::bookUnbookedReceipts(bool tellNow)
+QStringList Utility::bookUnbookedReceipts(bool tellNow, const QDeadlineTimer& until)
 {
     QStringList booked;
-    for (qsizetype i = 0; i < unbooked.size();) {
+    for (qsizetype i = 0; i < unbooked.size() && !until.hasExpired();) {
         QString error;
         Settled settled;
         ReceiptRows::Held row;
@@ -186,15 +178,15 @@ QStringList Utility::bookUnbookedReceipts(bool tellNow)
         }
         unbooked.removeAt(i);
         if (booking == Booking::Elsewhere)
-            toldAfterKeypad << ChargeTexts::issuedElsewhereText(r.recNo, row, r.charged,
-                                                                r.chargeRow);
+            foundElsewhere.append(
+                {r, ChargeTexts::issuedElsewhereText(r.recNo, row, r.charged, r.chargeRow)});
         else
             booked << (!settled.whole() ? unsettledText(r.recNo, settled)
                                         : tr("Receipt %1 is booked.").arg(r.recNo));
     }
     if (tellNow) {
-        for (const QString& text : std::exchange(toldAfterKeypad, {}))
-            Prompt::warning(nullptr, tr("Corvane - Receipt"), text);
+        for (const FoundElsewhere& found : std::exchange(foundElsewhere, {}))
+            Prompt::warning(nullptr, tr("Corvane - Receipt"), found.text);
     }
     return booked;
 }
@@ -287,9 +279,10 @@ QStringList Utility::bookReceipts()
 
 bool Utility::receiptsWaiting() const
 {
-    return !unbooked.isEmpty() || !discarding.isEmpty() || !takingBack.isEmpty() ||
-           !unknownReceipts.isEmpty() || !withdrawing.isEmpty() || !settlingNotKnown.isEmpty() ||
-           !former.isEmpty();
+    // What is still to be told counts: the next booking that tells says it.
+    return !unbooked.isEmpty() || !foundElsewhere.isEmpty() || !discarding.isEmpty() ||
+           !takingBack.isEmpty() || !unknownReceipts.isEmpty() || !withdrawing.isEmpty() ||
+           !settlingNotKnown.isEmpty() || !former.isEmpty();
 }
 
 QStringList Utility::receiptsWaitingNamed() const

@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "FakeEnv.h"
+#include "Sale.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -244,7 +245,9 @@ void AccountDocsTest::statement()
 }
 
 // Prices without tax: the invoice's own rate gives the tax line and the
-// total that was charged, rounded to the store's unit.
+// total that was charged, rounded to the store's unit. Each block rounds as
+// its document did when issued (a refund's cents cut down), whatever mode
+// the till is in.
 void AccountDocsTest::exclusiveTaxBlock()
 {
     store(0, 90, "E", 10);
@@ -253,17 +256,27 @@ void AccountDocsTest::exclusiveTaxBlock()
     line(9100, 600, at(2026, 12, 3), {"cement", 1, 100});
     line(9101, 600, at(2026, 12, 3), {"free advice", 1, 20.33, "Inventory", "N"});
     post(20, "I", QDate(2026, 12, 3), 134.33, 600);
+    // Two deposits given back: 4.50 and 0.63 tax, issued as 5.12.
+    invoice(601, 20, at(2026, 12, 4), 0.14, 0);
+    line(9102, 601, at(2026, 12, 4), {"ret:bottle", -2, 4.50});
+    post(20, "RF", QDate(2026, 12, 4), 5.12, 601);
     utils->setDetails(20);
-    utils->processStatement(0);
+    for (const SalesMode mode : {SalesMode::Sale, SalesMode::Refund}) {
+        const SalesModeScope kind(mode);
+        utils->processStatement(0);
 
-    const Markup doc(RecordingEngine::documents.value(0));
-    QCOMPARE(doc.column("description"),
-             (QStringList{"Balance B/F", "Invoice  #600", "CEMENT", "FREE ADVICE", "Rounding",
-                          "VAT", "Total for Invoice  #600"}));
-    QCOMPARE(doc.column("taxflags"), (QStringList{"", "", "", "*", "", "", ""}));
-    QCOMPARE(doc.column("itaxflags"), (QStringList{"", "", "*", "", "", "", ""}));
-    // 100 + 20.33 + 14.00 tax = 134.33, of which 0.03 is rounded off.
-    QCOMPARE(doc.column("amount").mid(4), (QStringList{"-0.03", "14.00", "134.30"}));
+        const Markup doc(RecordingEngine::documents.last());
+        QCOMPARE(doc.column("description"),
+                 (QStringList{"Balance B/F", "Invoice  #600", "CEMENT", "FREE ADVICE", "Rounding",
+                              "VAT", "Total for Invoice  #600", "RF  #601", "RET:BOTTLE",
+                              "Rounding", "VAT", "Total for Return  #601"}));
+        QCOMPARE(doc.column("taxflags").mid(0, 7), (QStringList{"", "", "", "*", "", "", ""}));
+        QCOMPARE(doc.column("itaxflags").mid(0, 7), (QStringList{"", "", "*", "", "", "", ""}));
+        // 100 + 20.33 + 14.00 tax = 134.33, of which 0.03 is rounded off;
+        // 4.50 + 0.63 = 5.13, issued as 5.12 with 0.02 rounded off.
+        QCOMPARE(doc.column("amount").mid(4),
+                 (QStringList{"-0.03", "14.00", "134.30", "", "4.50", "-0.02", "0.63", "5.10"}));
+    }
 }
 
 void AccountDocsTest::handOver_data()

@@ -1,5 +1,6 @@
 #include "LogCapture.h"
 #include "DbFailure.h"
+#include "Dialect.h"
 #include "CashUpDocs.h"
 #include "Config.h"
 #include "Db.h"
@@ -46,6 +47,14 @@ QString preview(QDialog& d)
     return text;
 }
 
+// A line of the totals by payment kind, its total and amount alike.
+QString kindLine(const QString& type, const QString& amount)
+{
+    return element("item", {QStringLiteral("type=\"%1\"").arg(type),
+                            QStringLiteral("total=\"%1\"").arg(amount),
+                            QStringLiteral("amount=\"%1\"").arg(amount)});
+}
+
 // The receipt items of the example day (fixtureDay()).
 QString fixtureReceipts()
 {
@@ -80,6 +89,7 @@ private slots:
     void balanceOverPostedHistory();
     void takenNotBooked_data();
     void takenNotBooked();
+    void chargeNotKnownApart();
 
     void cancelled_data();
     void cancelled();
@@ -88,6 +98,9 @@ private slots:
     void previewSaysNothingIsPosted();
     void processPostsAndArchives();
     void otherTillWhilePreviewsOpen();
+    void receiptBookedWhileTheRunShows();
+    void receiptBookedBeforeThePostingsAreRead_data();
+    void receiptBookedBeforeThePostingsAreRead();
 
     void lineBatches();
     void failingBatchKeepsEveryLineOnce();
@@ -107,6 +120,13 @@ private:
     void post(int acc, const char* code, double amount, int number, const char* status = "O",
               double rounding = 0);
     void lines(int inv, int count);
+    // The lease of the till `token` on machine m2: "running" (renewed now),
+    // "ran out" or "taken over".
+    void leaseOnM2(const QString& token, const QString& state);
+    // Receipt 70 of 100.00 cash for ACME, taken by till "till-70" and not
+    // booked yet; booked on `con`, as another till books it.
+    void cashReceiptTaken();
+    void bookCashReceipt(const QSqlDatabase& con);
     // Runs the cash-up in a mode, answering every preview; the previews' texts.
     QStringList run(int mode, std::function<void(int)> during = {});
     QStringList answerPreviews(int count, std::function<void(int)> during = {});
@@ -208,6 +228,32 @@ void CashUpTest::lines(int inv, int n)
     q.addBindValue(dates);
     QVERIFY2(q.execBatch(), qPrintable(Db::errorText(q)));
     QVERIFY(t.commit());
+}
+
+void CashUpTest::leaseOnM2(const QString& token, const QString& state)
+{
+    const QString now = Db::dialect().serverSeconds();
+    check(Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed, TakenBy) VALUES "
+                                  "(?, 'm2', %1, ?)")
+                       .arg(state == QLatin1String("ran out") ? QStringLiteral("0") : now),
+                   {token, state == QLatin1String("taken over")
+                               ? QVariant(QStringLiteral("taker"))
+                               : QVariant(QMetaType(QMetaType::QString))}));
+}
+
+void CashUpTest::cashReceiptTaken()
+{
+    check(Db::exec(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, "
+                                  "CashAmount, IssuedBy) VALUES (70, ?, 5, 100, 'till-70')"),
+                   {at(11)}));
+}
+
+void CashUpTest::bookCashReceipt(const QSqlDatabase& con)
+{
+    check(Db::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, "
+                                  "Amount, MyNumber) VALUES (5, 'R', ?, -100, 70)"),
+                   {at(11)}, con));
+    check(Db::exec(QStringLiteral("UPDATE Receipt SET IssuedBy=NULL WHERE MyNumber=70"), {}, con));
 }
 
 QStringList CashUpTest::answerPreviews(int n, std::function<void(int)> during)
@@ -474,17 +520,29 @@ void CashUpTest::balanceOverPostedHistory()
 // negative rounding; EFT on account with the Zeruza link.
 void CashUpTest::takenNotBooked_data()
 {
-    QTest::addColumn<bool>("sale");          // it pays sale 21, whose booking waits on m1
-    QTest::addColumn<QString>("holderHost"); // its till's lease names this machine
+    QTest::addColumn<bool>("sale");     // it pays sale 21, whose booking waits on m1
+    QTest::addColumn<QString>("lease"); // its till's lease on m2: "running", "ran out",
+                                        // "taken over", or none
     QTest::addColumn<QString>("waits");
     QTest::newRow("waits for sale 21 on m1")
         << true << QString()
         << "it pays invoice 21, whose own booking waits on the till on "
            "machine m1";
     QTest::newRow("waits for its till")
-        << false << "m2"
+        << false << "running"
         << "its till books it as soon as the database allows (the till on "
            "machine m2)";
+    QTest::newRow("the lease of its till ran out")
+        << false << "ran out"
+        << "the lease of its till ran out (the till on machine m2), and the next login on any "
+           "till takes it over and books it, unless that till comes back first";
+    QTest::newRow("its till was taken over")
+        << false << "taken over"
+        << "its till (the till on machine m2) was taken over, and the till that took it over or "
+           "the next login on any till books it";
+    QTest::newRow("its till ended")
+        << false << QString()
+        << "its till has ended, and the next login on any till takes it over and books it";
 }
 
 // Receipt 70, taken by a till and not booked yet: no posting counts it, and
@@ -494,7 +552,7 @@ void CashUpTest::takenNotBooked_data()
 void CashUpTest::takenNotBooked()
 {
     QFETCH(bool, sale);
-    QFETCH(QString, holderHost);
+    QFETCH(QString, lease);
     QFETCH(QString, waits);
     fixtureDay();
     check(Db::exec(
@@ -505,10 +563,8 @@ void CashUpTest::takenNotBooked()
                                       "IssuedTotal) VALUES (21, ?, 9, 'P', 21, 'm1', "
                                       "'ended-till', 'I', 115)"),
                        {at(9)}));
-    if (!holderHost.isEmpty())
-        check(Db::exec(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed) VALUES "
-                                      "('till-70', ?, 0)"),
-                       {holderHost}));
+    if (!lease.isEmpty())
+        leaseOnM2(QStringLiteral("till-70"), lease);
     check(Db::exec(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, "
                                   "CashAmount, CardAmount, IssuedBy, Settles) VALUES (70, ?, 9, "
                                   "100, 15, 'till-70', ?), (71, ?, 9, 50, 0, '-till-70', '21')"),
@@ -528,12 +584,9 @@ void CashUpTest::takenNotBooked()
                  element("tail", {"received=\"124.99\""}) + QStringLiteral("</helmark>"));
     // The totals are those of the postings; what is not booked follows apart.
     const QString fourth = body(docs.paymentKinds());
-    QVERIFY2(fourth.contains(
-                 element("item", {"type=\"Cash\"", "total=\"109.99\"", "amount=\"109.99\""})) &&
-                 fourth.endsWith(element("item", {"type=\"Cash taken, not booked\"",
-                                                  "total=\"100.00\"", "amount=\"100.00\""}) +
-                                 element("item", {"type=\"Credit Card taken, not booked\"",
-                                                  "total=\"15.00\"", "amount=\"15.00\""}) +
+    QVERIFY2(fourth.contains(kindLine("Cash", "109.99")) &&
+                 fourth.endsWith(kindLine("Cash taken, not booked", "100.00") +
+                                 kindLine("Credit Card taken, not booked", "15.00") +
                                  element("tail", {"total=\"124.99\"", "amount=\"124.99\""}) +
                                  QStringLiteral("</helmark>")),
              qPrintable(fourth));
@@ -555,6 +608,43 @@ void CashUpTest::takenNotBooked()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE MyNumber=70 AND "
                                   "IssuedBy='till-70'")),
              1);
+}
+
+// Receipt 69's charge to Zeruza, held by a running till, has an outcome not
+// known: nobody knows it was taken. The cash-up names it after those taken,
+// as a charge to be settled in Zeruza Charges, and adds it to no total.
+void CashUpTest::chargeNotKnownApart()
+{
+    settings->writeEntry(QStringLiteral("/Global/Zeruza/Enabled"), true);
+    fixtureDay();
+    cashReceiptTaken();
+    leaseOnM2(QStringLiteral("till-69"), QStringLiteral("running"));
+    check(Db::exec(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, "
+                                  "EFTAmount, IssuedBy, ChargeState) VALUES (69, ?, 5, 50, "
+                                  "'till-69', 'A')"),
+                   {at(11)}));
+
+    CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
+    QVERIFY(docs.movements() && docs.invoices());
+    const QString taken = QStringLiteral("taken, not booked: its till has ended, and the next "
+                                         "login on any till takes it over and books it");
+    const QString notKnown = QStringLiteral("charge, outcome not known: in no total until a "
+                                            "manager settles it with File &gt; Admin &gt; Zeruza "
+                                            "Charges");
+    QCOMPARE(
+        body(*docs.receipts()),
+        fixtureReceipts() +
+            element("item", {"number=\"70\"", "acc=\"5\"", "client=\"ACME\"", "type=\"Cash\"",
+                             "amount=\"100.00\"", QStringLiteral("waits=\"%1\"").arg(taken)}) +
+            element("item", {"number=\"69\"", "acc=\"5\"", "client=\"ACME\"", "type=\"EFT\"",
+                             "amount=\"50.00\"", QStringLiteral("waits=\"%1\"").arg(notKnown)}) +
+            element("tail", {"received=\"124.99\""}) + QStringLiteral("</helmark>"));
+    const QString fourth = body(docs.paymentKinds());
+    QVERIFY2(fourth.contains(kindLine("On Acc.", "0.00")) &&
+                 fourth.endsWith(kindLine("Cash taken, not booked", "100.00") +
+                                 element("tail", {"total=\"124.99\"", "amount=\"124.99\""}) +
+                                 QStringLiteral("</helmark>")),
+             qPrintable(fourth));
 }
 
 void CashUpTest::zeruzaAndRounding()
@@ -760,6 +850,73 @@ void CashUpTest::otherTillWhilePreviewsOpen()
              qPrintable(next[1]));
     QVERIFY(next[2].contains(QLatin1String("15.00")));
     QVERIFY(next[4].contains(QLatin1String("E5")) && next[4].contains(QLatin1String("F6")));
+}
+
+// Receipt 70, taken before the run, is booked by another till while the
+// run's first document is shown: after the claim, its posting is the next
+// cash-up's. This run names it as taken and not booked, in its totals too;
+// the next counts it once, as booked.
+void CashUpTest::receiptBookedWhileTheRunShows()
+{
+    fixtureDay();
+    cashReceiptTaken();
+    const QSqlDatabase other = db.openSecond();
+    QVERIFY(other.isOpen());
+    const QStringList docs = run(0, [this, &other](int doc) {
+        if (doc == 1)
+            bookCashReceipt(other);
+    });
+    QCOMPARE(docs.size(), 5);
+    QVERIFY2(docs[2].contains(QLatin1String("Cash taken, not booked: its till has ended")) &&
+                 docs[2].contains(QLatin1String("100.00")) &&
+                 docs[2].contains(QLatin1String("124.99")),
+             qPrintable(docs[2]));
+    QVERIFY2(docs[3].contains(QLatin1String("Cash taken, not booked")), qPrintable(docs[3]));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=70 AND "
+                                  "Status<>'P'")),
+             1);
+
+    const QStringList next = run(1);
+    QVERIFY2(next[2].contains(QLatin1String("100.00")) &&
+                 !next[2].contains(QLatin1String("not booked")),
+             qPrintable(next[2]));
+    QVERIFY2(next[3].contains(QLatin1String("100.00")) &&
+                 !next[3].contains(QLatin1String("not booked")),
+             qPrintable(next[3]));
+}
+
+void CashUpTest::receiptBookedBeforeThePostingsAreRead_data()
+{
+    QTest::addColumn<bool>("process"); // the claim, after the read; else the preview
+    QTest::newRow("processed, booked before the claim") << true;
+    QTest::newRow("preview, booked before its postings are read") << false;
+}
+
+// Receipt 70 is booked after the cash-up read what is not booked, and
+// before the postings it reports (claimed, or read by the preview): it is
+// counted once, as booked, and not named as not booked.
+void CashUpTest::receiptBookedBeforeThePostingsAreRead()
+{
+    QFETCH(bool, process);
+    fixtureDay();
+    cashReceiptTaken();
+    CashUpDocs docs(*u, process ? CashUpDocs::Source::Claimed : CashUpDocs::Source::Unposted, day);
+    QVERIFY(docs.readNotBooked());
+    bookCashReceipt(db.openSecond());
+    if (process)
+        check(Db::exec(QStringLiteral("UPDATE Journal SET Status=? WHERE Status<>'P'"),
+                       {QLatin1String(CashUpDocs::claimMark)}));
+
+    QVERIFY(docs.movements() && docs.invoices());
+    QCOMPARE(body(*docs.receipts()),
+             fixtureReceipts() +
+                 element("item", {"number=\"70\"", "acc=\"5\"", "client=\"ACME\"", "type=\"Cash\"",
+                                  "amount=\"100.00\""}) +
+                 element("tail", {"received=\"224.99\""}) + QStringLiteral("</helmark>"));
+    const QString fourth = body(docs.paymentKinds());
+    QVERIFY2(fourth.contains(kindLine("Cash", "209.99")) &&
+                 !fourth.contains(QLatin1String("not booked")),
+             qPrintable(fourth));
 }
 
 void CashUpTest::lineBatches()

@@ -23,6 +23,8 @@ private slots:
     void tax();
     void rounding_data();
     void rounding();
+    void owedAsPosted_data();
+    void owedAsPosted();
     void roundCents_data();
     void roundCents();
     void discounts_data();
@@ -169,6 +171,42 @@ void MoneyTest::rounding()
     const double r = u->getRounding(&value);
     QVERIFY2(qAbs(r - rounding) < 1e-9, qPrintable(QString::number(r, 'g', 17)));
     QVERIFY2(qAbs(value - after) < 1e-9, qPrintable(QString::number(value, 'g', 17)));
+}
+
+// A stored total is in whole cents: it owes that less its cash rounding,
+// whatever mode the till is in while it reads the total.
+void MoneyTest::owedAsPosted_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("owed");
+    QTest::newRow("no unit") << 115.23 << 0 << 115.23;
+    QTest::newRow("unit 5, a multiple") << 115.25 << 5 << 115.25;
+    QTest::newRow("unit 5, 3 cents over") << 115.23 << 5 << 115.20;
+    QTest::newRow("unit 10, a multiple") << 12.30 << 10 << 12.30;
+    QTest::newRow("unit 10") << 12.37 << 10 << 12.30;
+    QTest::newRow("unit 100") << 12.37 << 100 << 12.00;
+    QTest::newRow("whole units, unit 200") << 13.0 << 200 << 13.0;
+    QTest::newRow("a sum of cents") << 0.1 + 0.2 << 0 << 0.30;
+    QTest::newRow("negative, no unit") << -10.07 << 0 << -10.07;
+    QTest::newRow("negative, unit 5") << -115.23 << 5 << -115.20;
+    QTest::newRow("negative, unit 10, a multiple") << -12.30 << 10 << -12.30;
+}
+
+void MoneyTest::owedAsPosted()
+{
+    QFETCH(double, total);
+    QFETCH(int, unit);
+    QFETCH(double, owed);
+    u->setRoundingUnit(unit);
+    for (const bool refund : {false, true}) {
+        u->setRefundMode(refund);
+        const double r = u->owedAsPosted(total);
+        QVERIFY2(qAbs(r - owed) < 1e-9,
+                 qPrintable(QStringLiteral("%1 in %2 mode")
+                                .arg(r, 0, 'g', 17)
+                                .arg(refund ? QStringLiteral("refund") : QStringLiteral("sale"))));
+    }
 }
 
 // Half away from zero on the decimal value a product stands for, whatever

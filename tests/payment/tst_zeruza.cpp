@@ -6,6 +6,7 @@
 #include "Payment.h"
 #include "ReceiptBooking.h"
 #include "ReceiptCharge.h"
+#include "Sale.h"
 #include "SaleRecording.h"
 #include "ShopFixture.h"
 #include "ShownText.h"
@@ -18,6 +19,7 @@
 #include "ZeruzaText.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -93,8 +96,13 @@ private slots:
     void paidWithAPostedOneDueNowhere();
     void paidOnceOnWhicheverMachine_data();
     void paidOnceOnWhicheverMachine();
+    void notKnownNamedApartFromTaken();
     void owedAlikeOnEveryTill_data();
     void owedAlikeOnEveryTill();
+    void waitsNamedWhereEachWaits_data();
+    void waitsNamedWhereEachWaits();
+    void owedAsIssuedInRefundMode_data();
+    void owedAsIssuedInRefundMode();
     void paidOnceAfterALeaseTakenFromARunningTill();
     void settledChargeAnswerLost_data();
     void settledChargeAnswerLost();
@@ -172,14 +180,15 @@ private:
     // on account through Zeruza with no reply: the charge's outcome is not
     // known. The receipt's number.
     int cashSaleChargeNotKnown(Till& till);
-    // Sale 21 of 115.00 on the account, issued by a till that ended, whose
-    // booking the database refuses at the take-over: it waits on this till.
-    bool saleWaits(int acc);
+    // Sale 21 of 115.00 (or `total`) on the account, issued by a till that
+    // ended, whose booking the database refuses at the take-over: it waits
+    // on this till.
+    bool saleWaits(int acc, double total = 115);
     // The same before the take-over: left by the till that ended.
-    bool saleLeft(int acc);
-    // Sale 21 (115.00) on the account, issued by a till on `host` that ended,
-    // its booking not done.
-    void saleIssuedOn(int acc, const QString& host);
+    bool saleLeft(int acc, double total = 115);
+    // Sale 21 (115.00, or `total`; or the sale invNo) on the account, issued
+    // by a till on `host` that ended, its booking not done.
+    void saleIssuedOn(int acc, const QString& host, double total = 115, int invNo = 21);
     // Receipt 70 of 115.00 on the account, another till's, paying `doc`:
     // its charge not known ("A") or charged and not booked ("C").
     void anotherTillsCharge(int acc, int doc, const QString& state);
@@ -898,9 +907,9 @@ void ZeruzaTest::chargeNotKnownDueNowhere()
     QCOMPARE(payRows(*till), dueAgain);
 }
 
-bool ZeruzaTest::saleWaits(int acc)
+bool ZeruzaTest::saleWaits(int acc, double total)
 {
-    if (!saleLeft(acc))
+    if (!saleLeft(acc, total))
         return false;
     const QString told =
         utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()))
@@ -909,22 +918,23 @@ bool ZeruzaTest::saleWaits(int acc)
            numbers(utils->salesWaiting(acc)) == QList<int>{21};
 }
 
-bool ZeruzaTest::saleLeft(int acc)
+bool ZeruzaTest::saleLeft(int acc, double total)
 {
-    saleIssuedOn(acc, utils->getHostName());
+    saleIssuedOn(acc, utils->getHostName(), total);
     return TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
                           QStringLiteral("NEW.MyNumber=21"));
 }
 
-void ZeruzaTest::saleIssuedOn(int acc, const QString& host)
+void ZeruzaTest::saleIssuedOn(int acc, const QString& host, double total, int invNo)
 {
     sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
-                       "SequenceNo, ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (21, "
-                       "'2027-03-07 09:00:00', ?, 'P', 0.15, 0, 21, ?, 'ended-till', 'I', 115)"),
-        {acc, host});
+                       "SequenceNo, ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (?, "
+                       "'2027-03-07 09:00:00', ?, 'P', 0.15, 0, ?, ?, 'ended-till', 'I', ?)"),
+        {invNo, acc, invNo, host, total});
     sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
-                       "Price, Tax1, Tax2, Description, DTR) VALUES (21, '2027-03-07 09:00:00', "
-                       "1, 'Inventory', 'ROOM', 115, 'Y', 'N', 'SERVICE', 0)"));
+                       "Price, Tax1, Tax2, Description, DTR) VALUES (?, '2027-03-07 09:00:00', "
+                       "1, 'Inventory', 'ROOM', ?, 'Y', 'N', 'SERVICE', 0)"),
+        {invNo, total});
 }
 
 void ZeruzaTest::anotherTillsCharge(int acc, int doc, const QString& state)
@@ -2276,6 +2286,30 @@ void ZeruzaTest::paidOnceOnWhicheverMachine()
     }
 }
 
+// A till on machine m2 still runs with receipt 70's charge not known and
+// cash receipt 71 taken and not booked. Zeruza Charges names 71 as taken
+// and not booked; 70, whose outcome nobody knows, is the manager's to
+// settle, and never said to be taken.
+void ZeruzaTest::notKnownNamedApartFromTaken()
+{
+    sql(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed) VALUES ('another-till', "
+                       "'m2', %1)")
+            .arg(Db::dialect().serverSeconds()));
+    anotherTillsCharge(300, 11, QStringLiteral("A"));
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "Tendered, IssuedBy) VALUES (71, '2027-03-07 09:00:00', 300, 20, 20, "
+                       "'another-till')"));
+    sql(QStringLiteral("UPDATE Personel SET VoidReceipt='Y' WHERE Name='Jo'"));
+    prompt->answerMessage(0);
+    utils->settleCharges();
+    QCOMPARE(prompt->lastText(),
+             QStringLiteral("Receipt 70: the till that charged it is still running. Settle it on "
+                            "that till, or once it has ended.\n\nTaken and not booked yet, in no "
+                            "posting and no cash-up total:\nreceipt 71 (Cash 20.00; account 300, "
+                            "ACME): its till books it as soon as the database allows (the till "
+                            "on machine m2)."));
+}
+
 void ZeruzaTest::owedAlikeOnEveryTill_data()
 {
     QTest::addColumn<int>("acc");         // ACME owes invoices 11 and 12; BETA nothing else
@@ -2372,6 +2406,163 @@ void ZeruzaTest::owedAlikeOnEveryTill()
         value(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE CrossRef=?"), {recNo}).toInt(),
         balance == 115 ? 1 : 0);
     QCOMPARE(Payment::balance(acc), balance - 115);
+}
+
+void ZeruzaTest::waitsNamedWhereEachWaits_data()
+{
+    QTest::addColumn<QString>("first");  // where sale 21 waits: a machine, or "" for this till
+    QTest::addColumn<QString>("second"); // where sale 22 waits
+    QTest::addColumn<QString>("told");
+    QTest::newRow("both on m1") << "m1"
+                                << "m1"
+                                << "It pays invoices 21, 22, whose own booking waits on the till "
+                                   "on machine m1 (";
+    QTest::newRow("on m1 and on m2")
+        << "m1"
+        << "m2"
+        << "It pays invoice 21, whose own booking waits on the till on machine m1; invoice 22, "
+           "whose own booking waits on the till on machine m2 (";
+    QTest::newRow("on this till and on m2")
+        << ""
+        << "m2"
+        << "It pays invoice 21, whose own booking waits on this till; invoice 22, whose own "
+           "booking waits on the till on machine m2 (";
+}
+
+// A receipt taken over from a till that ended pays ACME's sales 21 and 22,
+// whose own booking waits on the tills of the machines named (or on this
+// till, its booking refused): the cashier reads where each waits.
+void ZeruzaTest::waitsNamedWhereEachWaits()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, told);
+    addTill1();
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    auto till = openTill();
+    const BookedInTheEnd booked;
+    if (first.isEmpty())
+        QVERIFY(saleLeft(300));
+    else
+        saleIssuedOn(300, first);
+    saleIssuedOn(300, second, 115, 22);
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "Tendered, IssuedBy, Settles) VALUES (70, '2027-03-07 09:00:00', 300, 230, "
+                       "230, 'ended-till', '21,22')"));
+    const QString said =
+        utils->bookTakenOver(SaleRecording::takeOverUnfinished(utils->getHostName()))
+            .join(QLatin1Char('\n'));
+    QVERIFY2(said.contains(QStringLiteral("Receipt 70 was issued before the till ended. ") + told),
+             qPrintable(said));
+    QCOMPARE(booking(70), QStringLiteral("no posting|0 settled|"));
+    // The other machines book their sales; this till then books the receipt.
+    for (int invNo : {21, 22}) {
+        if (invNo == 21 && first.isEmpty())
+            continue;
+        sql(QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=?"), {invNo});
+        sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                           "MyNumber) VALUES (300, 'I', '2027-03-07 09:00:00', 115, ?)"),
+            {invNo});
+    }
+}
+
+void ZeruzaTest::owedAsIssuedInRefundMode_data()
+{
+    QTest::addColumn<bool>("here");      // sale 21 waits on this till, else on machine m1
+    QTest::addColumn<int>("unit");       // the cash rounding unit, in cents
+    QTest::addColumn<double>("total");   // sale 21 as issued
+    QTest::addColumn<double>("owed");    // its total less its cash rounding
+    QTest::addColumn<QString>("posted"); // its posting, once this till books it
+    QTest::newRow("on m1, no rounding unit") << false << 0 << 115.23 << 115.23 << "";
+    QTest::newRow("on m1, a unit of 5 cents") << false << 5 << 115.25 << 115.25 << "";
+    QTest::newRow("on this till, no rounding unit")
+        << true << 0 << 115.23 << 115.23 << "I 115.23 0.00";
+    QTest::newRow("on this till, a unit of 5 cents")
+        << true << 5 << 115.25 << 115.25 << "I 115.25 0.00";
+    QTest::newRow("on this till, 115.23 with a unit of 5 cents")
+        << true << 5 << 115.23 << 115.20 << "I 115.23 0.03";
+}
+
+// ACME owes posted invoices 11 and 12, and its sale 21 waits for its
+// booking on machine m1 or on this till. While the till is in refund mode
+// the sale counts as it was issued, whatever that mode makes of a total:
+// in the balance and on the page read then; through the till, when one
+// loaf is returned, in the account balance its credit note prints and on
+// the page that follows; and in its posting when this till books it
+// before the return.
+void ZeruzaTest::owedAsIssuedInRefundMode()
+{
+    QFETCH(bool, here);
+    QFETCH(int, unit);
+    QFETCH(double, total);
+    QFETCH(double, owed);
+    QFETCH(QString, posted);
+    const BookedInTheEnd booked;
+    sql(QStringLiteral("UPDATE SysInfo SET Rounding=?"), {unit});
+    utils->setRoundingUnit(unit);
+    sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                       "Price, Cost, Quantity, ToQuantity, Tax1, Returnable, Deposit) VALUES "
+                       "('LOAF', 'SHOP', 'WHITE LOAF', 'EACH', 10, 6, 10, 1, 'Y', 'N', 0)"));
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    auto till = openTill();
+    if (here)
+        QVERIFY(saleWaits(300, total));
+    else
+        saleIssuedOn(300, QStringLiteral("m1"), total);
+    auto money = [](double v) { return utils->numStr(v, 2, true); };
+    const QStringList owing = {QStringLiteral("11=115.00"), QStringLiteral("12=115.00"),
+                               QStringLiteral("21=") + money(owed)};
+    {
+        const SalesModeScope refund(SalesMode::Refund);
+        QCOMPARE(Payment::balance(300), 230 + owed);
+        till->refreshReceipt(300);
+        QCOMPARE(payRows(*till), owing + QStringList{QStringLiteral("due ") + money(230 + owed)});
+    }
+
+    // Return Goods books this till's sale first, in refund mode.
+    if (here)
+        QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->TabWidget2->setCurrentIndex(0);
+    till->NameComboBox->setEditText(QStringLiteral("ACME"));
+    till->AccEdit->setText(QStringLiteral("300"));
+    till->haveDetails = true;
+    utils->setDetails(300);
+    till->tab->setEnabled(true);
+    till->qtyCheck = true;
+    till->tw->setText(QStringLiteral("LOAF"));
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "itemReturnPressed"));
+    till->QuantityEdit->setText(QStringLiteral("1"));
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "vendAddItem"));
+    prompt->answerMessage(0);
+    QString printed;
+    prompt->answerDialog([&printed](QDialog& d) {
+        if (auto* preview = qobject_cast<DocPrint*>(&d))
+            printed = preview->renderer().html();
+        return 1;
+    });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "refundInvoice"));
+    const QString credit =
+        value(QStringLiteral("SELECT MyNumber FROM Journal WHERE Description='RF'")).toString();
+    QVERIFY(!credit.isEmpty());
+    const QRegularExpression balance(
+        QStringLiteral("Account balance</td><td align=\"right\">([^<]*)<"));
+    QCOMPARE(balance.match(printed).captured(1), money(230 + owed - 10));
+    // The page lists the documents by number.
+    QStringList after = owing + QStringList{credit + QStringLiteral("=-10.00")};
+    std::sort(after.begin(), after.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char('='), 0, 0).toInt() <
+               b.section(QLatin1Char('='), 0, 0).toInt();
+    });
+    QCOMPARE(payRows(*till), after << QStringLiteral("due ") + money(220 + owed));
+    QSqlQuery posting = Db::exec(
+        QStringLiteral("SELECT Description, Amount, Rounding FROM Journal WHERE MyNumber=21"));
+    QCOMPARE(posting.next() ? QStringLiteral("%1 %2 %3")
+                                  .arg(posting.value(0).toString())
+                                  .arg(posting.value(1).toDouble(), 0, 'f', 2)
+                                  .arg(posting.value(2).toDouble(), 0, 'f', 2)
+                            : QString(),
+             posted);
 }
 
 // This till's sale 21 waits for its booking, and its cash receipt waits

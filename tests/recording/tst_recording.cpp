@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -78,6 +79,7 @@ private slots:
     void kinds_data();
     void kinds();
     void refundedReturnedDeposit();
+    void positiveRefundPostedAsIssued();
     void closedPreviewComesBack();
     void closedQuotePreviewComesBack();
     void clearedListTakesItsRows();
@@ -120,6 +122,8 @@ private slots:
     void takenReceiptSettlesWhatItNamed();
     void lockPastTimeout_data();
     void lockPastTimeout();
+    void keypadWaitsForNoLock_data();
+    void keypadWaitsForNoLock();
 
     void pendingTotal_data();
     void pendingTotal();
@@ -632,6 +636,23 @@ void RecordingTest::refundedReturnedDeposit()
     const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
     QCOMPARE(lines(invNo), QStringList{"-2.00 RET:SODA BOTTLE 4.00"});
     QCOMPARE(stock("BOTTLE"), 10.0);
+}
+
+// Deposits given back come to a refund of 4.52, whose cents the refund's
+// rounding cuts down as it is issued: it is posted as issued, to the cent.
+void RecordingTest::positiveRefundPostedAsIssued()
+{
+    sql(QStringLiteral("UPDATE Inventory SET Deposit=2.26 WHERE Code='BOTTLE'"));
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    till->depositCheckBox->setChecked(true);
+    sell(*till, QStringLiteral("BOTTLE"), QStringLiteral("2"));
+    prompt->answerMessage(0);
+    call(*till, "refundInvoice");
+    const QVariant issued = value(QStringLiteral("SELECT IssuedTotal FROM Invoice"));
+    QVERIFY(issued.isValid() && !issued.isNull());
+    QCOMPARE(value(QStringLiteral("SELECT Amount FROM Journal WHERE Description='RF'")).toDouble(),
+             issued.toDouble());
 }
 
 // A cash sale whose preview was closed stays in the list with its number
@@ -1946,6 +1967,85 @@ void RecordingTest::takenReceiptSettlesWhatItNamed()
 // invoice went out, so the cashier is told once and the list is emptied; the next F8 books it
 // before the new sale, never a second invoice for it. Either way the cashier is told in words,
 // without a statement or the server's text.
+void RecordingTest::keypadWaitsForNoLock_data()
+{
+    QTest::addColumn<bool>("receipt"); // a cash receipt to book, else a client's mark to take back
+    QTest::newRow("a client's mark to take back") << false;
+    QTest::newRow("a cash receipt to book") << true;
+}
+
+// At the login keypad the till takes back and books what waits, asking
+// nothing: the mark of ACME's sale whose preview was closed and whose
+// take-back the database refused once (owed on every till meanwhile), or a
+// cash receipt whose posting it refused once. While another connection
+// holds the row inside its transaction, as a till frozen there does, the
+// keypad waits a moment at most where the server would wait a minute or
+// more; the first check after it lets go does the work.
+void RecordingTest::keypadWaitsForNoLock()
+{
+    QFETCH(bool, receipt);
+    auto till = openTill();
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    if (receipt) {
+        selectClient(*till, 5, QStringLiteral("JO'S CASH"));
+        sell(*till, QStringLiteral("BREAD"));
+        prompt->answerDialog([](QDialog&) { return 1; });
+        call(*till, "processInvoice");
+        QCOMPARE(till->TabWidget2->currentIndex(), 1);
+        QVERIFY(TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
+                               QStringLiteral("NEW.Description='R'")));
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
+        prompt->answerDialog([](QDialog&) { return 1; });
+        prompt->answerMessage(0);
+        till->CashAmountEdit->setText(QStringLiteral("10"));
+        call(*till, "processReceipt");
+        QVERIFY2(prompt->lastText().contains(QLatin1String("did not take it")),
+                 qPrintable(prompt->lastText()));
+        QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+    } else {
+        selectClient(*till, 300, QStringLiteral("ACME"));
+        sell(*till, QStringLiteral("BREAD"));
+        prompt->answerDialog([](QDialog&) {
+            if (!TestDb::refuse(QStringLiteral("Invoice"), QStringLiteral("UPDATE"),
+                                QStringLiteral("NEW.IssuedAs IS NULL")))
+                QTest::qFail("no refusal", __FILE__, __LINE__);
+            return 0; // closed, not printed
+        });
+        call(*till, "processInvoice");
+        QCOMPARE(Payment::balance(300), 10.0);
+        QVERIFY(TestDb::allow(QStringLiteral("Invoice")));
+    }
+    const qsizetype asked = prompt->shown().size();
+    auto done = [&] {
+        return receipt ? count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE "
+                                              "Description='R'")) == 1
+                       : count(QStringLiteral("SELECT COUNT(IssuedAs) FROM Invoice")) == 0;
+    };
+
+    QSqlDatabase other = db.openSecond(QStringLiteral("frozen"));
+    QVERIFY(other.transaction());
+    {
+        QSqlQuery lock = Db::exec(receipt ? QStringLiteral("UPDATE Receipt SET PayRef=PayRef")
+                                          : QStringLiteral("UPDATE Invoice SET Info=Info"),
+                                  {}, other);
+        QVERIFY2(lock.isActive(), qPrintable(Db::errorText(lock)));
+    }
+    utils->setLogin(QStringLiteral("noone"));
+    QElapsedTimer waited;
+    waited.start();
+    for (int tick = 0; tick < 5; ++tick)
+        call(*till, "checkGuiPerms");
+    QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(!done());
+    QVERIFY(other.rollback());
+    for (int tick = 0; tick < 5; ++tick)
+        call(*till, "checkGuiPerms");
+    QVERIFY(done());
+    if (!receipt)
+        QCOMPARE(Payment::balance(300), 0.0);
+    QCOMPARE(prompt->shown().size(), asked);
+}
+
 void RecordingTest::lockPastTimeout_data()
 {
     QTest::addColumn<QString>("locking");

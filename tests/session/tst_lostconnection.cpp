@@ -3,8 +3,10 @@
 #include "DbFailure.h"
 #include "DbPrepared.h"
 #include "DbServer.h"
+#include "DocPrint.h"
 #include "HkListView.h"
 #include "LogCapture.h"
+#include "Sale.h"
 #include "Dialect.h"
 #include "SaleRecording.h"
 #include "TcpRelay.h"
@@ -72,7 +74,8 @@ private slots:
     void editAnswerLost();
     void paymentNotRecordedSaysSo_data();
     void paymentNotRecordedSaysSo();
-    void lostMarkReadBackOpensItsPage();
+    void lostMarkReadBack_data();
+    void lostMarkReadBack();
     void clientChosenWhileLost();
     void cashQuestionWhileLost_data();
     void cashQuestionWhileLost();
@@ -90,6 +93,8 @@ private:
     void scan(const QString& code);
     // Client ACME (account 7) chosen for the sale, as a search leaves it.
     void chooseAcme();
+    // A cola rung up on Jo's cash account, the invoice's preview on.
+    void colaForCash();
 
     std::unique_ptr<TcpRelay> relay;
     std::unique_ptr<ClientTill> till;
@@ -210,6 +215,18 @@ void LostConnectionTest::scan(const QString& code)
     till->ItemComboBox->setFocus();
     QTest::keyClicks(till->tw, code);
     QTest::keyClick(till->tw, Qt::Key_Return);
+}
+
+void LostConnectionTest::colaForCash()
+{
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->NameComboBox->setEditText(QStringLiteral("JO'S CASH"));
+    till->AccEdit->setText(QStringLiteral("5"));
+    utils->setDetails(5);
+    till->haveDetails = true;
+    till->tab->setEnabled(true);
+    till->qtyCheck = false;
+    scan(cola);
 }
 
 void LostConnectionTest::chooseAcme()
@@ -557,14 +574,7 @@ void LostConnectionTest::scanRefused()
 // and the till books the invoice once the database is back.
 void LostConnectionTest::bookingToldInWords()
 {
-    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
-    till->NameComboBox->setEditText(QStringLiteral("JO'S CASH"));
-    till->AccEdit->setText(QStringLiteral("5"));
-    utils->setDetails(5);
-    till->haveDetails = true;
-    till->tab->setEnabled(true);
-    till->qtyCheck = false;
-    scan(cola);
+    colaForCash();
     QCOMPARE(till->VendListView->topLevelItemCount(), 1);
     // Processed in the preview, the server gone as it closes.
     prompt->answerDialog([this](QDialog&) {
@@ -1113,21 +1123,29 @@ void LostConnectionTest::paymentNotRecordedSaysSo()
              paid.first().section(QLatin1Char('|'), 0, 0));
 }
 
+void LostConnectionTest::lostMarkReadBack_data()
+{
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<bool>("inReturn"); // read back and printed while a return is rung up
+    QTest::newRow("the sale kept in the list") << false << false;
+    QTest::newRow("the list cleared, the next sale rung up") << true << false;
+    QTest::newRow("printed while a return is rung up") << false << true;
+}
+
 // The answer to the mark of a cash sale's invoice is lost and the database
 // stays out of reach: the cashier is told that the till does not know yet,
 // and the sale stays in the list. Once a check reads the mark back as in,
 // the print is offered, the list is cleared and the receipt page opens
-// with the invoice due on it, as after an F8 that issued it.
-void LostConnectionTest::lostMarkReadBackOpensItsPage()
+// with the invoice due on it, as after an F8 that issued it; printed then
+// while a return is rung up, it prints as the invoice it is. When the
+// cashier had cleared the list meanwhile, the till lets that sale's number
+// go instead: the next F8 issues the sale then rung up, with its lines, as
+// a new invoice.
+void LostConnectionTest::lostMarkReadBack()
 {
-    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
-    till->NameComboBox->setEditText(QStringLiteral("JO'S CASH"));
-    till->AccEdit->setText(QStringLiteral("5"));
-    utils->setDetails(5);
-    till->haveDetails = true;
-    till->tab->setEnabled(true);
-    till->qtyCheck = false;
-    scan(cola);
+    QFETCH(bool, cleared);
+    QFETCH(bool, inReturn);
+    colaForCash();
     relay->loseAnswerTo("SET IssuedAs");
     SaleRecording::setPointHook([this](const char* point) {
         if (qstrcmp(point, "mark lost") == 0)
@@ -1142,24 +1160,71 @@ void LostConnectionTest::lostMarkReadBackOpensItsPage()
              qPrintable(prompt->lastText()));
     QCOMPARE(till->VendListView->topLevelItemCount(), 1);
     QCOMPARE(till->TabWidget2->currentIndex(), 0);
+    if (cleared) {
+        till->PushButton3->click();
+        QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    }
 
     QVERIFY(relay->resume());
-    // Printed later, from the Documents page.
-    prompt->answerMessage(1);
-    for (int i = 0; i < 6 && prompt->shown().size() == 1; ++i)
-        tick();
-    QCOMPARE(prompt->shown().size(), 2);
-    QVERIFY2(prompt->lastText().startsWith(QLatin1String("Invoice 1 (total 10.00) was issued")),
-             qPrintable(prompt->lastText()));
+    // Printed now, or later from the Documents page.
+    prompt->answerMessage(inReturn ? 0 : 1);
+    QString printed;
+    if (inReturn)
+        prompt->answerDialog([&printed](QDialog& d) {
+            if (auto* preview = qobject_cast<DocPrint*>(&d))
+                printed = preview->renderer().html();
+            return 1;
+        });
+    {
+        std::optional<SalesModeScope> refund;
+        if (inReturn)
+            refund.emplace(SalesMode::Refund);
+        for (int i = 0; i < 6 && prompt->shown().size() == 1; ++i)
+            tick();
+    }
+    QVERIFY(prompt->shown().size() >= 2);
+    QVERIFY2(
+        prompt->shown().at(1).text.startsWith(QLatin1String("Invoice 1 (total 10.00) was issued")),
+        qPrintable(prompt->shown().at(1).text));
+    QCOMPARE(prompt->shown().size(), inReturn ? 3 : 2);
+    QCOMPARE(printed.isEmpty(), !inReturn);
+    if (inReturn)
+        QVERIFY2(printed.contains(QLatin1String("INVOICE")) &&
+                     !printed.contains(QLatin1String("CREDIT NOTE")),
+                 qPrintable(printed));
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    if (!cleared) {
+        QCOMPARE(till->TabWidget2->currentIndex(), 1);
+        QCOMPARE(till->PayListView->topLevelItemCount(), 1);
+        QCOMPARE(till->PayListView->topLevelItem(0)->text(0), QStringLiteral("1"));
+        QCOMPARE(till->CurBalEdit->text(), QStringLiteral("10.00"));
+        QVERIFY(till->receiptNotice->isHidden());
+        QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Amount, CrossRef FROM Journal WHERE "
+                                     "Description='I'")),
+                 QStringList{"1|10|0"});
+        return;
+    }
+
+    // The next customer: two colas (the checks read the quantity switch again).
+    till->qtyCheck = false;
+    scan(cola);
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 2);
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    for (const ScriptedPrompt::Shown& told : prompt->shown())
+        QVERIFY2(!told.text.contains(QLatin1String("another till's")), qPrintable(told.text));
+    // Only the invoice's preview.
+    QCOMPARE(prompt->shown().size(), 3);
+    QCOMPARE(prompt->shown().last().dialogClass, QStringLiteral("DocPrint"));
     QCOMPARE(till->VendListView->topLevelItemCount(), 0);
     QCOMPARE(till->TabWidget2->currentIndex(), 1);
-    QCOMPARE(till->PayListView->topLevelItemCount(), 1);
-    QCOMPARE(till->PayListView->topLevelItem(0)->text(0), QStringLiteral("1"));
-    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("10.00"));
-    QVERIFY(till->receiptNotice->isHidden());
-    QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Amount, CrossRef FROM Journal WHERE "
-                                 "Description='I'")),
-             QStringList{"1|10|0"});
+    QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Amount FROM Journal WHERE Description='I' "
+                                 "ORDER BY MyNumber")),
+             (QStringList{"1|10", "2|20"}));
+    QCOMPARE(rows(QStringLiteral("SELECT InvoiceNumber, COUNT(*) FROM InvoiceItem GROUP BY "
+                                 "InvoiceNumber ORDER BY InvoiceNumber")),
+             (QStringList{"1|1", "2|2"}));
 }
 
 // A client chosen by name while the database is gone: no "no match" box,

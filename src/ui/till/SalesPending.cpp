@@ -89,7 +89,7 @@ void Sales::recoverFrom(const SaleRecording::Unfinished& left)
         // Yes by default: Enter prints what the customer is owed.
         if (Prompt::question(this, tr("Corvane - Sales"), text, 0) == 0) {
             for (const SaleRecording::Issued& inv : left.issued)
-                utils->printIssued(false, inv.invNo);
+                utils->printIssued(false, inv.invNo, Utility::salesModeOf(inv.bookedAs));
             for (int recNo : left.receipts)
                 utils->printIssued(true, recNo);
         }

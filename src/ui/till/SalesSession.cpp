@@ -154,7 +154,7 @@ void Sales::checkGuiPerms()
         // At the login keypad what this till issued is booked as soon as it
         // can be, asking nothing: a receipt waits for no login.
         if (!databaseDown) {
-            const QStringList booked = utils->bookHeld();
+            const QStringList booked = utils->bookUnattended();
             if (!booked.isEmpty())
                 statBar->showMessage(booked.join(QLatin1Char(' ')), 30000);
         }
@@ -212,6 +212,10 @@ bool Sales::showBooked(const QStringList& booked)
     // another till holds it now.
     const QList<int> gone = SaleRecording::takeGoneOut();
     const QList<int> issuedHere = SaleRecording::takeIssuedOut();
+    // Issued after the list was cleared: its number is not the next
+    // recording's, and the lines the list holds now are a new sale.
+    if (SaleRecording::takeIssuedApart().contains(editInvoiceNumber))
+        editInvoiceNumber = -1;
     bool paysNow = false;
     if (editInvoiceNumber != -1 && gone.contains(editInvoiceNumber)) {
         paysNow = issuedHere.contains(editInvoiceNumber);
