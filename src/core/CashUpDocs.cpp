@@ -338,7 +338,7 @@ void CashUpDocs::takenNotBooked(DocMarkup& doc, const QString (&types)[6], const
     // follows those taken.
     for (const bool notKnown : {false, true}) {
         for (const ReceiptRows::NotBooked& r : std::as_const(notBookedRows)) {
-            if (r.chargeNotKnown != notKnown || posted.contains(r.recNo))
+            if (r.chargeUnknown != notKnown || posted.contains(r.recNo))
                 continue;
             const QString name = client(r.account, r.name, QStringLiteral("CASH"));
             const QString waits = esc(

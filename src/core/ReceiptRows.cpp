@@ -139,7 +139,7 @@ QList<NotBooked> notBooked(QSqlQuery& q)
             row.holderHost = q.value(9).toString();
             // The CASE's codes, in the order of Lease.
             row.lease = static_cast<Lease>(qBound(0, q.value(12).toInt(), 3));
-            row.chargeNotKnown = q.value(13).toString().trimmed() == QLatin1Char(chargeNotKnown);
+            row.chargeUnknown = q.value(13).toString().trimmed() == QLatin1Char(chargeNotKnown);
             rows.append(row);
         }
         if (!q.isNull(10))

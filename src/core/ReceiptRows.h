@@ -124,7 +124,7 @@ struct NotBooked
     std::array<double, 6> amounts{};
     QString holderHost;
     Lease lease = Lease::None;
-    bool chargeNotKnown = false;
+    bool chargeUnknown = false;
     QList<std::pair<int, QString>> waitsFor;
 };
 // Every receipt taken and not booked yet, with the sales it waits for, its

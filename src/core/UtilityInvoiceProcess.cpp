@@ -10,6 +10,7 @@
 #include "Payment.h"
 #include "Prompt.h"
 #include "ReceiptBooking.h"
+#include "Sale.h"
 #include "SaleRecording.h"
 #include "ShortLockWait.h"
 #include "TillAsk.h"
@@ -18,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -574,8 +574,9 @@ void Utility::printIssued(bool receipt, int number, int issuedAs)
 {
     // Built as the kind it was issued as, whatever is being rung up now (a
     // lost mark may be read back while a return is processed).
-    const int ringingUp = std::exchange(salesMode, receipt ? salesMode : issuedAs);
-    const auto back = qScopeGuard([this, ringingUp] { salesMode = ringingUp; });
+    std::optional<SalesModeScope> kind;
+    if (!receipt)
+        kind.emplace(SalesMode(issuedAs));
     // Closed by the cashier, or refused by the printer (which says so), it
     // is the cashier's to print later; a document the till could not read
     // (the database out of reach, told on the status bar only) is said.

@@ -243,7 +243,7 @@ QString takenNotBookedText(Utility& u)
         return QString();
     QStringList named;
     for (const ReceiptRows::NotBooked& r : ReceiptRows::notBooked(q)) {
-        if (!r.chargeNotKnown)
+        if (!r.chargeUnknown)
             named << ChargeTexts::notBookedText(r);
     }
     if (named.isEmpty())

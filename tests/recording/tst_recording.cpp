@@ -1960,13 +1960,6 @@ void RecordingTest::takenReceiptSettlesWhatItNamed()
     QVERIFY(value(QStringLiteral("SELECT IssuedBy FROM Receipt WHERE MyNumber=50")).isNull());
 }
 
-// Another connection holds the stock row, the store row or a table past the
-// lock timeout. Invoice table (the recording meets it; on SQLite the file's
-// write lock) and SysInfo: nothing is printed or issued, the sale stays in
-// the list (with SysInfo its rows stay stored, unissued, for the next F8). Stock and journal: the
-// invoice went out, so the cashier is told once and the list is emptied; the next F8 books it
-// before the new sale, never a second invoice for it. Either way the cashier is told in words,
-// without a statement or the server's text.
 void RecordingTest::keypadWaitsForNoLock_data()
 {
     QTest::addColumn<bool>("receipt"); // a cash receipt to book, else a client's mark to take back
@@ -2046,6 +2039,13 @@ void RecordingTest::keypadWaitsForNoLock()
     QCOMPARE(prompt->shown().size(), asked);
 }
 
+// Another connection holds the stock row, the store row or a table past the
+// lock timeout. Invoice table (the recording meets it; on SQLite the file's
+// write lock) and SysInfo: nothing is printed or issued, the sale stays in
+// the list (with SysInfo its rows stay stored, unissued, for the next F8). Stock and journal: the
+// invoice went out, so the cashier is told once and the list is emptied; the next F8 books it
+// before the new sale, never a second invoice for it. Either way the cashier is told in words,
+// without a statement or the server's text.
 void RecordingTest::lockPastTimeout_data()
 {
     QTest::addColumn<QString>("locking");
