@@ -14,23 +14,18 @@
 
 namespace PendingInvoice {
 
-Totals totals(int invoice)
+QList<Money::TaxLine> taxLines(int invoice)
 {
-    Totals out;
+    QList<Money::TaxLine> lines;
     // Without a pending invoice there are no lines to read.
     if (invoice == 0)
-        return out;
+        return lines;
     QSqlQuery q = Db::exec(
         QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice});
-    while (q.isActive() && q.next()) {
-        const double price = q.value(0).toDouble();
-        out.total += price;
-        if (q.value(1).toString() == QLatin1String("Y"))
-            out.tax1 += utils->calcTax(price, utils->getTax1());
-        if (q.value(2).toString() == QLatin1String("Y"))
-            out.tax2 += utils->calcTax(price, utils->getTax2());
-    }
-    return out;
+    while (q.isActive() && q.next())
+        lines.append({Money::cents(q.value(0).toDouble()), q.value(1).toString() == QLatin1String("Y"),
+                      q.value(2).toString() == QLatin1String("Y")});
+    return lines;
 }
 
 QDateTime started(int invoice)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include "Sale.h"
 
 #include <QDateTime>
@@ -11,14 +13,9 @@
 // the display, and its rows taken back into a sale.
 namespace PendingInvoice {
 
-struct Totals
-{
-    double total = 0;
-    double tax1 = 0; // each line's tax in whole cents before it is added
-    double tax2 = 0;
-};
-// The sum of the invoice's lines; a failed statement counts as no lines.
-Totals totals(int invoice);
+// The invoice's lines as its taxes see them; a failed statement counts as
+// no lines.
+QList<Money::TaxLine> taxLines(int invoice);
 
 // When the invoice was started; invalid when it is not found.
 QDateTime started(int invoice);

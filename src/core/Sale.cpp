@@ -179,20 +179,27 @@ Sale::Sums Sale::sums() const
     return sums;
 }
 
-double Sale::total(double pendingNet, double pendingTax1, double pendingTax2) const
+QList<Money::TaxLine> Sale::taxLines() const
 {
-    const Sums own = sums();
-    double total = pendingNet + own.net;
-    if (utils->getTaxMode() == Utility::Exclusive)
-        total += pendingTax1 + utils->calcTax(own.taxed1, utils->getTax1()) + pendingTax2 +
-                 utils->calcTax(own.taxed2, utils->getTax2());
-    const double rounding = utils->getRounding(&total);
-    return total - rounding;
+    QList<Money::TaxLine> lines;
+    for (const SaleLine& line : saleLines)
+        lines.append({Money::cents(line.price), line.tax1 == QLatin1String("Y"),
+                      line.tax2 == QLatin1String("Y")});
+    return lines;
+}
+
+double Sale::total(const QList<Money::TaxLine>& pending) const
+{
+    const Money::Figures figures = Money::figures(
+        pending + taxLines(), Money::Rates::of(utils->getTax1(), utils->getTax2()),
+        utils->getTaxMode() == Utility::Inclusive, utils->getRoundingUnit());
+    return Money::amount(figures.due);
 }
 
 double Sale::linesTotal() const
 {
-    double sum = sums().net;
-    const double rounding = utils->getRounding(&sum);
-    return sum - rounding;
+    Money::Cents net = 0;
+    for (const SaleLine& line : saleLines)
+        net += Money::cents(line.price);
+    return Money::amount(net - utils->cashRounding(net));
 }

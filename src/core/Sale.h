@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include <QList>
 #include <QString>
 
@@ -141,10 +143,12 @@ public:
     void turnLines(bool makeNegative);
 
     Sums sums() const;
-    // The total shown: the pending invoice's amounts and taxes and the
-    // lines, with their taxes when prices exclude tax, less the cash
-    // rounding.
-    double total(double pendingNet, double pendingTax1, double pendingTax2) const;
+    // The lines as their document's taxes see them.
+    QList<Money::TaxLine> taxLines() const;
+    // The total shown, as the document will print it: the pending
+    // invoice's lines and these, with their taxes when prices exclude tax,
+    // less the cash rounding.
+    double total(const QList<Money::TaxLine>& pending) const;
     // The lines alone, less the cash rounding.
     double linesTotal() const;
 

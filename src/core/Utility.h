@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Money.h"
 #include "Payment.h"
 #include "SaleRecording.h"
 
@@ -67,13 +68,12 @@ public:
     // The sale being rung up: roundingAs() in the till's sales mode.
     double getRounding(double* val);
     // A total rounded in place to whole cents as a document of its kind
-    // rounds (a refund's cut down, any other's by its sign), and its cash
-    // rounding: the part above the last whole multiple of the unit, cut
-    // toward zero; 0 for a total in whole units.
+    // rounds (Money::total), and its cash rounding by the shop's unit.
     double roundingAs(double* val, bool refund) const;
-    // The cash rounding of a stored document's total, in whole cents
-    // already: the cents stay as they are, whatever the till's mode.
-    double storedRounding(double total) const;
+    // The cash rounding of an amount in whole cents by the shop's unit.
+    Money::Cents cashRounding(Money::Cents total) const { return Money::cashRounding(total, Rounding); }
+    // Money text of whole cents (numStr, two decimals, the money flag).
+    QString centsStr(Money::Cents c) { return numStr(Money::amount(c), 2, true); }
     // A value rounded half away from zero to a number of decimals, on the
     // decimal value it stands for (163.88 x 0.125 is 20.49, not 20.48).
     static double roundDecimals(double value, int places);
@@ -434,10 +434,6 @@ private:
     // Hands a cash-up or period document to the engine and waits for its
     // preview; waitAfter sets the wait cursor again.
     void showCashUpDoc(const QString& markup, bool waitAfter);
-    // The part of a total in whole cents above the last whole multiple of
-    // the cash rounding unit, cut toward zero.
-    double unitPart(double total) const;
-
     int Rounding = 0;
     double ArrearsInterest = 0;
     int MaxStatementDays = 0;

@@ -232,28 +232,29 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
                         v[12].toDouble()});
     }
 
-    double total = 0;
-    double tax1Total = 0;
-    double tax2Total = 0;
+    // The document's figures, made once in whole cents: every line's tax
+    // is its share of the document's, so the lines add up as printed.
+    QList<Money::TaxLine> taxLines;
+    for (const Line& l : rows) {
+        if (l.category != QLatin1String("Notes"))
+            taxLines.append({Money::cents(l.price), l.tax1 == QLatin1String("Y"),
+                             l.tax2 == QLatin1String("Y")});
+    }
+    QList<Money::Taxes> shares;
+    const Money::Figures figures = Money::figures(taxLines, Money::Rates::of(rate1, rate2),
+                                                  TaxMode == Inclusive, Rounding, &shares);
+    auto cents = [this](Money::Cents c) { return centsStr(c); };
+
+    qsizetype taxed = 0;
     for (const Line& l : rows) {
         if (l.category == QLatin1String("Notes"))
             continue;
+        const Money::Taxes lineTax = shares.at(taxed++);
         const bool remarks = l.category == QLatin1String("Remarks");
         const bool priced = !remarks && l.price != 0;
         const bool counted = priced || l.returnable == QLatin1String("Y");
         const bool taxed1 = l.tax1 == QLatin1String("Y");
         const bool taxed2 = l.tax2 == QLatin1String("Y");
-
-        double divisor = 1;
-        if (TaxMode == Inclusive) {
-            if (taxed1)
-                divisor += rate1;
-            if (taxed2)
-                divisor += rate2;
-        }
-        const double net = TaxMode == Inclusive ? l.price / divisor : l.price;
-        const double lineTax1 = taxed1 ? net * rate1 : 0;
-        const double lineTax2 = taxed2 ? net * rate2 : 0;
 
         QString description = esc(l.description);
         if (!l.serialNo.isEmpty())
@@ -284,22 +285,15 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
         doc.attr("unitprice", priced && l.quantity != 0 ? money(unit) : QString());
         doc.attr("category", esc(l.category));
         doc.attr("discount", priced ? money(l.discount) : QString());
-        doc.attr("tax1", money(lineTax1));
-        doc.attr("tax2", money(lineTax2));
+        doc.attr("tax1", cents(lineTax.tax1));
+        doc.attr("tax2", cents(lineTax.tax2));
         doc.attr("taxflags", taxFlags);
         doc.attr("itaxflags", itaxFlags);
         doc.end();
-
-        total += l.price;
-        tax1Total += lineTax1;
-        tax2Total += lineTax2;
     }
 
-    const double subtotal = total;
-    if (TaxMode == Exclusive)
-        total += tax1Total + tax2Total;
-    const double rounding = getRounding(&total);
-    const double due = total - rounding;
+    const double total = Money::amount(figures.total);
+    const double due = Money::amount(figures.due);
     const double out = includeArchive ? balBF : balBF + due;
 
     doc.begin("tail");
@@ -307,17 +301,17 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     doc.attr("tax1name", esc(Tax1Name));
     doc.attr("tax2", money(rate2 * 100));
     doc.attr("tax2name", esc(Tax2Name));
-    // The tax as issued, in whole cents: the month's tax totals add these.
-    doc.attr("tax1total", money(roundCents(tax1Total)));
-    doc.attr("tax2total", money(roundCents(tax2Total)));
-    doc.attr("rounding", money(0 - rounding));
-    doc.attr("subtotal", money(subtotal));
-    doc.attr("total", money(total));
+    // The tax as issued: the month's tax totals add these.
+    doc.attr("tax1total", cents(figures.tax1));
+    doc.attr("tax2total", cents(figures.tax2));
+    doc.attr("rounding", cents(-figures.rounding));
+    doc.attr("subtotal", cents(figures.subtotal));
+    doc.attr("total", cents(figures.total));
     doc.attr("outstanding", money(out));
-    doc.attr("due", money(due));
-    doc.attr("exctotal", money(total - (tax1Total + tax2Total)));
-    doc.attr("exc1total", money(total - tax1Total));
-    doc.attr("exc2total", money(total - tax2Total));
+    doc.attr("due", cents(figures.due));
+    doc.attr("exctotal", cents(figures.excluding));
+    doc.attr("exc1total", cents(figures.excluding1));
+    doc.attr("exc2total", cents(figures.excluding2));
     doc.attr("invfoot1", esc(InvFooter1));
     doc.attr("invfoot2", esc(InvFooter2));
     doc.attr("cashier", esc(loginName));
@@ -329,22 +323,23 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     if (salesMode == 0 || salesMode == 3)
         doc.bareAttr(
             "snapinfo",
-            QStringLiteral("amount=%1&id=%2&strict=true").arg(qRound64(due * 100)).arg(invNo));
+            QStringLiteral("amount=%1&id=%2&strict=true").arg(figures.due).arg(invNo));
     if (takeOutChange > 0) {
         doc.bareAttr("takeOutTendered", tr("Change for ") + money(takeOutChange));
-        doc.bareAttr("takeOutChange", tr("Change Amt ") + money(takeOutChange - due));
+        doc.bareAttr("takeOutChange",
+                     tr("Change Amt ") + cents(Money::cents(takeOutChange) - figures.due));
     }
     doc.end();
 
     if (salesMode == 0)
-        poleDisplay(tr("Total Due"), money(total));
+        poleDisplay(tr("Total Due"), cents(figures.total));
 
     if (retTotal)
         *retTotal = total;
     if (retTax1)
-        *retTax1 = tax1Total;
+        *retTax1 = Money::amount(figures.tax1);
     if (retTax2)
-        *retTax2 = tax2Total;
+        *retTax2 = Money::amount(figures.tax2);
     if (retAccount)
         *retAccount = accValue.toInt();
     return doc.finish();

@@ -360,7 +360,7 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
             account.finish();
         }
         if (first) {
-            const double rounding = u->storedRounding(amount);
+            const double rounding = Money::amount(u->cashRounding(Money::cents(amount)));
             const char* code = postingCode(salesMode);
             batch.exec(
                 QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
@@ -656,8 +656,8 @@ QList<int> Utility::bookInvoices(const QList<int>& numbers)
 
 double Utility::owedAsPosted(double total)
 {
-    const double amount = roundCents(total);
-    return amount - roundCents(storedRounding(amount)) + 0.0;
+    const Money::Cents amount = Money::cents(total);
+    return Money::amount(amount - cashRounding(amount));
 }
 
 QList<Payment::OpenDocument> Utility::salesWaiting(int acc)

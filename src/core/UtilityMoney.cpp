@@ -15,8 +15,14 @@ void Utility::setLocale(const QString& lc)
 
 QString Utility::numStr(double v, int prec, bool round)
 {
-    if (Rounding == 100 && round)
-        return locale.toString(std::trunc(v) + 0.0, 'f', 0);
+    // A shop rounding to whole units shows whole figures without decimals;
+    // a tax, a rounding or a total before its rounding keeps its decimals,
+    // so a document still adds up as printed.
+    if (Rounding == 100 && round) {
+        const double shown = roundDecimals(v, prec);
+        if (shown == std::trunc(shown))
+            return locale.toString(shown + 0.0, 'f', 0);
+    }
     return locale.toString(v, 'f', prec);
 }
 
@@ -109,25 +115,7 @@ double Utility::getRounding(double* val)
 
 double Utility::roundingAs(double* val, bool refund) const
 {
-    if (*val == std::trunc(*val))
-        return 0;
-    double a = *val;
-    a += (refund || a < 0) ? -0.005 : 0.005;
-    *val = std::trunc(a * 100) / 100;
-    return unitPart(*val);
-}
-
-double Utility::storedRounding(double total) const
-{
-    return total == std::trunc(total) ? 0 : unitPart(total);
-}
-
-double Utility::unitPart(double total) const
-{
-    if (Rounding == 0)
-        return 0;
-    const double c = total * 100;
-    // Round the quotient to 6 places first, so 246.9999999 counts as 247 units.
-    const double units = std::trunc(std::round(c / Rounding * 1e6) / 1e6);
-    return (c - Rounding * units) / 100;
+    const Money::Cents total = Money::total(*val, refund);
+    *val = Money::amount(total);
+    return Money::amount(cashRounding(total));
 }

@@ -560,10 +560,11 @@ void LookupsTest::pendingInvoice()
     sql(line, {QStringLiteral("FIRST"), 10, "Y", "N"});
     sql(line, {QStringLiteral("SECOND"), 20, "Y", "Y"});
 
-    const PendingInvoice::Totals totals = PendingInvoice::totals(21);
-    QCOMPARE(totals.total, 30.0);
-    QVERIFY(totals.tax1 > 0 && totals.tax2 > 0);
-    QCOMPARE(PendingInvoice::totals(0).total, 0.0);
+    const QList<Money::TaxLine> lines = PendingInvoice::taxLines(21);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].price + lines[1].price, 3000);
+    QVERIFY(lines[0].taxed1 != lines[0].taxed2 || lines[1].taxed1 != lines[1].taxed2);
+    QVERIFY(PendingInvoice::taxLines(0).isEmpty());
     QCOMPARE(PendingInvoice::started(21), QDateTime(QDate(2026, 3, 11), QTime(9, 30)));
 
     // Another till's claim keeps the invoice where it is, and a mark makes

@@ -202,8 +202,8 @@ void SaleTest::totals_data()
     QTest::addColumn<double>("total");
     QTest::addColumn<double>("linesTotal");
 
-    // Lines 10.01 taxed and 5.00 untaxed at 15 %, a pending invoice of 20
-    // with 3 tax.
+    // Lines 10.01 taxed and 5.00 untaxed at 15 %, a pending invoice's line
+    // of 20 taxed.
     QTest::newRow("inclusive") << "I" << 0 << 35.01 << 15.01;
     QTest::newRow("exclusive: both taxes added") << "E" << 0 << 39.51 << 15.01;
     QTest::newRow("cash rounding to 5 cents") << "I" << 5 << 35.0 << 15.0;
@@ -223,7 +223,7 @@ void SaleTest::totals()
     untaxed.tax1 = QStringLiteral("N");
     sale.add(Sale::price(untaxed, QString(), QString()), 1);
     QCOMPARE(sale.sums().taxed1, 10.01);
-    QCOMPARE(sale.total(20, 3, 0), total);
+    QCOMPARE(sale.total({{2000, true, false}}), total);
     QCOMPARE(sale.linesTotal(), linesTotal);
 }
 

@@ -308,7 +308,7 @@ private:
     // The pending marker and the total display for the current account's
     // pending invoice; returns its price total, t1 and t2 its taxes. A read
     // that fails leaves the marker of the same account as it was.
-    double checkPending(double* t1, double* t2);
+    QList<Money::TaxLine> checkPending();
     // The marker shown or hidden for the current account.
     void setPending(bool pending);
     // The highest pending invoice of an account; 0 for none, -1 after a

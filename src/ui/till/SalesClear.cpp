@@ -51,7 +51,7 @@ void Sales::clearSale(bool newSale)
 
     layOutEditor(0, newSale);
     if (newSale)
-        checkPending(nullptr, nullptr);
+        checkPending();
 
     const QString initials = settings->readEntry(QStringLiteral("/Volatile/Initials"));
     if (!initials.isEmpty())
@@ -122,7 +122,7 @@ void Sales::clear()
     TabWidget2->setTabEnabled(0, selling);
     TabWidget2->setTabEnabled(1, selling);
 
-    checkPending(nullptr, nullptr);
+    checkPending();
     touchTopLevel();
     ItemComboBox->setFocus();
 }

@@ -197,7 +197,7 @@ void Sales::clientTaken()
 {
     haveDetails = true;
     utils->setDetails(getAccountNumber());
-    checkPending(nullptr, nullptr);
+    checkPending();
     welcomeClient();
     applyStatus(clientStatus);
 }
@@ -287,7 +287,7 @@ bool Sales::fillInDetails(const ClientLookup::Criterion& criterion, bool newName
     }
 
     categoryChanged(TypeComboBox->currentIndex());
-    checkPending(nullptr, nullptr);
+    checkPending();
     return !rows.isEmpty();
 }
 

@@ -197,7 +197,7 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
     }
     if (invNo == 0) {
         // The pending invoice went to another till first.
-        checkPending(nullptr, nullptr);
+        checkPending();
         nothingToProcess();
         return;
     }
@@ -236,7 +236,7 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
         showRunningTotal();
     } else {
         clearInvoice();
-        checkPending(nullptr, nullptr);
+        checkPending();
         // The invoice stays pending on the account, though the database
         // could not be read to say so.
         if (!markUnknown && EditPushButton->isHidden())

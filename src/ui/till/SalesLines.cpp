@@ -95,9 +95,7 @@ void Sales::showLine(QTreeWidgetItem* row)
 // when prices exclude tax, the taxes of both; less the cash rounding.
 void Sales::showRunningTotal()
 {
-    double pendingTax1 = 0, pendingTax2 = 0;
-    const double pendingNet = checkPending(&pendingTax1, &pendingTax2);
-    TotalLCD->setText(utils->numStr(sale.total(pendingNet, pendingTax1, pendingTax2), 2, true));
+    TotalLCD->setText(utils->numStr(sale.total(checkPending()), 2, true));
 }
 
 // Adds the line in the item editor to the sale, with its deposit line.

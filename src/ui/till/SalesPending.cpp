@@ -23,7 +23,7 @@ int Sales::pendingInvoice(int account, bool showError)
 // The marker and the total display follow the current account's pending
 // invoice. A failed statement counts as none for the total; the marker of
 // the same account stays, as nothing was read to say it went.
-double Sales::checkPending(double* t1, double* t2)
+QList<Money::TaxLine> Sales::checkPending()
 {
     // No account selected, no pending invoice to look for.
     const int acc = utils->getAccountNumber();
@@ -32,19 +32,12 @@ double Sales::checkPending(double* t1, double* t2)
         setPending(found > 0);
     const int invNo = qMax(found, 0);
 
-    const PendingInvoice::Totals pending = PendingInvoice::totals(invNo);
-    double tot = pending.total;
-    const double ta1 = pending.tax1, ta2 = pending.tax2;
-    const double rtot = tot;
-    if (utils->getTaxMode() == Utility::Exclusive)
-        tot = ta1 + ta2 + tot;
-    if (t1)
-        *t1 = ta1;
-    if (t2)
-        *t2 = ta2;
-    const double rnd = utils->getRounding(&tot);
-    TotalLCD->setText(utils->numStr(tot - rnd, 2, true));
-    return rtot;
+    const QList<Money::TaxLine> pending = PendingInvoice::taxLines(invNo);
+    const Money::Figures figures =
+        Money::figures(pending, Money::Rates::of(utils->getTax1(), utils->getTax2()),
+                       utils->getTaxMode() == Utility::Inclusive, utils->getRoundingUnit());
+    TotalLCD->setText(utils->centsStr(figures.due));
+    return pending;
 }
 
 void Sales::setPending(bool pending)
@@ -154,7 +147,7 @@ void Sales::reopenInvoice(int invNo)
                          QString(), '0');
     }
 
-    checkPending(nullptr, nullptr);
+    checkPending();
 
     TotalLCD->setText(utils->numStr(sale.linesTotal(), 2, true));
     showSale(sale.count() - 1);

@@ -282,7 +282,7 @@ bool Sales::reachDatabase()
         clientDetails();
     else if (sale.isEmpty() && !EditPushButton->isHidden())
         // The pending invoice shown while out of reach, with its total now.
-        checkPending(nullptr, nullptr);
+        checkPending();
     statBar->showMessage(tr("The database is reachable again"), 10000);
     return true;
 }

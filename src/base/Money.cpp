@@ -1,0 +1,161 @@
+#include "Money.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Wide = __int128;
+
+constexpr qint64 rateScale = 1000000;
+// Cents beyond this are no amount a till makes (nor a DECIMAL(12,2) holds).
+constexpr double maxCents = 1e15;
+
+// v x 100 as the decimal it stands for: read back from 15 significant
+// digits, 4.52 x 100 = 451.99999999999994 is 452 again.
+double decimalCents(double v)
+{
+    const double scaled = v * 100;
+    if (!std::isfinite(scaled) || std::abs(scaled) >= maxCents)
+        return 0;
+    return QByteArray::number(scaled, 'g', 15).toDouble();
+}
+
+// num / den to the nearest integer, half away from zero (den > 0).
+Wide divided(Wide num, Wide den)
+{
+    const Wide q = num / den;
+    const Wide r = num % den;
+    if (2 * (r < 0 ? -r : r) >= den)
+        return q + (num < 0 ? -1 : 1);
+    return q;
+}
+
+// total shared over parts in proportion to them (sum their sum): each part
+// cut toward zero, then what is left a cent at a time to the parts with the
+// largest remainders in its direction. The shares add up to total.
+QList<Money::Cents> shared(Money::Cents total, const QList<Wide>& parts, Wide sum)
+{
+    QList<Money::Cents> out(parts.size(), 0);
+    if (sum == 0)
+        return out;
+    QList<std::pair<Wide, qsizetype>> rest;
+    Money::Cents given = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const Wide num = Wide(total) * parts[i];
+        out[i] = static_cast<Money::Cents>(num / sum);
+        given += out[i];
+        const Wide r = num % sum;
+        rest.append({sum < 0 ? -r : r, i});
+    }
+    const Money::Cents left = total - given;
+    std::stable_sort(rest.begin(), rest.end(), [left](const auto& a, const auto& b) {
+        return left < 0 ? a.first < b.first : a.first > b.first;
+    });
+    const Money::Cents step = left < 0 ? -1 : 1;
+    for (qsizetype k = 0; k < rest.size() && k < (left < 0 ? -left : left); ++k)
+        out[rest[k].second] += step;
+    return out;
+}
+
+} // namespace
+
+namespace Money {
+
+Cents cents(double amount)
+{
+    return static_cast<Cents>(std::llround(decimalCents(amount)));
+}
+
+Cents total(double amount, bool refund)
+{
+    const double c = decimalCents(amount);
+    if (refund && c > 0)
+        return static_cast<Cents>(std::floor(c));
+    return static_cast<Cents>(std::llround(c));
+}
+
+Cents cashRounding(Cents total, int unit)
+{
+    return unit > 0 ? total % unit : 0;
+}
+
+Rates Rates::of(double rate1, double rate2)
+{
+    auto millionths = [](double r) {
+        return std::isfinite(r) ? static_cast<qint64>(std::llround(r * rateScale)) : 0;
+    };
+    return {millionths(rate1), millionths(rate2)};
+}
+
+Taxes taxes(const QList<TaxLine>& lines, const Rates& rates, bool inclusive, QList<Taxes>* shares)
+{
+    // Every line's exact tax over one denominator: the two inclusive
+    // divisors multiplied, or the rate's scale.
+    const Wide one = rateScale;
+    const Wide both = one + rates.tax1 + rates.tax2;
+    const Wide only1 = one + rates.tax1;
+    const Wide only2 = one + rates.tax2;
+    const Wide den = inclusive ? only1 * only2 * both : one;
+    auto exact = [&](const TaxLine& l, qint64 rate, bool taxed) -> Wide {
+        if (!taxed)
+            return 0;
+        if (!inclusive)
+            return Wide(l.price) * rate;
+        const Wide divisor = l.taxed1 && l.taxed2 ? both : l.taxed1 ? only1 : only2;
+        return Wide(l.price) * rate * (den / divisor);
+    };
+
+    QList<Wide> parts1;
+    QList<Wide> parts2;
+    Wide sum1 = 0;
+    Wide sum2 = 0;
+    for (const TaxLine& l : lines) {
+        parts1.append(exact(l, rates.tax1, l.taxed1));
+        parts2.append(exact(l, rates.tax2, l.taxed2));
+        sum1 += parts1.last();
+        sum2 += parts2.last();
+    }
+    const Taxes t{static_cast<Cents>(divided(sum1, den)), static_cast<Cents>(divided(sum2, den))};
+    if (shares) {
+        const QList<Cents> s1 = shared(t.tax1, parts1, sum1);
+        const QList<Cents> s2 = shared(t.tax2, parts2, sum2);
+        shares->clear();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            shares->append({s1[i], s2[i]});
+    }
+    return t;
+}
+
+Figures figures(const QList<TaxLine>& lines, const Rates& rates, bool inclusive, int unit,
+                QList<Taxes>* shares)
+{
+    Figures f;
+    for (const TaxLine& l : lines)
+        f.subtotal += l.price;
+    const Taxes t = taxes(lines, rates, inclusive, shares);
+    f.tax1 = t.tax1;
+    f.tax2 = t.tax2;
+    f.total = inclusive ? f.subtotal : f.subtotal + f.tax1 + f.tax2;
+    f.excluding = f.total - f.tax1 - f.tax2;
+    f.excluding1 = f.total - f.tax1;
+    f.excluding2 = f.total - f.tax2;
+    f.rounding = cashRounding(f.total, unit);
+    f.due = f.total - f.rounding;
+    return f;
+}
+
+QList<Cents> split(Cents amount, const QList<Cents>& weights)
+{
+    QList<Wide> parts;
+    Wide sum = 0;
+    for (Cents w : weights) {
+        parts.append(w);
+        sum += w;
+    }
+    return shared(amount, parts, sum);
+}
+
+} // namespace Money
