@@ -59,6 +59,10 @@ struct Taxes
 Taxes taxes(const QList<TaxLine>& lines, const Rates& rates, bool inclusive,
             QList<Taxes>* shares = nullptr);
 
+// The same from a document's line amounts added up by their tax flags, as
+// a statement over its lines reads them.
+Taxes taxesOfSums(double only1, double only2, double both, const Rates& rates, bool inclusive);
+
 // What a document prints, every figure in whole cents and adding up:
 // total = subtotal + the taxes (exclusive) or the subtotal (inclusive);
 // excluding = total - the taxes; due = total - rounding.
