@@ -131,8 +131,9 @@ Taxes taxes(const QList<TaxLine>& lines, const Rates& rates, bool inclusive, QLi
 
 Taxes taxesOfSums(double only1, double only2, double both, const Rates& rates, bool inclusive)
 {
-    return taxes({{cents(only1), true, false}, {cents(only2), false, true}, {cents(both), true, true}},
-                 rates, inclusive);
+    return taxes(
+        {{cents(only1), true, false}, {cents(only2), false, true}, {cents(both), true, true}},
+        rates, inclusive);
 }
 
 Figures figures(const QList<TaxLine>& lines, const Rates& rates, bool inclusive, int unit,

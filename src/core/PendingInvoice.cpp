@@ -23,7 +23,8 @@ QList<Money::TaxLine> taxLines(int invoice)
     QSqlQuery q = Db::exec(
         QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice});
     while (q.isActive() && q.next())
-        lines.append({Money::cents(q.value(0).toDouble()), q.value(1).toString() == QLatin1String("Y"),
+        lines.append({Money::cents(q.value(0).toDouble()),
+                      q.value(1).toString() == QLatin1String("Y"),
                       q.value(2).toString() == QLatin1String("Y")});
     return lines;
 }

@@ -190,9 +190,9 @@ QList<Money::TaxLine> Sale::taxLines() const
 
 double Sale::total(const QList<Money::TaxLine>& pending) const
 {
-    const Money::Figures figures = Money::figures(
-        pending + taxLines(), Money::Rates::of(utils->getTax1(), utils->getTax2()),
-        utils->getTaxMode() == Utility::Inclusive, utils->getRoundingUnit());
+    const Money::Figures figures =
+        Money::figures(pending + taxLines(), Money::Rates::of(utils->getTax1(), utils->getTax2()),
+                       utils->getTaxMode() == Utility::Inclusive, utils->getRoundingUnit());
     return Money::amount(figures.due);
 }
 

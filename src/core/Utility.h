@@ -71,7 +71,10 @@ public:
     // rounds (Money::total), and its cash rounding by the shop's unit.
     double roundingAs(double* val, bool refund) const;
     // The cash rounding of an amount in whole cents by the shop's unit.
-    Money::Cents cashRounding(Money::Cents total) const { return Money::cashRounding(total, Rounding); }
+    Money::Cents cashRounding(Money::Cents total) const
+    {
+        return Money::cashRounding(total, Rounding);
+    }
     // Money text of whole cents (numStr, two decimals, the money flag).
     QString centsStr(Money::Cents c) { return numStr(Money::amount(c), 2, true); }
     // A value rounded half away from zero to a number of decimals, on the

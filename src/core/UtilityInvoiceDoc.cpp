@@ -321,9 +321,8 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     doc.attr("acc", acc);
     doc.attr("client", esc(name));
     if (salesMode == 0 || salesMode == 3)
-        doc.bareAttr(
-            "snapinfo",
-            QStringLiteral("amount=%1&id=%2&strict=true").arg(figures.due).arg(invNo));
+        doc.bareAttr("snapinfo",
+                     QStringLiteral("amount=%1&id=%2&strict=true").arg(figures.due).arg(invNo));
     if (takeOutChange > 0) {
         doc.bareAttr("takeOutTendered", tr("Change for ") + money(takeOutChange));
         doc.bareAttr("takeOutChange",

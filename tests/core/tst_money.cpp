@@ -27,6 +27,10 @@ private slots:
     void owedAsPosted();
     void roundCents_data();
     void roundCents();
+    void figures_data();
+    void figures();
+    void moreNeverOwesLess();
+    void sharesAddUp();
     void discounts_data();
     void discounts();
     void storedText_data();
@@ -60,9 +64,11 @@ void MoneyTest::numStr_data()
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("expected");
     QTest::newRow("grouped money") << 1234.5 << 2 << true << 5 << "1,234.50";
-    QTest::newRow("whole units") << 1234.5 << 2 << true << 100 << "1,234";
-    QTest::newRow("whole units cut") << 1.99 << 2 << true << 100 << "1";
-    QTest::newRow("whole units cut negative") << -1.5 << 2 << true << 100 << "-1";
+    QTest::newRow("whole units") << 1234.0 << 2 << true << 100 << "1,234";
+    // A tax or a rounding in a whole-unit shop keeps its cents: never cut.
+    QTest::newRow("whole units, cents kept") << 1.99 << 2 << true << 100 << "1.99";
+    QTest::newRow("whole units, cents kept negative") << -1.5 << 2 << true << 100 << "-1.50";
+    QTest::newRow("whole units, a hair off whole") << 3.9999999999999996 << 2 << true << 100 << "4";
     QTest::newRow("unit 100 without flag") << 1.99 << 2 << false << 100 << "1.99";
     QTest::newRow("quantity") << 2.0 << 3 << false << 0 << "2.000";
     QTest::newRow("rate") << 0.14 << 4 << false << 0 << "0.1400";
@@ -152,6 +158,14 @@ void MoneyTest::rounding_data()
     QTest::newRow("unit 100") << 12.37 << 100 << false << 12.37 << 0.37;
     QTest::newRow("no unit, cents only") << 12.3449 << 0 << false << 12.34 << 0.0;
     QTest::newRow("refund cuts") << 12.346 << 0 << true << 12.34 << 0.0;
+    // A refund's whole cents stay: 4.52 is 4.51999... in binary.
+    QTest::newRow("refund, whole cents 4.52") << 4.52 << 0 << true << 4.52 << 0.0;
+    QTest::newRow("refund, whole cents 5.13") << 5.13 << 10 << true << 5.13 << 0.03;
+    QTest::newRow("refund, one cent") << 0.01 << 0 << true << 0.01 << 0.0;
+    QTest::newRow("refund, negative half away") << -12.345 << 0 << true << -12.35 << 0.0;
+    // 16.905 is 16.90499... in binary: half a cent up all the same.
+    QTest::newRow("sale, half a cent") << 16.905 << 0 << false << 16.91 << 0.0;
+    QTest::newRow("unit 200: whole units rounded too") << 13.0 << 200 << false << 13.0 << 1.0;
     QTest::newRow("quotient near whole") << 12.35 << 5 << false << 12.35 << 0.0;
     QTest::newRow("beyond 32-bit cents") << 1494999985.05 << 0 << false << 1494999985.05 << 0.0;
     QTest::newRow("beyond 32-bit cents, unit 10")
@@ -186,7 +200,8 @@ void MoneyTest::owedAsPosted_data()
     QTest::newRow("unit 10, a multiple") << 12.30 << 10 << 12.30;
     QTest::newRow("unit 10") << 12.37 << 10 << 12.30;
     QTest::newRow("unit 100") << 12.37 << 100 << 12.00;
-    QTest::newRow("whole units, unit 200") << 13.0 << 200 << 13.0;
+    QTest::newRow("whole units, unit 200") << 13.0 << 200 << 12.0;
+    QTest::newRow("unit 100, 4.52") << 4.52 << 100 << 4.0;
     QTest::newRow("a sum of cents") << 0.1 + 0.2 << 0 << 0.30;
     QTest::newRow("negative, no unit") << -10.07 << 0 << -10.07;
     QTest::newRow("negative, unit 5") << -115.23 << 5 << -115.20;
@@ -202,7 +217,8 @@ void MoneyTest::owedAsPosted()
     for (const bool refund : {false, true}) {
         u->setRefundMode(refund);
         const double r = u->owedAsPosted(total);
-        QVERIFY2(qAbs(r - owed) < 1e-9,
+        // Whole cents exactly: a page adds and shows these.
+        QVERIFY2(r == owed,
                  qPrintable(QStringLiteral("%1 in %2 mode")
                                 .arg(r, 0, 'g', 17)
                                 .arg(refund ? QStringLiteral("refund") : QStringLiteral("sale"))));
@@ -232,6 +248,108 @@ void MoneyTest::roundCents()
     QFETCH(double, expected);
     QCOMPARE(Utility::roundCents(amount), expected);
     QVERIFY(Utility::roundCents(amount) * amount >= 0); // never of the other sign
+}
+
+// A document's figures: each tax rounded once on the document, and the
+// figures add up as printed.
+void MoneyTest::figures_data()
+{
+    QTest::addColumn<QList<Money::TaxLine>>("lines");
+    QTest::addColumn<double>("rate1");
+    QTest::addColumn<double>("rate2");
+    QTest::addColumn<bool>("inclusive");
+    QTest::addColumn<int>("unit");
+    // tax1, tax2, total, excluding, rounding, due
+    QTest::addColumn<QList<qint64>>("expected");
+    const Money::TaxLine t1{0, true, false};
+    auto at = [](Money::TaxLine l, qint64 price) {
+        l.price = price;
+        return l;
+    };
+    QTest::newRow("exclusive 14.70 at 15%") << QList{at(t1, 1470)} << 0.15 << 0.0 << false << 0
+                                            << QList<qint64>{221, 0, 1691, 1470, 0, 1691};
+    QTest::newRow("exclusive 0.50 at 15%")
+        << QList{at(t1, 50)} << 0.15 << 0.0 << false << 0 << QList<qint64>{8, 0, 58, 50, 0, 58};
+    QTest::newRow("exclusive 1.00 at 12.5%") << QList{at(t1, 100)} << 0.125 << 0.0 << false << 0
+                                             << QList<qint64>{13, 0, 113, 100, 0, 113};
+    QTest::newRow("two taxes on 0.10") << QList<Money::TaxLine>{{10, true, true}} << 0.15 << 0.05
+                                       << false << 0 << QList<qint64>{2, 1, 13, 10, 0, 13};
+    QTest::newRow("inclusive 20% on 1.05")
+        << QList{at(t1, 105)} << 0.2 << 0.0 << true << 0 << QList<qint64>{18, 0, 105, 87, 0, 105};
+    QTest::newRow("three lines of 1.10, tax once")
+        << QList{at(t1, 110), at(t1, 110), at(t1, 110)} << 0.15 << 0.0 << false << 5
+        << QList<qint64>{50, 0, 380, 330, 0, 380};
+    QTest::newRow("unit 100, 12.00 at 15%") << QList{at(t1, 1200)} << 0.15 << 0.0 << false << 100
+                                            << QList<qint64>{180, 0, 1380, 1200, 80, 1300};
+    QTest::newRow("refund deposits, unit 10") << QList{at(t1, -450)} << 0.14 << 0.0 << false << 10
+                                              << QList<qint64>{-63, 0, -513, -450, -3, -510};
+    QTest::newRow("inclusive, two taxes and untaxed")
+        << QList<Money::TaxLine>{{1000, true, true}, {500, true, false}, {300, false, false}}
+        << 0.15 << 0.05 << true << 5 << QList<qint64>{190, 42, 1800, 1568, 0, 1800};
+}
+
+void MoneyTest::figures()
+{
+    QFETCH(QList<Money::TaxLine>, lines);
+    QFETCH(double, rate1);
+    QFETCH(double, rate2);
+    QFETCH(bool, inclusive);
+    QFETCH(int, unit);
+    QFETCH(QList<qint64>, expected);
+    const Money::Figures f = Money::figures(lines, Money::Rates::of(rate1, rate2), inclusive, unit);
+    QCOMPARE((QList<qint64>{f.tax1, f.tax2, f.total, f.excluding, f.rounding, f.due}), expected);
+    QCOMPARE(f.excluding + f.tax1 + f.tax2, f.total);
+    QCOMPARE(f.total - f.rounding, f.due);
+    if (!inclusive)
+        QCOMPARE(f.subtotal + f.tax1 + f.tax2, f.total);
+}
+
+// For every unit, a larger total never owes less, and what is owed is
+// the total less its rounding.
+void MoneyTest::moreNeverOwesLess()
+{
+    for (const int unit : {0, 1, 2, 4, 5, 7, 10, 12, 20, 25, 50, 100, 200}) {
+        for (const int sign : {1, -1}) {
+            Money::Cents before = 0;
+            for (Money::Cents c = 1190; c <= 1410; ++c) {
+                const Money::Cents total = sign * c;
+                const Money::Cents due = total - Money::cashRounding(total, unit);
+                if (unit > 0)
+                    QVERIFY(due % unit == 0 || unit > 100);
+                if (c > 1190)
+                    QVERIFY2(sign > 0 ? due >= before : due <= before,
+                             qPrintable(QStringLiteral("unit %1, %2").arg(unit).arg(total)));
+                before = due;
+            }
+        }
+    }
+}
+
+// A document's tax shared over its lines (or departments) adds up to it.
+void MoneyTest::sharesAddUp()
+{
+    const QList<Money::TaxLine> lines{{110, true, false},
+                                      {110, true, true},
+                                      {-333, true, true},
+                                      {7, false, true},
+                                      {1, true, false}};
+    for (const bool inclusive : {false, true}) {
+        QList<Money::Taxes> shares;
+        const Money::Taxes t =
+            Money::taxes(lines, Money::Rates::of(0.15, 0.05), inclusive, &shares);
+        Money::Cents s1 = 0, s2 = 0;
+        for (const Money::Taxes& s : shares) {
+            s1 += s.tax1;
+            s2 += s.tax2;
+        }
+        QCOMPARE(s1, t.tax1);
+        QCOMPARE(s2, t.tax2);
+        QCOMPARE(shares.at(3).tax1, Money::Cents(0)); // untaxed by the first tax
+    }
+    QCOMPARE(Money::split(100, {1, 1, 1}), (QList<Money::Cents>{34, 33, 33}));
+    QCOMPARE(Money::split(-7, {1, 1, 1}), (QList<Money::Cents>{-3, -2, -2}));
+    QCOMPARE(Money::split(10, {5, -2, 7}), (QList<Money::Cents>{5, -2, 7}));
+    QCOMPARE(Money::split(5, {0, 0}), (QList<Money::Cents>{0, 0}));
 }
 
 void MoneyTest::discounts_data()

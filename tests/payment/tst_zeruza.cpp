@@ -19,6 +19,7 @@
 #include "ZeruzaText.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,8 @@ private slots:
     void owedAlikeOnEveryTill();
     void waitsNamedWhereEachWaits_data();
     void waitsNamedWhereEachWaits();
+    void wholeCentsThroughTheTill_data();
+    void wholeCentsThroughTheTill();
     void owedAsIssuedInRefundMode_data();
     void owedAsIssuedInRefundMode();
     void paidOnceAfterALeaseTakenFromARunningTill();
@@ -2562,6 +2565,90 @@ void ZeruzaTest::owedAsIssuedInRefundMode()
                                   .arg(posting.value(1).toDouble(), 0, 'f', 2)
                                   .arg(posting.value(2).toDouble(), 0, 'f', 2)
                             : QString(),
+             posted);
+}
+
+void ZeruzaTest::wholeCentsThroughTheTill_data()
+{
+    QTest::addColumn<QString>("taxMode");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("deposit");
+    QTest::addColumn<bool>("refund");     // Return Goods, in deposit mode
+    QTest::addColumn<QString>("shown");   // the till's total before it is issued
+    QTest::addColumn<QString>("printed"); // the document's total
+    QTest::addColumn<QString>("posted");
+    // Two bottle deposits given back: 4.52 is 4.51999... in binary.
+    QTest::newRow("deposits given back") << "I"
+                                         << "BOTTLE" << 1.0 << 2.26 << true << "4.52"
+                                         << "4.52"
+                                         << "RF 4.52 0.00";
+    // 14.70 + 2.205 tax: 16.905 is 16.90499... in binary.
+    QTest::newRow("exclusive tax, half a cent") << "E"
+                                                << "PLATE" << 14.70 << 0.0 << false << "16.91"
+                                                << "16.91"
+                                                << "I 16.91 0.00";
+    QTest::newRow("exclusive tax 0.50") << "E"
+                                        << "PLATE" << 0.50 << 0.0 << false << "0.58"
+                                        << "0.58"
+                                        << "I 0.58 0.00";
+}
+
+// What the till shows for a sale is what its document prints and what is
+// posted, to the cent.
+void ZeruzaTest::wholeCentsThroughTheTill()
+{
+    QFETCH(QString, taxMode);
+    QFETCH(QString, code);
+    QFETCH(double, price);
+    QFETCH(double, deposit);
+    QFETCH(bool, refund);
+    QFETCH(QString, shown);
+    QFETCH(QString, printed);
+    QFETCH(QString, posted);
+    sql(QStringLiteral("UPDATE SysInfo SET TaxMode=?"), {taxMode});
+    QVERIFY(utils->initClass(false));
+    sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                       "Price, Cost, Quantity, ToQuantity, Tax1, Returnable, Deposit) VALUES "
+                       "(?, 'SHOP', ?, 'EACH', ?, 0, 10, 1, 'Y', ?, ?)"),
+        {code, code, price, QString::fromLatin1(deposit != 0 ? "Y" : "N"), deposit});
+    QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
+    auto till = openTill();
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till->TabWidget2->setCurrentIndex(0);
+    till->NameComboBox->setEditText(QStringLiteral("ACME"));
+    till->AccEdit->setText(QStringLiteral("300"));
+    till->haveDetails = true;
+    utils->setDetails(300);
+    till->tab->setEnabled(true);
+    till->qtyCheck = true;
+    till->depositCheckBox->setChecked(refund);
+    till->tw->setText(code);
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "itemReturnPressed"));
+    till->QuantityEdit->setText(QString::fromLatin1(refund ? "2" : "1"));
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "vendAddItem"));
+    QCOMPARE(till->TotalLCD->text().remove(QLatin1Char('-')), shown);
+
+    if (refund)
+        prompt->answerMessage(0);
+    QString html;
+    prompt->answerDialog([&html](QDialog& d) {
+        if (auto* preview = qobject_cast<DocPrint*>(&d))
+            html = preview->renderer().html();
+        return 1;
+    });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), refund ? "refundInvoice" : "processInvoice"));
+    QVERIFY2(html.contains(QStringLiteral(">") + printed + QStringLiteral("<")) ||
+                 html.contains(QStringLiteral(">-") + printed + QStringLiteral("<")),
+             qPrintable(html));
+    QSqlQuery posting = Db::exec(QStringLiteral(
+        "SELECT Description, Amount, Rounding FROM Journal WHERE Description IN ('I','RF') "
+        "AND MyNumber NOT IN (11, 12)"));
+    QVERIFY(posting.next());
+    QCOMPARE(QStringLiteral("%1 %2 %3")
+                 .arg(posting.value(0).toString())
+                 .arg(std::abs(posting.value(1).toDouble()), 0, 'f', 2)
+                 .arg(posting.value(2).toDouble(), 0, 'f', 2),
              posted);
 }
 
