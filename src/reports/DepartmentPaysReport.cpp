@@ -198,7 +198,8 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
         const bool live = qstrcmp(lines, "InvoiceItem") == 0;
         sql += QStringLiteral("%1SELECT d.CrossRef, r.CashAmount, r.CardAmount, r.ChequeAmount, "
                               "r.EFTAmount, r.CouponAmount, r.BadDebtAmount, d.MyNumber, "
-                              "d.Rounding, i.Tax1, i.Tax2, l.Department, l.Price, l.Tax1, l.Tax2 "
+                              "d.Rounding, i.Tax1, i.Tax2, l.Department, l.Price, l.Tax1, l.Tax2, "
+                              "l.Category "
                               "FROM (")
                    .arg(live ? QString() : QStringLiteral(" UNION ALL ")) +
                both("Journal", "JournalArchive", "MyNumber, CrossRef, Rounding",
@@ -235,7 +236,8 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
             receipt.document(Money::Rates::of(q.value(9).toDouble(), q.value(10).toDouble()),
                              Money::cents(q.value(8).toDouble()));
         }
-        if (q.value(12).isNull()) // a document without lines
+        // A document without lines; notes are no part of its figures.
+        if (q.value(12).isNull() || q.value(15).toString() == QLatin1String("Notes"))
             continue;
         receipt.line(q.value(11).toString(), Money::cents(q.value(12).toDouble()),
                      q.value(13).toString() == QLatin1String("Y"),
