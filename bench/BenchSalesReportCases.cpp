@@ -126,14 +126,14 @@ BenchCase expenditure(const Period& p)
     // Each account's postings summed first, the few accounts then named.
     b.floor = [c, p] {
         c->floor = readAll(
-            Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Amount FROM (SELECT "
-                                    "AccountNumber, SUM(Amount) AS Amount FROM (SELECT "
-                                    "AccountNumber, Amount FROM Journal WHERE MyDate>=? AND "
+            Db::exec(QStringLiteral("SELECT c.Name, c.AccountNumber, s.Due FROM (SELECT "
+                                    "AccountNumber, SUM(Due) AS Due FROM (SELECT AccountNumber, "
+                                    "Amount-Rounding AS Due FROM Journal WHERE MyDate>=? AND "
                                     "MyDate<? AND Description IN ('I','RF') UNION ALL SELECT "
-                                    "AccountNumber, Amount FROM JournalArchive WHERE MyDate>=? "
-                                    "AND MyDate<? AND Description IN ('I','RF')) j GROUP BY "
-                                    "AccountNumber HAVING SUM(Amount) >= 0.005) s JOIN Clients c "
-                                    "ON c.AccountNumber=s.AccountNumber"),
+                                    "AccountNumber, Amount-Rounding FROM JournalArchive WHERE "
+                                    "MyDate>=? AND MyDate<? AND Description IN ('I','RF')) j "
+                                    "GROUP BY AccountNumber HAVING ABS(SUM(Due)) >= 0.005) s "
+                                    "JOIN Clients c ON c.AccountNumber=s.AccountNumber"),
                      twice(Db::daysRange(p.from, p.until))),
             2);
         return c->floor.rows > 0;
@@ -262,7 +262,7 @@ BenchCase departmentPays(const Period& p)
             c->report.sum += d.amount[0];
         return !DepartmentPaysReport::markup(result, p.from, p.until).isEmpty();
     };
-    // One statement: the range's lines of the range's invoices and refunds
+    // One statement: all the lines of the range's invoices and refunds
     // settled by a receipt posted in the range, shared by the receipt's
     // cash (the bench's receipts are paid in cash); the departments apart.
     // SQLite and MariaDB fastest with each line table joined on its
@@ -286,35 +286,40 @@ BenchCase departmentPays(const Period& p)
             sql = QStringLiteral(
                       "SELECT l.Department, %1 FROM (%2) d JOIN Receipt r ON "
                       "r.MyNumber=d.CrossRef JOIN (SELECT InvoiceNumber, Department, Price FROM "
-                      "InvoiceItem WHERE MyDate>=? AND MyDate<? UNION ALL SELECT InvoiceNumber, "
-                      "Department, Price FROM InvoiceItemArchive WHERE MyDate>=? AND MyDate<?) l "
+                      "InvoiceItem UNION ALL SELECT InvoiceNumber, Department, Price FROM "
+                      "InvoiceItemArchive) l "
                       "ON l.InvoiceNumber=d.MyNumber WHERE d.CrossRef IN (SELECT MyNumber FROM "
                       "Journal WHERE MyDate>=? AND MyDate<? AND Description='R' UNION ALL SELECT "
                       "MyNumber FROM JournalArchive WHERE MyDate>=? AND MyDate<? AND "
                       "Description='R') GROUP BY l.Department")
                       .arg(cash, documents);
-            values << twice(r) << twice(r) << twice(r);
+            values << twice(r) << twice(r);
         } else {
             for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
                 sql += QStringLiteral(
                            "%1SELECT l.Department, %2 FROM (%3) d JOIN Receipt r ON "
-                           "r.MyNumber=d.CrossRef JOIN %4 l ON l.InvoiceNumber=d.MyNumber AND "
-                           "l.MyDate>=? AND l.MyDate<? WHERE (d.CrossRef IN (SELECT MyNumber FROM "
+                           "r.MyNumber=d.CrossRef JOIN %4 l ON l.InvoiceNumber=d.MyNumber "
+                           "WHERE (d.CrossRef IN (SELECT MyNumber FROM "
                            "Journal WHERE MyDate>=? AND MyDate<? AND Description='R') OR "
                            "d.CrossRef IN (SELECT MyNumber FROM JournalArchive WHERE MyDate>=? AND "
                            "MyDate<? AND Description='R')) GROUP BY l.Department")
                            .arg(sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL "), cash,
                                 documents, QLatin1String(lines));
-                values << twice(r) << r.from << r.to << twice(r);
+                values << twice(r) << twice(r);
             }
         }
         QSqlQuery q = Db::exec(sql, values);
         Totals t = readAll(q, 1);
         const int departments =
-            Db::scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Department FROM InvoiceItem "
-                                      "WHERE MyDate>=? AND MyDate<? UNION SELECT Department FROM "
-                                      "InvoiceItemArchive WHERE MyDate>=? AND MyDate<?) d"),
-                       twice(r))
+            Db::scalar(
+                QStringLiteral("SELECT COUNT(*) FROM (SELECT Department FROM InvoiceItem WHERE "
+                               "InvoiceNumber IN (%1) UNION SELECT Department FROM "
+                               "InvoiceItemArchive WHERE InvoiceNumber IN (%1)) d")
+                    .arg(QStringLiteral(
+                        "SELECT MyNumber FROM Journal WHERE MyDate>=? AND MyDate<? AND "
+                        "Description IN ('I','RF') UNION ALL SELECT MyNumber FROM JournalArchive "
+                        "WHERE MyDate>=? AND MyDate<? AND Description IN ('I','RF')")),
+                twice(r) + twice(r))
                 .toInt();
         c->floor = {departments, t.sum};
         // A small shop's month may hold no settled lines; the check still

@@ -2,21 +2,21 @@
 
 #include "Db.h"
 #include "DocMarkup.h"
+#include "Money.h"
 #include "PeriodDoc.h"
 #include "Utility.h"
 
-#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
+#include <map>
 
 namespace {
 
 struct Income
 {
-    double value = 0;
+    Money::Cents value = 0;
     double cost = 0;
 };
 
@@ -29,43 +29,63 @@ double sumOf(QSqlQuery& q)
     return total;
 }
 
-// Income and cost of the stock lines of sales invoices and refunds posted in
-// the range: per named department (joined on its name) or of the lines
-// without a department (a blank text, as the catalogue kept one, or NULL
-// where a null text was bound; the work tables hold the range alone). In
-// the Exclusive mode the taxes are added per line, rounded to cents: lines
-// of one price and the same flags carry the same tax, so they are grouped
-// by these too.
-QString linesStatement(const PeriodDoc& period, bool exclusive, bool named)
+// The lines of the range's sales invoices and refunds (the work tables
+// hold the documents posted in the range), added up per document by
+// department, category and tax flags, with the document's own tax rates.
+// Notes are no part of a document's figures. The department is the one of
+// `Departments` it matches (NULL without one). A document's groups come in
+// one order on every engine: its tax's cents are shared in that order.
+QString linesStatement(const PeriodDoc& period)
 {
-    const QString perLine = exclusive ? QStringLiteral(", t.Price, t.Tax1, t.Tax2") : QString();
-    const QString key = named ? QStringLiteral("d.Department") : QStringLiteral("t.Department");
-    return QStringLiteral("SELECT %1, SUM(t.Price), SUM(t.Cost), COUNT(*)%2 FROM %3%4 t, %5 j "
-                          "WHERE %6 AND t.Category='Inventory' AND t.InvoiceNumber=j.MyNumber "
-                          "AND j.Description IN ('I','RF') GROUP BY %1%2")
-        .arg(key, perLine, named ? QStringLiteral("Departments d, ") : QString(),
-             period.u.tempTable, period.u.tempJTable,
-             named ? QStringLiteral("t.Department=d.Department")
-                   : QStringLiteral("(TRIM(t.Department)='' OR t.Department IS NULL)"));
+    return QStringLiteral("SELECT t.InvoiceNumber, d.Department, t.Department, t.Category, "
+                          "t.Tax1, t.Tax2, SUM(t.Price), SUM(t.Cost), i.Tax1, i.Tax2 "
+                          "FROM %1 t JOIN %2 j ON j.MyNumber=t.InvoiceNumber "
+                          "LEFT JOIN Departments d ON d.Department=t.Department "
+                          "LEFT JOIN Invoice i ON i.MyNumber=t.InvoiceNumber "
+                          "WHERE j.Description IN ('I','RF') AND "
+                          "(t.Category IS NULL OR t.Category<>'Notes') "
+                          "GROUP BY t.InvoiceNumber, d.Department, t.Department, t.Category, "
+                          "t.Tax1, t.Tax2, i.Tax1, i.Tax2 ORDER BY t.InvoiceNumber, "
+                          "COALESCE(t.Department, ''), COALESCE(t.Category, ''), t.Tax1, t.Tax2")
+        .arg(period.u.tempTable, period.u.tempJTable);
 }
 
-// Adds each row of a lines statement to the income of its department.
-void addLines(QSqlQuery& q, Utility& u, bool exclusive,
-              const std::function<Income&(const QString&)>& incomeOf)
+// One document's lines of one department, category and tax flags.
+struct Group
 {
-    while (q.next()) {
-        Income& dep = incomeOf(q.value(0).toString());
-        dep.value += q.value(1).toDouble();
-        dep.cost += q.value(2).toDouble();
-        if (!exclusive)
+    Income* income = nullptr; // none: the lines count in no department
+    Money::Cents price = 0;
+    double cost = 0;
+    bool taxed1 = false;
+    bool taxed2 = false;
+};
+
+// Adds a document's groups to their departments: the prices, and in the
+// Exclusive mode each group's share of the document's taxes, made once on
+// the document at the rates it was issued with, so the departments add up
+// to what it invoiced.
+void addDocument(const QList<Group>& groups, const Money::Rates& rates, bool exclusive)
+{
+    QList<Money::TaxLine> lines;
+    for (const Group& g : groups)
+        lines.append({g.price, g.taxed1, g.taxed2});
+    QList<Money::Taxes> shares;
+    Money::taxes(lines, rates, !exclusive, &shares);
+    for (qsizetype k = 0; k < groups.size(); ++k) {
+        const Group& g = groups[k];
+        if (!g.income)
             continue;
-        const double lines = q.value(3).toDouble();
-        const double price = q.value(4).toDouble();
-        if (q.value(5).toString() == QLatin1String("Y"))
-            dep.value += lines * u.calcTax(price, u.getTax1());
-        if (q.value(6).toString() == QLatin1String("Y"))
-            dep.value += lines * u.calcTax(price, u.getTax2());
+        g.income->value += g.price + (exclusive ? shares[k].tax1 + shares[k].tax2 : 0);
+        g.income->cost += g.cost;
     }
+}
+
+// Stock lines and the deposits charged with them (a line without a
+// category) count in their department; remarks do not.
+bool counted(const QVariant& category)
+{
+    const QString c = category.toString().trimmed();
+    return c.isEmpty() || c == QLatin1String("Inventory");
 }
 
 } // namespace
@@ -98,18 +118,36 @@ std::optional<QString> DepartmentIncomeDoc::build(PeriodDoc& period, double* int
     while (q.next())
         departments << q.value(0).toString();
 
-    // A failed lines statement leaves its departments out; the rest is shown.
+    // A failed lines statement leaves the departments out; the rest is shown.
     const bool exclusive = u.getTaxMode() == Utility::Exclusive;
-    QHash<QString, Income> named;
+    std::map<QString, Income> named; // stays where it is as names are added
     Income unnamed;
-    q = Db::exec(linesStatement(period, exclusive, true));
-    const bool namedRead = !u.showDBError(q);
-    if (namedRead)
-        addLines(q, u, exclusive, [&named](const QString& name) -> Income& { return named[name]; });
-    q = Db::exec(linesStatement(period, exclusive, false));
-    const bool unnamedRead = !u.showDBError(q);
-    if (unnamedRead)
-        addLines(q, u, exclusive, [&unnamed](const QString&) -> Income& { return unnamed; });
+    q = Db::exec(linesStatement(period));
+    const bool linesRead = !u.showDBError(q);
+    QList<Group> groups;
+    Money::Rates rates;
+    int document = 0;
+    while (linesRead && q.next()) {
+        if (q.value(0).toInt() != document) {
+            addDocument(groups, rates, exclusive);
+            groups.clear();
+            document = q.value(0).toInt();
+            rates = Money::Rates::of(q.value(8).toDouble(), q.value(9).toDouble());
+        }
+        Group g;
+        if (counted(q.value(3))) {
+            if (!q.value(1).isNull())
+                g.income = &named[q.value(1).toString()];
+            else if (q.value(2).toString().trimmed().isEmpty())
+                g.income = &unnamed;
+        }
+        g.price = Money::cents(q.value(6).toDouble());
+        g.cost = q.value(7).toDouble();
+        g.taxed1 = q.value(4).toString() == QLatin1String("Y");
+        g.taxed2 = q.value(5).toString() == QLatin1String("Y");
+        groups.append(g);
+    }
+    addDocument(groups, rates, exclusive);
 
     DocMarkup doc;
     period.openHead(doc, "monthend2");
@@ -127,28 +165,29 @@ std::optional<QString> DepartmentIncomeDoc::build(PeriodDoc& period, double* int
 
     Income total;
     auto item = [&](const QString& name, const Income& dep) {
+        const double value = Money::amount(dep.value);
         doc.begin("item");
         doc.attr("description", period.esc(name));
-        doc.attr("value", period.money(dep.value));
+        doc.attr("value", period.money(value));
         doc.attr("cost", period.money(dep.cost));
-        doc.attr("percent", period.money(PeriodDoc::percent(dep.value, invoiced)));
-        doc.attr("margin", period.money(PeriodDoc::percent(dep.cost, dep.value)));
+        doc.attr("percent", period.money(PeriodDoc::percent(value, invoiced)));
+        doc.attr("margin", period.money(PeriodDoc::percent(dep.cost, value)));
         doc.end();
         total.value += dep.value;
         total.cost += dep.cost;
     };
-    if (namedRead)
+    if (linesRead) {
         for (const QString& name : std::as_const(departments))
-            item(name, named.value(name));
-    if (unnamedRead)
+            item(name, named[name]);
         item(QString(), unnamed);
+    }
 
     doc.begin("tail");
     doc.attr("description", period.esc(Utility::tr("Totals")));
-    doc.attr("value", period.money(total.value));
+    doc.attr("value", period.money(Money::amount(total.value)));
     doc.attr("cost", period.money(total.cost));
     doc.attr("percent", QString());
-    doc.attr("margin", period.money(PeriodDoc::percent(total.cost, total.value)));
+    doc.attr("margin", period.money(PeriodDoc::percent(total.cost, Money::amount(total.value))));
     doc.end();
     return doc.finish();
 }

@@ -8,9 +8,11 @@ class PeriodDoc;
 
 // The second period document ("monthend2"): the interest charged on
 // arrears in the range, then each department's income and cost of its stock
-// lines on sales invoices and refunds with its share of the invoice income,
-// then the lines without a department, then the totals. A fixed number of
-// statements, whatever the number of departments.
+// lines and the deposits charged with them on sales invoices and refunds,
+// with its share of the invoice income, then the lines without a
+// department, then the totals. The taxes are the documents' own, shared
+// over their departments. A fixed number of statements, whatever the number
+// of departments.
 class DepartmentIncomeDoc
 {
 public:

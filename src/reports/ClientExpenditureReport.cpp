@@ -1,27 +1,27 @@
 #include "ClientExpenditureReport.h"
 
 #include "Db.h"
+#include "Money.h"
 #include "ReportMarkup.h"
-
-#include <cmath>
 
 QSqlQuery ClientExpenditureReport::read(QList<Row>* rows, const QDate& from, const QDate& until)
 {
     const Db::Range range = Db::daysRange(from, until);
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT c.Name, c.AccountNumber, SUM(j.Amount) FROM "
-                       "(SELECT AccountNumber, Amount FROM Journal WHERE MyDate >= ? "
-                       "AND MyDate < ? AND Description IN ('I','RF') UNION ALL "
-                       "SELECT AccountNumber, Amount FROM JournalArchive WHERE MyDate >= ? "
-                       "AND MyDate < ? AND Description IN ('I','RF')) j "
+        QStringLiteral("SELECT c.Name, c.AccountNumber, SUM(j.Due) FROM "
+                       "(SELECT AccountNumber, Amount-Rounding AS Due FROM Journal WHERE "
+                       "MyDate >= ? AND MyDate < ? AND Description IN ('I','RF') UNION ALL "
+                       "SELECT AccountNumber, Amount-Rounding FROM JournalArchive WHERE "
+                       "MyDate >= ? AND MyDate < ? AND Description IN ('I','RF')) j "
                        "JOIN Clients c ON c.AccountNumber=j.AccountNumber "
                        "GROUP BY c.AccountNumber, c.Name ORDER BY c.AccountNumber"),
         {range.from, range.to, range.from, range.to});
     while (q.isActive() && q.next()) {
-        const double amount = q.value(2).toDouble();
-        // Whole cents: a sum of floating amounts may miss zero by a hair.
-        if (std::llround(amount * 100) > 0)
-            rows->append({q.value(0).toString(), q.value(1).toInt(), amount});
+        // What the documents printed as due, in whole cents; a client whose
+        // credit notes outweigh its invoices is listed too.
+        const Money::Cents due = Money::cents(q.value(2).toDouble());
+        if (due != 0)
+            rows->append({q.value(0).toString(), q.value(1).toInt(), Money::amount(due)});
     }
     return q;
 }

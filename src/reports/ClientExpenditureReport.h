@@ -6,9 +6,9 @@
 #include <QSqlQuery>
 #include <QString>
 
-// What each client spent over a range of days: its invoices less its
-// refunds, postings live or archived summed together; accounts that come to
-// nothing or less are left out.
+// What each client spent over a range of days: what its invoices printed as
+// due less its credit notes, postings live or archived summed together;
+// accounts that come to nothing are left out.
 class ClientExpenditureReport
 {
     Q_DECLARE_TR_FUNCTIONS(ClientExpenditureReport)

@@ -3,86 +3,153 @@
 #include "Config.h"
 #include "Db.h"
 #include "Globals.h"
+#include "Money.h"
 #include "ReportMarkup.h"
 #include "Utility.h"
 
-#include <QHash>
+#include <QMap>
 #include <QSqlError>
 
 #include <cmath>
 
 namespace {
 
-using Kinds = DepartmentPaysReport::Kinds;
-
 bool failed(const QSqlQuery& q)
 {
     return q.lastError().isValid();
 }
 
-// The receipt being read: its amounts per kind, the rounding of the
-// documents it settles and their lines per department.
+// A department's figures in whole cents.
+struct Figures
+{
+    Money::Cents amount = 0;
+    Money::Cents tax1 = 0;
+    Money::Cents tax2 = 0;
+};
+
+// A department's figures over the range, per payment kind.
+struct PerKind
+{
+    std::array<Money::Cents, DepartmentPaysReport::kinds> amount{};
+    std::array<Money::Cents, DepartmentPaysReport::kinds> tax1{};
+    std::array<Money::Cents, DepartmentPaysReport::kinds> tax2{};
+};
+
+// The receipt being read: its amounts per kind, and the documents it
+// settles, each taken as it was printed: its taxes made once on it at its
+// own rates and shared over its departments, its rounding as posted.
 class ReceiptSpread
 {
 public:
-    explicit ReceiptSpread(DepartmentPaysReport::Result* result) : result(result) {}
+    explicit ReceiptSpread(const DepartmentPaysReport::Result& known) : known(known) {}
 
-    void start(const Kinds& paid)
+    void start(const QList<Money::Cents>& paid)
     {
         amounts = paid;
         rounding = 0;
-        lines.clear();
+        departments.clear();
     }
-    void document(double documentRounding) { rounding += documentRounding; }
-    void line(const QString& department, double price, double rate1, double rate2)
+    void document(const Money::Rates& documentRates, Money::Cents documentRounding)
     {
-        if (!result->departments.contains(department)) {
+        closeDocument();
+        rates = documentRates;
+        rounding += documentRounding;
+    }
+    void line(const QString& department, Money::Cents price, bool taxed1, bool taxed2)
+    {
+        // Such a line is left out; its tax still counts on its document.
+        if (!known.departments.contains(department))
             qDebug("Internal Error #3");
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            if (groupNames[i] == department && groups[i].taxed1 == taxed1 &&
+                groups[i].taxed2 == taxed2) {
+                groups[i].price += price;
+                return;
+            }
+        }
+        groupNames.append(department);
+        groups.append({price, taxed1, taxed2});
+    }
+    // Shares the documents out over the kinds the receipt was paid in: every
+    // figure split in proportion to the kinds, the largest department's
+    // amount taking what makes each kind's total the documents' total
+    // shared the same way, so a receipt that pays its documents exactly
+    // comes to what it took in each kind.
+    void spread(QMap<QString, PerKind>* range,
+                std::array<Money::Cents, DepartmentPaysReport::kinds>* rangeRounding)
+    {
+        closeDocument();
+        Money::Cents received = 0;
+        for (Money::Cents a : std::as_const(amounts))
+            received += a;
+        if (received == 0) {
+            start({});
             return;
         }
-        DepartmentPaysReport::depPay& q = lines[department];
-        q.amount += price;
-        if (utils->getTaxMode() == Utility::Inclusive) {
-            // Both taxes come out of one net price, as the tax totals do.
-            const double net = price / (1 + rate1 + rate2);
-            q.tax1 += net * rate1;
-            q.tax2 += net * rate2;
-        } else {
-            q.tax1 += price * rate1;
-            q.tax2 += price * rate2;
+        const bool exclusive = utils->getTaxMode() != Utility::Inclusive;
+        Money::Cents due = -rounding;
+        auto largest = departments.cend();
+        for (auto it = departments.cbegin(); it != departments.cend(); ++it) {
+            due += it->amount + (exclusive ? it->tax1 + it->tax2 : 0);
+            if (largest == departments.cend() || qAbs(it->amount) > qAbs(largest->amount))
+                largest = it;
         }
-    }
-    // Shares the documents out over the kinds the receipt was paid in.
-    void spread()
-    {
-        double total = 0;
-        for (double a : amounts)
-            total += a;
-        if (std::fabs(total) >= 0.0001) {
+        const QList<Money::Cents> dueParts = Money::split(due, amounts);
+        const QList<Money::Cents> roundingParts = Money::split(rounding, amounts);
+        QList<Money::Cents> rest = dueParts;
+        for (int k = 0; k < DepartmentPaysReport::kinds; ++k) {
+            (*rangeRounding)[k] += roundingParts[k];
+            rest[k] += roundingParts[k];
+        }
+        for (auto it = departments.cbegin(); it != departments.cend(); ++it) {
+            PerKind& p = (*range)[it.key()];
+            const QList<Money::Cents> amount = Money::split(it->amount, amounts);
+            const QList<Money::Cents> tax1 = Money::split(it->tax1, amounts);
+            const QList<Money::Cents> tax2 = Money::split(it->tax2, amounts);
             for (int k = 0; k < DepartmentPaysReport::kinds; ++k) {
-                const double f = amounts[k] / total;
-                if (std::fabs(f) <= (k == 0 ? 0.000001 : 0.0000001))
-                    continue;
-                result->rounding[k] += rounding * f;
-                for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
-                    const DepartmentPaysReport::depPay& q = it.value();
-                    if (std::llround(q.amount * 100) == 0)
-                        continue;
-                    DepartmentPaysReport::payTypes& p = result->departments[it.key()];
-                    p.amount[k] += q.amount * f;
-                    p.tax1[k] += q.tax1 * f;
-                    p.tax2[k] += q.tax2 * f;
+                p.tax1[k] += tax1[k];
+                p.tax2[k] += tax2[k];
+                if (exclusive)
+                    rest[k] -= tax1[k] + tax2[k];
+                if (it != largest) {
+                    p.amount[k] += amount[k];
+                    rest[k] -= amount[k];
                 }
             }
+        }
+        if (largest != departments.cend()) {
+            PerKind& p = (*range)[largest.key()];
+            for (int k = 0; k < DepartmentPaysReport::kinds; ++k)
+                p.amount[k] += rest[k];
         }
         start({});
     }
 
 private:
-    DepartmentPaysReport::Result* result;
-    Kinds amounts{};
-    double rounding = 0;
-    QHash<QString, DepartmentPaysReport::depPay> lines;
+    // The document's lines by department and tax flags, shared its taxes.
+    void closeDocument()
+    {
+        QList<Money::Taxes> shares;
+        Money::taxes(groups, rates, utils->getTaxMode() == Utility::Inclusive, &shares);
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            if (!known.departments.contains(groupNames[i]))
+                continue;
+            Figures& f = departments[groupNames[i]];
+            f.amount += groups[i].price;
+            f.tax1 += shares[i].tax1;
+            f.tax2 += shares[i].tax2;
+        }
+        groups.clear();
+        groupNames.clear();
+    }
+
+    const DepartmentPaysReport::Result& known;
+    QList<Money::Cents> amounts;
+    Money::Cents rounding = 0;
+    QMap<QString, Figures> departments;
+    Money::Rates rates;
+    QList<Money::TaxLine> groups;
+    QStringList groupNames;
 };
 
 } // namespace
@@ -93,19 +160,27 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
     // "SELECT <columns> FROM <live> WHERE <range> AND <condition> UNION ALL
     // the same FROM <archive>", each on its MyDate index.
     const auto both = [](const char* live, const char* archive, const char* columns,
-                         const char* condition, const char* unionKind = "UNION ALL") {
+                         const char* condition) {
         QString sql;
         for (const char* table : {live, archive})
             sql += QStringLiteral("%1SELECT %2 FROM %3 WHERE MyDate >= ? AND MyDate < ?%4")
-                       .arg(sql.isEmpty() ? QString()
-                                          : QStringLiteral(" %1 ").arg(QLatin1String(unionKind)),
+                       .arg(sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
                             QLatin1String(columns), QLatin1String(table), QLatin1String(condition));
         return sql;
     };
     const QVariantList twice{range.from, range.to, range.from, range.to};
+    // A document counts in the range of its posting, all its lines.
+    const QString posted =
+        both("Journal", "JournalArchive", "MyNumber", " AND Description IN ('I','RF')");
 
+    // The departments of the invoices and refunds posted in the range, each
+    // line table joined on its InvoiceNumber index.
     QSqlQuery q =
-        Db::exec(both("InvoiceItem", "InvoiceItemArchive", "Department", "", "UNION"), twice);
+        Db::exec(QStringLiteral("SELECT l.Department FROM (%1) d JOIN InvoiceItem l ON "
+                                "l.InvoiceNumber=d.MyNumber UNION SELECT l.Department FROM (%1) d "
+                                "JOIN InvoiceItemArchive l ON l.InvoiceNumber=d.MyNumber")
+                     .arg(posted),
+                 twice + twice);
     if (failed(q))
         return q;
     while (q.next())
@@ -113,57 +188,73 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
 
     // Every invoice and refund of the range settled by a receipt posted in
     // the range, with the receipt's amounts, the document's tax rates and
-    // its lines of the range: its live lines (or one row without a line),
-    // then its archived ones, each table joined on its InvoiceNumber index.
+    // all its lines: its live lines (or one row without a line), then its
+    // archived ones, each table joined on its InvoiceNumber index. By
+    // receipt, document, department and flags: a document's tax is shared
+    // in one order on every engine.
     QString sql;
     QVariantList values;
     for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
         const bool live = qstrcmp(lines, "InvoiceItem") == 0;
         sql += QStringLiteral("%1SELECT d.CrossRef, r.CashAmount, r.CardAmount, r.ChequeAmount, "
                               "r.EFTAmount, r.CouponAmount, r.BadDebtAmount, d.MyNumber, "
-                              "d.Rounding, i.Tax1, i.Tax2, l.Department, l.Price, l.Tax1, l.Tax2 "
+                              "d.Rounding, i.Tax1, i.Tax2, l.Department, l.Price, l.Tax1, l.Tax2, "
+                              "l.Category "
                               "FROM (")
                    .arg(live ? QString() : QStringLiteral(" UNION ALL ")) +
                both("Journal", "JournalArchive", "MyNumber, CrossRef, Rounding",
                     " AND Description IN ('I','RF') AND CrossRef<>0") +
                QStringLiteral(") d JOIN Receipt r ON r.MyNumber=d.CrossRef "
                               "LEFT JOIN Invoice i ON i.MyNumber=d.MyNumber %1 JOIN %2 l ON "
-                              "l.InvoiceNumber=d.MyNumber AND l.MyDate >= ? AND l.MyDate < ? "
-                              "WHERE d.CrossRef IN (")
+                              "l.InvoiceNumber=d.MyNumber WHERE d.CrossRef IN (")
                    .arg(QLatin1String(live ? "LEFT" : ""), QLatin1String(lines)) +
                both("Journal", "JournalArchive", "MyNumber", " AND Description='R'") +
                QStringLiteral(")");
-        values << twice << range.from << range.to << twice;
+        values << twice << twice;
     }
-    q = Db::exec(sql + QStringLiteral(" ORDER BY 1, 8"), values);
+    q = Db::exec(sql + QStringLiteral(" ORDER BY 1, 8, 12, 14, 15"), values);
     if (failed(q))
         return q;
-    ReceiptSpread receipt(result);
+    QMap<QString, PerKind> spread;
+    std::array<Money::Cents, kinds> rounding{};
+    ReceiptSpread receipt(*result);
     int current = 0;
     int document = 0;
     while (q.next()) {
         const int number = q.value(0).toInt();
         if (number != current) {
-            receipt.spread();
+            receipt.spread(&spread, &rounding);
             current = number;
-            Kinds paid;
+            QList<Money::Cents> paid;
             for (int k = 0; k < kinds; ++k)
-                paid[k] = q.value(1 + k).toDouble();
+                paid << Money::cents(q.value(1 + k).toDouble());
             receipt.start(paid);
             document = 0;
         }
         if (q.value(7).toInt() != document) {
             document = q.value(7).toInt();
-            receipt.document(q.value(8).toDouble());
+            receipt.document(Money::Rates::of(q.value(9).toDouble(), q.value(10).toDouble()),
+                             Money::cents(q.value(8).toDouble()));
         }
-        if (q.value(12).isNull()) // a document without lines
+        // A document without lines; notes are no part of its figures.
+        if (q.value(12).isNull() || q.value(15).toString() == QLatin1String("Notes"))
             continue;
-        const bool taxed1 = q.value(13).toString() == QLatin1String("Y");
-        const bool taxed2 = q.value(14).toString() == QLatin1String("Y");
-        receipt.line(q.value(11).toString(), q.value(12).toDouble(),
-                     taxed1 ? q.value(9).toDouble() : 0, taxed2 ? q.value(10).toDouble() : 0);
+        receipt.line(q.value(11).toString(), Money::cents(q.value(12).toDouble()),
+                     q.value(13).toString() == QLatin1String("Y"),
+                     q.value(14).toString() == QLatin1String("Y"));
     }
-    receipt.spread();
+    receipt.spread(&spread, &rounding);
+
+    for (auto it = spread.cbegin(); it != spread.cend(); ++it) {
+        payTypes& p = result->departments[it.key()];
+        for (int k = 0; k < kinds; ++k) {
+            p.amount[k] = Money::amount(it->amount[k]);
+            p.tax1[k] = Money::amount(it->tax1[k]);
+            p.tax2[k] = Money::amount(it->tax2[k]);
+        }
+    }
+    for (int k = 0; k < kinds; ++k)
+        result->rounding[k] = Money::amount(rounding[k]);
     return q;
 }
 
@@ -185,25 +276,28 @@ QString DepartmentPaysReport::markup(const Result& result, const QDate& from, co
         text.head(QByteArray("col" + QByteArray::number(k) + "align").constData(),
                   QStringLiteral("right"));
 
-    Kinds g{}, t1{}, t2{};
+    // The totals added up in whole cents.
+    using Sums = std::array<Money::Cents, kinds>;
+    Sums g{}, t1{}, t2{}, r{};
     for (auto it = result.departments.cbegin(); it != result.departments.cend(); ++it) {
         QStringList cells{ReportMarkup::cell(it.key())};
         for (int k = 0; k < kinds; ++k) {
             cells << ReportMarkup::money(it->amount[k]);
-            g[k] += it->amount[k];
-            t1[k] += it->tax1[k];
-            t2[k] += it->tax2[k];
+            g[k] += Money::cents(it->amount[k]);
+            t1[k] += Money::cents(it->tax1[k]);
+            t2[k] += Money::cents(it->tax2[k]);
         }
         text.row(cells, 0);
     }
+    for (int k = 0; k < kinds; ++k)
+        r[k] = Money::cents(result.rounding[k]);
 
     const auto totalsRow = [&text](const QString& caption, int visual, auto value) {
         QStringList cells{ReportMarkup::cell(caption)};
         for (int k = 0; k < kinds; ++k)
-            cells << ReportMarkup::money(value(k));
+            cells << ReportMarkup::money(Money::amount(value(k)));
         text.row(cells, visual);
     };
-    const Kinds& r = result.rounding;
     const bool named1 = !utils->getTax1Name().isEmpty();
     const bool named2 = !utils->getTax2Name().isEmpty();
     const bool inclusive = utils->getTaxMode() == Utility::Inclusive;

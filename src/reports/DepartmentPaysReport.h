@@ -10,9 +10,11 @@
 
 // How the money received over a range of days was paid, by the department
 // of the goods paid for: every receipt posted in the range is spread over
-// the departments of the invoices and refunds of the range that it settles,
-// in the proportions of its six payment kinds (cash, card, cheque, EFT,
-// coupon, bad debt), with the taxes and the documents' rounding.
+// the departments of the invoices and refunds posted in the range that it
+// settles (all their lines), in the proportions of its six payment kinds
+// (cash, card, cheque, EFT, coupon, bad debt), with the taxes and rounding
+// the documents were printed with. Every figure is in whole cents; a
+// receipt that pays its documents exactly comes to its amount in each kind.
 class DepartmentPaysReport
 {
     Q_DECLARE_TR_FUNCTIONS(DepartmentPaysReport)
@@ -21,13 +23,6 @@ public:
     static constexpr int kinds = 6;
     using Kinds = std::array<double, kinds>;
 
-    // One department's lines in the documents of the receipt being spread.
-    struct depPay
-    {
-        double amount = 0;
-        double tax1 = 0;
-        double tax2 = 0;
-    };
     // One department over the range, per payment kind.
     struct payTypes
     {
@@ -37,7 +32,7 @@ public:
     };
     struct Result
     {
-        // Every department with lines in the range, in name order.
+        // Every department of the range's invoices and refunds, in name order.
         QMap<QString, payTypes> departments;
         // The settled documents' rounding per payment kind.
         Kinds rounding{};

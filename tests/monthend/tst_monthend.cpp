@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "Money.h"
 #include "DbFailure.h"
 #include "CashUpDocs.h"
 #include "Config.h"
@@ -6,6 +7,8 @@
 #include "DateDialog.h"
 #include "Db.h"
 #include "DepartmentIncomeDoc.h"
+#include "DepartmentPaysReport.h"
+#include "ClientExpenditureReport.h"
 #include "DocPrint.h"
 #include "Globals.h"
 #include "PeriodDoc.h"
@@ -112,6 +115,10 @@ private slots:
     void taxAsIssued();
     void creditNotesInTheMonth();
     void oneInvoicedPerRun();
+    void departmentIncomeAsIssued_data();
+    void departmentIncomeAsIssued();
+    void monthOfPrintedDocuments_data();
+    void monthOfPrintedDocuments();
     void payments_data();
     void payments();
 
@@ -120,9 +127,10 @@ private slots:
     void templatesShowEveryAttribute();
 
 private:
-    void shop(const char* taxMode, double tax1, double tax2);
+    void shop(const char* taxMode, double tax1, double tax2, int unit = 0);
     void post(int acc, const char* code, const QString& when, double amount, int number,
               double rounding = 0, bool archived = false);
+    // A line; a null category is none (a deposit charged).
     void line(int inv, const QString& when, const QString& department, double price, double cost,
               const char* flags, const char* category = "Inventory");
     // An invoice row with its stored rates, its posting and its lines.
@@ -163,12 +171,12 @@ void MonthEndTest::cleanup()
     closeShop();
 }
 
-void MonthEndTest::shop(const char* taxMode, double tax1, double tax2)
+void MonthEndTest::shop(const char* taxMode, double tax1, double tax2, int unit)
 {
     sql(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Tax1=?, Tax2=?, Tax1Name='VAT', "
-                       "Tax2Name='LEVY', Rounding=0, ALINE1='Shop & Co', ALINE2='', ALINE3='', "
+                       "Tax2Name='LEVY', Rounding=?, ALINE1='Shop & Co', ALINE2='', ALINE3='', "
                        "ALINE4='', ALINE5='', ALINE6='', ALINE7=''"),
-        {QString::fromLatin1(taxMode), tax1, tax2});
+        {QString::fromLatin1(taxMode), tax1, tax2, unit});
     DocOutput::setFactory([this] { return new RecordingEngine(&parsed); });
     newUtility();
     u = utils;
@@ -191,8 +199,10 @@ void MonthEndTest::line(int inv, const QString& when, const QString& department,
     sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, "
                        "Department, Code, Cost, Price, Description, Tax1, Tax2) "
                        "VALUES (?, ?, 1, ?, ?, 'C', ?, ?, 'ITEM', ?, ?)"),
-        {inv, when, QString::fromLatin1(category), department, cost, price,
-         QString(QLatin1Char(flags[0])), QString(QLatin1Char(flags[1]))});
+        {inv, when,
+         category ? QVariant(QString::fromLatin1(category))
+                  : QVariant(QMetaType::fromType<QString>()),
+         department, cost, price, QString(QLatin1Char(flags[0])), QString(QLatin1Char(flags[1]))});
 }
 
 void MonthEndTest::invoice(int number, const QString& when, double rate1, double rate2,
@@ -490,8 +500,8 @@ void MonthEndTest::dailyTakings()
     QCOMPARE(values(doc, "tail", "count invtotal rectotal invave recave"), QStringList{tail});
 }
 
-// Exclusive prices: each line's taxes rounded and added; a refund with its
-// own sign; remarks and quotes left out; the interest of the range; a
+// Exclusive prices: each document's taxes at its own rates added; a refund
+// with its own sign; remarks and quotes left out; the interest of the range; a
 // department without lines; the lines without a department last.
 void MonthEndTest::departmentIncome()
 {
@@ -505,7 +515,8 @@ void MonthEndTest::departmentIncome()
     line(1, at(10), QStringLiteral(""), 3, 1, "NN");
     line(1, at(10), QString(), 2, 0.5, "NN"); // stored as NULL
     line(1, at(10), QStringLiteral("HARDWARE"), 99, 0, "NN", "Remarks");
-    post(1, "RF", at(11), -5.75, 2);
+    invoice(2, at(11), 0.15, 0.05, -5.75);
+    sql(QStringLiteral("UPDATE Journal SET Description='RF' WHERE MyNumber=2"));
     line(2, at(11), QStringLiteral("HARDWARE"), -5, -3, "YN");
     post(1, "Q", at(12), 50, 3);
     line(3, at(12), QStringLiteral("HARDWARE"), 50, 20, "NN");
@@ -783,6 +794,236 @@ void MonthEndTest::oneInvoicedPerRun()
              QStringList{QStringLiteral("2|82.80|41.40")});
     QCOMPARE(values(taxes, "head", "total"), QStringList{QStringLiteral("82.80")});
     QCOMPARE(values(*days.movements(), "tail", "invoiced"), QStringList{QStringLiteral("82.80")});
+}
+
+void MonthEndTest::departmentIncomeAsIssued_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<double>("rateNow"); // the shop's first rate at the month end
+    // "department price flags[ category]" by ";": category "none" for none,
+    // "-" for a blank one.
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QStringList>("items"); // DRINKS, FOOD, the lines without one
+
+    QTest::newRow("exclusive, taxed once on the invoice")
+        << "E" << 0.15 << "FOOD 1.10 YN;FOOD 1.10 YN;FOOD 1.10 YN"
+        << QStringList{"DRINKS|0.00", "FOOD|3.80", "|0.00"};
+    QTest::newRow("exclusive, issued before the rate rose")
+        << "E" << 0.16 << "FOOD 100 YN" << QStringList{"DRINKS|0.00", "FOOD|115.00", "|0.00"};
+    QTest::newRow("exclusive, two taxes shared over departments")
+        << "E" << 0.15 << "FOOD 0.10 YY;DRINKS 0.10 YY"
+        << QStringList{"DRINKS|0.13", "FOOD|0.11", "|0.00"};
+    QTest::newRow("inclusive, a deposit charged")
+        << "I" << 0.15 << "DRINKS 8.25 YN;DRINKS 2.25 YN none"
+        << QStringList{"DRINKS|10.50", "FOOD|0.00", "|0.00"};
+    QTest::newRow("exclusive, a deposit charged with a blank category")
+        << "E" << 0.15 << "DRINKS 8.25 YN;DRINKS 2.25 YN -"
+        << QStringList{"DRINKS|12.08", "FOOD|0.00", "|0.00"};
+    QTest::newRow("inclusive, deposits charged and given back")
+        << "I" << 0.15 << "DRINKS 8.25 YN;DRINKS 2.25 YN none;DRINKS -2.25 YN;-  1.50 NN none"
+        << QStringList{"DRINKS|8.25", "FOOD|0.00", "|1.50"};
+}
+
+// An invoice's departments add up to what it printed: its taxes made once
+// at the rates it was issued with and shared over its departments, the
+// deposits charged counted in their line's department.
+void MonthEndTest::departmentIncomeAsIssued()
+{
+    QFETCH(QString, mode);
+    QFETCH(double, rateNow);
+    QFETCH(QString, lines);
+    QFETCH(QStringList, items);
+    shop(qPrintable(mode), rateNow, 0.05);
+    for (const char* d : {"DRINKS", "FOOD"})
+        sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES (?, 0)"),
+            {QString::fromLatin1(d)});
+    invoice(1, at(10), 0.15, 0.05, 1);
+    for (const QString& l : lines.split(QLatin1Char(';'))) {
+        const QStringList f = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString category = f.value(3, QStringLiteral("Inventory"));
+        const QByteArray latin =
+            category == QLatin1String("-") ? QByteArray("") : category.toLatin1();
+        line(1, at(10), f[0] == QLatin1String("-") ? QString() : f[0], f[1].toDouble(), 0,
+             qPrintable(f[2]), category == QLatin1String("none") ? nullptr : latin.constData());
+    }
+    double printed = 0;
+    QVERIFY(!u->buildInvoice(1, true, 0, &printed, nullptr, nullptr).isEmpty());
+
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    double interest = 0;
+    const QString doc = *DepartmentIncomeDoc::build(period, &interest);
+    QCOMPARE(values(doc, "item", "description value").mid(1), items);
+    QCOMPARE(values(doc, "tail", "value"), QStringList{period.money(printed)});
+}
+
+void MonthEndTest::monthOfPrintedDocuments_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("inclusive") << "I";
+    QTest::newRow("exclusive") << "E";
+}
+
+// A month of sales and credit notes issued and posted by the till under
+// cash units of 0, 5 and 100, with two taxes, deposits charged and given
+// back, and an invoice rung up on the last day of January: the department
+// income, the payments by department and the client expenditure each come
+// to what the documents printed and were paid, to the cent. The work
+// tables hold the lines of the documents posted in the month, whatever
+// the lines' own days.
+void MonthEndTest::monthOfPrintedDocuments()
+{
+    QFETCH(QString, mode);
+    for (const char* d : {"DRINKS", "FOOD", "TOOLS"})
+        sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES (?, 0)"),
+            {QString::fromLatin1(d)});
+    sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (2, 'ANN'), (3, 'BEN'), "
+                       "(4, 'CAL')"));
+    for (const char* role : {"Invoice", "Kitchen", "Receipt"})
+        settings->writeEntry(QStringLiteral("/%1Printer/Preview").arg(QLatin1String(role)),
+                             QStringLiteral("ON"));
+
+    struct Document
+    {
+        int account;
+        bool refund;
+        int unit;
+        QDateTime rungUp;
+        QDateTime issued;
+        // "department price flags category" by ";", "none" for no category.
+        const char* lines;
+    };
+    const auto day = [](int month, int d, int hour) {
+        return QDateTime(QDate(2024, month, d), QTime(hour, 0));
+    };
+    const QList<Document> documents = {
+        {2, false, 0, day(1, 31, 23), day(2, 1, 9),
+         "FOOD 1.10 YN Inventory;FOOD 1.10 YN Inventory;FOOD 1.10 YN Inventory"},
+        {3, false, 5, day(2, 5, 10), day(2, 5, 10),
+         "DRINKS 8.25 YY Inventory;DRINKS 2.25 YY none;TOOLS 3.33 NN Inventory"},
+        {2, false, 100, day(2, 9, 10), day(2, 9, 10), "TOOLS 27.60 YN Inventory"},
+        {3, true, 5, day(2, 12, 10), day(2, 12, 10),
+         "DRINKS -2.25 YY Inventory;FOOD -1.10 YN Inventory"},
+        {1, false, 0, day(2, 20, 10), day(2, 20, 10),
+         "FOOD 0.10 YY Inventory;DRINKS 0.10 YY Inventory;TOOLS 0.10 YN Inventory"},
+        {4, true, 5, day(2, 22, 10), day(2, 22, 10), "TOOLS -6.33 YN Inventory"},
+    };
+
+    // Issued through the till; what each printed.
+    Money::Cents total = 0, tax1 = 0, tax2 = 0, rounding = 0;
+    QList<Money::Cents> due;
+    QMap<int, Money::Cents> spent;
+    for (qsizetype n = 1; n <= documents.size(); ++n) {
+        const Document& d = documents[n - 1];
+        shop(qPrintable(mode), 0.15, 0.05, d.unit);
+        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, "
+                           "Tax2) VALUES (?, ?, ?, 'P', 0.15, 0.05)"),
+            {n, Db::dateTimeText(d.rungUp), d.account});
+        for (const QString& l : QString::fromLatin1(d.lines).split(QLatin1Char(';'))) {
+            const QStringList f = l.split(QLatin1Char(' '));
+            const QByteArray category = f[3].toLatin1();
+            line(n, Db::dateTimeText(d.rungUp), f[0], f[1].toDouble(), 0, qPrintable(f[2]),
+                 f[3] == QLatin1String("none") ? nullptr : category.constData());
+        }
+        env->clock = d.issued;
+        u->setSalesMode(d.refund ? 2 : 0);
+        prompt->answerDialog([](QDialog&) { return 1; });
+        QCOMPARE(u->processInvoice(n, false), 1);
+        double printed = 0, printed1 = 0, printed2 = 0;
+        QVERIFY(!u->buildInvoice(n, true, 0, &printed, &printed1, &printed2).isEmpty());
+        const Money::Cents t = Money::cents(printed);
+        const Money::Cents r = Money::cashRounding(t, d.unit);
+        total += t;
+        tax1 += Money::cents(printed1);
+        tax2 += Money::cents(printed2);
+        rounding += r;
+        due << t - r;
+        spent[d.account] += t - r;
+    }
+    u->setSalesMode(0);
+    QVERIFY(tax1 != 0 && tax2 != 0 && rounding != 0);
+
+    // Paid as posted: receipts of several kinds, one of them for two
+    // invoices, the credit notes paid out.
+    const QList<std::pair<QList<int>, QList<Money::Cents>>> receipts = {{{1, 3}, {1, 2}},
+                                                                        {{2}, {1, 1, 1}},
+                                                                        {{4}, {1}},
+                                                                        {{5}, {3, 0, 0, 1}},
+                                                                        {{6}, {0, 0, 0, 0, 1}}};
+    QList<Money::Cents> received(DepartmentPaysReport::kinds, 0);
+    int number = 100;
+    for (const auto& [paid, weights] : receipts) {
+        ++number;
+        Money::Cents amount = 0;
+        for (int n : paid)
+            amount += due[n - 1];
+        QList<Money::Cents> kinds = Money::split(amount, weights);
+        kinds.resize(DepartmentPaysReport::kinds);
+        QVariantList row{number, Db::dateTimeText(day(2, 25, 10)), documents[paid[0] - 1].account};
+        for (int k = 0; k < DepartmentPaysReport::kinds; ++k) {
+            row << Money::amount(kinds[k]);
+            received[k] += kinds[k];
+        }
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                           "CardAmount, ChequeAmount, EFTAmount, CouponAmount, BadDebtAmount) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            row);
+        post(documents[paid[0] - 1].account, "R", Db::dateTimeText(day(2, 25, 10)),
+             -Money::amount(amount), number);
+        for (int n : paid)
+            sql(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE MyNumber=? AND "
+                               "Description IN ('I','RF')"),
+                {number, n});
+    }
+    // Posted as printed.
+    QCOMPARE(Money::cents(value(QStringLiteral("SELECT SUM(Amount-Rounding) FROM Journal WHERE "
+                                               "Description IN ('I','RF')"))
+                              .toDouble()),
+             total - rounding);
+
+    // The month end's work tables: the documents posted in February.
+    const Db::Range range = Db::daysRange(february, february.addDays(28));
+    QVERIFY(u->makeTempInvoiceItemTable(
+        QStringLiteral("WHERE InvoiceNumber IN (SELECT MyNumber FROM Journal WHERE MyDate>=? "
+                       "AND MyDate<? AND Description IN ('I','RF'))"),
+        true, {range.from, range.to}));
+    QVERIFY(u->makeTempJournalTable(QStringLiteral("WHERE MyDate>=? AND MyDate<?"), true,
+                                    {range.from, range.to}));
+    PeriodDoc month(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    double interest = 0;
+    const QString income = *DepartmentIncomeDoc::build(month, &interest);
+    QCOMPARE(values(income, "tail", "value"), QStringList{month.money(Money::amount(total))});
+
+    const auto money = [this](Money::Cents c) { return u->centsStr(c); };
+    DepartmentPaysReport::Result result;
+    QVERIFY(DepartmentPaysReport::read(&result, february, february.addDays(28)).isActive());
+    QCOMPARE(result.departments.keys(), (QStringList{"DRINKS", "FOOD", "TOOLS"}));
+    const QString pays = DepartmentPaysReport::markup(result, february, february.addDays(28));
+    QStringList totals{QStringLiteral("Totals")};
+    for (Money::Cents k : std::as_const(received))
+        totals << money(k);
+    const QStringList rows = values(pays, "item", "col0 col1 col2 col3 col4 col5 col6");
+    QCOMPARE(rows.last(), totals.join(QLatin1Char('|')));
+    // Each tax and the rounding over the kinds are the documents'.
+    for (const auto& [caption, expected] :
+         {std::pair{"VAT", tax1}, std::pair{"LEVY", tax2}, std::pair{"Rounding", -rounding}}) {
+        Money::Cents sum = 0;
+        for (const QString& r : rows)
+            if (r.section(QLatin1Char('|'), 0, 0) == QLatin1String(caption))
+                for (int k = 1; k <= DepartmentPaysReport::kinds; ++k)
+                    sum += Money::cents(r.section(QLatin1Char('|'), k, k).toDouble());
+        QCOMPARE(sum, expected);
+    }
+
+    QList<ClientExpenditureReport::Row> clients;
+    QVERIFY(ClientExpenditureReport::read(&clients, february, february.addDays(28)).isActive());
+    QStringList got;
+    for (const ClientExpenditureReport::Row& r : std::as_const(clients))
+        got << QStringLiteral("%1|%2").arg(r.account).arg(money(Money::cents(r.amount)));
+    QStringList expected;
+    for (auto it = spent.cbegin(); it != spent.cend(); ++it)
+        expected << QStringLiteral("%1|%2").arg(it.key()).arg(money(it.value()));
+    QCOMPARE(got, expected);
 }
 
 void MonthEndTest::payments_data()

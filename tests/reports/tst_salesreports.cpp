@@ -49,6 +49,10 @@ private slots:
     void departmentPays_data();
     void departmentPays();
     void departmentPaysEmptyRange();
+    void departmentPaysAsPrinted_data();
+    void departmentPaysAsPrinted();
+    void departmentPaysByPosting();
+    void expenditureAsPrinted();
     void dailySales_data();
     void dailySales();
     void commission();
@@ -61,6 +65,9 @@ private slots:
 
 private:
     void fillShop();
+    // June 2018: documents as they printed, whose figures a sum of their
+    // lines or of their amounts would miss.
+    void fillJune();
     // The tax mode and names of the store row.
     void setTaxMode(const char* mode, const QString& name1, const QString& name2);
 
@@ -70,6 +77,9 @@ private:
         QStringList rows; // "cell|cell#visual"
     };
     static Parsed parse(const QString& markup);
+    // The payments by department rows over the days; the error alone when
+    // the report failed.
+    static QStringList paysRows(const QDate& from, const QDate& until);
 
     std::unique_ptr<Sales> till;
 };
@@ -89,6 +99,7 @@ void SalesReportsTest::initTestCase()
     setLogin(QStringLiteral("Admin"));
     setActionLog(true);
     fillShop();
+    fillJune();
 }
 
 void SalesReportsTest::cleanupTestCase()
@@ -257,6 +268,59 @@ void SalesReportsTest::fillShop()
     sql(item, {"A1", "BAKERY", "BAGEL", "EACH", 0, 0, 0, 5, 3});
 }
 
+void SalesReportsTest::fillJune()
+{
+    sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (5, 'DORA'), (6, 'ED'), "
+                       "(7, 'FAY'), (8, 'GUS')"));
+    // Invoices: number, the day its lines were rung up, account.
+    const std::tuple<int, const char*, int> invoices[] = {{801, "2018-06-10 10:00:00", 5},
+                                                          {802, "2018-06-10 11:00:00", 5},
+                                                          {803, "2018-06-15 08:00:00", 6},
+                                                          {807, "2018-05-31 23:00:00", 5},
+                                                          {808, "2018-06-01 08:00:00", 5}};
+    for (const auto& [number, when, account] : invoices)
+        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, "
+                           "Tax2) VALUES (?, ?, ?, 'C', 0.15, 0.05)"),
+            {number, QString::fromLatin1(when), account});
+    // A cent and a half of tax on each of two invoices; three departments
+    // of one invoice; an invoice rung up the day before the month and
+    // issued in it, another rung up in the month and issued the day after.
+    const std::tuple<int, const char*, double, const char*> lines[] = {
+        {801, "FRUIT", 0.10, "Y"}, {802, "FRUIT", 0.10, "Y"}, {803, "A", 1, "N"},
+        {803, "B", 1, "N"},        {803, "C", 1, "N"},        {807, "D", 5, "N"},
+        {808, "E", 2, "N"}};
+    for (const auto& [number, department, price, tax1] : lines)
+        sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, SP, Quantity, "
+                           "Category, Department, Code, Price, Cost, Description, Tax1, Tax2) "
+                           "SELECT MyNumber, MyDate, 'JO', 1, 'Inventory', ?, 'X', ?, 0, 'ITEM', "
+                           "?, 'N' FROM Invoice WHERE MyNumber=?"),
+            {QString::fromLatin1(department), price, QString::fromLatin1(tax1), number});
+    // Postings: account, code, day, amount, number, rounding, receipt.
+    const std::tuple<int, const char*, const char*, double, int, double, int> postings[] = {
+        {5, "I", "2018-06-10 10:00:00", 0.12, 801, 0, 901},
+        {5, "I", "2018-06-10 11:00:00", 0.12, 802, 0, 901},
+        {5, "R", "2018-06-10 11:05:00", -0.24, 901, 0, 0},
+        {6, "I", "2018-06-15 09:00:00", 3, 803, 0, 902},
+        {6, "R", "2018-06-15 09:05:00", -3, 902, 0, 0},
+        {5, "I", "2018-06-01 09:00:00", 5, 807, 0, 903},
+        {5, "R", "2018-06-01 09:05:00", -5, 903, 0, 0},
+        {5, "I", "2018-06-02 09:00:00", 2, 808, 0, 904},
+        {5, "R", "2018-06-02 09:05:00", -2, 904, 0, 0},
+        {6, "I", "2018-06-16 09:00:00", 6.33, 804, 0.03, 0},
+        {7, "RF", "2018-06-20 09:00:00", -4, 805, 0, 0},
+        {8, "I", "2018-06-21 09:00:00", 27.60, 806, 1.60, 0}};
+    for (const auto& [account, code, when, amount, number, rounding, crossRef] : postings)
+        sql(QStringLiteral(
+                "INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                "MyNumber, Rounding, Status, CrossRef) VALUES (?, ?, ?, ?, ?, ?, 'P', ?)"),
+            {account, QString::fromLatin1(code), QString::fromLatin1(when), amount, number,
+             rounding, crossRef});
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "CardAmount) VALUES (901, '2018-06-10 11:05:00', 5, 0.24, 0), "
+                       "(902, '2018-06-15 09:05:00', 6, 1, 2), (903, '2018-06-01 09:05:00', 5, "
+                       "5, 0), (904, '2018-06-02 09:05:00', 5, 2, 0)"));
+}
+
 void SalesReportsTest::setTaxMode(const char* mode, const QString& name1, const QString& name2)
 {
     sql(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Tax1Name=?, Tax2Name=?"),
@@ -290,6 +354,15 @@ SalesReportsTest::Parsed SalesReportsTest::parse(const QString& markup)
     return p;
 }
 
+QStringList SalesReportsTest::paysRows(const QDate& from, const QDate& until)
+{
+    DepartmentPaysReport::Result result;
+    QSqlQuery q = DepartmentPaysReport::read(&result, from, until);
+    if (q.lastError().isValid())
+        return {Db::errorText(q)};
+    return parse(DepartmentPaysReport::markup(result, from, until)).rows;
+}
+
 // The until day's 15:30 lines count and the next day's do not; the line
 // archived with its posting still live counts; quotes and voids do not; a
 // refund takes its quantity off; one row per client and description.
@@ -311,7 +384,8 @@ void SalesReportsTest::purchases()
 
 // Both journals summed per account before the filter: BETA's invoice,
 // archived at a cash-up, and its later refund come to nothing and leave it
-// out; receipts (one numbered like the quote) never count.
+// out; receipts (one numbered like the quote) never count; the cash
+// account's invoice counts as due, its rounding off.
 void SalesReportsTest::expenditure()
 {
     QList<ClientExpenditureReport::Row> rows;
@@ -321,7 +395,7 @@ void SalesReportsTest::expenditure()
     QCOMPARE(p.head.value(QStringLiteral("title")), QStringLiteral("Clients Expenditure Report"));
     QCOMPARE(p.head.value(QStringLiteral("col2align")), QStringLiteral("right"));
     QCOMPARE(p.rows,
-             (QStringList{"CASH|1|55.02#0", "ACME & <SONS>|2|120.00#0", "GAMMA|4|265.00#0"}));
+             (QStringList{"CASH|1|55.00#0", "ACME & <SONS>|2|120.00#0", "GAMMA|4|265.00#0"}));
 }
 
 // Voids of both end days, none of the days around; other types read as
@@ -427,6 +501,55 @@ void SalesReportsTest::departmentPaysEmptyRange()
     QCOMPARE(parse(DepartmentPaysReport::markup(result, last, first)).rows,
              (QStringList{"Totals Excl." + zeros + "#4", "VAT" + zeros + "#4",
                           "Rounding" + zeros + "#2", "Totals" + zeros + "#4"}));
+}
+
+void SalesReportsTest::departmentPaysAsPrinted_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("totals"); // Totals Excl., VAT, Totals: cash|card
+
+    QTest::newRow("inclusive") << "I" << QStringList{"1.18|2.00", "0.02|0.00", "1.20|2.00"};
+    QTest::newRow("exclusive") << "E" << QStringList{"1.20|2.00", "0.04|0.00", "1.24|2.00"};
+}
+
+// The taxes as the invoices printed them, each rounded on its invoice; a
+// receipt of cash and card shares every department so that the rows add
+// up to what each kind took.
+void SalesReportsTest::departmentPaysAsPrinted()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, totals);
+    setTaxMode(qPrintable(mode), QStringLiteral("VAT"), QString());
+    const QString none = QStringLiteral("|0.00|0.00|0.00|0.00#");
+    QCOMPARE(paysRows(QDate(2018, 6, 10), QDate(2018, 6, 15)),
+             (QStringList{"A|0.34|0.66" + none + "0", "B|0.33|0.67" + none + "0",
+                          "C|0.33|0.67" + none + "0", "FRUIT|0.20|0.00" + none + "0",
+                          "Totals Excl.|" + totals[0] + none + "4", "VAT|" + totals[1] + none + "4",
+                          "Rounding|0.00|0.00" + none + "2", "Totals|" + totals[2] + none + "4"}));
+    setTaxMode("I", QStringLiteral("VAT"), QString());
+}
+
+// An invoice counts with all its lines on the day of its posting: the one
+// rung up the day before counts whole, the one rung up that day and
+// issued the next does not.
+void SalesReportsTest::departmentPaysByPosting()
+{
+    const QString none = QStringLiteral("|0.00|0.00|0.00|0.00|0.00#");
+    QCOMPARE(paysRows(QDate(2018, 6, 1), QDate(2018, 6, 1)),
+             (QStringList{"D|5.00" + none + "0", "Totals Excl.|5.00" + none + "4",
+                          "VAT|0.00" + none + "4", "Rounding|0.00" + none + "2",
+                          "Totals|5.00" + none + "4"}));
+}
+
+// What the documents printed as due, their cash rounding off; a client of
+// credit notes alone is listed with its minus.
+void SalesReportsTest::expenditureAsPrinted()
+{
+    QList<ClientExpenditureReport::Row> rows;
+    QSqlQuery q = ClientExpenditureReport::read(&rows, QDate(2018, 6, 1), QDate(2018, 6, 30));
+    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+    QCOMPARE(parse(ClientExpenditureReport::markup(rows)).rows,
+             (QStringList{"DORA|5|7.24#0", "ED|6|9.30#0", "FAY|7|-4.00#0", "GUS|8|26.00#0"}));
 }
 
 void SalesReportsTest::dailySales_data()
