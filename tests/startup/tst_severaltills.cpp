@@ -97,6 +97,16 @@ private slots:
     void overlappingRunRefused();
     void madeFoldersClosedToOthers_data();
     void madeFoldersClosedToOthers();
+    void sharedGroupFolderTaken();
+    void toolKilledWithTheSetUpLeavesNoSave();
+    void stoppedBeforeAnythingIsMade_data();
+    void stoppedBeforeAnythingIsMade();
+    void checkClientHoldsNoLock();
+    void appendOnlyRefused_data();
+    void appendOnlyRefused();
+    void fullFileSystemSaid_data();
+    void fullFileSystemSaid();
+    void secondInterruptOfTheUndoSaid();
 
 private:
     bool startMariaDb();
@@ -142,6 +152,13 @@ private:
     QString writeProgram(const QString& name, const QByteArray& text);
     // The server client, in bin, but that the set-up's last step fails.
     QString failLastStep();
+    // The server client, in bin, but that runs the shell text action in
+    // place of each call whose arguments and input match the pattern.
+    QString clientActingOn(const QString& pattern, const QString& action);
+    // The command run as a process group of its own, to its end; -1 when
+    // it is killed.
+    int followReadmeAsGroup(const QString& home, const QStringList& extra, QByteArray* errors,
+                            const QStringList& env);
     // The server client, in bin, but that the set-up is killed outright at
     // its last step: before the step, or once it is done.
     QString killAtLastStep(bool done);
@@ -682,6 +699,35 @@ QString SeveralTillsTest::failLastStep()
                                 "printf '%s\\n' \"$input\" | '%2' \"$@\"\n")
                      .arg(maria ? QStringLiteral("COMMENT ''") : QStringLiteral("IS NULL"), real)
                      .toUtf8());
+}
+
+QString SeveralTillsTest::clientActingOn(const QString& pattern, const QString& action)
+{
+    const QString program = maria ? QStringLiteral("mariadb") : QStringLiteral("runuser");
+    const QString real = QStandardPaths::findExecutable(program);
+    if (real.isEmpty())
+        return {};
+    return writeProgram(program, QStringLiteral("input=$(cat)\n"
+                                                "case \"$* $input\" in %1)\n%2\nesac\n"
+                                                "printf '%s\\n' \"$input\" | '%3' \"$@\"\n")
+                                     .arg(pattern, action, real)
+                                     .toUtf8());
+}
+
+int SeveralTillsTest::followReadmeAsGroup(const QString& home, const QStringList& extra,
+                                          QByteArray* errors, const QStringList& env)
+{
+    QProcess script;
+    script.setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (startReadme(script, home, extra, adminCode, password, env, true).isEmpty())
+        return -2;
+    if (!script.waitForFinished(150000)) {
+        script.kill();
+        script.waitForFinished();
+        return -2;
+    }
+    *errors = script.readAllStandardError();
+    return script.exitStatus() == QProcess::NormalExit ? script.exitCode() : -1;
 }
 
 QString SeveralTillsTest::killAtLastStep(bool done)
@@ -1858,7 +1904,8 @@ void SeveralTillsTest::settingsPutBackAsTheyWere_data()
     QTest::addColumn<bool>("part");   // a link to another file at an older copy's part name
     QTest::addColumn<bool>("undone"); // the last step fails, else the shop is made
     // Where a run before is killed outright: as its undo puts the file back,
-    // or once its tool has closed the settings folder, before it writes.
+    // once its tool has closed the settings folder, before it writes, or as
+    // its undo drops what it made, stopped once its tool closed the file.
     QTest::addColumn<QString>("killed");
     QTest::newRow("a file of another account, the run undone")
         << false << false << true << QString();
@@ -1871,6 +1918,8 @@ void SeveralTillsTest::settingsPutBackAsTheyWere_data()
         << false << false << true << "undo";
     QTest::newRow("a run before killed once its tool closed the settings folder")
         << false << false << true << "tool";
+    QTest::newRow("a run before stopped as its tool closed the settings, killed in its undo")
+        << false << false << true << "drop";
 }
 
 // A run undone puts the till's settings file back as it was, its mode,
@@ -1959,6 +2008,43 @@ void SeveralTillsTest::settingsPutBackAsTheyWere()
         QCOMPARE(QFile::permissions(folder) & ~QFileDevice::Permissions(0x0700), open);
         QCOMPARE(fileState(file), tills);
         QVERIFY(removeWhatWasLeft(errors));
+    } else if (killed == QLatin1String("drop")) {
+        // The database tool, that closes the settings file and folder as
+        // its store does as it starts, then is stopped with the set-up, whose
+        // undo is killed as it drops what the run made.
+        const QString tool = writeProgram(
+            QStringLiteral("closed-tool"),
+            QStringLiteral("case \"$*\" in *--ddl*) ;; *) exec '%1/src/tools/corvane-db' \"$@\" ;; "
+                           "esac\n"
+                           "chmod 600 '%3' && chmod 700 '%2' || exit\n"
+                           "kill -TERM $PPID\n"
+                           "exit 1\n")
+                .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"), folder, file)
+                .toUtf8());
+        QVERIFY(!tool.isEmpty());
+        const QString dropping =
+            clientActingOn(QStringLiteral("*'DROP '*"), QStringLiteral("kill -9 $PPID; exit 1 ;;"));
+        QVERIFY(!dropping.isEmpty());
+        QVERIFY(followReadmeThrough(dropping, home,
+                                    names + QStringList{QStringLiteral("--install-dir ") +
+                                                        qEnvironmentVariable("CORVANE_BUILD_DIR") +
+                                                        QStringLiteral("/helmark")},
+                                    &errors,
+                                    {QStringLiteral("CORVANE_DB_TOOL=") + tool,
+                                     QStringLiteral("TMPDIR=") + home}) != 0);
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QCOMPARE(modeOf(file), mode_t(0600));
+        // The next run names what was left on the server, and gives the
+        // file and the folder their modes back.
+        QCOMPARE(followReadme(home, names, &errors), 2);
+        QVERIFY2(errors.contains("the till's settings in " + QFile::encodeName(conf) +
+                                 " get back their mode, owner and group"),
+                 errors.constData());
+        QVERIFY2(!errors.contains("older than"), errors.constData());
+        QCOMPARE(QFile::permissions(folder) & ~QFileDevice::Permissions(0x0700), open);
+        QCOMPARE(fileState(file), tills);
+        QVERIFY(removeWhatWasLeft(errors));
+        QCOMPARE(serverState(), before);
     }
     if (undone) {
         const QString wrapper = failLastStep();
@@ -2470,17 +2556,23 @@ void SeveralTillsTest::overlappingRunRefused()
 void SeveralTillsTest::madeFoldersClosedToOthers_data()
 {
     QTest::addColumn<bool>("acl"); // a default ACL that lets another account in, else umask 000
-    QTest::newRow("root's umask 000") << false;
-    QTest::newRow("a default ACL that lets another account write") << true;
+    // The folders made in a group's shared folder (set-group-ID), whose bit they inherit.
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("root's umask 000") << false << false;
+    QTest::newRow("a default ACL that lets another account write") << true << false;
+    QTest::newRow("a group's shared folder") << false << true;
 }
 
 // The folders a run makes for the settings are closed to other accounts
 // from the moment they are made, whatever the umask or a default ACL of the
 // folder they are made in: no other account enters them, or could swap one
-// for a link while the settings, the password with them, are written.
+// for a link while the settings, the password with them, are written. In a
+// group's shared folder they keep its set-group-ID bit, which lets no one
+// in (the database tool closes the settings folder to 0700).
 void SeveralTillsTest::madeFoldersClosedToOthers()
 {
     QFETCH(bool, acl);
+    QFETCH(bool, shared);
     const passwd* nobody = getpwnam("nobody");
     QVERIFY(nobody);
     static int runs = 0;
@@ -2488,7 +2580,8 @@ void SeveralTillsTest::madeFoldersClosedToOthers()
     const QString home = base.filePath(name);
     const QString settings = home + QStringLiteral("/new/deeper");
     QVERIFY(QDir().mkpath(home));
-    QVERIFY(chmod(QFile::encodeName(home).constData(), 0755) == 0);
+    QVERIFY(chown(QFile::encodeName(home).constData(), 0, shared ? nobody->pw_gid : 0) == 0);
+    QVERIFY(chmod(QFile::encodeName(home).constData(), shared ? 02755 : 0755) == 0);
     if (acl) {
         // user::rwx user:nobody:rwx group::r-x mask::rwx other::r-x, as default entries.
         QByteArray value;
@@ -2529,7 +2622,8 @@ void SeveralTillsTest::madeFoldersClosedToOthers()
         QCOMPARE(lstat(QFile::encodeName(folder).constData(), &st), 0);
         QVERIFY(S_ISDIR(st.st_mode));
         QCOMPARE(st.st_uid, geteuid());
-        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        QCOMPARE(st.st_mode & 07777,
+                 mode_t(shared && !folder.endsWith(QLatin1String("/Helmark")) ? 02700 : 0700));
     }
     const auto asNobody = [](const QString& folder) {
         return run(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"),
@@ -2537,6 +2631,346 @@ void SeveralTillsTest::madeFoldersClosedToOthers()
     };
     QCOMPARE(asNobody(home), 0);
     QVERIFY(asNobody(home + QStringLiteral("/new")) != 0);
+}
+
+// In a group's shared settings folder (set-group-ID) the lock and the
+// folder of the copy inherit that bit, which lets no one in: a run killed
+// in its last step is followed by one that prints the command that puts
+// the settings back, with the folder's mode and that bit.
+void SeveralTillsTest::sharedGroupFolderTaken()
+{
+    const passwd* nobody = getpwnam("nobody");
+    QVERIFY(nobody);
+    static int runs = 0;
+    const QString name = QStringLiteral("Shared%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString folder = home + QStringLiteral("/.config/Helmark");
+    const QString conf = folder + QStringLiteral("/Corvane.conf");
+    const QString keptDir = conf + QStringLiteral(".kept-") + name;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(chown(QFile::encodeName(folder).constData(), 0, nobody->pw_gid) == 0);
+    QVERIFY(chmod(QFile::encodeName(folder).constData(), 02750) == 0);
+    QVERIFY(writeOthersFile(conf, "[Global]\nDBServer=till-server\n"));
+    const QString tills = fileState(conf);
+    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    const QString before = serverState();
+    QByteArray errors;
+    QVERIFY2(followReadmeThrough(killAtLastStep(false), home, names, &errors,
+                                 {QStringLiteral("TMPDIR=") + home}) != 0,
+             errors.constData());
+    QCOMPARE(fileState(keptDir + QStringLiteral("/Corvane.conf")), tills);
+    const QByteArray putBack = putBackCommand(keptDir, conf, folder, 02750);
+    QCOMPARE(followReadme(home, names, &errors), 2);
+    QVERIFY2(errors.contains("\n  " + putBack + '\n'), errors.constData());
+    QVERIFY2(!errors.contains("in the way"), errors.constData());
+    QVERIFY(removeWhatWasLeft(errors));
+    QCOMPARE(serverState(), before);
+    QCOMPARE(run(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(putBack)}), 0);
+    QCOMPARE(fileState(conf), tills);
+    QCOMPARE(modeOf(folder), mode_t(02750));
+    QCOMPARE(entries(folder).filter(QStringLiteral("Corvane.conf.")), QStringList());
+}
+
+// The set-up and its database tool killed together as the tool's save
+// writes the settings leave its temporary file (the till login's password
+// in it) and its store's lock file: the next run removes them and names
+// them, and leaves alone a file beside the settings that was there before.
+void SeveralTillsTest::toolKilledWithTheSetUpLeavesNoSave()
+{
+    static int runs = 0;
+    const QString name = QStringLiteral("Together%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString folder = home + QStringLiteral("/.config/Helmark");
+    const QString conf = folder + QStringLiteral("/Corvane.conf");
+    const QString temp = conf + QStringLiteral(".q7Xk2m");
+    const QString backup = conf + QStringLiteral(".backup");
+    // The database tool, that writes the settings, leaves what its save
+    // leaves when it is ended as it writes (its temporary file is its
+    // own), then is killed with the set-up.
+    const QString tool =
+        writeProgram(QStringLiteral("together-tool"),
+                     QStringLiteral("real='%1/src/tools/corvane-db'\n"
+                                    "case \"$*\" in *--ddl*) ;; *) exec \"$real\" \"$@\" ;; esac\n"
+                                    "\"$real\" \"$@\" || exit\n"
+                                    "cp '%2' '%3' && chmod 600 '%3' && : >'%2.lock' || exit\n"
+                                    "kill -9 $PPID $$\n")
+                         .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"), conf, temp)
+                         .toUtf8());
+    QVERIFY(!tool.isEmpty());
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeOthersFile(conf, "[Global]\nDBServer=till-server\n"));
+    QVERIFY(writeFile(backup, "[Global]\nDBServer=till-server\n"));
+    QVERIFY(QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString tills = fileState(conf);
+    const QString backups = fileState(backup);
+    const mode_t folderMode = modeOf(folder);
+    const QString before = serverState();
+    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    QByteArray errors;
+    QVERIFY(followReadme(home,
+                         names + QStringList{QStringLiteral("--install-dir ") +
+                                             qEnvironmentVariable("CORVANE_BUILD_DIR") +
+                                             QStringLiteral("/helmark")},
+                         &errors, adminCode, password,
+                         {QStringLiteral("CORVANE_DB_TOOL=") + tool,
+                          QStringLiteral("TMPDIR=") + home}) != 0);
+    QVERIFY(QFileInfo::exists(temp));
+    QCOMPARE(followReadme(home, names, &errors), 2);
+    for (const QString& left : {temp, conf + QStringLiteral(".lock")}) {
+        QVERIFY2(errors.contains("removed " + QFile::encodeName(left) +
+                                 ", which the database tool of a run of create-shop-db left"),
+                 errors.constData());
+        QVERIFY2(!QFileInfo::exists(left), qPrintable(left));
+    }
+    QCOMPARE(fileState(backup), backups);
+    const QByteArray putBack =
+        putBackCommand(conf + QStringLiteral(".kept-") + name, conf, folder, folderMode);
+    QVERIFY2(errors.contains("\n  " + putBack + '\n'), errors.constData());
+    QVERIFY(removeWhatWasLeft(errors));
+    QCOMPARE(serverState(), before);
+    QCOMPARE(run(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(putBack)}), 0);
+    QCOMPARE(fileState(conf), tills);
+    QCOMPARE(entries(folder),
+             (QStringList{QStringLiteral("Corvane.conf"), QStringLiteral("Corvane.conf.backup")}));
+}
+
+void SeveralTillsTest::stoppedBeforeAnythingIsMade_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("the terminal closed") << SIGHUP;
+    QTest::newRow("Ctrl+C") << SIGINT;
+    QTest::newRow("a kill") << SIGTERM;
+}
+
+// A signal to the set-up's whole process group (its terminal closed,
+// Ctrl+C) while it asks the server about the names, before it makes
+// anything, ends it with the signal's status every time: the lock and the
+// folders it made for the settings are gone.
+void SeveralTillsTest::stoppedBeforeAnythingIsMade()
+{
+    QFETCH(int, signal);
+    static int runs = 0;
+    const QString name = QStringLiteral("Early%1").arg(++runs);
+    const QString home = base.filePath(name);
+    QVERIFY(QDir().mkpath(home));
+    const QString wrapper =
+        clientActingOn(QStringLiteral("*@@port*|*pg_roles*"),
+                       QStringLiteral("kill -%1 0; sleep 30; exit 1 ;;").arg(signal));
+    QVERIFY(!wrapper.isEmpty());
+    const auto remove = qScopeGuard([&wrapper] { QFile::remove(wrapper); });
+    const QString before = serverState();
+    const QStringList env{QStringLiteral("PATH=") + QFileInfo(wrapper).path() + QLatin1Char(':') +
+                          qEnvironmentVariable("PATH")};
+    for (int i = 0; i < 16; ++i) {
+        QByteArray errors;
+        QCOMPARE(followReadmeAsGroup(
+                     home, {QStringLiteral("--name ") + name, QStringLiteral("--user ") + name},
+                     &errors, env),
+                 128 + signal);
+        QVERIFY2(errors.contains("create-shop-db stopped by SIG"), errors.constData());
+        QVERIFY2(errors.contains(": nothing is made"), errors.constData());
+        QCOMPARE(entries(home), maria ? QStringList{QStringLiteral(".my.cnf")} : QStringList());
+    }
+    QCOMPARE(serverState(), before);
+}
+
+// A run killed outright as it waits for the server's answer to a check
+// leaves no client, nor the subshell that waits for one, holding the lock
+// of the settings: the next run goes on. A run that finds the lock held is
+// told how to find what holds it.
+void SeveralTillsTest::checkClientHoldsNoLock()
+{
+    static int runs = 0;
+    const QString name = QStringLiteral("Holder%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString folder = home + QStringLiteral("/.config/Helmark");
+    const QString lock = folder + QStringLiteral("/create-shop-db.lock");
+    const QString marker = home + QStringLiteral("/held");
+    const QString go = home + QStringLiteral("/go");
+    QVERIFY(QDir().mkpath(home));
+    // The first check's client kills the set-up (the outermost process
+    // that runs the script), then waits to be let go.
+    const QString wrapper = clientActingOn(
+        QStringLiteral("*@@port*|*pg_roles*"),
+        QStringLiteral(
+            "    if mkdir '%1' 2>/dev/null; then\n"
+            "        echo $$ >'%1/pid'\n"
+            "        p=$PPID\n"
+            "        while q=$(ps -o ppid= -p \"$p\" | tr -d ' ') &&\n"
+            "            tr '\\0' ' ' <\"/proc/$q/cmdline\" | grep -q create-shop-db; do "
+            "p=$q; done\n"
+            "        kill -9 \"$p\"\n"
+            "        for _ in $(seq 600); do [ -e '%2' ] && break; sleep 0.1; done\n"
+            "    fi ;;")
+            .arg(marker, go));
+    QVERIFY(!wrapper.isEmpty());
+    const auto letGo = qScopeGuard([&] {
+        writeFile(go, "");
+        QFile pid(marker + QStringLiteral("/pid"));
+        if (pid.open(QIODevice::ReadOnly)) {
+            const pid_t held = pid.readAll().trimmed().toInt();
+            for (int i = 0; i < 600 && held > 0 && !ended(held); ++i)
+                QThread::msleep(100);
+        }
+        QFile::remove(wrapper);
+    });
+    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name};
+    const QStringList env{QStringLiteral("PATH=") + QFileInfo(wrapper).path() + QLatin1Char(':') +
+                          qEnvironmentVariable("PATH")};
+    QByteArray errors;
+    QCOMPARE(followReadme(home, names, &errors, adminCode, password, env), -1);
+    QVERIFY(QFileInfo::exists(marker + QStringLiteral("/pid")));
+    const int code = followReadme(home, names, &errors, adminCode, password, env);
+    QVERIFY2(code == 0, errors.constData());
+    QCOMPARE(Config(home + QStringLiteral("/.config")).readEntry(QStringLiteral("/Global/DBName")),
+             name);
+
+    // Another holds the lock: the refusal says how to find it.
+    QVERIFY(QDir().mkdir(lock));
+    QVERIFY(chmod(QFile::encodeName(lock).constData(), 0700) == 0);
+    QProcess holder;
+    holder.start(QStringLiteral("bash"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 9<\"$1/.\" && flock 9 && echo held && exec sleep 120"),
+                  QStringLiteral("holder"), lock});
+    const auto stopHolder = qScopeGuard([&holder] {
+        holder.kill();
+        holder.waitForFinished();
+    });
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(
+        followReadme(home, {QStringLiteral("--name ") + name + QStringLiteral("Next")}, &errors),
+        2);
+    QVERIFY2(errors.contains("still runs"), errors.constData());
+    QVERIFY2(errors.contains("`pgrep -af 'create-shop-db|corvane-db'` on the machine it was "
+                             "started on, or `fuser -v " +
+                             shellQuoted(lock) + "`, lists what holds the lock"),
+             errors.constData());
+}
+
+void SeveralTillsTest::appendOnlyRefused_data()
+{
+    QTest::addColumn<bool>("folder"); // the settings folder made append-only, else the file
+    QTest::newRow("the settings folder append-only") << true;
+    QTest::newRow("the settings file append-only") << false;
+}
+
+// A settings folder or file made append-only, where the tool could not
+// write the settings anew nor an undone run put them back, is refused in
+// words before anything is made.
+void SeveralTillsTest::appendOnlyRefused()
+{
+    QFETCH(bool, folder);
+    static int runs = 0;
+    const QString name = QStringLiteral("Append%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString settings = home + QStringLiteral("/.config/Helmark");
+    const QString conf = settings + QStringLiteral("/Corvane.conf");
+    QVERIFY(QDir().mkpath(settings));
+    QVERIFY(writeOthersFile(conf, "[Global]\nDBServer=till-server\n"));
+    const QString path = folder ? settings : conf;
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+a"), path}) != 0)
+        QSKIP("nothing can be made append-only here");
+    const auto changeable = qScopeGuard([&path] {
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-a"), path});
+    });
+    const QString tills = fileState(conf);
+    const QStringList beside = entries(settings);
+    const QString before = serverState();
+    QByteArray errors;
+    QCOMPARE(followReadme(home,
+                          {QStringLiteral("--name ") + name, QStringLiteral("--user ") + name},
+                          &errors, adminCode, password, {QStringLiteral("TMPDIR=") + home}),
+             2);
+    QVERIFY2(errors.contains("is append-only (chattr +a)"), errors.constData());
+    QVERIFY2(errors.contains("Nothing is made"), errors.constData());
+    QCOMPARE(serverState(), before);
+    QCOMPARE(fileState(conf), tills);
+    QCOMPARE(entries(settings), beside);
+}
+
+void SeveralTillsTest::fullFileSystemSaid_data()
+{
+    QTest::addColumn<bool>("folder"); // the settings folder there, else to be made
+    QTest::newRow("no inode left for the lock") << true;
+    QTest::newRow("no inode left for the settings folder") << false;
+}
+
+// A file system with no room left for the lock (or the folders the settings
+// need) is named as the cause when the run cannot lock the settings.
+void SeveralTillsTest::fullFileSystemSaid()
+{
+    QFETCH(bool, folder);
+    static int runs = 0;
+    const QString name = QStringLiteral("Full%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString config = home + QStringLiteral("/.config");
+    QVERIFY(QDir().mkpath(config));
+    QByteArray said;
+    // Its own folder, then the settings folder when asked: no inode more.
+    if (run(QStringLiteral("mount"),
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+             QStringLiteral("mode=0755,size=64k,nr_inodes=%1").arg(folder ? 2 : 1),
+             QStringLiteral("tmpfs"), config},
+            &said) != 0)
+        QSKIP(qPrintable(QStringLiteral("this machine cannot mount a file system: ") +
+                         QString::fromUtf8(said).trimmed()));
+    const auto unmount = qScopeGuard([&config] { run(QStringLiteral("umount"), {config}); });
+    if (folder)
+        QVERIFY(QDir().mkdir(config + QStringLiteral("/Helmark")));
+    const QStringList beside = entries(config);
+    const QString before = serverState();
+    QByteArray errors;
+    QCOMPARE(followReadme(home,
+                          {QStringLiteral("--name ") + name, QStringLiteral("--user ") + name},
+                          &errors),
+             2);
+    QVERIFY2(errors.contains("could not lock the till's settings in " + QFile::encodeName(config) +
+                             "/Helmark/Corvane.conf (" + QFile::encodeName(config) +
+                             "/Helmark/create-shop-db.lock): the file system it is on is full, "
+                             "or has no inode left"),
+             errors.constData());
+    QCOMPARE(entries(config), beside);
+    QCOMPARE(serverState(), before);
+}
+
+// Ctrl+C pressed again while the undo of a run stopped by the first drops
+// what the run made ends the undo's client too: the run says that its undo
+// was interrupted, and the statements left to run, not that the server
+// did not answer.
+void SeveralTillsTest::secondInterruptOfTheUndoSaid()
+{
+    static int runs = 0;
+    const QString name = QStringLiteral("Twice%1").arg(++runs);
+    const QString home = base.filePath(name);
+    const QString tool =
+        writeProgram(QStringLiteral("interrupted-tool"),
+                     QStringLiteral("case \"$*\" in *--ddl*) kill -INT $PPID; exit 1 ;; esac\n"
+                                    "exec '%1/src/tools/corvane-db' \"$@\"\n")
+                         .arg(qEnvironmentVariable("CORVANE_BUILD_DIR"))
+                         .toUtf8());
+    QVERIFY(!tool.isEmpty());
+    const QString wrapper =
+        clientActingOn(QStringLiteral("*'DROP '*"), QStringLiteral("kill -INT $PPID $$ ;;"));
+    QVERIFY(!wrapper.isEmpty());
+    const QString before = serverState();
+    const QStringList names{QStringLiteral("--name ") + name, QStringLiteral("--user ") + name,
+                            QStringLiteral("--install-dir ") +
+                                qEnvironmentVariable("CORVANE_BUILD_DIR") +
+                                QStringLiteral("/helmark")};
+    QByteArray errors;
+    QCOMPARE(followReadmeThrough(wrapper, home, names, &errors,
+                                 {QStringLiteral("CORVANE_DB_TOOL=") + tool}),
+             128 + SIGINT);
+    QVERIFY2(errors.contains("the undo was interrupted (SIGINT, a second Ctrl+C) before it took "
+                             "back what this run made on the server"),
+             errors.constData());
+    QVERIFY2(!errors.contains("once it answers"), errors.constData());
+    QVERIFY2(errors.contains("create-shop-db stopped by SIGINT before what it made was all "
+                             "taken back"),
+             errors.constData());
+    QVERIFY(removeWhatWasLeft(errors));
+    QCOMPARE(serverState(), before);
 }
 
 int main(int argc, char** argv)
