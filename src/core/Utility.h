@@ -71,7 +71,10 @@ public:
     // rounds (Money::total), and its cash rounding by the shop's unit.
     double roundingAs(double* val, bool refund) const;
     // The cash rounding of an amount in whole cents by the shop's unit.
-    Money::Cents cashRounding(Money::Cents total) const { return Money::cashRounding(total, Rounding); }
+    Money::Cents cashRounding(Money::Cents total) const
+    {
+        return Money::cashRounding(total, Rounding);
+    }
     // Money text of whole cents (numStr, two decimals, the money flag).
     QString centsStr(Money::Cents c) { return numStr(Money::amount(c), 2, true); }
     // A value rounded half away from zero to a number of decimals, on the
@@ -167,6 +170,10 @@ public:
                                   const QVariantList& values = {}, bool indexed = false);
     bool makeTempJournalTable(const QString& where, bool includeArchive,
                               const QVariantList& values = {}, bool indexed = false);
+    // The postings of [from, to), live and archived, and every line, live and
+    // archived, of the sales and credit notes among them, whatever the
+    // lines' own dates: a document counts where it was posted, all of it.
+    bool makePeriodTables(const QString& from, const QString& to, bool indexed = false);
     void dropTempTables();
     void lockTable(const QString& table);
     void unlockTable(const QString& table);
