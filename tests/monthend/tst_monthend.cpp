@@ -829,7 +829,9 @@ void MonthEndTest::pagesAsPrinted()
     const QList<QList<std::pair<int, const char*>>> days = {
         {{0, "10.03 YN;2.50 YN deposit;1.24 YY"},
          {0, "0.36 NY;3.33 NN;0.09 YN"},
-         {2, "-3.72 YN;-2.50 YN returned"}},
+         {2, "-3.72 YN;-2.50 YN returned"},
+         {0, "1.24 YY"},
+         {0, "0.30 YY"}},
         {{0, "0.09 YN;1.05 YY"}, {2, "-1.24 YY"}, {0, "7.77 NY;0.01 YY"}}};
     auto text = [this](std::initializer_list<Money::Cents> figures) {
         QStringList t;
