@@ -26,9 +26,9 @@ bool zeruza()
 }
 
 // Two decimals with a point, whatever the locale and the rounding unit.
-QString fixed(double v)
+QString fixed(Money::Cents c)
 {
-    return QString::number(std::abs(v) < 0.005 ? 0.0 : v, 'f', 2);
+    return QString::number(Money::amount(c), 'f', 2);
 }
 
 } // namespace
@@ -62,9 +62,9 @@ QString CashUpDocs::lines() const
     return recall() ? u.tempTable : QStringLiteral("InvoiceItem");
 }
 
-QString CashUpDocs::money(double v)
+QString CashUpDocs::money(Money::Cents c)
 {
-    return u.numStr(std::abs(v) < 0.005 ? 0.0 : v, 2, true);
+    return u.centsStr(c);
 }
 
 QString CashUpDocs::esc(const QString& s)
@@ -147,13 +147,13 @@ std::optional<QString> CashUpDocs::movements()
 
     DocMarkup doc;
     head(doc, 1, false);
-    double invoiced = 0, received = 0, balance = 0;
+    Money::Cents invoiced = 0, received = 0, balance = 0;
     const QString cash = Utility::tr("CASH");
     while (q.next()) {
         const qlonglong acc = q.value(0).toLongLong();
-        const double inv = q.value(2).toDouble();
-        const double rec = -q.value(3).toDouble();
-        const double bal = q.value(4).toDouble();
+        const Money::Cents inv = Money::cents(q.value(2).toDouble());
+        const Money::Cents rec = -Money::cents(q.value(3).toDouble());
+        const Money::Cents bal = Money::cents(q.value(4).toDouble());
         doc.begin("item");
         doc.attr("acc", q.value(0).toString());
         doc.attr("client", client(acc, q.value(1).toString(), esc(cash)));
@@ -202,59 +202,41 @@ std::optional<QString> CashUpDocs::invoices()
     DocMarkup doc;
     head(doc, 2, true);
     const bool inclusive = u.getTaxMode() == Utility::Inclusive;
-    double invoiced = 0, cost = 0, tax1 = 0, tax2 = 0;
+    Money::Cents invoiced = 0, cost = 0, tax1 = 0, tax2 = 0;
     while (q.next()) {
         const qlonglong acc = q.value(0).toLongLong();
-        const double amount = q.value(1).toDouble();
-        const double round = q.value(3).toDouble();
-        const double r1 = q.value(5).toDouble();
-        const double r2 = q.value(6).toDouble();
-        const double lineCost = q.value(7).toDouble();
-        const double p1 = q.value(8).toDouble();
-        const double p2 = q.value(9).toDouble();
-        const double p12 = q.value(10).toDouble();
-        double t1, t2;
-        if (inclusive) {
-            const double both = p12 / (1 + r1 + r2);
-            t1 = (p1 / (1 + r1) + both) * r1;
-            t2 = (p2 / (1 + r2) + both) * r2;
-        } else {
-            t1 = (p1 + p12) * r1;
-            t2 = (p2 + p12) * r2;
-        }
-        // The recall takes off only a positive rounding.
-        const double net = recall() ? amount - (round > 0 ? round : 0) : amount - round;
+        const Money::Cents round = Money::cents(q.value(3).toDouble());
+        // What the document printed as due, and its taxes as it printed
+        // them: on its lines, at its own rates, rounded once.
+        const Money::Cents net = Money::cents(q.value(1).toDouble()) - round;
+        const Money::Cents lineCost = Money::cents(q.value(7).toDouble());
+        const Money::Taxes t = Money::taxesOfSums(
+            q.value(8).toDouble(), q.value(9).toDouble(), q.value(10).toDouble(),
+            Money::Rates::of(q.value(5).toDouble(), q.value(6).toDouble()), inclusive);
         doc.begin("item");
         doc.attr("number", q.value(2).toString());
         doc.attr("acc", q.value(0).toString());
         doc.attr("client", client(acc, q.value(4).toString(), QStringLiteral("CASH")));
-        const QString netText = money(net), t1Text = money(t1), t2Text = money(t2);
-        doc.attr("amount", netText);
+        doc.attr("amount", money(net));
         doc.attr("cost", money(lineCost));
-        doc.attr("tax1", t1Text);
-        doc.attr("tax2", t2Text);
+        doc.attr("tax1", money(t.tax1));
+        doc.attr("tax2", money(t.tax2));
         doc.end();
-        if (recall()) {
-            invoiced += net;
-            tax1 += t1;
-            tax2 += t2;
-        } else {
-            // The day's totals are those of the printed figures.
-            invoiced += u.strNum(netText, true);
-            tax1 += u.strNum(t1Text, true);
-            tax2 += u.strNum(t2Text, true);
-        }
+        invoiced += net;
+        tax1 += t.tax1;
+        tax2 += t.tax2;
         cost += lineCost;
         rounding += round;
     }
-    const double outlay = cost + tax1 + tax2;
+    const Money::Cents outlay = cost + tax1 + tax2;
     // Without cost or taxes there is no mark-up to show.
-    const double margin = std::abs(outlay) < 0.005 ? 0 : (invoiced / outlay - 1) * 100;
+    const double margin =
+        outlay == 0 ? 0 : (static_cast<double>(invoiced) / static_cast<double>(outlay) - 1) * 100;
     doc.begin("tail");
     doc.attr("invoiced", money(invoiced));
     doc.attr("cost", money(cost));
     doc.attr("profit", money(invoiced - outlay));
-    doc.attr("margin", money(margin));
+    doc.attr("margin", money(Money::cents(margin)));
     doc.attr("tax1", money(tax1));
     doc.attr("tax2", money(tax2));
     doc.end();
@@ -302,14 +284,14 @@ std::optional<QString> CashUpDocs::receipts()
                               QStringLiteral("Bad Debt")};
     DocMarkup doc;
     head(doc, 3, true);
-    double received = 0;
+    Money::Cents received = 0;
     QSet<int> posted;
     while (q.next()) {
         posted.insert(q.value(2).toInt());
         const QString name =
             client(q.value(0).toLongLong(), q.value(3).toString(), QStringLiteral("CASH"));
         for (int k = 0; k < 6; ++k) {
-            const double paid = q.value(4 + k).toDouble();
+            const Money::Cents paid = Money::cents(q.value(4 + k).toDouble());
             if (paid == 0)
                 continue;
             doc.begin("item");
@@ -321,7 +303,7 @@ std::optional<QString> CashUpDocs::receipts()
             doc.end();
             kinds[k] += paid;
         }
-        received += q.value(1).toDouble();
+        received += Money::cents(q.value(1).toDouble());
     }
     q.finish();
     if (!recall())
@@ -345,7 +327,7 @@ void CashUpDocs::takenNotBooked(DocMarkup& doc, const QString (&types)[6], const
                 notKnown ? ChargeTexts::notKnownText()
                          : Utility::tr("taken, not booked: %1").arg(ChargeTexts::waitsForText(r)));
             for (int k = 0; k < 6; ++k) {
-                const double paid = r.amounts[k];
+                const Money::Cents paid = Money::cents(r.amounts[k]);
                 if (paid == 0)
                     continue;
                 doc.begin("item");
@@ -365,11 +347,11 @@ void CashUpDocs::takenNotBooked(DocMarkup& doc, const QString (&types)[6], const
 
 QString CashUpDocs::paymentKinds()
 {
-    const double cash = kinds[0], card = kinds[1], cheque = kinds[2], coupon = kinds[3],
-                 eft = kinds[4], bad = kinds[5];
+    const Money::Cents cash = kinds[0], card = kinds[1], cheque = kinds[2], coupon = kinds[3],
+                       eft = kinds[4], bad = kinds[5];
     // The recall writes every value as money; the day's cash-up writes some
     // lines with two fixed decimals.
-    auto other = [this](double v) { return recall() ? money(v) : fixed(v); };
+    auto other = [this](Money::Cents c) { return recall() ? money(c) : fixed(c); };
     const QString eftType = !zeruza()  ? Utility::tr("EFT")
                             : recall() ? Utility::tr("On Acc")
                                        : Utility::tr("On Acc.");
@@ -401,13 +383,13 @@ QString CashUpDocs::paymentKinds()
                                    Utility::tr("Write Off's")};
         for (int k = 0; k < 6; ++k) {
             // Coupons and write-offs with the sign of their own lines.
-            const double shown = k == 3 || k == 5 ? -notBooked[k] : notBooked[k];
+            const Money::Cents shown = k == 3 || k == 5 ? -notBooked[k] : notBooked[k];
             if (notBooked[k] != 0)
                 line(Utility::tr("%1 taken, not booked").arg(kindOf[k]), money(shown),
                      money(shown));
         }
     }
-    const double total = cash + cheque + card + eft - coupon - bad;
+    const Money::Cents total = cash + cheque + card + eft - coupon - bad;
     doc.begin("tail");
     doc.attr("total", money(total));
     doc.attr("amount", money(total));
@@ -441,11 +423,11 @@ std::optional<QString> CashUpDocs::productSales()
 
     DocMarkup doc;
     head(doc, 5, true);
-    double cost = 0, sales = 0;
+    Money::Cents cost = 0, sales = 0;
     while (q.next()) {
         const double quantity = q.value(2).toDouble();
-        const double itemCost = q.value(3).toDouble();
-        const double itemSales = q.value(4).toDouble();
+        const Money::Cents itemCost = Money::cents(q.value(3).toDouble());
+        const Money::Cents itemSales = Money::cents(q.value(4).toDouble());
         const qlonglong thousandths = std::llround(quantity * 1000);
         doc.begin("item");
         doc.attr("code", esc(q.value(0).toString()));

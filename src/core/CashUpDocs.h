@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Money.h"
 #include "ReceiptRows.h"
 
 #include <QDate>
@@ -44,13 +45,13 @@ public:
     std::optional<QString> productSales(); // "cashup5"
 
     // The payment-kind sums in the order of the Receipt columns: cash,
-    // card, cheque, coupon, EFT, bad debt; and the rounding sum.
-    double kinds[6] = {0, 0, 0, 0, 0, 0};
-    double rounding = 0;
+    // card, cheque, coupon, EFT, bad debt; and the rounding sum. Whole cents.
+    Money::Cents kinds[6] = {0, 0, 0, 0, 0, 0};
+    Money::Cents rounding = 0;
     // The same sums of the receipts taken and not booked yet, which the day's
     // cash-up shows apart: no posting counts them yet. A charge whose
     // outcome is not known is in none.
-    double notBooked[6] = {0, 0, 0, 0, 0, 0};
+    Money::Cents notBooked[6] = {0, 0, 0, 0, 0, 0};
 
 private:
     bool recall() const { return source == Source::WorkTables; }
@@ -59,7 +60,7 @@ private:
     QString journal() const;
     QString lines() const;
     void head(DocMarkup& doc, int type, bool taxNames);
-    QString money(double v);
+    QString money(Money::Cents c);
     QString esc(const QString& s);
     // The client of a posting: "CASH" for a negative account, else its name.
     QString client(qlonglong acc, const QString& name, const QString& cash);

@@ -14,8 +14,8 @@ struct Takings
 {
     int count = 0;     // sales invoices
     int documents = 0; // sales invoices and credit notes
-    double invoiced = 0;
-    double received = 0;
+    Money::Cents invoiced = 0;
+    Money::Cents received = 0;
 
     void add(const Takings& other)
     {
@@ -28,11 +28,13 @@ struct Takings
 
 void figures(DocMarkup& doc, const PeriodDoc& period, const Takings& t)
 {
+    const double invoiced = Money::amount(t.invoiced);
+    const double received = Money::amount(t.received);
     doc.attr("count", t.count);
-    doc.attr("invtotal", period.money(t.invoiced));
-    doc.attr("rectotal", period.money(t.received));
-    doc.attr("invave", period.money(t.count ? t.invoiced / t.count : 0));
-    doc.attr("recave", period.money(t.count ? t.received / t.count : 0));
+    doc.attr("invtotal", period.u.centsStr(t.invoiced));
+    doc.attr("rectotal", period.u.centsStr(t.received));
+    doc.attr("invave", period.money(t.count ? invoiced / t.count : 0));
+    doc.attr("recave", period.money(t.count ? received / t.count : 0));
 }
 
 void item(DocMarkup& doc, const PeriodDoc& period, const QDate& day, const Takings& t)
@@ -80,7 +82,9 @@ std::optional<QString> DailyTakingsDoc::build(PeriodDoc& period)
             current = date;
         }
         const QString code = q.value(1).toString();
-        const double net = q.value(2).toDouble() - q.value(3).toDouble();
+        // What the document printed as due, or the receipt took.
+        const Money::Cents net =
+            Money::cents(q.value(2).toDouble()) - Money::cents(q.value(3).toDouble());
         if (code == QLatin1String("R")) {
             day.received -= net;
         } else if (code == QLatin1String("I") || code == QLatin1String("RF")) {

@@ -9,8 +9,6 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-#include <cmath>
-
 namespace {
 
 // The payment kinds in the order of the Receipt columns' sums below.
@@ -29,12 +27,12 @@ constexpr int badDebtKind = 5;
 
 struct TaxSplit
 {
-    double taxed1 = 0; // invtax1total
-    double taxed2 = 0; // invtax2total
-    double exempt = 0; // invexmtotal
-    double tax1 = 0;
-    double tax2 = 0;
-    double total = 0;
+    Money::Cents taxed1 = 0; // invtax1total
+    Money::Cents taxed2 = 0; // invtax2total
+    Money::Cents exempt = 0; // invexmtotal
+    Money::Cents tax1 = 0;
+    Money::Cents tax2 = 0;
+    Money::Cents total = 0;
 };
 
 bool isSet(const QVariant& flag)
@@ -51,11 +49,10 @@ std::optional<QString> TaxTotalsDoc::build(PeriodDoc& period, double interest)
 
     // The lines of every sales invoice and credit note posted in the range,
     // summed by document, its stored rates (none without an Invoice row) and
-    // the lines' flags; a credit note's negative prices take its tax off. A
-    // document's taxes are linear in its prices, summed unrounded as the
-    // document sums them; the range adds each document's tax as it was
-    // issued, in whole cents, so it agrees with the documents and the
-    // cash-ups.
+    // the lines' flags; a credit note's negative prices take its tax off.
+    // Each document's taxes are those it printed, rounded once on it; the
+    // range adds them in whole cents, so it agrees with the documents and
+    // the cash-ups.
     QSqlQuery q = Db::exec(
         QStringLiteral(
             "SELECT j.MyNumber, i.Tax1, i.Tax2, t.Tax1, t.Tax2, SUM(t.Price) FROM %1 j "
@@ -68,34 +65,29 @@ std::optional<QString> TaxTotalsDoc::build(PeriodDoc& period, double interest)
     const bool inclusive = u.getTaxMode() == Utility::Inclusive;
     TaxSplit split;
     QVariant invoice;
-    double invoiceTax1 = 0, invoiceTax2 = 0;
+    Money::Rates rates;
+    QList<Money::TaxLine> lines;
     auto issue = [&] {
-        split.tax1 += Utility::roundCents(invoiceTax1);
-        split.tax2 += Utility::roundCents(invoiceTax2);
-        invoiceTax1 = invoiceTax2 = 0;
+        const Money::Taxes t = Money::taxes(lines, rates, inclusive);
+        split.tax1 += t.tax1;
+        split.tax2 += t.tax2;
+        lines.clear();
     };
     while (q.next()) {
         if (q.value(0) != invoice) {
             issue();
             invoice = q.value(0);
+            rates = Money::Rates::of(q.value(1).toDouble(), q.value(2).toDouble());
         }
-        const double rate1 = q.value(1).toDouble();
-        const double rate2 = q.value(2).toDouble();
         const bool has1 = isSet(q.value(3));
         const bool has2 = isSet(q.value(4));
-        const double prices = q.value(5).toDouble();
-        // Inclusive prices hold their taxes: the net is taxed at each rate.
-        const double net =
-            inclusive ? prices / (1 + (has1 ? rate1 : 0) + (has2 ? rate2 : 0)) : prices;
+        const Money::Cents prices = Money::cents(q.value(5).toDouble());
+        lines.append({prices, has1, has2});
         split.total += prices;
-        if (has1) {
+        if (has1)
             split.taxed1 += prices;
-            invoiceTax1 += net * rate1;
-        }
-        if (has2) {
+        if (has2)
             split.taxed2 += prices;
-            invoiceTax2 += net * rate2;
-        }
         if (!has1 && !has2)
             split.exempt += prices;
     }
@@ -112,28 +104,29 @@ std::optional<QString> TaxTotalsDoc::build(PeriodDoc& period, double interest)
                      .arg(sums.join(QStringLiteral(", ")), j));
     if (u.showDBError(q))
         return std::nullopt;
-    double kinds[6] = {0, 0, 0, 0, 0, 0};
-    double received = 0;
+    Money::Cents kinds[6] = {0, 0, 0, 0, 0, 0};
+    Money::Cents received = 0;
     while (q.next())
         for (int k = 0; k < 6; ++k) {
-            kinds[k] += q.value(k).toDouble();
-            received += q.value(k).toDouble();
+            kinds[k] += Money::cents(q.value(k).toDouble());
+            received += Money::cents(q.value(k).toDouble());
         }
 
     DocMarkup doc;
     const QString tax1Name = period.esc(u.getTax1Name());
     const QString tax2Name = period.esc(u.getTax2Name());
-    const QString tax1 = period.money(split.tax1), tax2 = period.money(split.tax2);
+    auto money = [&u](Money::Cents c) { return u.centsStr(c); };
+    const QString tax1 = money(split.tax1), tax2 = money(split.tax2);
     period.openHead(doc, "monthend3");
     doc.attr("tax1name", tax1Name);
     doc.attr("tax2name", tax2Name);
     doc.attr("date", period.today());
-    doc.attr("invtax1total", period.money(split.taxed1));
-    doc.attr("invtax2total", period.money(split.taxed2));
-    doc.attr("invexmtotal", period.money(split.exempt));
+    doc.attr("invtax1total", money(split.taxed1));
+    doc.attr("invtax2total", money(split.taxed2));
+    doc.attr("invexmtotal", money(split.exempt));
     doc.attr("tax1total", tax1);
     doc.attr("tax2total", tax2);
-    doc.attr("total", period.money(split.total));
+    doc.attr("total", money(split.total));
     doc.attr("auto", QStringLiteral("no"));
     doc.attr("printtime", period.printTime());
     doc.attr("printdate", period.today());
@@ -143,24 +136,26 @@ std::optional<QString> TaxTotalsDoc::build(PeriodDoc& period, double interest)
     const char* const* captions = zeruza ? ZeruzaPayType : StdPayType;
     for (int k = 0; k < 6; ++k) {
         // A kind that took nothing in has no item.
-        if (std::abs(kinds[k]) < 0.005)
+        if (kinds[k] == 0)
             continue;
         doc.begin("item");
         doc.attr("description", period.esc(Utility::tr(captions[k])));
-        doc.attr("value", period.money(kinds[k]));
-        doc.attr("percent", period.money(PeriodDoc::percent(kinds[k], received)));
+        doc.attr("value", money(kinds[k]));
+        doc.attr("percent", period.money(PeriodDoc::percent(Money::amount(kinds[k]),
+                                                            Money::amount(received))));
         doc.end();
     }
 
-    const double coupons = kinds[couponKind], badDebts = kinds[badDebtKind];
-    const double total = received - coupons - badDebts - interest;
+    const Money::Cents coupons = kinds[couponKind], badDebts = kinds[badDebtKind];
+    const Money::Cents charged = Money::cents(interest);
+    const Money::Cents total = received - coupons - badDebts - charged;
     doc.begin("tail");
-    doc.attr("rectotal", period.money(received));
-    doc.attr("disctotal", period.money(-coupons));
-    doc.attr("badtotal", period.money(-badDebts));
-    doc.attr("inttotal", period.money(-interest));
-    doc.attr("total", period.money(total));
-    doc.attr("income", period.money(total - split.tax1 - split.tax2));
+    doc.attr("rectotal", money(received));
+    doc.attr("disctotal", money(-coupons));
+    doc.attr("badtotal", money(-badDebts));
+    doc.attr("inttotal", money(-charged));
+    doc.attr("total", money(total));
+    doc.attr("income", money(total - split.tax1 - split.tax2));
     doc.attr("tax1total", tax1);
     doc.attr("tax2total", tax2);
     doc.attr("tax1name", tax1Name);

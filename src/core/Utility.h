@@ -170,6 +170,10 @@ public:
                                   const QVariantList& values = {}, bool indexed = false);
     bool makeTempJournalTable(const QString& where, bool includeArchive,
                               const QVariantList& values = {}, bool indexed = false);
+    // The postings of [from, to), live and archived, and every line, live and
+    // archived, of the sales and credit notes among them, whatever the
+    // lines' own dates: a document counts where it was posted, all of it.
+    bool makePeriodTables(const QString& from, const QString& to, bool indexed = false);
     void dropTempTables();
     void lockTable(const QString& table);
     void unlockTable(const QString& table);

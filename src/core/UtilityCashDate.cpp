@@ -11,11 +11,10 @@ void Utility::cashDate(const QDate& day)
     logAction(tr("Cash Date"), QString(), QString(), '0');
     Busy::Scope wait;
 
-    // The day's rows, posted or not, live and archived, as one copy.
+    // The day's postings, posted or not, live and archived, and their
+    // documents' lines, as one copy.
     const Db::Range range = Db::dayRange(day);
-    const QString where = QStringLiteral("WHERE MyDate>=? AND MyDate<?");
-    makeTempInvoiceItemTable(where, true, {range.from, range.to});
-    makeTempJournalTable(where, true, {range.from, range.to});
+    makePeriodTables(range.from, range.to);
 
     CashUpDocs docs(*this, CashUpDocs::Source::WorkTables, day);
     // The work tables go on every way out, so that the user's next work

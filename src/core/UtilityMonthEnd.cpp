@@ -38,11 +38,10 @@ void Utility::analysis(const QString& start, const QString& end)
         return;
     Busy::Scope wait;
 
-    // Whole days on both tables, the end date's after midnight included.
+    // The postings of whole days, the end date's after midnight included,
+    // and their documents' lines.
     const Db::Range range = Db::daysRange(period.first, period.last);
-    const QString where = QStringLiteral("WHERE MyDate>=? AND MyDate<?");
-    if (!makeTempInvoiceItemTable(where, true, {range.from, range.to}, true) ||
-        !makeTempJournalTable(where, true, {range.from, range.to}, true)) {
+    if (!makePeriodTables(range.from, range.to, true)) {
         // Nothing is issued from a part of the range.
         dropTempTables();
         return;

@@ -202,6 +202,20 @@ bool Utility::makeTempJournalTable(const QString& where, bool includeArchive,
     return makeWorkTable(*this, tempJTable, table, where, includeArchive, values, indexed);
 }
 
+bool Utility::makePeriodTables(const QString& from, const QString& to, bool indexed)
+{
+    if (!makeTempJournalTable(QStringLiteral("WHERE MyDate>=? AND MyDate<?"), true, {from, to},
+                              indexed))
+        return false;
+    // The lines are reached through their documents' numbers, on the index
+    // of InvoiceNumber, from the postings just copied.
+    return makeTempInvoiceItemTable(
+        QStringLiteral("WHERE InvoiceNumber IN (SELECT MyNumber FROM %1 "
+                       "WHERE Description IN ('I','RF'))")
+            .arg(tempJTable),
+        true, {}, indexed);
+}
+
 void Utility::dropTempTables()
 {
     dropQuietly(tempTable);

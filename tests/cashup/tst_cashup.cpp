@@ -6,6 +6,7 @@
 #include "Db.h"
 #include "DocPrint.h"
 #include "Globals.h"
+#include "IssuedDocuments.h"
 #include "MarkupText.h"
 #include "TestCups.h"
 #include "TillFixture.h"
@@ -23,6 +24,7 @@ namespace {
 
 using MarkupText::body;
 using MarkupText::element;
+using MarkupText::values;
 
 const QDate day(2026, 3, 14);
 
@@ -81,6 +83,8 @@ private slots:
     void documents();
     void taxDocument_data();
     void taxDocument();
+    void taxAsPrinted_data();
+    void taxAsPrinted();
     void zeroPostingAndFractionalQuantity_data();
     void zeroPostingAndFractionalQuantity();
     void heads();
@@ -354,8 +358,9 @@ void CashUpTest::taxDocument_data()
         << "E" << 0 << "NY" << 100.0 << 105.0 << QStringList{"105.00", "0.00", "5.00"};
     QTest::newRow("both, exclusive")
         << "E" << 0 << "YY" << 100.0 << 119.0 << QStringList{"119.00", "14.00", "5.00"};
+    // Figures that are no whole unit keep their cents.
     QTest::newRow("both, exclusive, unit 100")
-        << "E" << 100 << "YY" << 99.5 << 118.4 << QStringList{"118", "13", "4"};
+        << "E" << 100 << "YY" << 99.5 << 118.4 << QStringList{"118.40", "13.93", "4.98"};
 }
 
 // The taxes of document 2 by the line's flags, the invoice's rates and the
@@ -390,6 +395,57 @@ void CashUpTest::taxDocument()
                               QStringLiteral("tax2=\"%1\"").arg(shown[2])}));
 }
 
+void CashUpTest::taxAsPrinted_data()
+{
+    QTest::addColumn<QString>("taxMode");
+    QTest::addColumn<double>("rate1");
+    QTest::addColumn<double>("rate2");
+    QTest::addColumn<QString>("documents"); // each one's lines, "|" between documents
+    QTest::addColumn<QString>("taxes");     // the tail's tax1|tax2
+
+    // Each a document whose tax lies on half a cent or a trace below it.
+    QTest::newRow("20 % inclusive, 1.05 and 0.09") << "I" << 0.20 << 0.0 << "1.05 YN|0.09 YN"
+                                                   << "0.20|0.00";
+    QTest::newRow("15 % and 5 % inclusive, both on a line")
+        << "I" << 0.15 << 0.05 << "1.24 YY|0.36 YY"
+        << "0.21|0.07";
+    QTest::newRow("15 % and 5 % exclusive") << "E" << 0.15 << 0.05 << "0.10 YY|0.30 YY;0.10 NY"
+                                            << "0.07|0.03";
+    QTest::newRow("one document's lines of every kind, rounded once")
+        << "I" << 0.15 << 0.05 << "0.12 YY;0.23 YN;0.21 NY"
+        << "0.05|0.02";
+}
+
+// Each document's taxes are those it printed, and the day's are their sum.
+void CashUpTest::taxAsPrinted()
+{
+    QFETCH(QString, taxMode);
+    QFETCH(double, rate1);
+    QFETCH(double, rate2);
+    QFETCH(QString, documents);
+    QFETCH(QString, taxes);
+    check(Db::exec(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Tax1=?, Tax2=?"),
+                   {taxMode, rate1, rate2}));
+    QVERIFY(u->initClass(false));
+    QStringList items;
+    Money::Cents tax1 = 0, tax2 = 0;
+    int number = 10;
+    for (const QString& lines : documents.split(QLatin1Char('|'))) {
+        const auto printed =
+            IssuedDocuments::issue(*prompt, number++, 1, 0, rate1, rate2, lines, at(10));
+        QVERIFY(printed);
+        items << u->centsStr(printed->tax1) + QLatin1Char('|') + u->centsStr(printed->tax2);
+        tax1 += printed->tax1;
+        tax2 += printed->tax2;
+    }
+
+    CashUpDocs docs(*u, CashUpDocs::Source::Unposted, day);
+    const QString doc = *docs.invoices();
+    QCOMPARE(values(doc, "item", "tax1 tax2"), items);
+    QCOMPARE(values(doc, "tail", "tax1 tax2"), QStringList{taxes});
+    QCOMPARE(taxes, u->centsStr(tax1) + QLatin1Char('|') + u->centsStr(tax2));
+}
+
 void CashUpTest::zeroPostingAndFractionalQuantity_data()
 {
     QTest::addColumn<int>("unit");
@@ -398,7 +454,7 @@ void CashUpTest::zeroPostingAndFractionalQuantity_data()
     QTest::newRow("cents") << 0 << "2.500"
                            << "25.75";
     QTest::newRow("unit 100") << 100 << "2.500"
-                              << "25";
+                              << "25.75";
 }
 
 // A posting of 0 is in neither document 2 nor 3; a quantity of 2.5 is
@@ -673,10 +729,10 @@ void CashUpTest::zeruzaAndRounding()
         QVERIFY(
             first.contains(QLatin1String("acc=\"8\"\n    client=\"LATE\"\n    invoiced=\"0.00\"\n"
                                          "    received=\"35.00\"\n    balance=\"-32.50\"")));
-        // The day's cash-up takes off any rounding, the recall only a positive one.
-        QVERIFY(body(*docs.invoices())
-                    .contains(recall ? QLatin1String("amount=\"-20.00\"")
-                                     : QLatin1String("amount=\"-19.98\"")));
+        // Both take off the credit note's rounding, as the note printed it.
+        const QString second = *docs.invoices();
+        QCOMPARE(values(second, "item", "amount"), QStringList{QStringLiteral("-19.98")});
+        QCOMPARE(values(second, "tail", "invoiced"), QStringList{QStringLiteral("-19.98")});
         QVERIFY(body(*docs.receipts())
                     .contains(recall ? QLatin1String("type=\"On Acc\"")
                                      : QLatin1String("type=\"EFT\"")));
@@ -1014,7 +1070,7 @@ void CashUpTest::recalledAfterProcessing()
     QCOMPARE(shown.size(), 5);
     QVERIFY2(shown[0].contains(QLatin1String("ACME")) && shown[0].contains(QLatin1String("124.99")),
              qPrintable(shown[0]));
-    QVERIFY2(shown[1].contains(QLatin1String("53.73")) &&
+    QVERIFY2(shown[1].contains(QLatin1String("53.74")) &&
                  shown[1].contains(QLatin1String("1.30")) &&
                  shown[1].contains(QLatin1String("43.69")),
              qPrintable(shown[1]));

@@ -11,6 +11,7 @@
 #include "ClientExpenditureReport.h"
 #include "DocPrint.h"
 #include "Globals.h"
+#include "IssuedDocuments.h"
 #include "PeriodDoc.h"
 #include "TaxTotalsDoc.h"
 #include "MarkupText.h"
@@ -19,7 +20,6 @@
 #include "Utility.h"
 
 #include <QDateEdit>
-#include <QDomDocument>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSet>
@@ -31,6 +31,7 @@ namespace {
 
 using MarkupText::body;
 using MarkupText::element;
+using MarkupText::values;
 
 const QDate february(2024, 2, 1);
 
@@ -43,24 +44,6 @@ QString headOf(const QString& doc)
 {
     const qsizetype from = doc.indexOf(QLatin1String("  <head"));
     return doc.mid(from, doc.indexOf(QLatin1String("  />")) + 5 - from);
-}
-
-// The elements named tag of a document, each as the values of the named
-// attributes joined by "|".
-QStringList values(const QString& doc, const char* tag, const char* names)
-{
-    QDomDocument d;
-    d.setContent(doc);
-    QStringList out;
-    const QString name = QLatin1String(tag);
-    for (QDomElement e = d.documentElement().firstChildElement(name); !e.isNull();
-         e = e.nextSiblingElement(name)) {
-        QStringList v;
-        for (const QString& n : QString::fromLatin1(names).split(QLatin1Char(' ')))
-            v << e.attribute(n);
-        out << v.join(QLatin1Char('|'));
-    }
-    return out;
 }
 
 // The preview the program uses, keeping the text of every document it read.
@@ -121,6 +104,9 @@ private slots:
     void monthOfPrintedDocuments();
     void payments_data();
     void payments();
+    void documentCountsWherePosted();
+    void pagesAsPrinted_data();
+    void pagesAsPrinted();
 
     void shippedTemplates_data();
     void shippedTemplates();
@@ -232,9 +218,7 @@ void MonthEndTest::receipt(int number, const QString& when, const QList<double>&
 void MonthEndTest::fill(const QDate& first, const QDate& last)
 {
     const Db::Range range = Db::daysRange(first, last);
-    const QString where = QStringLiteral("WHERE MyDate>=? AND MyDate<?");
-    QVERIFY(u->makeTempInvoiceItemTable(where, true, {range.from, range.to}));
-    QVERIFY(u->makeTempJournalTable(where, true, {range.from, range.to}));
+    QVERIFY(u->makePeriodTables(range.from, range.to));
 }
 
 bool MonthEndTest::workTablesPresent()
@@ -1024,6 +1008,152 @@ void MonthEndTest::monthOfPrintedDocuments()
     for (auto it = spent.cbegin(); it != spent.cend(); ++it)
         expected << QStringLiteral("%1|%2").arg(it.key()).arg(money(it.value()));
     QCOMPARE(got, expected);
+}
+
+// A client's invoice rung up on 29 February and issued on 2 March counts in
+// March, all of it, on every page, and in the recall of 2 March as in that
+// day's cash-up.
+void MonthEndTest::documentCountsWherePosted()
+{
+    env->clock = QDateTime(QDate(2024, 3, 2), QTime(10, 0));
+    const auto printed = IssuedDocuments::issue(*prompt, 50, 5, 0, 0.15, 0, "115 YN", at(29));
+    QVERIFY(printed);
+    QCOMPARE(printed->tax1, Money::Cents(1500));
+    CashUpDocs day(*u, CashUpDocs::Source::Unposted, QDate(2024, 3, 2));
+    const QString dayInvoices = *day.invoices();
+    const QString daySales = *day.productSales();
+    QCOMPARE(values(dayInvoices, "tail", "invoiced tax1"), QStringList{"115.00|15.00"});
+
+    shown.clear();
+    answerPreviews(3);
+    u->analysis(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    answerPreviews(3);
+    u->analysis(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
+    QCOMPARE(shown.size(), 6);
+    QCOMPARE(values(shown[0], "tail", "count invtotal"), QStringList{"0|0.00"});
+    QCOMPARE(values(shown[2], "head", "invtax1total tax1total total"),
+             QStringList{"0.00|0.00|0.00"});
+    QCOMPARE(values(shown[3], "tail", "count invtotal"), QStringList{"1|115.00"});
+    QCOMPARE(values(shown[4], "tail", "value"), QStringList{"115.00"});
+    QCOMPARE(values(shown[5], "head", "invtax1total tax1total total"),
+             QStringList{"115.00|15.00|115.00"});
+
+    answerPreviews(5);
+    u->cashDate(QDate(2024, 3, 2));
+    QCOMPARE(shown.size(), 11);
+    QCOMPARE(body(shown[7]), body(dayInvoices));
+    QCOMPARE(body(shown[10]), body(daySales));
+}
+
+void MonthEndTest::pagesAsPrinted_data()
+{
+    QTest::addColumn<QString>("taxMode");
+    QTest::addColumn<int>("unit");
+    QTest::newRow("inclusive, cents") << "I" << 0;
+    QTest::newRow("inclusive, unit 5") << "I" << 5;
+    QTest::newRow("exclusive, cents") << "E" << 0;
+    QTest::newRow("exclusive, unit 5") << "E" << 5;
+}
+
+// Two days of sales and credit notes at two taxes, deposits charged and
+// given back, each day paid in one receipt: the day's cash-up, its recall,
+// the daily takings and the tax totals of the day and of the month are the
+// sums of what the documents printed.
+void MonthEndTest::pagesAsPrinted()
+{
+    QFETCH(QString, taxMode);
+    QFETCH(int, unit);
+    shop(qPrintable(taxMode), 0.15, 0.05);
+    sql(QStringLiteral("UPDATE SysInfo SET Rounding=?"), {unit});
+    QVERIFY(u->initClass(false));
+    // Each day's documents: mode (0 a sale, 2 a credit note) and lines.
+    const QList<QList<std::pair<int, const char*>>> days = {
+        {{0, "10.03 YN;2.50 YN deposit;1.24 YY"},
+         {0, "0.36 NY;3.33 NN;0.09 YN"},
+         {2, "-3.72 YN;-2.50 YN returned"},
+         {0, "1.24 YY"},
+         {0, "0.30 YY"}},
+        {{0, "0.09 YN;1.05 YY"}, {2, "-1.24 YY"}, {0, "7.77 NY;0.01 YY"}}};
+    auto text = [this](std::initializer_list<Money::Cents> figures) {
+        QStringList t;
+        for (Money::Cents c : figures)
+            t << u->centsStr(c);
+        return t.join(QLatin1Char('|'));
+    };
+
+    int number = 1;
+    IssuedDocuments::Printed month;
+    QString firstDay[5];
+    IssuedDocuments::Printed firstSums;
+    for (qsizetype d = 0; d < days.size(); ++d) {
+        const int dayOfMonth = 10 + int(d);
+        IssuedDocuments::Printed sums;
+        QStringList items;
+        for (const auto& [mode, lines] : days[d]) {
+            env->clock = QDateTime(QDate(2024, 2, dayOfMonth), QTime(9, number));
+            const auto p = IssuedDocuments::issue(*prompt, number, 5, mode, 0.15, 0.05,
+                                                  QLatin1String(lines), at(dayOfMonth, 9, number));
+            QVERIFY(p);
+            items << text({p->due, p->tax1, p->tax2});
+            for (auto* s : {&sums, &month}) {
+                s->tax1 += p->tax1;
+                s->tax2 += p->tax2;
+                s->total += p->total;
+                s->due += p->due;
+            }
+            ++number;
+        }
+        receipt(20 + int(d), at(dayOfMonth, 12), {Money::amount(sums.due)});
+        if (d != 0)
+            continue;
+
+        // The first day's cash-up, before the second day's postings.
+        CashUpDocs docs(*u, CashUpDocs::Source::Unposted, QDate(2024, 2, 10));
+        firstDay[0] = *docs.movements();
+        firstDay[1] = *docs.invoices();
+        firstDay[2] = *docs.receipts();
+        firstDay[3] = docs.paymentKinds();
+        firstDay[4] = *docs.productSales();
+        QCOMPARE(values(firstDay[1], "item", "amount tax1 tax2"), items);
+        QCOMPARE(values(firstDay[1], "tail", "invoiced tax1 tax2"),
+                 QStringList{text({sums.due, sums.tax1, sums.tax2})});
+        QCOMPARE(values(firstDay[0], "tail", "invoiced received"),
+                 QStringList{text({sums.due, sums.due})});
+        // The rounding line holds the documents' roundings once.
+        QVERIFY2(values(firstDay[3], "item", "type total")
+                     .contains(QStringLiteral("Rounding|") +
+                               QString::number(Money::amount(sums.due - sums.total), 'f', 2)),
+                 qPrintable(firstDay[3]));
+        firstSums = sums;
+    }
+
+    // The first day recalled is its cash-up.
+    shown.clear();
+    answerPreviews(5);
+    u->cashDate(QDate(2024, 2, 10));
+    QCOMPARE(shown.size(), 5);
+    for (int i : {0, 1, 2, 4})
+        QCOMPARE(body(shown[i]), body(firstDay[i]));
+    QCOMPARE(values(shown[3], "item", "type total"), values(firstDay[3], "item", "type total"));
+    QCOMPARE(values(shown[3], "tail", "total"), values(firstDay[3], "tail", "total"));
+
+    // The first day's analysis, then the month's.
+    answerPreviews(3);
+    u->analysis(QStringLiteral("2024-02-10"), QStringLiteral("2024-02-10"));
+    answerPreviews(3);
+    u->analysis(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    QCOMPARE(shown.size(), 11);
+    for (const auto& [doc, sums] : {std::pair{5, firstSums}, std::pair{8, month}}) {
+        QCOMPARE(values(shown[doc], "tail", "invtotal rectotal"),
+                 QStringList{text({sums.due, sums.due})});
+        QCOMPARE(values(shown[doc + 2], "head", "tax1total tax2total total"),
+                 QStringList{text({sums.tax1, sums.tax2, sums.total})});
+        QCOMPARE(values(shown[doc + 2], "tail", "rectotal income"),
+                 QStringList{text({sums.due, sums.due - sums.tax1 - sums.tax2})});
+    }
+    QCOMPARE(values(shown[8], "item", "invtotal"),
+             (QStringList{values(shown[5], "tail", "invtotal").value(0),
+                          text({month.due - firstSums.due})}));
 }
 
 void MonthEndTest::payments_data()

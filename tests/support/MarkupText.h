@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDomDocument>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,24 @@ inline QString element(const char* name, const QStringList& attributes)
     for (const QString& a : attributes)
         text += QStringLiteral("    ") + a + QLatin1Char('\n');
     return text + QStringLiteral("  />\n");
+}
+
+// The elements named tag of a document, each as the values of the named
+// attributes joined by "|".
+inline QStringList values(const QString& doc, const char* tag, const char* names)
+{
+    QDomDocument d;
+    d.setContent(doc);
+    QStringList out;
+    const QString name = QLatin1String(tag);
+    for (QDomElement e = d.documentElement().firstChildElement(name); !e.isNull();
+         e = e.nextSiblingElement(name)) {
+        QStringList v;
+        for (const QString& n : QString::fromLatin1(names).split(QLatin1Char(' ')))
+            v << e.attribute(n);
+        out << v.join(QLatin1Char('|'));
+    }
+    return out;
 }
 
 } // namespace MarkupText
