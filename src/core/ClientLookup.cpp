@@ -146,4 +146,12 @@ bool accountOfDocument(int number, bool quote, QVariant* account)
         {number, quote ? QStringLiteral("Q") : QStringLiteral("I")}, account);
 }
 
+bool kindOfDocument(int number, QVariant* code)
+{
+    return liveOrArchived(QStringLiteral("SELECT Description FROM %1 WHERE MyNumber=? AND "
+                                         "Description IN ('I','RF','Q')"),
+                          {QStringLiteral("Journal"), QStringLiteral("JournalArchive")}, {number},
+                          code);
+}
+
 } // namespace ClientLookup

@@ -75,5 +75,8 @@ bool invoiceOfSerial(const QString& serial, QVariant* invoice);
 // The account of an invoice or a quote, live journal first, then archived;
 // null when there is none.
 bool accountOfDocument(int number, bool quote, QVariant* account);
+// The posting code an invoice was issued as ("I", "RF" or "Q"), live
+// journal first, then archived; null when it is not posted.
+bool kindOfDocument(int number, QVariant* code);
 
 } // namespace ClientLookup

@@ -106,13 +106,14 @@ bool Payment::tooLarge(double* amount) const
 
 double Payment::amountDue(double balance, double selectedSum, double listTotal, bool anySelected)
 {
-    balance = cents(balance);
-    selectedSum = cents(selectedSum);
-    if (balance <= 0)
-        return selectedSum;
-    if (!anySelected)
-        return cents(listTotal) == balance ? 0.0 : balance;
-    return selectedSum > balance ? balance : selectedSum;
+    const Money::Cents owed = Money::cents(balance);
+    const Money::Cents selected = Money::cents(selectedSum);
+    Money::Cents due = selected > owed ? owed : selected;
+    if (owed <= 0)
+        due = selected;
+    else if (!anySelected)
+        due = Money::cents(listTotal) == owed ? 0 : owed;
+    return Money::amount(due);
 }
 
 bool Payment::tillsOwn(int acc, Utility& u)
@@ -141,27 +142,21 @@ QSqlQuery ownOpenOnes(int acc, const QString& columns, bool paid = false)
                     {acc, SaleRecording::token()});
 }
 
-// A client's sales and refunds issued on any till whose own booking waits,
-// on the index of the account's status.
-QString waitingOn(const QString& invoice)
-{
-    return QStringLiteral("%1.AccountNumber=? AND ").arg(invoice) + Payment::saleWaits(invoice);
-}
-
 // A client's open documents: number, amount, the receipt not booked yet
 // that pays it (pc.MyNumber, if any), and the row's kind (a sale that
 // waits: its amount the total it shows).
 QSqlQuery clientsOpenOnes(int acc)
 {
-    return Db::exec(
-        QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, %4 FROM "
-                       "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
-                       "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
-                       "v.IssuedTotal, pc.MyNumber, %5 FROM Invoice v%2 WHERE %3")
-            .arg(Payment::receiptsJoin(QStringLiteral("j")),
-                 Payment::receiptsJoin(QStringLiteral("v")), waitingOn(QStringLiteral("v")),
-                 Payment::kindColumn(Payment::PostedRow), Payment::kindColumn(Payment::WaitingRow)),
-        {acc, acc});
+    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, %4 FROM "
+                                   "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
+                                   "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
+                                   "v.IssuedTotal, pc.MyNumber, %5 FROM Invoice v%2 WHERE %3")
+                        .arg(Payment::receiptsJoin(QStringLiteral("j")),
+                             Payment::receiptsJoin(QStringLiteral("v")),
+                             Payment::waitingOn(QStringLiteral("v")),
+                             Payment::kindColumn(Payment::PostedRow),
+                             Payment::kindColumn(Payment::WaitingRow)),
+                    {acc, acc});
 }
 
 // The sales of the user's cash account whose booking waits on this till,
@@ -191,6 +186,16 @@ bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs, PaidBy*
     return true;
 }
 
+// What a row of a statement that reads postings and sales whose booking
+// waits together owes, in cents: a posting's amount less its rounding, a
+// sale that waits as its till will post it.
+Money::Cents owedOn(Utility& u, const QSqlQuery& q, int kind, int amount)
+{
+    const double value = q.value(amount).toDouble();
+    return Money::cents(q.value(kind).toInt() == Payment::WaitingRow ? u.owedAsPosted(value)
+                                                                     : value);
+}
+
 } // namespace
 
 // A join, not a NOT EXISTS: MariaDB then reads the few receipts once for
@@ -213,6 +218,12 @@ QString Payment::noReceiptPays()
 QString Payment::saleWaits(const QString& invoice)
 {
     return QStringLiteral("%1.Status='P' AND %1.IssuedAs IN ('I','RF')").arg(invoice);
+}
+
+// On the index of the account's status.
+QString Payment::waitingOn(const QString& invoice)
+{
+    return QStringLiteral("%1.AccountNumber=? AND ").arg(invoice) + saleWaits(invoice);
 }
 
 QString Payment::kindColumn(RowKind kind)
@@ -238,11 +249,7 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     Known read;
     while (q.next()) {
         const int number = q.value(0).toInt();
-        // A sale that waits is owed as its till will post it.
-        const double amount = q.value(3).toInt() == WaitingRow
-                                  ? utils->owedAsPosted(q.value(1).toDouble())
-                                  : cents(q.value(1).toDouble());
-        read.listed.append({number, amount});
+        read.listed.append({number, Money::amount(owedOn(*utils, q, 3, 1))});
         if (!q.isNull(2))
             read.paidAsRead[q.value(2).toInt()] << number;
     }
@@ -278,10 +285,10 @@ double Payment::balance(int acc, Utility& u, bool* read, Issuing issuing)
         QSqlQuery q = ownOpenOnes(acc, QStringLiteral("SUM(j.Amount-j.Rounding)"));
         if (u.showDBError(q))
             return failed();
-        double owed = q.next() ? q.value(0).toDouble() : 0.0;
+        Money::Cents owed = q.next() ? Money::cents(q.value(0).toDouble()) : 0;
         for (const OpenDocument& d : std::as_const(waitingDocs))
-            owed += d.amount;
-        return cents(owed);
+            owed += Money::cents(d.amount);
+        return Money::amount(owed);
     }
     // A client's: the balance brought forward (Utility::getBalBF) less what
     // the receipts not booked yet pay, and the sales issued on any till
@@ -299,11 +306,10 @@ double Payment::balance(int acc, Utility& u, bool* read, Issuing issuing)
         {acc, acc, issuing.receipt, acc, issuing.invoice});
     if (u.showDBError(q))
         return failed();
-    double owed = 0;
+    Money::Cents owed = 0;
     while (q.next())
-        owed += q.value(0).toInt() == WaitingRow ? u.owedAsPosted(q.value(1).toDouble())
-                                                 : cents(q.value(1).toDouble());
-    return cents(owed);
+        owed += owedOn(u, q, 0, 1);
+    return Money::amount(owed);
 }
 
 double Payment::balance(int acc, bool* read)

@@ -84,6 +84,8 @@ public:
     // nothing). The condition on the Invoice of the alias `invoice`; few
     // rows, on the index of its status.
     static QString saleWaits(const QString& invoice);
+    // The same, of one account (its number bound).
+    static QString waitingOn(const QString& invoice);
     // Which a row is, in a statement that reads an account's postings and
     // its sales whose own booking waits together: the value of the column
     // that says so (kindColumn() in the statement's text).

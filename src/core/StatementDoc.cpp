@@ -3,6 +3,8 @@
 #include "AccountDocs.h"
 #include "Db.h"
 #include "DocMarkup.h"
+#include "Money.h"
+#include "Payment.h"
 #include "QuantityText.h"
 #include "Utility.h"
 
@@ -14,7 +16,7 @@ namespace {
 
 qint64 cents(const QVariant& sum)
 {
-    return qRound64(sum.toDouble() * 100);
+    return Money::cents(sum.toDouble());
 }
 
 QString at(const QDate& day)
@@ -23,9 +25,9 @@ QString at(const QDate& day)
 }
 
 // Two decimals with a point, whatever the locale and the rounding unit.
-QString fixed(double v)
+QString fixed(qint64 cents)
 {
-    return QString::number(v, 'f', 2);
+    return QString::number(Money::amount(cents), 'f', 2);
 }
 
 } // namespace
@@ -68,19 +70,56 @@ bool StatementDoc::readSums()
          at(QDate(today.year(), today.month(), 1).addMonths(-1)), acc});
     if (u.showDBError(q))
         return false;
-    if (!q.next())
-        return true;
-    receipts = cents(q.value(0));
-    charges = cents(q.value(1));
-    auto owed = [this, &q](int column) {
-        return std::max<qint64>(0, cents(q.value(column)) + receipts);
+    // Owed before each cut-off: 120, 90, 60 and 30 days.
+    qint64 owedBefore[4] = {};
+    if (q.next()) {
+        receipts = cents(q.value(0));
+        charges = cents(q.value(1));
+        for (int i = 0; i < 4; ++i)
+            owedBefore[i] = cents(q.value(2 + i));
+        owedBeforeLimit = cents(q.value(6));
+        broughtForward = cents(q.value(7));
+    }
+    q.finish();
+    if (!readWaiting())
+        return false;
+    auto owed = [this, &owedBefore](int bucket) {
+        return std::max<qint64>(0, owedBefore[bucket] + receipts);
     };
-    days120 = owed(2);
-    days90 = owed(3) - days120;
-    days60 = owed(4) - (days120 + days90);
-    days30 = owed(5) - (days120 + days90 + days60);
-    owedBeforeLimit = cents(q.value(6)) + receipts;
-    broughtForward = cents(q.value(7));
+    days120 = owed(0);
+    days90 = owed(1) - days120;
+    days60 = owed(2) - (days120 + days90);
+    days30 = owed(3) - (days120 + days90 + days60);
+    owedBeforeLimit += receipts;
+    return true;
+}
+
+bool StatementDoc::readWaiting()
+{
+    // As Payment::balance counts them: the sales issued on any till whose
+    // booking waits, owed as they will be posted, and the receipts issued
+    // and not booked yet.
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT v.MyDate, v.IssuedAs, v.MyNumber, v.IssuedTotal, v.Tax1, v.Tax2 "
+                       "FROM Invoice v WHERE %1 UNION ALL SELECT r.MyDate, 'R', r.MyNumber, "
+                       "0-(r.CashAmount+r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
+                       "r.BadDebtAmount), 0, 0 FROM Receipt r WHERE r.AccountNumber=? AND %2 "
+                       "ORDER BY 1, 3")
+            .arg(Payment::waitingOn(QStringLiteral("v")),
+                 Payment::notBookedYet(QStringLiteral("r"))),
+        {acc, acc});
+    if (u.showDBError(q))
+        return false;
+    waiting.clear();
+    while (q.next()) {
+        const QString code = q.value(1).toString();
+        const bool receipt = code == QLatin1String("R");
+        const qint64 amount = cents(q.value(3));
+        const qint64 owed = receipt ? amount : Money::cents(u.owedAsPosted(q.value(3).toDouble()));
+        waiting.append({q.value(0), code, q.value(2).toString(), amount, amount - owed,
+                        q.value(4).toDouble(), q.value(5).toDouble()});
+        (receipt ? receipts : charges) += owed;
+    }
     return true;
 }
 
@@ -103,7 +142,7 @@ std::optional<QString> StatementDoc::markup(const QString& autoValue, bool handO
     // This and last month's postings, with the rates of their invoices.
     const QDate today = now.date();
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT j.MyDate,j.Description,j.MyNumber,j.Amount-j.Rounding,i.Tax1,i.Tax2 "
+        QStringLiteral("SELECT j.MyDate,j.Description,j.MyNumber,j.Amount,j.Rounding,i.Tax1,i.Tax2 "
                        "FROM Journal j LEFT JOIN Invoice i ON i.MyNumber=j.MyNumber AND "
                        "j.Description IN ('I','RF') WHERE j.AccountNumber=? AND j.MyDate>=? AND "
                        "j.MyDate<? AND j.Description NOT IN ('VR','VI','Q') "
@@ -113,9 +152,11 @@ std::optional<QString> StatementDoc::markup(const QString& autoValue, bool handO
     if (!u.showDBError(q)) {
         while (q.next())
             postings.append({q.value(0), q.value(1).toString(), q.value(2).toString(),
-                             q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()});
+                             cents(q.value(3)), cents(q.value(4)), q.value(5).toDouble(),
+                             q.value(6).toDouble()});
     }
     q.finish();
+    postings += waiting;
 
     for (const Posting& p : std::as_const(postings)) {
         if (p.code == QLatin1String("IA") || p.code == QLatin1String("R")) {
@@ -125,7 +166,7 @@ std::optional<QString> StatementDoc::markup(const QString& autoValue, bool handO
                          ? esc(Utility::tr("INTREST ON ARREARS"))
                          : esc(Utility::tr("Receipt")) + QStringLiteral("  ") + esc(p.number));
             doc.attr("date", esc(AccountDocs::isoDate(p.date)));
-            doc.attr("amount", money(p.value));
+            doc.attr("amount", money(p.amount - p.rounding));
             doc.end();
         } else if (!invoiceBlock(doc, p)) {
             return std::nullopt;
@@ -169,9 +210,7 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
         return false;
 
     const bool inclusive = u.getTaxMode() == Utility::Inclusive;
-    double total = 0;
-    double tax1 = 0;
-    double tax2 = 0;
+    QList<Money::TaxLine> taxed;
     for (const QVariantList& l : std::as_const(lines)) {
         const double quantity = l[0].toDouble();
         const double price = l[2].toDouble();
@@ -179,18 +218,12 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
         if (category == QLatin1String("Notes"))
             continue;
         const bool remarks = category == QLatin1String("Remarks");
-        const bool priced = !remarks && qRound64(price * 100) != 0;
+        const bool priced = !remarks && Money::cents(price) != 0;
         const bool counted = priced || l[11].toString() == QLatin1String("Y");
         const bool taxed1 = l[5].toString() == QLatin1String("Y");
         const bool taxed2 = l[6].toString() == QLatin1String("Y");
+        taxed.append({Money::cents(price), taxed1, taxed2});
 
-        // The line's taxes at the invoice's own rates.
-        double divisor = 1;
-        if (inclusive)
-            divisor += (taxed1 ? p.rate1 : 0) + (taxed2 ? p.rate2 : 0);
-        const double net = price / divisor;
-        const double lineTax1 = taxed1 ? net * p.rate1 : 0;
-        const double lineTax2 = taxed2 ? net * p.rate2 : 0;
         QString taxFlags;
         QString itaxFlags;
         if (p.rate1 > 0)
@@ -219,30 +252,25 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
         doc.attr("taxflags", taxFlags);
         doc.attr("itaxflags", itaxFlags);
         doc.end();
-
-        total += price;
-        tax1 += lineTax1;
-        tax2 += lineTax2;
     }
 
-    if (!inclusive)
-        total += tax1 + tax2;
-    // As the document rounded when it was issued, whatever the till's mode.
-    const double rounding = u.roundingAs(&total, p.code == QLatin1String("RF"));
-    if (qRound64(rounding * 100) != 0) {
+    // As the document printed and posted it: its rounding as posted, its
+    // taxes at its own rates, whatever the unit or the till's mode now.
+    if (p.rounding != 0) {
         doc.begin("item");
         doc.attr("bgcolor", u.BlueBg);
         doc.attr("description", QStringLiteral("Rounding"));
         doc.attr("date", date);
-        doc.attr("amount", fixed(-rounding));
+        doc.attr("amount", fixed(-p.rounding));
         doc.end();
     }
     // Taxes charged on top of the prices.
     if (!inclusive) {
-        const std::pair<double, QString> taxes[] = {{tax1, u.getTax1Name()},
-                                                    {tax2, u.getTax2Name()}};
+        const Money::Taxes t = Money::taxes(taxed, Money::Rates::of(p.rate1, p.rate2), false);
+        const std::pair<qint64, QString> taxes[] = {{t.tax1, u.getTax1Name()},
+                                                    {t.tax2, u.getTax2Name()}};
         for (const auto& [tax, name] : taxes) {
-            if (qRound64(tax * 100) == 0)
+            if (tax == 0)
                 continue;
             doc.begin("item");
             doc.attr("bgcolor", u.BlueBg);
@@ -260,7 +288,7 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
     doc.attr("bgcolor", u.RedBg);
     doc.attr("description", Utility::tr("Total for ") + kind + number);
     doc.attr("date", date);
-    doc.attr("amount", money(total - rounding));
+    doc.attr("amount", money(p.amount - p.rounding));
     doc.end();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -13,7 +14,9 @@ class Utility;
 // The statement of one client account ("statement"): the balance brought
 // forward, this and last month's postings with the lines of their invoices
 // and refunds, the balance aged into current, 30, 60, 90 and 120 days, and
-// the store's footers. Amounts are summed on whole cents.
+// the store's footers. Each document shows what it printed and posted; the
+// sales and receipts whose booking waits count as the account's balance
+// counts them. Amounts are summed on whole cents.
 class StatementDoc
 {
 public:
@@ -21,8 +24,8 @@ public:
     // limit, for pastLimit().
     StatementDoc(Utility& u, int acc, const QDateTime& now, int limitDays);
 
-    // The account's sums in one statement; false after a database error
-    // (shown).
+    // The account's sums in one statement, and what waits for its booking
+    // in another; false after a database error (shown).
     bool readSums();
     // Owes something dated before the statement limit: it should have been
     // handed over.
@@ -33,25 +36,31 @@ public:
     // or "no"; handOver adds the store's hand-over footer.
     std::optional<QString> markup(const QString& autoValue, bool handOver);
 
-    // The sums, in cents: all receipts, all other postings, the buckets
-    // and the balance brought forward (the postings before the first of
-    // last month).
+    // The sums, in cents: all receipts, all other postings (with the
+    // receipts and sales whose booking waits), the buckets and the balance
+    // brought forward (the postings before the first of last month).
     qint64 receipts = 0;
     qint64 charges = 0;
     qint64 days120 = 0, days90 = 0, days60 = 0, days30 = 0;
     qint64 broughtForward = 0;
 
 private:
+    // A posting, or a document whose booking waits, as it is owed: its
+    // total (Amount) and its cash rounding, in cents.
     struct Posting
     {
         QVariant date;
         QString code;
         QString number;
-        double value;
+        qint64 amount;
+        qint64 rounding;
         double rate1;
         double rate2;
     };
 
+    // The documents whose booking waits, into `waiting`, charges and
+    // receipts; false after a database error (shown).
+    bool readWaiting();
     // One invoice or refund with its lines; false after a failed line
     // query.
     bool invoiceBlock(DocMarkup& doc, const Posting& p);
@@ -64,4 +73,7 @@ private:
     QDateTime now;
     int limitDays;
     qint64 owedBeforeLimit = 0;
+    // The sales and receipts issued on any till whose booking waits: owed
+    // as the balance counts them, listed after the postings.
+    QList<Posting> waiting;
 };

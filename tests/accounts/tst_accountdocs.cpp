@@ -1,5 +1,6 @@
 #include "AccountFixture.h"
 #include "FakeEnv.h"
+#include "Payment.h"
 #include "Sale.h"
 
 #include <QSqlError>
@@ -22,6 +23,10 @@ private slots:
 
     void statement();
     void exclusiveTaxBlock();
+    void postedRounding_data();
+    void postedRounding();
+    void waitingCounted_data();
+    void waitingCounted();
     void handOver_data();
     void handOver();
     void statementRun();
@@ -244,10 +249,9 @@ void AccountDocsTest::statement()
     QCOMPARE(again.tail.attribute(QStringLiteral("total")), QStringLiteral("280.00"));
 }
 
-// Prices without tax: the invoice's own rate gives the tax line and the
-// total that was charged, rounded to the store's unit. Each block rounds as
-// its document did when issued (a refund's cents cut down), whatever mode
-// the till is in.
+// Prices without tax: the invoice's own rate gives the tax line, and the
+// posting the total that was charged and its rounding, whatever mode the
+// till is in.
 void AccountDocsTest::exclusiveTaxBlock()
 {
     store(0, 90, "E", 10);
@@ -260,6 +264,8 @@ void AccountDocsTest::exclusiveTaxBlock()
     invoice(601, 20, at(2026, 12, 4), 0.14, 0);
     line(9102, 601, at(2026, 12, 4), {"ret:bottle", -2, 4.50});
     post(20, "RF", QDate(2026, 12, 4), 5.12, 601);
+    sql(QStringLiteral("UPDATE Journal SET Rounding=0.03 WHERE MyNumber=600"));
+    sql(QStringLiteral("UPDATE Journal SET Rounding=0.02 WHERE MyNumber=601"));
     utils->setDetails(20);
     for (const SalesMode mode : {SalesMode::Sale, SalesMode::Refund}) {
         const SalesModeScope kind(mode);
@@ -277,6 +283,82 @@ void AccountDocsTest::exclusiveTaxBlock()
         QCOMPARE(doc.column("amount").mid(4),
                  (QStringList{"-0.03", "14.00", "134.30", "", "4.50", "-0.02", "0.63", "5.10"}));
     }
+}
+
+void AccountDocsTest::postedRounding_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::newRow("no unit now") << 0;
+    QTest::newRow("unit 10 now") << 10;
+    QTest::newRow("unit 5 as then") << 5;
+}
+
+// Invoice 600 of 12.37 was posted under a unit of 5 as 12.35: the statement
+// shows that rounding and that amount whatever the unit is now.
+void AccountDocsTest::postedRounding()
+{
+    QFETCH(int, unit);
+    store(0, 90, "I", unit);
+    client(20, "BUILDER");
+    invoice(600, 20, at(2026, 12, 3));
+    line(9100, 600, at(2026, 12, 3), {"cement", 1, 12.37});
+    post(20, "I", QDate(2026, 12, 3), 12.37, 600);
+    sql(QStringLiteral("UPDATE Journal SET Rounding=0.02 WHERE MyNumber=600"));
+    utils->setDetails(20);
+    utils->processStatement(0);
+
+    const Markup doc(RecordingEngine::documents.last());
+    QCOMPARE(doc.column("description"), (QStringList{"Balance B/F", "Invoice  #600", "CEMENT",
+                                                     "Rounding", "Total for Invoice  #600"}));
+    QCOMPARE(doc.column("amount").mid(2), (QStringList{"12.37", "-0.02", "12.35"}));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("total")), QStringLiteral("12.35"));
+}
+
+void AccountDocsTest::waitingCounted_data()
+{
+    QTest::addColumn<QString>("settles"); // what a receipt not booked yet pays; empty: none
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("the sale waits")
+        << "" << QStringList{"Invoice  #21", "SERVICE", "Total for Invoice  #21"} << "345.00";
+    QTest::newRow("the sale and a receipt for it wait")
+        << "21" << QStringList{"Invoice  #21", "SERVICE", "Total for Invoice  #21", "Receipt  70"}
+        << "230.00";
+}
+
+// ACME owes invoices 11 and 12 of 115.00 posted, and sale 21 of 115.00
+// issued on machine m1, whose booking waits: the statement owes what the
+// balance owes, the sale listed as its document.
+void AccountDocsTest::waitingCounted()
+{
+    QFETCH(QString, settles);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, total);
+    store(0, 90);
+    client(300, "ACME");
+    for (int inv : {11, 12}) {
+        invoice(inv, 300, at(2026, 12, 6));
+        line(9000 + inv, inv, at(2026, 12, 6), {"room", 1, 115});
+        post(300, "I", QDate(2026, 12, 6), 115, inv);
+    }
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
+                       "ClaimHost, ClaimToken, IssuedAs, IssuedTotal) VALUES (21, "
+                       "'2026-12-14 09:00:00', 300, 'P', 0.15, 0, 'm1', 'ended-till', 'I', 115)"));
+    line(9021, 21, at(2026, 12, 14), {"service", 1, 115});
+    if (!settles.isEmpty())
+        sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                           "Tendered, IssuedBy, Settles) VALUES (70, '2026-12-14 09:30:00', 300, "
+                           "115, 115, 'ended-till', ?)"),
+            {settles});
+    utils->setDetails(300);
+    utils->processStatement(0);
+
+    const Markup doc(RecordingEngine::documents.last());
+    QCOMPARE(doc.column("description").mid(7), listed);
+    QCOMPARE(doc.column("amount").at(9), QStringLiteral("115.00"));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("total")), total);
+    QCOMPARE(doc.tail.attribute(QStringLiteral("current")), total);
+    QCOMPARE(utils->numStr(Payment::balance(300), 2, true), total);
 }
 
 void AccountDocsTest::handOver_data()

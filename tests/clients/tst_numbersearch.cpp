@@ -3,6 +3,7 @@
 #include "DocPrint.h"
 #include "HkListView.h"
 #include "NumEntry.h"
+#include "Sale.h"
 
 #include <QTextBrowser>
 
@@ -42,6 +43,7 @@ private slots:
     void notFound_data();
     void notFound();
     void serialLiveFirst();
+    void serialPrintedAsIssued();
 
 private:
     // A completed document on account 10, paid unless it is an open
@@ -281,6 +283,23 @@ void NumberSearchTest::serialLiveFirst()
     QCOMPARE(prompt->lastText(),
              QStringLiteral("Could not find any matching serial number X' OR '1'='1"));
     QVERIFY(previewText.isEmpty());
+}
+
+// A refund found by a serial number prints as the refund it was issued as,
+// though the till is taking a quote; the till stays on its quote.
+void NumberSearchTest::serialPrintedAsIssued()
+{
+    document(50, "RF", "Journal", "InvoiceItem", "RETURNED DRILL", -10, "SN-RF");
+    utils->setQuoteMode(true);
+    prompt->answerText(QStringLiteral("SN-RF"));
+    int printedAs = -1;
+    prompt->answerDialog([&printedAs](QDialog&) {
+        printedAs = utils->getSalesMode();
+        return 0;
+    });
+    till->serialSearch();
+    QCOMPARE(printedAs, int(SalesMode::Refund));
+    QCOMPARE(utils->getSalesMode(), int(SalesMode::Quote));
 }
 
 QTEST_MAIN(NumberSearchTest)

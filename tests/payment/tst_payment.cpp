@@ -248,6 +248,10 @@ void PaymentTest::amountDue()
     sql(QStringLiteral("UPDATE SysInfo SET Rounding=?"), {unit});
     QVERIFY(utils->initClass(true));
     post(acc, postings);
+    // Posted under the unit: each holds its cash rounding.
+    for (const Posting& p : std::as_const(postings))
+        sql(QStringLiteral("UPDATE Journal SET Rounding=? WHERE MyNumber=?"),
+            {Money::amount(Money::cashRounding(Money::cents(p.amount), unit)), p.number});
     auto till = openTill(acc);
     till->checkBox4->setChecked(true);
     till->refreshReceipt(acc);

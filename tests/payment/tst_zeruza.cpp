@@ -4,6 +4,7 @@
 #include "HkListView.h"
 #include "LoginCode.h"
 #include "Payment.h"
+#include "PostedTotals.h"
 #include "ReceiptBooking.h"
 #include "ReceiptCharge.h"
 #include "Sale.h"
@@ -106,6 +107,8 @@ private slots:
     void wholeCentsThroughTheTill();
     void owedAsIssuedInRefundMode_data();
     void owedAsIssuedInRefundMode();
+    void owedInWholeUnits();
+    void chargeAsPosted();
     void paidOnceAfterALeaseTakenFromARunningTill();
     void settledChargeAnswerLost_data();
     void settledChargeAnswerLost();
@@ -2650,6 +2653,63 @@ void ZeruzaTest::wholeCentsThroughTheTill()
                  .arg(std::abs(posting.value(1).toDouble()), 0, 'f', 2)
                  .arg(posting.value(2).toDouble(), 0, 'f', 2),
              posted);
+}
+
+// With a unit of 100 cents, ACME's sales of 4.52 and 1.13 waiting on two
+// machines are owed as they will be posted, 4 and 1: the page lists them
+// so, and adds up in cents what it lists and what is selected.
+void ZeruzaTest::owedInWholeUnits()
+{
+    sql(QStringLiteral("UPDATE SysInfo SET Rounding=100"));
+    utils->setRoundingUnit(100);
+    saleIssuedOn(300, QStringLiteral("m1"), 4.52, 21);
+    saleIssuedOn(300, QStringLiteral("m2"), 1.13, 22);
+    auto till = openTill();
+    QCOMPARE(payRows(*till), (QStringList{"11=115", "12=115", "21=4", "22=1", "due 235"}));
+    QCOMPARE(Payment::balance(300), 235.0);
+    till->PayListView->topLevelItem(2)->setSelected(false);
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("231"));
+}
+
+// ACME's refund 30 of 3.70 and 0.555 tax was posted as 4.25, a refund's
+// part of a cent dropped. With the till in sale mode, a charge of it on
+// account sends its tax as posted, not as a sale would have rounded its
+// total. The documents' totals are read in one statement, a sale that
+// waits at its issued total.
+void ZeruzaTest::chargeAsPosted()
+{
+    sql(QStringLiteral("UPDATE SysInfo SET TaxMode='E'"));
+    sql(QStringLiteral("UPDATE InvoiceItem SET Price=100 WHERE InvoiceNumber IN (11, 12)"));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
+                       "SequenceNo) VALUES (30, '2027-03-06 11:00:00', 300, 'C', 0.15, 0, 30)"));
+    sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, Code, "
+                       "Price, Tax1, Tax2, Description, DTR) VALUES (30, '2027-03-06 11:00:00', "
+                       "1, 'Inventory', 'ROOM', 3.70, 'Y', 'N', 'SERVICE', 0)"));
+    sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                       "MyNumber) VALUES (300, 'RF', '2027-03-06 11:00:00', 4.25, 30)"));
+    login();
+    auto till = openTill();
+    QCOMPARE(utils->getSalesMode(), int(SalesMode::Sale));
+    QCOMPARE(payRows(*till), (QStringList{"11=115.00", "12=115.00", "30=4.25", "due 234.25"}));
+    for (int row : {0, 1})
+        till->PayListView->topLevelItem(row)->setSelected(false);
+    QCOMPARE(till->CurBalEdit->text(), QStringLiteral("4.25"));
+    till->closedReceiptNumber = 57;
+    till->EFTAmountEdit->setText(QStringLiteral("4.25"));
+    pick(2);
+    till->processReceipt();
+    QCOMPARE(peer->requests.last(),
+             QByteArray("<ACCTRN>ACME LTD,07/03/2027, 09:05:02,57,4.25,0.56,A100, 0,0101, 0<EOF>"));
+
+    // Sale 21 of 100.00 and 15.00 tax waits on machine m1.
+    saleIssuedOn(300, QStringLiteral("m1"));
+    sql(QStringLiteral("UPDATE InvoiceItem SET Price=100 WHERE InvoiceNumber=21"));
+    PostedTotals::Sums sums;
+    const quint64 before = Db::statementCount();
+    QVERIFY(PostedTotals::of(*utils, {11, 12, 21, 30}, &sums));
+    QCOMPARE(Db::statementCount() - before, quint64(1));
+    QCOMPARE(sums.total, Money::Cents(3 * 11500 + 425));
+    QCOMPARE(sums.tax, Money::Cents(3 * 1500 + 56));
 }
 
 // This till's sale 21 waits for its booking, and its cash receipt waits

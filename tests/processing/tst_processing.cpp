@@ -3,6 +3,7 @@
 #include "Change.h"
 #include "Config.h"
 #include "Db.h"
+#include "DocOutput.h"
 #include "DocPrint.h"
 #include "Globals.h"
 #include "Payment.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,6 +82,17 @@ QStringList paymentLines(const QString& doc)
     return out;
 }
 
+// Every document issued as soon as it is read: the last one's markup kept.
+struct IssuingEngine : DocOutput
+{
+    QString last;
+    void parseXml(const QString& xml) override { last = xml; }
+    int exec(bool) override { return 1; }
+    QString getEmail() const override { return {}; }
+    void openDrawer() override {}
+    void setPreview(int, int, int) override {}
+};
+
 } // namespace
 
 // Issuing invoices and receipts through the engine, their postings, and voids.
@@ -103,6 +116,7 @@ private slots:
     void reprintNeverAsksTendered();
     void exclusivePostsPrintedTotal();
     void silentTotalsOfIssuedInvoice();
+    void roundingAsPosted();
     void journalInsertFails_data();
     void journalInsertFails();
 
@@ -651,6 +665,71 @@ void ProcessingTest::silentTotalsOfIssuedInvoice()
     QCOMPARE(count(QStringLiteral("SELECT SequenceNo FROM SysInfo")), 41);
     QCOMPARE(count(QStringLiteral("SELECT SequenceNo FROM Invoice WHERE MyNumber=?"), {inv}), 17);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal")), 0);
+}
+
+// For every unit the preferences take, and whole numbers beyond them, sales
+// and refunds of 11.90 to 14.10 a cent apart, in whole cents and with a
+// part of one: each invoice prints the total, rounding and amount due its
+// posting holds, and a larger total never owes less.
+void ProcessingTest::roundingAsPosted()
+{
+    // The whole table on SQLite; on a server, whose statements cost more,
+    // the units a whole total tests most over 12.90 to 13.10.
+    const bool sqlite = Db::engine() == Db::Engine::Sqlite;
+    if (sqlite)
+        check(Db::exec(QStringLiteral("PRAGMA synchronous=OFF")));
+    const QList<int> units =
+        sqlite ? QList<int>{0, 1, 2, 5, 7, 10, 12, 20, 25, 50, 100, 200} : QList<int>{7, 100, 200};
+    const int from = sqlite ? 1190 : 1290;
+    const int to = sqlite ? 1410 : 1310;
+    IssuingEngine* engine = nullptr;
+    DocOutput::setFactory([&engine] { return engine = new IssuingEngine; });
+    const auto restore = qScopeGuard([] { DocOutput::setFactory({}); });
+    u->newDocPrint();
+    for (const int unit : units) {
+        u->setRoundingUnit(unit);
+        for (const bool refund : {false, true}) {
+            u->setSalesMode(refund ? 2 : 0);
+            for (const double part : {0.0, 0.001}) {
+                // An account each: its balance, read by every invoice, stays short.
+                const int acc = client(QStringLiteral("Pat"));
+                Money::Cents owed = 0;
+                for (int c = from; c <= to; ++c) {
+                    const double price = (c / 100.0 + part) * (refund ? -1 : 1);
+                    const QString what = QStringLiteral("unit %1, %2 of %3")
+                                             .arg(unit)
+                                             .arg(QLatin1String(refund ? "refund" : "sale"))
+                                             .arg(price, 0, 'f', 3);
+                    const int inv = invoice(acc, 0.15);
+                    line(inv, {.price = price, .tax1 = "N"});
+                    if (u->processInvoice(inv, false, nullptr, nullptr, nullptr, false) != 1)
+                        QFAIL(qPrintable(what + QStringLiteral(": not issued")));
+                    QSqlQuery q = Db::exec(
+                        QStringLiteral("SELECT Amount, Rounding FROM Journal WHERE MyNumber=?"),
+                        {inv});
+                    check(q);
+                    if (!q.next())
+                        QFAIL(qPrintable(what + QStringLiteral(": not posted")));
+                    const Money::Cents amount = Money::cents(q.value(0).toDouble());
+                    const Money::Cents rounding = Money::cents(q.value(1).toDouble());
+                    const QMap<QString, QString> printed = attributes(engine->last);
+                    const QStringList shown = {printed.value(QStringLiteral("tail.total")),
+                                               printed.value(QStringLiteral("tail.rounding")),
+                                               printed.value(QStringLiteral("tail.due"))};
+                    const QStringList posted = {u->centsStr(amount), u->centsStr(-rounding),
+                                                u->centsStr(amount - rounding)};
+                    if (shown != posted)
+                        QFAIL(qPrintable(
+                            what + QStringLiteral(": printed ") + shown.join(QLatin1Char(' ')) +
+                            QStringLiteral(", posted ") + posted.join(QLatin1Char(' '))));
+                    const Money::Cents due = refund ? rounding - amount : amount - rounding;
+                    if (due < owed)
+                        QFAIL(qPrintable(what + QStringLiteral(": owes less than the one before")));
+                    owed = due;
+                }
+            }
+        }
+    }
 }
 
 void ProcessingTest::journalInsertFails_data()

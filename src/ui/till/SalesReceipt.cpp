@@ -28,6 +28,15 @@ QPalette redPalette()
     return p;
 }
 
+// A listed document's amount, in cents, as it was read: never parsed back
+// from its text, which a shop rounding to whole units shows without cents.
+constexpr int amountRole = Qt::UserRole;
+
+Money::Cents rowAmount(const QTreeWidgetItem* row)
+{
+    return row->data(1, amountRole).toLongLong();
+}
+
 } // namespace
 
 void Sales::refreshReceipt()
@@ -82,6 +91,7 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
             auto* row = new HkListItem(nullptr);
             row->setText(0, QString::number(d.number));
             row->setText(1, utils->numStr(d.amount, 2, true));
+            row->setData(1, amountRole, QVariant::fromValue(Money::cents(d.amount)));
             rows.append(row);
         }
         PayListView->addTopLevelItems(rows);
@@ -97,10 +107,10 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
 
 double Sales::sumOf(const QList<Payment::OpenDocument>& docs)
 {
-    double sum = 0;
+    Money::Cents sum = 0;
     for (const Payment::OpenDocument& d : docs)
-        sum += d.amount;
-    return Utility::roundCents(sum) + 0.0;
+        sum += Money::cents(d.amount);
+    return Money::amount(sum);
 }
 
 void Sales::sayReceiptRead(int acc, bool read, bool anyKnown)
@@ -153,20 +163,20 @@ void Sales::payInvChanged(int acc)
         }
         sayReceiptRead(acc, false, PayListView->topLevelItemCount() > 0);
     }
-    double listed = 0;
+    Money::Cents listed = 0;
     for (int i = 0; i < PayListView->topLevelItemCount(); ++i)
-        listed += utils->strNum(PayListView->topLevelItem(i)->text(1), true);
-    showAmountDue(Utility::roundCents(listed) + 0.0);
+        listed += rowAmount(PayListView->topLevelItem(i));
+    showAmountDue(Money::amount(listed));
 }
 
 void Sales::showAmountDue(double balance)
 {
-    double selected = 0;
-    double total = 0;
+    Money::Cents selected = 0;
+    Money::Cents total = 0;
     bool any = false;
     for (int i = 0; i < PayListView->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = PayListView->topLevelItem(i);
-        const double amount = utils->strNum(row->text(1), true);
+        const Money::Cents amount = rowAmount(row);
         total += amount;
         if (row->isSelected()) {
             selected += amount;
@@ -178,9 +188,10 @@ void Sales::showAmountDue(double balance)
 
     // Nothing known to be due on a page not read: no amount at all.
     const bool unknown = receiptUnread != -1 && PayListView->topLevelItemCount() == 0;
-    const QString due =
-        unknown ? QString()
-                : utils->numStr(Payment::amountDue(balance, selected, total, any), 2, true);
+    const QString due = unknown ? QString()
+                                : utils->numStr(Payment::amountDue(balance, Money::amount(selected),
+                                                                   Money::amount(total), any),
+                                                2, true);
     ChangeEdit->setText(utils->numStr(0, 2, true));
     CurBalEdit->setText(due);
     OutBalEdit->setText(due);
@@ -195,7 +206,7 @@ QList<std::pair<int, double>> Sales::selectedDocuments() const
     for (int i = 0; i < PayListView->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = PayListView->topLevelItem(i);
         if (row->isSelected())
-            docs.append({row->text(0).toInt(), utils->strNum(row->text(1), true)});
+            docs.append({row->text(0).toInt(), Money::amount(rowAmount(row))});
     }
     return docs;
 }

@@ -5,6 +5,7 @@
 #include "HkListView.h"
 #include "NumEntry.h"
 #include "Prompt.h"
+#include "Sale.h"
 #include "Utility.h"
 
 #include <QComboBox>
@@ -40,8 +41,16 @@ void Sales::serialSearch()
         statBar->clearMessage();
         return;
     }
-    utils->setQuoteMode(false);
-    utils->processInvoice(invNo.toInt(), true, nullptr, nullptr, nullptr, false);
+    // Printed as the kind it was issued as, whatever is being rung up.
+    QVariant code;
+    if (!ClientLookup::kindOfDocument(invNo.toInt(), &code)) {
+        statBar->clearMessage();
+        return;
+    }
+    {
+        const SalesModeScope kind(SalesMode(Utility::salesModeOf(code.toString())));
+        utils->processInvoice(invNo.toInt(), true, nullptr, nullptr, nullptr, false);
+    }
     statBar->clearMessage();
 }
 

@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "Env.h"
 #include "Globals.h"
+#include "PostedTotals.h"
 #include "Prompt.h"
 #include "SaleRecording.h"
 #include "Utility.h"
@@ -218,16 +219,16 @@ QString Sales::zeruzaChoice()
 Zeruza::Posted Sales::zeruzaPost(const QString& picked, int recNo, double onAccount,
                                  const QString& marker, ReceiptCharge::Guard* guard)
 {
-    // The selected documents as issued, computed without issuing them again.
-    double total = 0;
-    double tax = 0;
-    for (const auto& doc : selectedDocuments()) {
-        double t = 0, t1 = 0, t2 = 0;
-        utils->processInvoice(doc.first, true, &t, &t1, &t2, true);
-        total += t;
-        tax += t1 + t2;
-    }
-    const Zeruza::Charge charge = Zeruza::charge(onAccount, total, tax, utils->getTaxMode());
+    // The selected documents as they were issued and posted. Not read: no
+    // charge goes out (the error is shown).
+    QList<int> numbers;
+    for (const auto& doc : selectedDocuments())
+        numbers << doc.first;
+    PostedTotals::Sums issued;
+    if (!PostedTotals::of(*utils, numbers, &issued))
+        return Zeruza::Posted::NotSent;
+    const Zeruza::Charge charge = Zeruza::charge(onAccount, Money::amount(issued.total),
+                                                 Money::amount(issued.tax), utils->getTaxMode());
 
     zeruzaIn.clear();
     const QString line = Zeruza::postingLine(
