@@ -153,15 +153,14 @@ QString waitingOn(const QString& invoice)
 // waits: its amount the total it shows).
 QSqlQuery clientsOpenOnes(int acc)
 {
-    return Db::exec(
-        QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, %4 FROM "
-                       "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
-                       "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
-                       "v.IssuedTotal, pc.MyNumber, %5 FROM Invoice v%2 WHERE %3")
-            .arg(Payment::receiptsJoin(QStringLiteral("j")),
-                 Payment::receiptsJoin(QStringLiteral("v")), waitingOn(QStringLiteral("v")),
-                 Payment::kindColumn(Payment::PostedRow), Payment::kindColumn(Payment::WaitingRow)),
-        {acc, acc});
+    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, 0 FROM "
+                                   "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
+                                   "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
+                                   "v.IssuedTotal, pc.MyNumber, 1 FROM Invoice v%2 WHERE %3")
+                        .arg(Payment::receiptsJoin(QStringLiteral("j")),
+                             Payment::receiptsJoin(QStringLiteral("v")),
+                             waitingOn(QStringLiteral("v"))),
+                    {acc, acc});
 }
 
 // The sales of the user's cash account whose booking waits on this till,
@@ -215,11 +214,6 @@ QString Payment::saleWaits(const QString& invoice)
     return QStringLiteral("%1.Status='P' AND %1.IssuedAs IN ('I','RF')").arg(invoice);
 }
 
-QString Payment::kindColumn(RowKind kind)
-{
-    return QString::number(int(kind));
-}
-
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
@@ -229,8 +223,7 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     const bool own = tillsOwn(acc);
     QSqlQuery q = own ? ownOpenOnes(acc,
                                     QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), "
-                                                   "pc.MyNumber, ") +
-                                        kindColumn(PostedRow),
+                                                   "pc.MyNumber, 0"),
                                     true)
                       : clientsOpenOnes(acc);
     if (utils->showDBError(q))
@@ -288,15 +281,15 @@ double Payment::balance(int acc, Utility& u, bool* read, Issuing issuing)
     // whose booking waits, each a row of its own, as their tills will post
     // them. A receipt and the sales it pays come off and go on together,
     // whichever till holds them.
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT %4, COALESCE((%1),0) - COALESCE((SELECT SUM(r.CashAmount+"
-                       "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
-                       "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
-                       "r.MyNumber<>? AND %2),0) UNION ALL SELECT %5, v.IssuedTotal FROM "
-                       "Invoice v WHERE %3 AND v.MyNumber<>?")
-            .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
-                 waitingOn(QStringLiteral("v")), kindColumn(PostedRow), kindColumn(WaitingRow)),
-        {acc, acc, issuing.receipt, acc, issuing.invoice});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT 0, COALESCE((%1),0) - COALESCE((SELECT SUM(r.CashAmount+"
+                                "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
+                                "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
+                                "r.MyNumber<>? AND %2),0) UNION ALL SELECT 1, v.IssuedTotal FROM "
+                                "Invoice v WHERE %3 AND v.MyNumber<>?")
+                     .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
+                          waitingOn(QStringLiteral("v"))),
+                 {acc, acc, issuing.receipt, acc, issuing.invoice});
     if (u.showDBError(q))
         return failed();
     double owed = 0;
