@@ -72,6 +72,12 @@ public:
     }
     QString unlockTableStatement() const override { return QStringLiteral("UNLOCK TABLES"); }
 
+    // For the next transaction only; its first read takes the snapshot.
+    QString snapshotBeforeBegin() const override
+    {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    }
+
     // The client's codes: the server has gone away, the connection was
     // lost during a statement or while reading its answer (a session the
     // server closed for inactivity meets one of these); the server's: the
@@ -143,6 +149,11 @@ public:
                QStringLiteral(" IN ACCESS EXCLUSIVE MODE");
     }
     bool tableLockInTransaction() const override { return true; }
+
+    QString snapshotAfterBegin() const override
+    {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    }
 
     // The server names every error of a statement it received by its
     // SQLSTATE, and class 08 and the server's shut-downs say the session

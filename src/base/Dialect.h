@@ -36,6 +36,11 @@ public:
     // not name.
     virtual bool tableLockBarsOtherTables() const { return false; }
 
+    // The statements that make a transaction's reads see the database as
+    // it stood at one moment: run before it begins, and as its first.
+    virtual QString snapshotBeforeBegin() const { return {}; }
+    virtual QString snapshotAfterBegin() const { return {}; }
+
     // The database is a file on this host.
     virtual bool localFile() const { return false; }
 

@@ -105,6 +105,18 @@ void Transaction::end()
         answered(db, [&] { db.rollback(); });
 }
 
+Snapshot::Snapshot(const QSqlDatabase& db)
+{
+    if (transactionOpen(db))
+        return;
+    const Dialect& d = dialect(db);
+    if (!d.snapshotBeforeBegin().isEmpty())
+        (void)exec(d.snapshotBeforeBegin(), {}, db);
+    transaction = std::make_unique<Transaction>(db);
+    if (!d.snapshotAfterBegin().isEmpty())
+        (void)exec(d.snapshotAfterBegin(), {}, db);
+}
+
 TableLock::TableLock(const QString& table, const QSqlDatabase& database) : db(database)
 {
     const Dialect& d = dialect(db);

@@ -37,6 +37,21 @@ private:
     bool open = false;
 };
 
+// Reads that see the database as it stood at one moment, in a transaction
+// of their own that writes nothing: what other connections commit meanwhile
+// is seen once the guard is gone. Inside a transaction already, the reads
+// are that transaction's. Never hold one across a dialog.
+class Snapshot
+{
+public:
+    explicit Snapshot(const QSqlDatabase& db = connection());
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+private:
+    std::unique_ptr<Transaction> transaction;
+};
+
 // A guard holds a transaction open on the connection.
 bool transactionOpen(const QSqlDatabase& db = connection());
 

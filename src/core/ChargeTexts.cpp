@@ -166,14 +166,13 @@ QString whereBooked(const Held& row)
         if (row.booked)
             return tr("it is booked as paid on another till, with the invoices it paid");
         return tr("%1 holds it, and books it as paid with the invoices it pays")
-            .arg(row.holderHost.isEmpty() ? tr("another till")
-                                          : tr("the till on %1").arg(row.holderHost));
+            .arg(ReceiptBooking::tillText(row.holderHost));
     }
     const QString host = row.booked ? row.takerHost : row.holderHost;
     return tr("%1, which took over the work of this till, %2")
-        .arg(host.isEmpty() ? tr("another till") : tr("the till on %1").arg(host),
-             row.booked ? tr("has booked it, with the invoices it paid")
-                        : tr("books it, with the invoices it pays"));
+        .arg(ReceiptBooking::tillText(host), row.booked
+                                                 ? tr("has booked it, with the invoices it paid")
+                                                 : tr("books it, with the invoices it pays"));
 }
 
 QString paidElsewhereText(int recNo, const Held& row, const QString& what)

@@ -147,15 +147,13 @@ QSqlQuery ownOpenOnes(int acc, const QString& columns, bool paid = false)
 // waits: its amount the total it shows).
 QSqlQuery clientsOpenOnes(int acc)
 {
-    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, %4 FROM "
+    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, 0 FROM "
                                    "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
                                    "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
-                                   "v.IssuedTotal, pc.MyNumber, %5 FROM Invoice v%2 WHERE %3")
+                                   "v.IssuedTotal, pc.MyNumber, 1 FROM Invoice v%2 WHERE %3")
                         .arg(Payment::receiptsJoin(QStringLiteral("j")),
                              Payment::receiptsJoin(QStringLiteral("v")),
-                             Payment::waitingOn(QStringLiteral("v")),
-                             Payment::kindColumn(Payment::PostedRow),
-                             Payment::kindColumn(Payment::WaitingRow)),
+                             Payment::waitingOn(QStringLiteral("v"))),
                     {acc, acc});
 }
 
@@ -226,11 +224,6 @@ QString Payment::waitingOn(const QString& invoice)
     return QStringLiteral("%1.AccountNumber=? AND ").arg(invoice) + saleWaits(invoice);
 }
 
-QString Payment::kindColumn(RowKind kind)
-{
-    return QString::number(int(kind));
-}
-
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
@@ -240,8 +233,7 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     const bool own = tillsOwn(acc);
     QSqlQuery q = own ? ownOpenOnes(acc,
                                     QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), "
-                                                   "pc.MyNumber, ") +
-                                        kindColumn(PostedRow),
+                                                   "pc.MyNumber, 0"),
                                     true)
                       : clientsOpenOnes(acc);
     if (utils->showDBError(q))
@@ -295,15 +287,15 @@ double Payment::balance(int acc, Utility& u, bool* read, Issuing issuing)
     // whose booking waits, each a row of its own, as their tills will post
     // them. A receipt and the sales it pays come off and go on together,
     // whichever till holds them.
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT %4, COALESCE((%1),0) - COALESCE((SELECT SUM(r.CashAmount+"
-                       "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
-                       "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
-                       "r.MyNumber<>? AND %2),0) UNION ALL SELECT %5, v.IssuedTotal FROM "
-                       "Invoice v WHERE %3 AND v.MyNumber<>?")
-            .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
-                 waitingOn(QStringLiteral("v")), kindColumn(PostedRow), kindColumn(WaitingRow)),
-        {acc, acc, issuing.receipt, acc, issuing.invoice});
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT 0, COALESCE((%1),0) - COALESCE((SELECT SUM(r.CashAmount+"
+                                "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
+                                "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
+                                "r.MyNumber<>? AND %2),0) UNION ALL SELECT 1, v.IssuedTotal FROM "
+                                "Invoice v WHERE %3 AND v.MyNumber<>?")
+                     .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
+                          waitingOn(QStringLiteral("v"))),
+                 {acc, acc, issuing.receipt, acc, issuing.invoice});
     if (u.showDBError(q))
         return failed();
     Money::Cents owed = 0;

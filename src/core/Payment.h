@@ -88,9 +88,8 @@ public:
     static QString waitingOn(const QString& invoice);
     // Which a row is, in a statement that reads an account's postings and
     // its sales whose own booking waits together: the value of the column
-    // that says so (kindColumn() in the statement's text).
+    // that says so, written in the statement as the literal 0 or 1.
     enum RowKind { PostedRow = 0, WaitingRow = 1 };
-    static QString kindColumn(RowKind kind);
     // The account's open documents, in number order (on the user's cash
     // account those of the sales this till holds; on a client's, its sales
     // issued on any till whose booking waits too), less those a receipt not

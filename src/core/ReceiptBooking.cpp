@@ -88,13 +88,11 @@ Standings readStandings(WriteBatch& batch, const QVariant& acc, const QString& p
     QVariantList values{acc};
     values += postedValues;
     values << acc;
-    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, %3, '' FROM Journal WHERE "
+    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, 0, '' FROM Journal WHERE "
                                             "AccountNumber=? AND %1 UNION ALL SELECT MyNumber, "
-                                            "0, %4, ClaimHost FROM Invoice WHERE AccountNumber=? "
+                                            "0, 1, ClaimHost FROM Invoice WHERE AccountNumber=? "
                                             "AND %2")
-                                 .arg(posted, Payment::saleWaits(QStringLiteral("Invoice")),
-                                      Payment::kindColumn(Payment::PostedRow),
-                                      Payment::kindColumn(Payment::WaitingRow)),
+                                 .arg(posted, Payment::saleWaits(QStringLiteral("Invoice"))),
                              values);
     Standings read;
     while (batch.ok() && q.next()) {
@@ -140,11 +138,11 @@ void noteWaiting(const Standings& standings, const QList<int>& numbers, Settled*
         const Standing standing = standings.value(number);
         if (standing.state != Standing::Waits)
             continue;
-        settled->waiting << number;
-        if (!utils->invoiceWaits(number))
-            settled->waitingElsewhere.insert(number, standing.host);
+        const bool here = utils->invoiceWaits(number);
+        settled->waiting.append({number, here, here ? QString() : standing.host});
     }
-    std::sort(settled->waiting.begin(), settled->waiting.end());
+    std::sort(settled->waiting.begin(), settled->waiting.end(),
+              [](const WaitingSale& a, const WaitingSale& b) { return a.number < b.number; });
 }
 
 // Settles, in the batch, those of `numbers` that are still open on the
@@ -267,9 +265,10 @@ QSqlQuery openGate(WriteBatch& batch, const Issued& r, const QString& mine, Gate
     return batch.exec(sql, values);
 }
 
-// A gate that counted no row wrote nothing: the batch ends, told as a
-// take-over when this till's lease was taken over.
-void endShut(WriteBatch& batch)
+// A gate that counted no row wrote nothing: its transaction (the batch)
+// ends, rolled back, and is told as a take-over when this till's lease was
+// taken over.
+void endTransactionAtShutGate(WriteBatch& batch)
 {
     if (!TillLease::refuseIfTakenOver(batch))
         batch.abandon();
@@ -369,9 +368,8 @@ Booking holdForSales(const Issued& r, const QString& mine, QString* error, Settl
     QSqlQuery gate = openGate(hold, r, mine, Gate::Hold);
     if (hold.ok() && gate.numRowsAffected() != 1) {
         gate.finish();
-        endShut(hold);
+        endTransactionAtShutGate(hold);
         settled->waiting.clear();
-        settled->waitingElsewhere.clear();
         return notBooked(r, mine, error, row);
     }
     if (hold.finish(nullptr))
@@ -379,10 +377,8 @@ Booking holdForSales(const Issued& r, const QString& mine, QString* error, Settl
     *error = hold.errorText();
     const Booking booking =
         hold.commitNotKnown() ? settlingReadBack(r, mine, Gate::Hold, error, row) : Booking::Waits;
-    if (booking != Booking::WithSales && booking != Booking::NotKnown) {
+    if (booking != Booking::WithSales && booking != Booking::NotKnown)
         settled->waiting.clear();
-        settled->waitingElsewhere.clear();
-    }
     return booking;
 }
 
@@ -403,7 +399,7 @@ Attempt bookInOneTransaction(const Issued& r, const QString& mine, Settled* done
     QSqlQuery gate = openGate(batch, r, mine);
     if (batch.ok() && gate.numRowsAffected() != 1) {
         gate.finish();
-        endShut(batch);
+        endTransactionAtShutGate(batch);
         return Attempt::GateShut;
     }
     const Posting posting = postingOf(batch, r);
@@ -510,11 +506,11 @@ Booking bookRetried(const Issued& r, QString* error, Settled* settled, ReceiptRo
 
 void waitWithSales(Issued* r, const Settled& settled, const ReceiptRows::Held& row)
 {
-    for (int number : settled.waiting) {
+    r->waitsFor = settled.waitingNumbers();
+    for (int number : std::as_const(r->waitsFor)) {
         if (!r->settles.contains(number))
             r->settles << number;
     }
-    r->waitsFor = settled.waiting;
     if (r->settling || (row.read && row.charge == QLatin1Char(ReceiptRows::charged)))
         r->charged = true;
     // Held by this till now, under its own token.
@@ -544,22 +540,25 @@ QString waitsText(const Settled& settled)
 {
     // This till's sales first, then those of each machine.
     QList<std::pair<int, QString>> where;
-    for (int number : settled.waiting) {
-        if (!settled.waitingElsewhere.contains(number))
-            where.append({number, tr("this till")});
+    for (const WaitingSale& sale : settled.waiting) {
+        if (sale.here)
+            where.append({sale.number, tr("this till")});
     }
-    if (where.size() == settled.waiting.size())
-        return tr("It pays %1, whose own booking waits on this till: the till books the receipt "
-                  "as paid after it, as soon as the database allows.")
-            .arg(documentsText(settled.waiting));
-    for (int number : settled.waiting) {
-        const auto at = settled.waitingElsewhere.constFind(number);
-        if (at != settled.waitingElsewhere.cend())
-            where.append({number, tillText(*at)});
+    const bool elsewhere = where.size() < settled.waiting.size();
+    for (const WaitingSale& sale : settled.waiting) {
+        if (!sale.here)
+            where.append({sale.number, tillText(sale.host)});
     }
-    return tr("It pays %1 (for a till that has ended, on the next login on that machine): this "
-              "till books the receipt as paid after it.")
-        .arg(whereEachWaitsText(where));
+    QString text = tr("It pays %1.").arg(whereEachWaitsText(where));
+    if (elsewhere)
+        text += QLatin1Char(' ') + tr("The sales of a till that has ended are booked at the next "
+                                      "login on its machine.");
+    return text + QLatin1Char(' ') +
+           (settled.waiting.size() == 1
+                ? tr("This till books the receipt as paid after that invoice, as soon as the "
+                     "database allows.")
+                : tr("This till books the receipt as paid after those invoices, as soon as the "
+                     "database allows."));
 }
 
 QString tillText(const QString& host)

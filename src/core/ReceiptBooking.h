@@ -3,7 +3,6 @@
 #include "Payment.h"
 #include "ReceiptRows.h"
 
-#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -120,22 +119,35 @@ void discardLater(int recNo);
 // - NotKnown: a manager's settling whose answer was lost, its row not
 //   readable yet: it may have been taken.
 enum class Booking { Booked, Waits, Elsewhere, WithSales, NotKnown };
+// A sale a booking waits for, and where its own booking waits: on this
+// till, or on another (the machine that till's lease names, empty when none
+// does).
+struct WaitingSale
+{
+    int number;
+    bool here;
+    QString host = {};
+};
 // What a booking did with the documents its receipt named: those it
 // settled; those another receipt had settled before, each with that
 // receipt's number; and how many others were not open (not read one by one
 // in a list too long for one statement). Not booked, the sales it waits
-// for, in number order, and where each waits: those another till holds,
-// with that till's machine (empty when none is named); the others on this
-// till.
+// for, in number order.
 struct Settled
 {
     QList<int> now;
     QList<std::pair<int, int>> before;
     int notOpen = 0;
-    QList<int> waiting;
-    QHash<int, QString> waitingElsewhere;
+    QList<WaitingSale> waiting;
 
     bool whole() const { return before.isEmpty() && notOpen == 0; }
+    QList<int> waitingNumbers() const
+    {
+        QList<int> numbers;
+        for (const WaitingSale& sale : waiting)
+            numbers << sale.number;
+        return numbers;
+    }
 };
 // The booking of an issued receipt, in one transaction: the address it went
 // to, its "R" posting dated when the receipt was stored, and the documents
@@ -193,9 +205,10 @@ QString tillText(const QString& host);
 QString whereEachWaitsText(const QList<std::pair<int, QString>>& sales);
 QString unsettledText(int recNo, const Settled& settled);
 // A booking that waits with the sales it pays: which, where each waits (on
-// this till, or on the till of a machine), and that the receipt is booked
-// as paid after them ("It pays invoice 21, whose own booking waits on this
-// till: ...").
+// this till, or on the till of a machine, whose sales the next login on its
+// machine books should it have ended), and that this till books the
+// receipt as paid after them ("It pays invoice 21, whose own booking waits
+// on this till. ...").
 QString waitsText(const Settled& settled);
 
 } // namespace ReceiptBooking

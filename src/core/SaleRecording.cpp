@@ -213,29 +213,46 @@ bool settleUnsure(bool showError)
     return true;
 }
 
-// Whether the database holds the invoice a held number names for another
-// till: taken over with this till's sales while it was out of reach. Rows
-// of its own that are still there are taken out in the batch, as the sale
-// list replaces them; a mark of its own that waits to be taken back
-// refuses the batch instead.
-bool heldElsewhere(WriteBatch& batch, int invNo)
+// What the database holds under the number held for the sale list.
+enum class HeldNumber {
+    Free,      // nothing, or this till's own unissued rows (taken out in the batch)
+    TakenOver, // another till's, which took this till's sales over
+    Reused,    // another till's sale, though no till took this one's over
+};
+
+// Where the invoice a held number names stands. Another till's row is a
+// take-over of this till's sales only when the leases say that one of this
+// till's was taken over; else the number went to another sale (its own
+// rows gone, or never committed, and the number given again), and is not
+// this till's to write. Rows of its own that are still there are taken out
+// in the batch, as the sale list replaces them; a mark of its own that
+// waits to be taken back refuses the batch instead.
+HeldNumber heldNumberStands(WriteBatch& batch, int invNo)
 {
+    const QStringList tokens = TillLease::tokensHeld();
+    QVariantList values;
+    for (const QString& held : tokens)
+        values << held;
+    values << invNo;
     QSqlQuery row = batch.exec(
-        QStringLiteral("SELECT ClaimToken, Status, IssuedAs FROM Invoice WHERE MyNumber=?"),
-        {invNo});
+        QStringLiteral("SELECT ClaimToken, Status, IssuedAs, (SELECT COUNT(*) FROM TillLease "
+                       "WHERE TakenBy IS NOT NULL AND Token IN (%1)) FROM Invoice WHERE MyNumber=?")
+            .arg(QStringList(tokens.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+        values);
     if (!batch.ok() || !row.next())
-        return false;
+        return HeldNumber::Free;
     const bool own = row.value(0).toString() == SaleRecording::token() &&
                      row.value(1).toString() == QLatin1String("P");
     const bool marked = !row.isNull(2);
+    const bool takenOver = row.value(3).toInt() > 0;
     row.finish();
     if (!own)
-        return true;
+        return takenOver ? HeldNumber::TakenOver : HeldNumber::Reused;
     if (marked)
         batch.refuse(markWaitsText(invNo));
     else
         takeOut(batch, Unsure{invNo, 0, true, true});
-    return false;
+    return HeldNumber::Free;
 }
 
 // The listed invoice, while it is still this till's.
@@ -394,13 +411,15 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
                                      Db::storedText(info, true),
                                      host,
                                      token()};
-        if (heldNumber != -1 && batch.ok() && heldElsewhere(batch, heldNumber)) {
+        const HeldNumber held =
+            heldNumber != -1 && batch.ok() ? heldNumberStands(batch, heldNumber) : HeldNumber::Free;
+        if (held == HeldNumber::TakenOver) {
             batch.abandon();
             (void)batch.finish(nullptr);
             wentElsewhere(heldNumber);
             return numberElsewhere;
         }
-        if (heldNumber != -1) {
+        if (heldNumber != -1 && held == HeldNumber::Free) {
             batch.exec(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,"
                                       "Status,Tax1,Tax2,Info,ClaimHost,ClaimToken) "
                                       "VALUES (?,?,?,'P',?,?,?,?,?)"),

@@ -42,7 +42,9 @@ public:
     // empty); -1 when nothing was written (the failure was shown);
     // numberElsewhere when heldNumber is no longer this till's to write: the
     // database holds that invoice for another till, which took this till's
-    // sales over, and nothing was written. A new
+    // sales over (as the leases say), and nothing was written. Held for
+    // another till's sale while no till took this one's over, the number
+    // went to that sale, and the list is written under a new one. A new
     // invoice's number stands in *given, written or not, so that a failed
     // recording can hold it for the next one. A recording whose commit got
     // no answer may have been kept: what it may have stored is taken out

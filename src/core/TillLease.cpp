@@ -101,6 +101,11 @@ bool formerToken(const QString& owner)
     return formerTokens().contains(owner);
 }
 
+QStringList tokensHeld()
+{
+    return QStringList{currentToken()} + formerTokens();
+}
+
 namespace {
 
 constexpr int defaultGrace = 180;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class WriteBatch;
 
@@ -26,6 +27,8 @@ QString token();
 void startAfresh();
 // Whether the token is one this process held before startAfresh().
 bool formerToken(const QString& owner);
+// Every token this process has held: token() and those before it.
+QStringList tokensHeld();
 
 // This till's grace period in seconds, kept in its lease row: the setting,
 // unless it is shorter than shortestGrace(), which is refused for the

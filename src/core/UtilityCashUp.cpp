@@ -6,9 +6,37 @@
 #include "DocOutput.h"
 #include "Env.h"
 #include "Prompt.h"
+#include "Transaction.h"
 #include "Users.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+// A preview claims nothing: its five pages are read at one moment, all
+// before the first shows, so that a document booked meanwhile is on all of
+// them or on none, as on a processed run's. Nothing after a failed
+// statement (shown).
+std::optional<QStringList> previewPages(CashUpDocs& docs)
+{
+    const Db::Snapshot oneMoment;
+    QStringList pages;
+    for (auto build : {&CashUpDocs::movements, &CashUpDocs::invoices, &CashUpDocs::receipts}) {
+        const auto doc = (docs.*build)();
+        if (!doc)
+            return std::nullopt;
+        pages << *doc;
+    }
+    const auto fifth = docs.productSales();
+    if (!fifth)
+        return std::nullopt;
+    return pages << docs.paymentKinds() << *fifth;
+}
+
+} // namespace
 
 void Utility::showCashUpDoc(const QString& markup, bool waitAfter)
 {
@@ -55,10 +83,18 @@ void Utility::cashUp()
     // that ended part-way are taken again. The receipts taken and not
     // booked are read before the claim: one booked since is claimed, or
     // still named as not booked.
-    if (process && !docs.readNotBooked())
+    if (!process) {
+        Busy::Scope wait;
+        const std::optional<QStringList> pages = previewPages(docs);
+        if (!pages)
+            return;
+        for (qsizetype i = 0; i < pages->size(); ++i)
+            showCashUpDoc(pages->at(i), i + 1 < pages->size());
         return;
-    if (process &&
-        showDBError(
+    }
+    if (!docs.readNotBooked())
+        return;
+    if (showDBError(
             Db::exec(QStringLiteral("UPDATE Journal SET Status=? WHERE (Status<'P' OR Status>'P')"),
                      {QLatin1String(CashUpDocs::claimMark)})))
         return;
@@ -76,19 +112,15 @@ void Utility::cashUp()
     if (!fifth)
         return;
 
-    if (process) {
-        if (showDBError(Db::exec(QStringLiteral("UPDATE Journal SET Status='P' WHERE Status=?"),
-                                 {QLatin1String(CashUpDocs::claimMark)})))
-            wait.resume();
-        archiveInvoiceLines();
-    }
+    if (showDBError(Db::exec(QStringLiteral("UPDATE Journal SET Status='P' WHERE Status=?"),
+                             {QLatin1String(CashUpDocs::claimMark)})))
+        wait.resume();
+    archiveInvoiceLines();
 
     showCashUpDoc(docs.paymentKinds(), true);
     showCashUpDoc(*fifth, false);
 
-    if (process) {
-        wait.resume();
-        archiveJournals();
-        wait.release();
-    }
+    wait.resume();
+    archiveJournals();
+    wait.release();
 }

@@ -144,6 +144,20 @@ QString issuedElsewhereText(int invNo, const QString& host)
            QLatin1Char(' ') + TillLease::takenOverText();
 }
 
+// Whether the leases say that another till took over the work of one of
+// this till's tokens (ownTokens()); nothing when the database did not say.
+std::optional<bool> workTakenOver()
+{
+    const QVariantList tokens = ownTokens();
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE TakenBy IS NOT "
+                                          "NULL AND Token IN (%1)")
+                               .arg(marks(tokens.size())),
+                           tokens);
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toInt() > 0;
+}
+
 // Whether the invoice is still a pending one of this till's own. An error
 // counts as yes: the sale stays, as before.
 bool stillMine(int invNo)
@@ -447,32 +461,49 @@ QString bookingWaitsText(int invNo, const QString& error, const QString& marker)
 
 // The marks of invoices that went nowhere, taken back in their rows
 // (takeBackMark()), none begun once `until` has expired.
+// Those not tried come first next time, those tried that wait after them:
+// a row that holds one up does not hold up the rest.
 void takeBackMarks(bool tell, const QDeadlineTimer& until)
 {
     const QList<int> takingBack = std::exchange(unmarking, {});
-    for (int invNo : takingBack) {
-        if (until.hasExpired())
-            unmarkLater(invNo);
-        else
-            takeBackMark(invNo, tell);
+    for (qsizetype i = 0; i < takingBack.size(); ++i) {
+        if (until.hasExpired()) {
+            QList<int> next = takingBack.mid(i);
+            for (int invNo : std::as_const(unmarking)) {
+                if (!next.contains(invNo))
+                    next << invNo;
+            }
+            unmarking = next;
+            return;
+        }
+        takeBackMark(takingBack.at(i), tell);
     }
 }
 
 // The invoices issued here whose booking waits, booked where the database
-// allows, none begun once `until` has expired: a line each.
+// allows, none begun once `until` has expired: a line each. Those not tried
+// come first next time, those that wait after them.
 QStringList bookUnbookedInvoices(Utility* u, const QDeadlineTimer& until = QDeadlineTimer::Forever)
 {
     QStringList booked;
-    for (qsizetype i = 0; i < unbooked.size() && !until.hasExpired();) {
+    QList<Issued> waiting;
+    while (!unbooked.isEmpty() && !until.hasExpired()) {
+        const Issued doc = unbooked.takeFirst();
         QString error;
-        if (completeInvoice(u, unbooked.at(i), &error)) {
-            booked << Utility::tr("Invoice %1 is booked.").arg(unbooked.at(i).invNo);
-            unbooked.removeAt(i);
-        } else
-            ++i;
+        if (completeInvoice(u, doc, &error))
+            booked << Utility::tr("Invoice %1 is booked.").arg(doc.invNo);
+        else
+            waiting << doc;
     }
+    unbooked += waiting;
     return booked;
 }
+
+// The kinds of work the login keypad does, in the order its next call takes
+// them: a kind whose turn used up the moment (a row a frozen till holds)
+// goes last, so that it holds up none of the others.
+enum class Unattended { Marks, Invoices, Receipts };
+QList<Unattended> unattendedOrder{Unattended::Marks, Unattended::Invoices, Unattended::Receipts};
 
 } // namespace
 
@@ -487,11 +518,28 @@ QStringList Utility::bookUnattended()
     // what they hold waits for the next call.
     const Db::ShortLockWait briefly(1);
     const QDeadlineTimer moment(1000);
-    takeBackMarks(false, moment);
     QStringList booked;
-    if (!following)
-        booked = bookUnbookedInvoices(this, moment);
-    return booked + bookUnbookedReceipts(false, moment);
+    for (const Unattended kind : QList<Unattended>(unattendedOrder)) {
+        if (moment.hasExpired())
+            break;
+        switch (kind) {
+        case Unattended::Marks:
+            takeBackMarks(false, moment);
+            break;
+        case Unattended::Invoices:
+            if (!following)
+                booked += bookUnbookedInvoices(this, moment);
+            break;
+        case Unattended::Receipts:
+            booked += bookUnbookedReceipts(false, moment);
+            break;
+        }
+        if (moment.hasExpired()) {
+            unattendedOrder.removeOne(kind);
+            unattendedOrder.append(kind);
+        }
+    }
+    return booked;
 }
 
 QStringList Utility::bookIssued()
@@ -513,14 +561,33 @@ QStringList Utility::bookIssued()
             ++i;
             continue;
         }
-        unknown.removeAt(i);
-        if (outcome == IssueMarks::Outcome::NotIn && !stillMine(doc.invNo)) {
-            // Not this till's mark, nor its sale any more: another till
-            // took it over while this one was out of reach, as issued (this
-            // till's mark, or its own after it took the sale into its list)
-            // or not.
-            SaleRecording::wentElsewhere(doc.invNo);
+        const bool notIn = outcome == IssueMarks::Outcome::NotIn;
+        // The cashier cleared the sale: its rows are taken out, or wait to be.
+        const QString cleared = tr("Invoice %1 was not issued: the database does not hold it. "
+                                   "Nothing was printed or booked, and its sale was cleared from "
+                                   "the list.")
+                                    .arg(doc.invNo);
+        if (notIn && !stillMine(doc.invNo)) {
+            // Not this till's mark, nor its sale any more. Its row gone, or
+            // another sale's under its number while no till took this
+            // one's work over: the till took its rows out as the list was
+            // cleared (no other till removes them).
             const Holder h = holderOf(doc.invNo);
+            const std::optional<bool> taken =
+                h.read && h.stored ? workTakenOver() : std::optional<bool>(false);
+            if (!h.read || !taken) {
+                ++i;
+                continue;
+            }
+            unknown.removeAt(i);
+            if (!*taken) {
+                Prompt::warning(nullptr, tr("Corvane - Sales"), cleared);
+                continue;
+            }
+            // Another till took it over while this one was out of reach, as
+            // issued (this till's mark, or its own after it took the sale
+            // into its list) or not.
+            SaleRecording::wentElsewhere(doc.invNo);
             if (h.elsewhere() && h.issued) {
                 Prompt::warning(nullptr, tr("Corvane - Sales"),
                                 issuedElsewhereText(doc.invNo, h.host));
@@ -535,7 +602,13 @@ QStringList Utility::bookIssued()
                                 .arg(doc.invNo));
             continue;
         }
-        if (outcome == IssueMarks::Outcome::NotIn) {
+        unknown.removeAt(i);
+        // Its rows still there wait to be taken out: the list was cleared.
+        if (notIn && SaleRecording::storedNotKnown(doc.invNo)) {
+            Prompt::warning(nullptr, tr("Corvane - Sales"), cleared);
+            continue;
+        }
+        if (notIn) {
             Prompt::warning(nullptr, tr("Corvane - Sales"),
                             tr("Invoice %1 was not issued: the database does not hold it as "
                                "issued. Nothing was printed or booked; the sale stays on this "

@@ -161,7 +161,7 @@ QString settleCharged(Utility& u, int recNo, const QString& holder, const QList<
             .arg(error);
     case Booking::NotKnown:
         // Kept for its row to be read back: held here, it is booked here.
-        issued.waitsFor = settled.waiting;
+        issued.waitsFor = settled.waitingNumbers();
         settlingNotKnown.append(issued);
         return settlingNotKnownText(recNo);
     case Booking::Elsewhere:
@@ -304,14 +304,19 @@ void Utility::readBackSettlings()
         settlingNotKnown.removeAt(i);
         if (row.chargedHeldBy(mine)) {
             Settled settled;
-            settled.waiting = r.waitsFor;
+            for (int number : std::as_const(r.waitsFor))
+                settled.waiting.append({number, invoiceWaits(number)});
             waitWithSales(&r, settled, row);
             unbooked.append(r);
-            told << tr("Receipt %1 is settled as charged: the database took the settling. It pays "
-                       "%2, whose own booking waits: the till books the receipt as paid after "
-                       "it.")
+            told << (r.waitsFor.size() == 1
+                         ? tr("Receipt %1 is settled as charged: the database took the settling. "
+                              "It pays %2, whose own booking waits: the till books the receipt "
+                              "as paid after it.")
+                         : tr("Receipt %1 is settled as charged: the database took the settling. "
+                              "It pays %2, whose own booking waits: the till books the receipt "
+                              "as paid after them."))
                         .arg(r.recNo)
-                        .arg(documentsText(settled.waiting));
+                        .arg(documentsText(r.waitsFor));
         } else {
             told << settlingOutcomeText(r.recNo, row);
         }

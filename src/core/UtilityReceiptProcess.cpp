@@ -163,20 +163,21 @@ int Utility::processReceipt(int recNo, bool addToJournal, double tender, double 
 QStringList Utility::bookUnbookedReceipts(bool tellNow, const QDeadlineTimer& until)
 {
     QStringList booked;
-    for (qsizetype i = 0; i < unbooked.size() && !until.hasExpired();) {
+    // Those not tried come first next time, those that wait after them.
+    QList<Issued> waiting;
+    while (!unbooked.isEmpty() && !until.hasExpired()) {
         QString error;
         Settled settled;
         ReceiptRows::Held row;
-        const Issued r = unbooked.at(i);
+        Issued r = unbooked.takeFirst();
         const Booking booking = waitsForSales(r) ? Booking::Waits : book(r, &error, &settled, &row);
         if (booking == Booking::WithSales)
-            waitWithSales(&unbooked[i], settled, row);
+            waitWithSales(&r, settled, row);
         if (booking == Booking::Waits || booking == Booking::WithSales ||
             booking == Booking::NotKnown) {
-            ++i;
+            waiting << r;
             continue;
         }
-        unbooked.removeAt(i);
         if (booking == Booking::Elsewhere)
             foundElsewhere.append(
                 {r, ChargeTexts::issuedElsewhereText(r.recNo, row, r.charged, r.chargeRow)});
@@ -184,6 +185,7 @@ QStringList Utility::bookUnbookedReceipts(bool tellNow, const QDeadlineTimer& un
             booked << (!settled.whole() ? unsettledText(r.recNo, settled)
                                         : tr("Receipt %1 is booked.").arg(r.recNo));
     }
+    unbooked += waiting;
     if (tellNow) {
         for (const FoundElsewhere& found : std::exchange(foundElsewhere, {}))
             Prompt::warning(nullptr, tr("Corvane - Receipt"), found.text);

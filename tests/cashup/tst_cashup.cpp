@@ -103,6 +103,8 @@ private slots:
     void processPostsAndArchives();
     void otherTillWhilePreviewsOpen();
     void receiptBookedWhileTheRunShows();
+    void receiptBookedWhileAPreviewShows_data();
+    void receiptBookedWhileAPreviewShows();
     void receiptBookedBeforeThePostingsAreRead_data();
     void receiptBookedBeforeThePostingsAreRead();
 
@@ -939,6 +941,48 @@ void CashUpTest::receiptBookedWhileTheRunShows()
     QVERIFY2(next[3].contains(QLatin1String("100.00")) &&
                  !next[3].contains(QLatin1String("not booked")),
              qPrintable(next[3]));
+}
+
+void CashUpTest::receiptBookedWhileAPreviewShows_data()
+{
+    QTest::addColumn<int>("showing");
+    for (int page : {1, 2, 3, 4})
+        QTest::addRow("booked while page %d shows", page) << page;
+}
+
+// Receipt 70, taken before a preview, is booked by another till while one
+// of its pages is shown: every page counts it as the first did, taken and
+// not booked (received 124.99, cash 109.99), never as booked (224.99,
+// 209.99). The next preview counts it once, as booked.
+void CashUpTest::receiptBookedWhileAPreviewShows()
+{
+    QFETCH(int, showing);
+    fixtureDay();
+    cashReceiptTaken();
+    const QSqlDatabase other = db.openSecond();
+    QVERIFY(other.isOpen());
+    const QStringList docs = run(1, [this, &other, showing](int doc) {
+        if (doc == showing)
+            bookCashReceipt(other);
+    });
+    QCOMPARE(docs.size(), 5);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=70")), 1);
+    for (int page : {0, 2})
+        QVERIFY2(docs[page].contains(QLatin1String("124.99")) &&
+                     !docs[page].contains(QLatin1String("224.99")),
+                 qPrintable(docs[page]));
+    QVERIFY2(docs[2].contains(QLatin1String("Cash taken, not booked")), qPrintable(docs[2]));
+    QVERIFY2(docs[3].contains(QLatin1String("Cash taken, not booked")) &&
+                 docs[3].contains(QLatin1String("109.99")) &&
+                 !docs[3].contains(QLatin1String("209.99")),
+             qPrintable(docs[3]));
+
+    const QStringList next = run(1);
+    QCOMPARE(next.size(), 5);
+    for (int page : {0, 2})
+        QVERIFY2(next[page].contains(QLatin1String("224.99")) &&
+                     !next[page].contains(QLatin1String("not booked")),
+                 qPrintable(next[page]));
 }
 
 void CashUpTest::receiptBookedBeforeThePostingsAreRead_data()

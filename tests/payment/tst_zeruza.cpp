@@ -2422,17 +2422,17 @@ void ZeruzaTest::waitsNamedWhereEachWaits_data()
     QTest::newRow("both on m1") << "m1"
                                 << "m1"
                                 << "It pays invoices 21, 22, whose own booking waits on the till "
-                                   "on machine m1 (";
+                                   "on machine m1. The sales of a till that has ended";
     QTest::newRow("on m1 and on m2")
         << "m1"
         << "m2"
         << "It pays invoice 21, whose own booking waits on the till on machine m1; invoice 22, "
-           "whose own booking waits on the till on machine m2 (";
+           "whose own booking waits on the till on machine m2. The sales of a till that has ended";
     QTest::newRow("on this till and on m2")
         << ""
         << "m2"
         << "It pays invoice 21, whose own booking waits on this till; invoice 22, whose own "
-           "booking waits on the till on machine m2 (";
+           "booking waits on the till on machine m2. The sales of a till that has ended";
 }
 
 // A receipt taken over from a till that ended pays ACME's sales 21 and 22,

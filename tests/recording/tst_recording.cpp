@@ -113,6 +113,7 @@ private slots:
     void recoveredSaleOnTheReceiptPage();
     void saleOnScreenAfterATakeOver_data();
     void saleOnScreenAfterATakeOver();
+    void heldNumberTakenElsewhere_data();
     void heldNumberTakenElsewhere();
     void unprintedMarkTakenBack_data();
     void unprintedMarkTakenBack();
@@ -124,6 +125,7 @@ private slots:
     void lockPastTimeout();
     void keypadWaitsForNoLock_data();
     void keypadWaitsForNoLock();
+    void keypadBooksPastALockedRow();
 
     void pendingTotal_data();
     void pendingTotal();
@@ -157,6 +159,12 @@ private:
     // the statement, which the log holds.
     void toldInWords(const LogCapture& log, const QString& statement);
     void refuseBottleStock(bool refuse);
+    // With previews on: a cash sale of a loaf issued, and its receipt of
+    // 10.00 whose posting the database refuses (until Journal is allowed).
+    void receiptRefused(Sales& till);
+    // With previews on: ACME's sale of a loaf marked and its preview closed,
+    // the take-back of its mark refused (until Invoice is allowed).
+    void takeBackRefused(Sales& till);
     // Another till takes this till's lease over; its next renewal is due.
     void leaseTakenElsewhere();
     // The till "other" on machine `host` takes this till's lease over.
@@ -301,6 +309,37 @@ QStringList RecordingTest::column(const Sales& till, int field)
     for (int i = 0; i < till.VendListView->topLevelItemCount(); ++i)
         texts << till.VendListView->topLevelItem(i)->text(field);
     return texts;
+}
+
+void RecordingTest::receiptRefused(Sales& till)
+{
+    selectClient(till, 5, QStringLiteral("JO'S CASH"));
+    sell(till, QStringLiteral("BREAD"));
+    prompt->answerDialog([](QDialog&) { return 1; });
+    call(till, "processInvoice");
+    QCOMPARE(till.TabWidget2->currentIndex(), 1);
+    QVERIFY(TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
+                           QStringLiteral("NEW.Description='R'")));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
+    prompt->answerDialog([](QDialog&) { return 1; });
+    prompt->answerMessage(0);
+    till.CashAmountEdit->setText(QStringLiteral("10"));
+    call(till, "processReceipt");
+    QVERIFY2(prompt->lastText().contains(QLatin1String("did not take it")),
+             qPrintable(prompt->lastText()));
+}
+
+void RecordingTest::takeBackRefused(Sales& till)
+{
+    selectClient(till, 300, QStringLiteral("ACME"));
+    sell(till, QStringLiteral("BREAD"));
+    prompt->answerDialog([](QDialog&) {
+        if (!TestDb::refuse(QStringLiteral("Invoice"), QStringLiteral("UPDATE"),
+                            QStringLiteral("NEW.IssuedAs IS NULL")))
+            QTest::qFail("no refusal", __FILE__, __LINE__);
+        return 0; // closed, not printed
+    });
+    call(till, "processInvoice");
 }
 
 // The next invoice is previewed and ended with code (1 Process, 0 Close).
@@ -1716,12 +1755,22 @@ void RecordingTest::saleOnScreenAfterATakeOver()
     }
 }
 
+void RecordingTest::heldNumberTakenElsewhere_data()
+{
+    QTest::addColumn<bool>("takenOver");
+    QTest::newRow("another till took this one's sales over") << true;
+    QTest::newRow("the number given to another till's sale") << false;
+}
+
 // A number the till holds for its sale list that the database holds for
-// another till by the time of F8 (the other till took the sale over while
-// this one was out of reach) is let go at once: the list is cleared, said
-// in words, and the next sale records as any other.
+// another till by the time of F8. When the leases say that the other till
+// took this one's sales over while it was out of reach, the number is let
+// go at once: the list is cleared, said in words, and the next sale records
+// as any other. When no till took anything over, the number went to another
+// sale: the list is recorded under a new number, with its lines.
 void RecordingTest::heldNumberTakenElsewhere()
 {
+    QFETCH(bool, takenOver);
     auto till = openTill();
     sell(*till, QStringLiteral("BREAD"));
     QVERIFY(TestDb::refuse(QStringLiteral("InvoiceItem"), QStringLiteral("INSERT"),
@@ -1734,15 +1783,34 @@ void RecordingTest::heldNumberTakenElsewhere()
     QVERIFY(held > 0);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 0);
 
+    if (takenOver) {
+        takenOverBy(QStringLiteral("till2"));
+        TillLease::startAfresh();
+    }
     sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimToken) "
                        "VALUES (?, '2026-03-14 10:31:00', 5, 'P', 'other')"),
         {held});
-    prompt->answerMessage(0);
+    const qsizetype asked = prompt->shown().size();
+    if (takenOver)
+        prompt->answerMessage(0);
     call(*till, "processInvoice");
+    QCOMPARE(till->editInvoiceNumber, -1);
+    if (!takenOver) {
+        QCOMPARE(prompt->shown().size(), asked);
+        const int kept = value(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+        QVERIFY(kept > held);
+        QCOMPARE(lines(kept), QStringList{"1.00 WHITE BREAD 10.00"});
+        QCOMPARE(
+            value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {kept}).toString(),
+            QStringLiteral("C"));
+        QCOMPARE(value(QStringLiteral("SELECT ClaimToken FROM Invoice WHERE MyNumber=?"), {held})
+                     .toString(),
+                 QStringLiteral("other"));
+        return;
+    }
     QVERIFY2(
         prompt->lastText().contains(QStringLiteral("Invoice %1 is another till's now").arg(held)),
         qPrintable(prompt->lastText()));
-    QCOMPARE(till->editInvoiceNumber, -1);
     QVERIFY(column(*till, Sales::LineField::Description).isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice")), 1);
 
@@ -1980,31 +2048,10 @@ void RecordingTest::keypadWaitsForNoLock()
     auto till = openTill();
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
     if (receipt) {
-        selectClient(*till, 5, QStringLiteral("JO'S CASH"));
-        sell(*till, QStringLiteral("BREAD"));
-        prompt->answerDialog([](QDialog&) { return 1; });
-        call(*till, "processInvoice");
-        QCOMPARE(till->TabWidget2->currentIndex(), 1);
-        QVERIFY(TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
-                               QStringLiteral("NEW.Description='R'")));
-        settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
-        prompt->answerDialog([](QDialog&) { return 1; });
-        prompt->answerMessage(0);
-        till->CashAmountEdit->setText(QStringLiteral("10"));
-        call(*till, "processReceipt");
-        QVERIFY2(prompt->lastText().contains(QLatin1String("did not take it")),
-                 qPrintable(prompt->lastText()));
+        receiptRefused(*till);
         QVERIFY(TestDb::allow(QStringLiteral("Journal")));
     } else {
-        selectClient(*till, 300, QStringLiteral("ACME"));
-        sell(*till, QStringLiteral("BREAD"));
-        prompt->answerDialog([](QDialog&) {
-            if (!TestDb::refuse(QStringLiteral("Invoice"), QStringLiteral("UPDATE"),
-                                QStringLiteral("NEW.IssuedAs IS NULL")))
-                QTest::qFail("no refusal", __FILE__, __LINE__);
-            return 0; // closed, not printed
-        });
-        call(*till, "processInvoice");
+        takeBackRefused(*till);
         QCOMPARE(Payment::balance(300), 10.0);
         QVERIFY(TestDb::allow(QStringLiteral("Invoice")));
     }
@@ -2036,6 +2083,55 @@ void RecordingTest::keypadWaitsForNoLock()
     QVERIFY(done());
     if (!receipt)
         QCOMPARE(Payment::balance(300), 0.0);
+    QCOMPARE(prompt->shown().size(), asked);
+}
+
+// At the login keypad two things wait: the mark of ACME's sale whose preview
+// was closed and whose take-back the database refused, and a cash receipt
+// of this till whose posting it refused once. Another connection holds the
+// sale's row inside its transaction, as a till frozen there does: the
+// receipt, which needs nothing of that row, is booked all the same within a
+// few checks, and the mark is taken back once the row is free.
+void RecordingTest::keypadBooksPastALockedRow()
+{
+    if (TestDb::engineUnderTest() == Db::Engine::Sqlite)
+        QSKIP("no row locks on SQLite");
+    auto till = openTill();
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    receiptRefused(*till);
+    // Refused still, the receipt waits while ACME's sale is rung up.
+    till->TabWidget2->setCurrentIndex(0);
+    takeBackRefused(*till);
+    QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+    QVERIFY(TestDb::allow(QStringLiteral("Invoice")));
+    const int acme =
+        value(QStringLiteral("SELECT MyNumber FROM Invoice WHERE AccountNumber=300")).toInt();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")), 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(IssuedAs) FROM Invoice WHERE MyNumber=?"), {acme}),
+             1);
+    const qsizetype asked = prompt->shown().size();
+
+    QSqlDatabase other = db.openSecond(QStringLiteral("frozen"));
+    QVERIFY(other.transaction());
+    {
+        QSqlQuery lock = Db::exec(QStringLiteral("UPDATE Invoice SET Info=Info WHERE MyNumber=?"),
+                                  {acme}, other);
+        QVERIFY2(lock.isActive(), qPrintable(Db::errorText(lock)));
+    }
+    utils->setLogin(QStringLiteral("noone"));
+    // Four of the keypad's turns (one every fifth check).
+    for (int tick = 0; tick < 20; ++tick)
+        call(*till, "checkGuiPerms");
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(IssuedAs) FROM Invoice WHERE MyNumber=?"), {acme}),
+             1);
+    QVERIFY(other.rollback());
+    for (int tick = 0; tick < 5; ++tick)
+        call(*till, "checkGuiPerms");
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(IssuedAs) FROM Invoice WHERE MyNumber=?"), {acme}),
+             0);
+    QCOMPARE(Payment::balance(300), 0.0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")), 1);
     QCOMPARE(prompt->shown().size(), asked);
 }
 

@@ -76,6 +76,8 @@ private slots:
     void paymentNotRecordedSaysSo();
     void lostMarkReadBack_data();
     void lostMarkReadBack();
+    void clearedSaleLeavesTheNextOne_data();
+    void clearedSaleLeavesTheNextOne();
     void clientChosenWhileLost();
     void cashQuestionWhileLost_data();
     void cashQuestionWhileLost();
@@ -95,6 +97,10 @@ private:
     void chooseAcme();
     // A cola rung up on Jo's cash account, the invoice's preview on.
     void colaForCash();
+    // The next customer's two colas issued, their preview printed: the
+    // list empties and the receipt page opens, and nothing shown so far
+    // told of another till's invoice.
+    void issueTwoColas();
 
     std::unique_ptr<TcpRelay> relay;
     std::unique_ptr<ClientTill> till;
@@ -227,6 +233,22 @@ void LostConnectionTest::colaForCash()
     till->tab->setEnabled(true);
     till->qtyCheck = false;
     scan(cola);
+}
+
+void LostConnectionTest::issueTwoColas()
+{
+    // The checks read the quantity switch again.
+    till->qtyCheck = false;
+    scan(cola);
+    scan(cola);
+    QCOMPARE(till->VendListView->topLevelItemCount(), 2);
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    for (const ScriptedPrompt::Shown& told : prompt->shown())
+        QVERIFY2(!told.text.contains(QLatin1String("another till's")), qPrintable(told.text));
+    QCOMPARE(prompt->shown().last().dialogClass, QStringLiteral("DocPrint"));
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(till->TabWidget2->currentIndex(), 1);
 }
 
 void LostConnectionTest::chooseAcme()
@@ -1205,26 +1227,85 @@ void LostConnectionTest::lostMarkReadBack()
         return;
     }
 
-    // The next customer: two colas (the checks read the quantity switch again).
-    till->qtyCheck = false;
-    scan(cola);
-    scan(cola);
-    QCOMPARE(till->VendListView->topLevelItemCount(), 2);
-    prompt->answerDialog([](QDialog&) { return 1; });
-    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
-    for (const ScriptedPrompt::Shown& told : prompt->shown())
-        QVERIFY2(!told.text.contains(QLatin1String("another till's")), qPrintable(told.text));
+    issueTwoColas();
     // Only the invoice's preview.
     QCOMPARE(prompt->shown().size(), 3);
-    QCOMPARE(prompt->shown().last().dialogClass, QStringLiteral("DocPrint"));
-    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
-    QCOMPARE(till->TabWidget2->currentIndex(), 1);
     QCOMPARE(rows(QStringLiteral("SELECT MyNumber, Amount FROM Journal WHERE Description='I' "
                                  "ORDER BY MyNumber")),
              (QStringList{"1|10", "2|20"}));
     QCOMPARE(rows(QStringLiteral("SELECT InvoiceNumber, COUNT(*) FROM InvoiceItem GROUP BY "
                                  "InvoiceNumber ORDER BY InvoiceNumber")),
              (QStringList{"1|1", "2|2"}));
+}
+
+void LostConnectionTest::clearedSaleLeavesTheNextOne_data()
+{
+    QTest::addColumn<bool>("mark"); // the mark's answer lost, else the recording's
+    QTest::newRow("the recording's answer lost, its number given to another sale") << false;
+    QTest::newRow("the mark's answer lost, the sale's rows taken out") << true;
+}
+
+// A cash sale whose recording or mark met a lost connection is cleared by
+// the cashier, and the till takes back what it had stored (a mark that did
+// not reach the server; a recording that never committed, whose number the
+// server gives again to another till's sale, as after a restart). No till
+// took this one's work over: nothing is told as another till's, the
+// cashier learns that the sale was not issued, and the next sale, two
+// colas, is issued with its lines.
+void LostConnectionTest::clearedSaleLeavesTheNextOne()
+{
+    QFETCH(bool, mark);
+    colaForCash();
+    if (mark) {
+        SaleRecording::setPointHook([this](const char* point) {
+            if (qstrcmp(point, "mark") == 0)
+                relay->cut();
+        });
+        prompt->answerMessage(0);
+    } else {
+        relay->loseAnswerTo("INSERT INTO InvoiceItem");
+    }
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    SaleRecording::setPointHook(nullptr);
+    if (mark)
+        QVERIFY2(prompt->lastText().contains(QLatin1String("does not know yet")),
+                 qPrintable(prompt->lastText()));
+    else
+        QVERIFY(relay->answerLost());
+    const int held = till->editInvoiceNumber;
+    QVERIFY(held > 0);
+    till->PushButton3->click();
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QVERIFY(relay->resume());
+
+    const qsizetype before = prompt->shown().size();
+    if (mark) {
+        prompt->answerMessage(0);
+        for (int i = 0; i < 6 && prompt->shown().size() == before; ++i)
+            tick();
+        QCOMPARE(prompt->shown().size(), before + 1);
+        QVERIFY2(
+            prompt->lastText().contains(QStringLiteral("Invoice %1 was not issued").arg(held)) &&
+                prompt->lastText().contains(QLatin1String("cleared from the list")),
+            qPrintable(prompt->lastText()));
+    } else {
+        tick();
+        QCOMPARE(said().last(), reachable);
+        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, "
+                           "ClaimHost, ClaimToken) VALUES (?, '2026-03-14 10:31:00', 5, 'P', "
+                           "'till2', 'other')"),
+            {held});
+    }
+
+    issueTwoColas();
+    QCOMPARE(rows(QStringLiteral("SELECT j.Amount, COUNT(*) FROM Journal j JOIN InvoiceItem l ON "
+                                 "l.InvoiceNumber=j.MyNumber WHERE j.Description='I' GROUP BY "
+                                 "j.Amount")),
+             QStringList{"20|2"});
+    if (!mark)
+        QCOMPARE(
+            rows(QStringLiteral("SELECT Status, ClaimToken FROM Invoice WHERE MyNumber=?"), {held}),
+            QStringList{"P|other"});
 }
 
 // A client chosen by name while the database is gone: no "no match" box,
