@@ -75,8 +75,9 @@ public:
     {
         return Money::cashRounding(total, Rounding);
     }
-    // Money text of whole cents (numStr, two decimals, the money flag).
-    QString centsStr(Money::Cents c) { return numStr(Money::amount(c), 2, true); }
+    // Money text of whole cents on a document: two decimals, or none for a
+    // figure in whole units where the shop rounds to them; never cut.
+    QString centsStr(Money::Cents c) const;
     // A value rounded half away from zero to a number of decimals, on the
     // decimal value it stands for (163.88 x 0.125 is 20.49, not 20.48).
     static double roundDecimals(double value, int places);

@@ -186,7 +186,7 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
         type += QLatin1String("exc");
 
     auto esc = [this](const QString& s) { return escapeXML(s, false); };
-    auto money = [this](double v) { return numStr(v, 2, true); };
+    auto money = [this](double v) { return centsStr(Money::cents(v)); };
     const QDateTime printed = Env::current()->now();
 
     DocMarkup doc;

@@ -15,15 +15,21 @@ void Utility::setLocale(const QString& lc)
 
 QString Utility::numStr(double v, int prec, bool round)
 {
-    // A shop rounding to whole units shows whole figures without decimals;
-    // a tax, a rounding or a total before its rounding keeps its decimals,
-    // so a document still adds up as printed.
-    if (Rounding == 100 && round) {
-        const double shown = roundDecimals(v, prec);
-        if (shown == std::trunc(shown))
-            return locale.toString(shown + 0.0, 'f', 0);
-    }
+    // Whole units: cut toward zero, on the value to its last decimal shown
+    // (3.9999999999999996 is 4).
+    if (Rounding == 100 && round)
+        return locale.toString(std::trunc(roundDecimals(v, prec)) + 0.0, 'f', 0);
     return locale.toString(v, 'f', prec);
+}
+
+QString Utility::centsStr(Money::Cents c) const
+{
+    // A document's figure is never cut: in a shop that rounds to whole
+    // units one in whole units has no decimals, any other keeps its cents,
+    // so the document adds up as printed.
+    if (Rounding == 100 && c % 100 == 0)
+        return locale.toString(static_cast<double>(c / 100), 'f', 0);
+    return locale.toString(Money::amount(c), 'f', 2);
 }
 
 double Utility::strNum(const QString& v, bool round, bool* ok)

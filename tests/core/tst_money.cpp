@@ -16,6 +16,8 @@ private slots:
 
     void numStr_data();
     void numStr();
+    void centsStr_data();
+    void centsStr();
     void strNum_data();
     void strNum();
     void strNumLeavesOkAlone();
@@ -83,6 +85,30 @@ void MoneyTest::numStr()
     QFETCH(QString, expected);
     u->setRoundingUnit(unit);
     QCOMPARE(u->numStr(value, prec, money), expected);
+}
+
+// A document's figure is never cut: whole units without decimals where the
+// shop rounds to them, any other with its cents.
+void MoneyTest::centsStr_data()
+{
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unit 5") << qint64(123450) << 5 << "1,234.50";
+    QTest::newRow("unit 5, whole") << qint64(1300) << 5 << "13.00";
+    QTest::newRow("unit 100, whole") << qint64(1300) << 100 << "13";
+    QTest::newRow("unit 100, a tax") << qint64(180) << 100 << "1.80";
+    QTest::newRow("unit 100, a rounding") << qint64(-80) << 100 << "-0.80";
+    QTest::newRow("unit 100, whole negative") << qint64(-1200) << 100 << "-12";
+}
+
+void MoneyTest::centsStr()
+{
+    QFETCH(qint64, cents);
+    QFETCH(int, unit);
+    QFETCH(QString, expected);
+    u->setRoundingUnit(unit);
+    QCOMPARE(u->centsStr(cents), expected);
 }
 
 void MoneyTest::strNum_data()

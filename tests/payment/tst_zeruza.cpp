@@ -148,6 +148,9 @@ private slots:
 
 private:
     std::unique_ptr<Till> openTill();
+    // The item rung up on ACME's account at the till's item page, its
+    // documents previewed.
+    void ringUpForAcme(Till& till, const QString& code, const QString& quantity);
     // The till's connection through a relay of its own.
     bool throughRelay();
     void pick(int row);
@@ -265,6 +268,22 @@ std::unique_ptr<Till> ZeruzaTest::openTill()
     utils->setDetails(300);
     till->refreshReceipt(300);
     return till;
+}
+
+void ZeruzaTest::ringUpForAcme(Till& till, const QString& code, const QString& quantity)
+{
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    till.TabWidget2->setCurrentIndex(0);
+    till.NameComboBox->setEditText(QStringLiteral("ACME"));
+    till.AccEdit->setText(QStringLiteral("300"));
+    till.haveDetails = true;
+    utils->setDetails(300);
+    till.tab->setEnabled(true);
+    till.qtyCheck = true;
+    till.tw->setText(code);
+    QVERIFY(QMetaObject::invokeMethod(&till, "itemReturnPressed"));
+    till.QuantityEdit->setText(quantity);
+    QVERIFY(QMetaObject::invokeMethod(&till, "vendAddItem"));
 }
 
 bool ZeruzaTest::throughRelay()
@@ -2528,18 +2547,7 @@ void ZeruzaTest::owedAsIssuedInRefundMode()
     // Return Goods books this till's sale first, in refund mode.
     if (here)
         QVERIFY(TestDb::allow(QStringLiteral("Journal")));
-    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
-    till->TabWidget2->setCurrentIndex(0);
-    till->NameComboBox->setEditText(QStringLiteral("ACME"));
-    till->AccEdit->setText(QStringLiteral("300"));
-    till->haveDetails = true;
-    utils->setDetails(300);
-    till->tab->setEnabled(true);
-    till->qtyCheck = true;
-    till->tw->setText(QStringLiteral("LOAF"));
-    QVERIFY(QMetaObject::invokeMethod(till.get(), "itemReturnPressed"));
-    till->QuantityEdit->setText(QStringLiteral("1"));
-    QVERIFY(QMetaObject::invokeMethod(till.get(), "vendAddItem"));
+    ringUpForAcme(*till, QStringLiteral("LOAF"), QStringLiteral("1"));
     prompt->answerMessage(0);
     QString printed;
     prompt->answerDialog([&printed](QDialog& d) {
@@ -2617,19 +2625,8 @@ void ZeruzaTest::wholeCentsThroughTheTill()
         {code, code, price, QString::fromLatin1(deposit != 0 ? "Y" : "N"), deposit});
     QCOMPARE(TillLease::renew(true), TillLease::Renewal::Renewed);
     auto till = openTill();
-    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
-    till->TabWidget2->setCurrentIndex(0);
-    till->NameComboBox->setEditText(QStringLiteral("ACME"));
-    till->AccEdit->setText(QStringLiteral("300"));
-    till->haveDetails = true;
-    utils->setDetails(300);
-    till->tab->setEnabled(true);
-    till->qtyCheck = true;
     till->depositCheckBox->setChecked(refund);
-    till->tw->setText(code);
-    QVERIFY(QMetaObject::invokeMethod(till.get(), "itemReturnPressed"));
-    till->QuantityEdit->setText(QString::fromLatin1(refund ? "2" : "1"));
-    QVERIFY(QMetaObject::invokeMethod(till.get(), "vendAddItem"));
+    ringUpForAcme(*till, code, QString::fromLatin1(refund ? "2" : "1"));
     QCOMPARE(till->TotalLCD->text().remove(QLatin1Char('-')), shown);
 
     if (refund)
