@@ -30,24 +30,34 @@ double sumOf(QSqlQuery& q)
 }
 
 // The lines of the range's sales invoices and refunds (the work tables
-// hold the documents posted in the range), added up per document by
-// department, category and tax flags, with the document's own tax rates.
-// Notes are no part of a document's figures. The department is the one of
-// `Departments` it matches (NULL without one). A document's groups come in
-// one order on every engine: its tax's cents are shared in that order.
-QString linesStatement(const PeriodDoc& period)
+// hold the documents posted in the range), with the department of
+// `Departments` each matches (NULL without one). Notes are no part of a
+// document's figures. Inclusive prices hold their taxes: the lines are
+// added up by department and category alone. Exclusive ones take their
+// share of their document's taxes: added up per document by department,
+// category and tax flags, with the document's own rates, a document's
+// groups in one order on every engine (its tax's cents are shared so).
+QString linesStatement(const PeriodDoc& period, bool exclusive)
 {
-    return QStringLiteral("SELECT t.InvoiceNumber, d.Department, t.Department, t.Category, "
-                          "t.Tax1, t.Tax2, SUM(t.Price), SUM(t.Cost), i.Tax1, i.Tax2 "
-                          "FROM %1 t JOIN %2 j ON j.MyNumber=t.InvoiceNumber "
-                          "LEFT JOIN Departments d ON d.Department=t.Department "
-                          "LEFT JOIN Invoice i ON i.MyNumber=t.InvoiceNumber "
+    const QString select =
+        exclusive ? QStringLiteral("t.InvoiceNumber, d.Department, t.Department, t.Category, "
+                                   "t.Tax1, t.Tax2, SUM(t.Price), SUM(t.Cost), i.Tax1, i.Tax2")
+                  : QStringLiteral("0, d.Department, t.Department, t.Category, 'N', 'N', "
+                                   "SUM(t.Price), SUM(t.Cost), 0, 0");
+    const QString rates = exclusive
+                              ? QStringLiteral(" LEFT JOIN Invoice i ON i.MyNumber=t.InvoiceNumber")
+                              : QString();
+    const QString group =
+        exclusive ? QStringLiteral("GROUP BY t.InvoiceNumber, d.Department, t.Department, "
+                                   "t.Category, t.Tax1, t.Tax2, i.Tax1, i.Tax2 ORDER BY "
+                                   "t.InvoiceNumber, COALESCE(t.Department, ''), "
+                                   "COALESCE(t.Category, ''), t.Tax1, t.Tax2")
+                  : QStringLiteral("GROUP BY d.Department, t.Department, t.Category");
+    return QStringLiteral("SELECT %1 FROM %2 t JOIN %3 j ON j.MyNumber=t.InvoiceNumber "
+                          "LEFT JOIN Departments d ON d.Department=t.Department%4 "
                           "WHERE j.Description IN ('I','RF') AND "
-                          "(t.Category IS NULL OR t.Category<>'Notes') "
-                          "GROUP BY t.InvoiceNumber, d.Department, t.Department, t.Category, "
-                          "t.Tax1, t.Tax2, i.Tax1, i.Tax2 ORDER BY t.InvoiceNumber, "
-                          "COALESCE(t.Department, ''), COALESCE(t.Category, ''), t.Tax1, t.Tax2")
-        .arg(period.u.tempTable, period.u.tempJTable);
+                          "(t.Category IS NULL OR t.Category<>'Notes') %5")
+        .arg(select, period.u.tempTable, period.u.tempJTable, rates, group);
 }
 
 // One document's lines of one department, category and tax flags.
@@ -122,7 +132,7 @@ std::optional<QString> DepartmentIncomeDoc::build(PeriodDoc& period, double* int
     const bool exclusive = u.getTaxMode() == Utility::Exclusive;
     std::map<QString, Income> named; // stays where it is as names are added
     Income unnamed;
-    q = Db::exec(linesStatement(period));
+    q = Db::exec(linesStatement(period, exclusive));
     const bool linesRead = !u.showDBError(q);
     QList<Group> groups;
     Money::Rates rates;

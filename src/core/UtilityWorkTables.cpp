@@ -208,10 +208,11 @@ bool Utility::makePeriodTables(const QString& from, const QString& to, bool inde
                               indexed))
         return false;
     // The lines are reached through their documents' numbers, on the index
-    // of InvoiceNumber, from the postings just copied.
+    // of InvoiceNumber, from the postings just copied: a join from the few
+    // numbers, as an IN (subquery) may lead an engine to walk every line.
     return makeTempInvoiceItemTable(
-        QStringLiteral("WHERE InvoiceNumber IN (SELECT MyNumber FROM %1 "
-                       "WHERE Description IN ('I','RF'))")
+        QStringLiteral("JOIN (SELECT DISTINCT MyNumber AS Document FROM %1 "
+                       "WHERE Description IN ('I','RF')) d ON d.Document=InvoiceNumber")
             .arg(tempJTable),
         true, {}, indexed);
 }
