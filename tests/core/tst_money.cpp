@@ -70,8 +70,8 @@ void MoneyTest::numStr_data()
     QTest::newRow("whole units cut") << 1.99 << 2 << true << 100 << "1";
     QTest::newRow("whole units cut negative") << -1.5 << 2 << true << 100 << "-1";
     // 4.00 held as 3.9999999999999996 is 4 units, not 3.
-    QTest::newRow("whole units, a hair below whole") << 3.9999999999999996 << 2 << true << 100
-                                                    << "4";
+    QTest::newRow("whole units, a hair below whole")
+        << 3.9999999999999996 << 2 << true << 100 << "4";
     QTest::newRow("unit 100 without flag") << 1.99 << 2 << false << 100 << "1.99";
     QTest::newRow("quantity") << 2.0 << 3 << false << 0 << "2.000";
     QTest::newRow("rate") << 0.14 << 4 << false << 0 << "0.1400";
