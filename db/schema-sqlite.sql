@@ -11,7 +11,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 );
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 19);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 20);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -212,7 +212,12 @@ CREATE TABLE Invoice (
     -- Set before the document goes out: the posting it is booked as and the
     -- total it shows.
     IssuedAs VARCHAR(2),
-    IssuedTotal DECIMAL(12,2)
+    IssuedTotal DECIMAL(12,2),
+    -- What its figures are made from, from its first recording: its tax
+    -- mode ("E" or "I", as SysInfo.TaxMode) and its cash rounding unit in
+    -- cents (as SysInfo.Rounding).
+    TaxMode VARCHAR(1),
+    RoundingUnit INTEGER
 );
 CREATE INDEX Invoice_AccountNumber_Status ON Invoice (AccountNumber, Status);
 CREATE INDEX Invoice_Status ON Invoice (Status);

@@ -22,8 +22,10 @@ inline double amount(Cents c)
     return static_cast<double>(c) / 100.0;
 }
 
-// A document's total in whole cents: half away from zero, except that a
-// refund's positive total drops a part of a cent. A whole cent never moves.
+// A total in whole cents: half away from zero, except that a refund's
+// positive total drops a part of a cent. A whole cent never moves. Only
+// Utility::getRounding() rounds so now; a document's figures are made by
+// figures() and its booking holds them, so no document takes this rule.
 Cents total(double amount, bool refund);
 
 // The cash rounding of a total: the part above the last whole multiple of

@@ -4,6 +4,7 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocMarkup.h"
+#include "DocumentTerms.h"
 #include "Env.h"
 #include "ReceiptRows.h"
 #include "Utility.h"
@@ -23,12 +24,6 @@ const QLatin1String noBalanceCodes("('VR','VI','Q')");
 bool zeruza()
 {
     return settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"));
-}
-
-// Two decimals with a point, whatever the locale and the rounding unit.
-QString fixed(Money::Cents c)
-{
-    return QString::number(Money::amount(c), 'f', 2);
 }
 
 } // namespace
@@ -182,26 +177,23 @@ std::optional<QString> CashUpDocs::invoices()
     // would walk the whole journal.
     const QString sql =
         QStringLiteral(
-            "SELECT j.AccountNumber, j.Amount, j.MyNumber, j.Rounding, c.Name, i.Tax1, i.Tax2, "
+            "SELECT j.AccountNumber, j.Amount, j.MyNumber, j.Rounding, c.Name, %6, "
             "l.Cost, l.P1, l.P2, l.P12 "
             "FROM %1 j LEFT JOIN Clients c ON c.AccountNumber=j.AccountNumber "
             "LEFT JOIN Invoice i ON i.MyNumber=j.MyNumber "
-            "LEFT JOIN (SELECT InvoiceNumber, SUM(Cost) AS Cost, "
-            "SUM(CASE WHEN Tax1='Y' AND Tax2='N' THEN Price ELSE 0 END) AS P1, "
-            "SUM(CASE WHEN Tax2='Y' AND Tax1='N' THEN Price ELSE 0 END) AS P2, "
-            "SUM(CASE WHEN Tax1='Y' AND Tax2='Y' THEN Price ELSE 0 END) AS P12 "
+            "LEFT JOIN (SELECT InvoiceNumber, SUM(Cost) AS Cost, %7 "
             "FROM %2 WHERE InvoiceNumber IN (SELECT k.MyNumber FROM %1 k WHERE %4 "
             "AND k.Description IN %3) GROUP BY InvoiceNumber) l ON l.InvoiceNumber=j.MyNumber "
             "WHERE j.MyNumber IN (SELECT k.MyNumber FROM %1 k WHERE %4 AND k.Description IN %3) "
             "AND %5 AND j.Description IN %3 AND j.Amount<>0 ORDER BY j.MyNumber")
-            .arg(j, lines(), invoiceCodes, unposted("k"), unposted("j"));
+            .arg(j, lines(), invoiceCodes, unposted("k"), unposted("j"),
+                 DocumentTerms::columns(QStringLiteral("i")), DocumentTerms::flagSums(QString()));
     QSqlQuery q = Db::exec(sql);
     if (u.showDBError(q))
         return std::nullopt;
 
     DocMarkup doc;
     head(doc, 2, true);
-    const bool inclusive = u.getTaxMode() == Utility::Inclusive;
     Money::Cents invoiced = 0, cost = 0, tax1 = 0, tax2 = 0;
     while (q.next()) {
         const qlonglong acc = q.value(0).toLongLong();
@@ -209,10 +201,8 @@ std::optional<QString> CashUpDocs::invoices()
         // What the document printed as due, and its taxes as it printed
         // them: on its lines, at its own rates, rounded once.
         const Money::Cents net = Money::cents(q.value(1).toDouble()) - round;
-        const Money::Cents lineCost = Money::cents(q.value(7).toDouble());
-        const Money::Taxes t = Money::taxesOfSums(
-            q.value(8).toDouble(), q.value(9).toDouble(), q.value(10).toDouble(),
-            Money::Rates::of(q.value(5).toDouble(), q.value(6).toDouble()), inclusive);
+        const Money::Cents lineCost = Money::cents(q.value(9).toDouble());
+        const Money::Taxes t = DocumentTerms::of(u, q, 5).taxesOfSums(q, 10);
         doc.begin("item");
         doc.attr("number", q.value(2).toString());
         doc.attr("acc", q.value(0).toString());
@@ -351,7 +341,7 @@ QString CashUpDocs::paymentKinds()
                        eft = kinds[4], bad = kinds[5];
     // The recall writes every value as money; the day's cash-up writes some
     // lines with two fixed decimals.
-    auto other = [this](Money::Cents c) { return recall() ? money(c) : fixed(c); };
+    auto other = [this](Money::Cents c) { return recall() ? money(c) : DocMarkup::fixed(c); };
     const QString eftType = !zeruza()  ? Utility::tr("EFT")
                             : recall() ? Utility::tr("On Acc")
                                        : Utility::tr("On Acc.");

@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "DocMarkup.h"
+#include "DocumentTerms.h"
 #include "Money.h"
 #include "PeriodDoc.h"
 #include "Utility.h"
@@ -32,32 +33,34 @@ double sumOf(QSqlQuery& q)
 // The lines of the range's sales invoices and refunds (the work tables
 // hold the documents posted in the range), with the department of
 // `Departments` each matches (NULL without one). Notes are no part of a
-// document's figures. Inclusive prices hold their taxes: the lines are
-// added up by department and category alone. Exclusive ones take their
-// share of their document's taxes: added up per document by department,
-// category and tax flags, with the document's own rates, a document's
-// groups in one order on every engine (its tax's cents are shared so).
-QString linesStatement(const PeriodDoc& period, bool exclusive)
+// document's figures. Prices that include tax hold their taxes: the lines
+// of documents issued so are added up by department and category alone,
+// as document 0. Prices that exclude it take their share of their
+// document's taxes: added up per document by department, category and tax
+// flags, with the document's own rates, a document's groups in one order
+// on every engine (its tax's cents are shared so). A document that keeps
+// no mode is read in the shop's, bound first.
+QString linesStatement(const PeriodDoc& period)
 {
+    auto exclusive = [](const char* then, const char* otherwise) {
+        return QStringLiteral("CASE WHEN COALESCE(i.TaxMode, ?)='E' THEN %1 ELSE %2 END")
+            .arg(QLatin1String(then), QLatin1String(otherwise));
+    };
     const QString select =
-        exclusive ? QStringLiteral("t.InvoiceNumber, d.Department, t.Department, t.Category, "
-                                   "t.Tax1, t.Tax2, SUM(t.Price), SUM(t.Cost), i.Tax1, i.Tax2")
-                  : QStringLiteral("0, d.Department, t.Department, t.Category, 'N', 'N', "
-                                   "SUM(t.Price), SUM(t.Cost), 0, 0");
-    const QString rates = exclusive
-                              ? QStringLiteral(" LEFT JOIN Invoice i ON i.MyNumber=t.InvoiceNumber")
-                              : QString();
-    const QString group =
-        exclusive ? QStringLiteral("GROUP BY t.InvoiceNumber, d.Department, t.Department, "
-                                   "t.Category, t.Tax1, t.Tax2, i.Tax1, i.Tax2 ORDER BY "
-                                   "t.InvoiceNumber, COALESCE(t.Department, ''), "
-                                   "COALESCE(t.Category, ''), t.Tax1, t.Tax2")
-                  : QStringLiteral("GROUP BY d.Department, t.Department, t.Category");
+        QStringList{exclusive("t.InvoiceNumber", "0"), QStringLiteral("d.Department"),
+                    QStringLiteral("t.Department"),    QStringLiteral("t.Category"),
+                    exclusive("t.Tax1", "'N'"),        exclusive("t.Tax2", "'N'"),
+                    QStringLiteral("SUM(t.Price)"),    QStringLiteral("SUM(t.Cost)"),
+                    exclusive("i.Tax1", "0"),          exclusive("i.Tax2", "0")}
+            .join(QStringLiteral(", "));
     return QStringLiteral("SELECT %1 FROM %2 t JOIN %3 j ON j.MyNumber=t.InvoiceNumber "
-                          "LEFT JOIN Departments d ON d.Department=t.Department%4 "
+                          "LEFT JOIN Departments d ON d.Department=t.Department "
+                          "LEFT JOIN Invoice i ON i.MyNumber=t.InvoiceNumber "
                           "WHERE j.Description IN ('I','RF') AND "
-                          "(t.Category IS NULL OR t.Category<>'Notes') %5")
-        .arg(select, period.u.tempTable, period.u.tempJTable, rates, group);
+                          "(t.Category IS NULL OR t.Category<>'Notes') "
+                          "GROUP BY 1, 2, 3, 4, 5, 6, 9, 10 ORDER BY 1, "
+                          "COALESCE(t.Department, ''), COALESCE(t.Category, ''), 5, 6")
+        .arg(select, period.u.tempTable, period.u.tempJTable);
 }
 
 // One document's lines of one department, category and tax flags.
@@ -70,10 +73,10 @@ struct Group
     bool taxed2 = false;
 };
 
-// Adds a document's groups to their departments: the prices, and in the
-// Exclusive mode each group's share of the document's taxes, made once on
-// the document at the rates it was issued with, so the departments add up
-// to what it invoiced.
+// Adds a document's groups to their departments: the prices, and where
+// they exclude tax each group's share of the document's taxes, made once
+// on the document at the rates it was issued with, so the departments add
+// up to what it invoiced.
 void addDocument(const QList<Group>& groups, const Money::Rates& rates, bool exclusive)
 {
     QList<Money::TaxLine> lines;
@@ -129,17 +132,17 @@ std::optional<QString> DepartmentIncomeDoc::build(PeriodDoc& period, double* int
         departments << q.value(0).toString();
 
     // A failed lines statement leaves the departments out; the rest is shown.
-    const bool exclusive = u.getTaxMode() == Utility::Exclusive;
     std::map<QString, Income> named; // stays where it is as names are added
     Income unnamed;
-    q = Db::exec(linesStatement(period, exclusive));
+    const QString shopMode = DocumentTerms::modeText(u.getTaxMode() == Utility::Inclusive);
+    q = Db::exec(linesStatement(period), QVariantList(5, shopMode));
     const bool linesRead = !u.showDBError(q);
     QList<Group> groups;
     Money::Rates rates;
     int document = 0;
     while (linesRead && q.next()) {
         if (q.value(0).toInt() != document) {
-            addDocument(groups, rates, exclusive);
+            addDocument(groups, rates, document != 0);
             groups.clear();
             document = q.value(0).toInt();
             rates = Money::Rates::of(q.value(8).toDouble(), q.value(9).toDouble());
@@ -157,7 +160,7 @@ std::optional<QString> DepartmentIncomeDoc::build(PeriodDoc& period, double* int
         g.taxed2 = q.value(5).toString() == QLatin1String("Y");
         groups.append(g);
     }
-    addDocument(groups, rates, exclusive);
+    addDocument(groups, rates, document != 0);
 
     DocMarkup doc;
     period.openHead(doc, "monthend2");

@@ -126,6 +126,11 @@ QString DocMarkup::time(const QTime& at)
     return at.toString(QCoreApplication::translate("Utility", "hh:mm:ss"));
 }
 
+QString DocMarkup::fixed(qint64 cents)
+{
+    return QString::number(double(cents) / 100.0, 'f', 2);
+}
+
 QString DocMarkup::wholePart(double quantity)
 {
     const qlonglong whole = qlonglong(std::trunc(quantity));

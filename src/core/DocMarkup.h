@@ -36,6 +36,9 @@ public:
     static QString time(const QTime& at);
     // The whole part of a quantity, cut toward zero; empty when it is 0.
     static QString wholePart(double quantity);
+    // Whole cents as two decimals with a point, whatever the locale and the
+    // shop's rounding unit.
+    static QString fixed(qint64 cents);
 
 private:
     // Takes the root's end tag off again before more is written.

@@ -20,7 +20,7 @@ struct Sums
 
 // The documents `numbers`: a posted one's Amount, a sale whose booking
 // waits its issued total; the taxes of each from its lines, live and
-// archived, in the shop's tax mode. One statement for them all; false
+// archived, in its own tax mode. One statement for them all; false
 // after a database error (shown).
 bool of(Utility& u, const QList<int>& numbers, Sums* sums);
 

@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "DbPrepared.h"
 #include "Dialect.h"
+#include "DocumentTerms.h"
 #include "Globals.h"
 #include "Payment.h"
 #include "Prompt.h"
@@ -403,14 +404,18 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
     }
     const bool made = invNo == 0;
     if (invNo == 0 && batch.ok()) {
-        // The rates in force, as precise as the column keeps them.
-        const QVariantList values = {Db::dateTimeText(now),
-                                     account,
-                                     double(qRound64(utils->getTax1() * 10000)) / 10000,
-                                     double(qRound64(utils->getTax2() * 10000)) / 10000,
-                                     Db::storedText(info, true),
-                                     host,
-                                     token()};
+        // The rates in force, as precise as the column keeps them, and the
+        // mode and unit the sale is priced with: the document keeps them.
+        const QVariantList values = {
+            Db::dateTimeText(now),
+            account,
+            double(qRound64(utils->getTax1() * 10000)) / 10000,
+            double(qRound64(utils->getTax2() * 10000)) / 10000,
+            DocumentTerms::modeText(utils->getTaxMode() == Utility::Inclusive),
+            utils->getRoundingUnit(),
+            Db::storedText(info, true),
+            host,
+            token()};
         const HeldNumber held =
             heldNumber != -1 && batch.ok() ? heldNumberStands(batch, heldNumber) : HeldNumber::Free;
         if (held == HeldNumber::TakenOver) {
@@ -421,13 +426,14 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
         }
         if (heldNumber != -1 && held == HeldNumber::Free) {
             batch.exec(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,"
-                                      "Status,Tax1,Tax2,Info,ClaimHost,ClaimToken) "
-                                      "VALUES (?,?,?,'P',?,?,?,?,?)"),
+                                      "Status,Tax1,Tax2,TaxMode,RoundingUnit,Info,ClaimHost,"
+                                      "ClaimToken) VALUES (?,?,?,'P',?,?,?,?,?,?,?)"),
                        QVariantList{heldNumber} + values);
             invNo = heldNumber;
         } else {
             batch.exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,"
-                                      "Tax2,Info,ClaimHost,ClaimToken) VALUES (?,?,'P',?,?,?,?,?)"),
+                                      "Tax2,TaxMode,RoundingUnit,Info,ClaimHost,ClaimToken) "
+                                      "VALUES (?,?,'P',?,?,?,?,?,?,?)"),
                        values);
             invNo = int(batch.insertedKey(QStringLiteral("invoice_mynumber_seq")));
             if (given)

@@ -3,6 +3,7 @@
 #include "AccountDocs.h"
 #include "Db.h"
 #include "DocMarkup.h"
+#include "DocumentTerms.h"
 #include "Money.h"
 #include "Payment.h"
 #include "QuantityText.h"
@@ -22,12 +23,6 @@ qint64 cents(const QVariant& sum)
 QString at(const QDate& day)
 {
     return Db::dateTimeText(day.startOfDay());
-}
-
-// Two decimals with a point, whatever the locale and the rounding unit.
-QString fixed(qint64 cents)
-{
-    return QString::number(Money::amount(cents), 'f', 2);
 }
 
 } // namespace
@@ -100,13 +95,14 @@ bool StatementDoc::readWaiting()
     // booking waits, owed as they will be posted, and the receipts issued
     // and not booked yet.
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT v.MyDate, v.IssuedAs, v.MyNumber, v.IssuedTotal, v.Tax1, v.Tax2 "
+        QStringLiteral("SELECT v.MyDate, v.IssuedAs, v.MyNumber, v.IssuedTotal, %3 "
                        "FROM Invoice v WHERE %1 UNION ALL SELECT r.MyDate, 'R', r.MyNumber, "
                        "0-(r.CashAmount+r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
-                       "r.BadDebtAmount), 0, 0 FROM Receipt r WHERE r.AccountNumber=? AND %2 "
-                       "ORDER BY 1, 3")
+                       "r.BadDebtAmount), 0, 0, 'I', 0 FROM Receipt r WHERE r.AccountNumber=? "
+                       "AND %2 ORDER BY 1, 3")
             .arg(Payment::waitingOn(QStringLiteral("v")),
-                 Payment::notBookedYet(QStringLiteral("r"))),
+                 Payment::notBookedYet(QStringLiteral("r")),
+                 DocumentTerms::columns(QStringLiteral("v"))),
         {acc, acc});
     if (u.showDBError(q))
         return false;
@@ -115,9 +111,10 @@ bool StatementDoc::readWaiting()
         const QString code = q.value(1).toString();
         const bool receipt = code == QLatin1String("R");
         const qint64 amount = cents(q.value(3));
-        const qint64 owed = receipt ? amount : Money::cents(u.owedAsPosted(q.value(3).toDouble()));
-        waiting.append({q.value(0), code, q.value(2).toString(), amount, amount - owed,
-                        q.value(4).toDouble(), q.value(5).toDouble()});
+        // A sale owes what its till will post: rounded by its own unit.
+        const DocumentTerms terms = DocumentTerms::of(u, q, 4);
+        const qint64 owed = receipt ? amount : amount - Money::cashRounding(amount, terms.unit);
+        waiting.append({q.value(0), code, q.value(2).toString(), amount, amount - owed, terms});
         (receipt ? receipts : charges) += owed;
     }
     return true;
@@ -139,21 +136,21 @@ std::optional<QString> StatementDoc::markup(const QString& autoValue, bool handO
     doc.attr("total", money(broughtForward));
     doc.end();
 
-    // This and last month's postings, with the rates of their invoices.
+    // This and last month's postings, with the terms of their invoices.
     const QDate today = now.date();
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT j.MyDate,j.Description,j.MyNumber,j.Amount,j.Rounding,i.Tax1,i.Tax2 "
+        QStringLiteral("SELECT j.MyDate,j.Description,j.MyNumber,j.Amount,j.Rounding,%1 "
                        "FROM Journal j LEFT JOIN Invoice i ON i.MyNumber=j.MyNumber AND "
                        "j.Description IN ('I','RF') WHERE j.AccountNumber=? AND j.MyDate>=? AND "
                        "j.MyDate<? AND j.Description NOT IN ('VR','VI','Q') "
-                       "ORDER BY j.MyDate,j.MyNumber"),
+                       "ORDER BY j.MyDate,j.MyNumber")
+            .arg(DocumentTerms::columns(QStringLiteral("i"))),
         {acc, Db::monthRange(today.addMonths(-1)).from, Db::monthRange(today).to});
     QList<Posting> postings;
     if (!u.showDBError(q)) {
         while (q.next())
             postings.append({q.value(0), q.value(1).toString(), q.value(2).toString(),
-                             cents(q.value(3)), cents(q.value(4)), q.value(5).toDouble(),
-                             q.value(6).toDouble()});
+                             cents(q.value(3)), cents(q.value(4)), DocumentTerms::of(u, q, 5)});
     }
     q.finish();
     postings += waiting;
@@ -209,7 +206,6 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
             &lines))
         return false;
 
-    const bool inclusive = u.getTaxMode() == Utility::Inclusive;
     QList<Money::TaxLine> taxed;
     for (const QVariantList& l : std::as_const(lines)) {
         const double quantity = l[0].toDouble();
@@ -226,9 +222,9 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
 
         QString taxFlags;
         QString itaxFlags;
-        if (p.rate1 > 0)
+        if (p.terms.rates.tax1 > 0)
             (taxed1 ? itaxFlags : taxFlags) += QLatin1Char('*');
-        if (p.rate2 > 0)
+        if (p.terms.rates.tax2 > 0)
             (taxed2 ? itaxFlags : taxFlags) += QLatin1Char('#');
 
         QString description = esc(l[1].toString());
@@ -255,18 +251,19 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
     }
 
     // As the document printed and posted it: its rounding as posted, its
-    // taxes at its own rates, whatever the unit or the till's mode now.
+    // taxes at its own rates and in its own mode, whatever the shop's
+    // settings are now.
     if (p.rounding != 0) {
         doc.begin("item");
         doc.attr("bgcolor", u.BlueBg);
         doc.attr("description", QStringLiteral("Rounding"));
         doc.attr("date", date);
-        doc.attr("amount", fixed(-p.rounding));
+        doc.attr("amount", DocMarkup::fixed(-p.rounding));
         doc.end();
     }
     // Taxes charged on top of the prices.
-    if (!inclusive) {
-        const Money::Taxes t = Money::taxes(taxed, Money::Rates::of(p.rate1, p.rate2), false);
+    if (!p.terms.inclusive) {
+        const Money::Taxes t = Money::taxes(taxed, p.terms.rates, false);
         const std::pair<qint64, QString> taxes[] = {{t.tax1, u.getTax1Name()},
                                                     {t.tax2, u.getTax2Name()}};
         for (const auto& [tax, name] : taxes) {
@@ -276,7 +273,7 @@ bool StatementDoc::invoiceBlock(DocMarkup& doc, const Posting& p)
             doc.attr("bgcolor", u.BlueBg);
             doc.attr("description", esc(name));
             doc.attr("date", date);
-            doc.attr("amount", fixed(tax));
+            doc.attr("amount", DocMarkup::fixed(tax));
             doc.end();
         }
     }

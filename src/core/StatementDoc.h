@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DocumentTerms.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -54,8 +56,7 @@ private:
         QString number;
         qint64 amount;
         qint64 rounding;
-        double rate1;
-        double rate2;
+        DocumentTerms terms; // of an invoice or refund
     };
 
     // The documents whose booking waits, into `waiting`, charges and

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DocumentTerms.h"
 #include "DocMarkup.h"
 #include "PeriodDoc.h"
 #include "Utility.h"
@@ -55,33 +56,36 @@ std::optional<QString> TaxTotalsDoc::build(PeriodDoc& period, double interest)
     // the cash-ups.
     QSqlQuery q = Db::exec(
         QStringLiteral(
-            "SELECT j.MyNumber, i.Tax1, i.Tax2, t.Tax1, t.Tax2, SUM(t.Price) FROM %1 j "
+            "SELECT j.MyNumber, %3, t.Tax1, t.Tax2, SUM(t.Price) FROM %1 j "
             "JOIN %2 t ON t.InvoiceNumber=j.MyNumber "
             "LEFT JOIN Invoice i ON i.MyNumber=j.MyNumber WHERE j.Description IN ('I','RF') "
-            "GROUP BY j.MyNumber, i.Tax1, i.Tax2, t.Tax1, t.Tax2 ORDER BY j.MyNumber")
-            .arg(j, u.tempTable));
+            "GROUP BY j.MyNumber, i.Tax1, i.Tax2, i.TaxMode, i.RoundingUnit, t.Tax1, t.Tax2 "
+            "ORDER BY j.MyNumber")
+            .arg(j, u.tempTable, DocumentTerms::columns(QStringLiteral("i"))));
     if (u.showDBError(q))
         return std::nullopt;
-    const bool inclusive = u.getTaxMode() == Utility::Inclusive;
     TaxSplit split;
     QVariant invoice;
-    Money::Rates rates;
+    DocumentTerms terms;
     QList<Money::TaxLine> lines;
+    // Exclusive prices have the document's taxes added to its total.
     auto issue = [&] {
-        const Money::Taxes t = Money::taxes(lines, rates, inclusive);
+        const Money::Taxes t = Money::taxes(lines, terms.rates, terms.inclusive);
         split.tax1 += t.tax1;
         split.tax2 += t.tax2;
+        if (!terms.inclusive)
+            split.total += t.tax1 + t.tax2;
         lines.clear();
     };
     while (q.next()) {
         if (q.value(0) != invoice) {
             issue();
             invoice = q.value(0);
-            rates = Money::Rates::of(q.value(1).toDouble(), q.value(2).toDouble());
+            terms = DocumentTerms::of(u, q, 1);
         }
-        const bool has1 = isSet(q.value(3));
-        const bool has2 = isSet(q.value(4));
-        const Money::Cents prices = Money::cents(q.value(5).toDouble());
+        const bool has1 = isSet(q.value(5));
+        const bool has2 = isSet(q.value(6));
+        const Money::Cents prices = Money::cents(q.value(7).toDouble());
         lines.append({prices, has1, has2});
         split.total += prices;
         if (has1)
@@ -92,8 +96,6 @@ std::optional<QString> TaxTotalsDoc::build(PeriodDoc& period, double interest)
             split.exempt += prices;
     }
     issue();
-    if (!inclusive)
-        split.total += split.tax1 + split.tax2;
 
     // Every receipt posted in the range, by payment kind.
     QStringList sums;

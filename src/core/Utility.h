@@ -65,7 +65,8 @@ public:
     double lessTax(double price, double tax1, double tax2);
     double getTax1() const { return TAX1; }
     double getTax2() const { return TAX2; }
-    // The sale being rung up: roundingAs() in the till's sales mode.
+    // The sale being rung up: roundingAs() in the till's sales mode. No
+    // document is rounded so any more (Money::figures() makes their figures).
     double getRounding(double* val);
     // A total rounded in place to whole cents as a document of its kind
     // rounds (Money::total), and its cash rounding by the shop's unit.
@@ -76,7 +77,9 @@ public:
         return Money::cashRounding(total, Rounding);
     }
     // Money text of whole cents on a document: two decimals, or none for a
-    // figure in whole units where the shop rounds to them; never cut.
+    // figure in whole units where the shop rounds to them; never cut. A
+    // document's (and a page's) figures are written with it, a field's text
+    // with numStr() and a report viewer's cells with ReportMarkup::money().
     QString centsStr(Money::Cents c) const;
     // A value rounded half away from zero to a number of decimals, on the
     // decimal value it stands for (163.88 x 0.125 is 20.49, not 20.48).

@@ -4,6 +4,7 @@
 #include "Config.h"
 #include "Db.h"
 #include "DocMarkup.h"
+#include "DocumentTerms.h"
 #include "Payment.h"
 #include "Env.h"
 #include "WriteBatch.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -44,6 +46,51 @@ int nextSequence(Utility* u, int invNo)
     last.finish();
     batch.exec(QStringLiteral("UPDATE Invoice SET SequenceNo=? WHERE MyNumber=?"), {seq, invNo});
     return batch.finish(u) ? seq : -1;
+}
+
+// What a document was booked as, where that is known: its posting's total
+// and rounding, or the total it was marked as issued with until it is
+// booked (rounded by its own unit).
+struct Booked
+{
+    Money::Cents total = 0;
+    Money::Cents rounding = 0;
+};
+
+std::optional<Booked> readBooked(Utility* u, int invNo, const QVariant& issuedTotal, int unit,
+                                 bool* failed)
+{
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT Amount, Rounding FROM Journal WHERE MyNumber=? AND Description "
+                       "IN ('I','RF','Q','VI') UNION ALL SELECT Amount, Rounding FROM "
+                       "JournalArchive WHERE MyNumber=? AND Description IN ('I','RF','Q','VI')"),
+        {invNo, invNo});
+    *failed = u->showDBError(q);
+    if (*failed)
+        return std::nullopt;
+    if (q.next())
+        return Booked{Money::cents(q.value(0).toDouble()), Money::cents(q.value(1).toDouble())};
+    if (issuedTotal.isNull())
+        return std::nullopt;
+    const Money::Cents total = Money::cents(issuedTotal.toDouble());
+    return Booked{total, Money::cashRounding(total, unit)};
+}
+
+// A document reprints what it was booked as: where its booking says
+// otherwise than its lines (one issued by an earlier version), the total
+// and rounding booked hold, and the figures around them add up to them;
+// the taxes stay those of its lines.
+void holdBooked(Money::Figures* f, const Booked& booked, bool inclusive)
+{
+    if (f->total == booked.total && f->rounding == booked.rounding)
+        return;
+    f->total = booked.total;
+    f->rounding = booked.rounding;
+    f->due = f->total - f->rounding;
+    f->subtotal = inclusive ? f->total : f->total - f->tax1 - f->tax2;
+    f->excluding = f->total - f->tax1 - f->tax2;
+    f->excluding1 = f->total - f->tax1;
+    f->excluding2 = f->total - f->tax2;
 }
 
 int stampedSequence(int invNo)
@@ -135,12 +182,16 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
                               double* retTotal, double* retTax1, double* retTax2, int* retAccount)
 {
     QVariantList inv;
-    if (!readInvoiceRow(invNo, QStringLiteral("MyDate,Tax1,Tax2,AccountNumber,LOWER(Email),Info"),
+    if (!readInvoiceRow(invNo,
+                        QStringLiteral("MyDate,Tax1,Tax2,AccountNumber,LOWER(Email),Info,TaxMode,"
+                                       "RoundingUnit,IssuedTotal"),
                         &inv))
         return {};
     const QDateTime when = Db::toDateTime(inv[0]);
     const double rate1 = inv[1].toDouble();
     const double rate2 = inv[2].toDouble();
+    // Priced as it was recorded, whatever the shop's settings are now.
+    const DocumentTerms terms = DocumentTerms::of(*this, inv[1], inv[2], inv[6], inv[7]);
     const QVariant accValue = inv[3];
     const QString acc = accValue.toString();
     const QString invoiceEmail = inv[4].toString();
@@ -182,7 +233,7 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
     default:
         break;
     }
-    if (TaxMode != Inclusive)
+    if (!terms.inclusive)
         type += QLatin1String("exc");
 
     auto esc = [this](const QString& s) { return escapeXML(s, false); };
@@ -241,8 +292,16 @@ QString Utility::buildInvoice(int invNo, bool includeArchive, double takeOutChan
                              l.tax2 == QLatin1String("Y")});
     }
     QList<Money::Taxes> shares;
-    const Money::Figures figures = Money::figures(taxLines, Money::Rates::of(rate1, rate2),
-                                                  TaxMode == Inclusive, Rounding, &shares);
+    Money::Figures figures =
+        Money::figures(taxLines, terms.rates, terms.inclusive, terms.unit, &shares);
+    if (includeArchive) {
+        bool failed = false;
+        const std::optional<Booked> booked = readBooked(this, invNo, inv[8], terms.unit, &failed);
+        if (failed)
+            return {};
+        if (booked)
+            holdBooked(&figures, *booked, terms.inclusive);
+    }
     auto cents = [this](Money::Cents c) { return centsStr(c); };
 
     qsizetype taxed = 0;

@@ -364,17 +364,23 @@ bool completeInvoice(Utility* u, const Issued& doc, QString* error)
             batch.exec(QStringLiteral("UPDATE Invoice SET Email=? WHERE MyNumber=?"),
                        {doc.email, invNo});
 
-        if (first && doc.account != -1) {
-            acc = doc.account;
-        } else if (first) {
+        // Rounded by the unit the document was priced with, as it printed.
+        int unit = u->getRoundingUnit();
+        if (first) {
             QSqlQuery account = batch.exec(
-                QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invNo});
-            if (batch.ok())
-                acc = account.next() ? account.value(0).toInt() : -1;
+                QStringLiteral("SELECT AccountNumber, RoundingUnit FROM Invoice WHERE MyNumber=?"),
+                {invNo});
+            if (batch.ok() && account.next()) {
+                acc = account.value(0).toInt();
+                if (!account.value(1).isNull())
+                    unit = account.value(1).toInt();
+            }
             account.finish();
+            if (doc.account != -1)
+                acc = doc.account;
         }
         if (first) {
-            const double rounding = Money::amount(u->cashRounding(Money::cents(amount)));
+            const double rounding = Money::amount(Money::cashRounding(Money::cents(amount), unit));
             const char* code = postingCode(salesMode);
             batch.exec(
                 QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "

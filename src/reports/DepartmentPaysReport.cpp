@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DocumentTerms.h"
 #include "Globals.h"
 #include "Money.h"
 #include "ReportMarkup.h"
@@ -19,12 +20,15 @@ bool failed(const QSqlQuery& q)
     return q.lastError().isValid();
 }
 
-// A department's figures in whole cents.
+// A department's figures in whole cents: its prices, its taxes, and the
+// part of them its prices hold (of documents whose prices include tax).
 struct Figures
 {
     Money::Cents amount = 0;
     Money::Cents tax1 = 0;
     Money::Cents tax2 = 0;
+    Money::Cents held1 = 0;
+    Money::Cents held2 = 0;
 };
 
 // A department's figures over the range, per payment kind.
@@ -49,10 +53,10 @@ public:
         rounding = 0;
         departments.clear();
     }
-    void document(const Money::Rates& documentRates, Money::Cents documentRounding)
+    void document(const DocumentTerms& terms, Money::Cents documentRounding)
     {
         closeDocument();
-        rates = documentRates;
+        current = terms;
         rounding += documentRounding;
     }
     void line(const QString& department, Money::Cents price, bool taxed1, bool taxed2)
@@ -76,7 +80,8 @@ public:
     // shared the same way, so a receipt that pays its documents exactly
     // comes to what it took in each kind.
     void spread(QMap<QString, PerKind>* range,
-                std::array<Money::Cents, DepartmentPaysReport::kinds>* rangeRounding)
+                std::array<Money::Cents, DepartmentPaysReport::kinds>* rangeRounding,
+                std::array<Money::Cents, DepartmentPaysReport::kinds>* rangeHeld)
     {
         closeDocument();
         Money::Cents received = 0;
@@ -86,11 +91,10 @@ public:
             start({});
             return;
         }
-        const bool exclusive = utils->getTaxMode() != Utility::Inclusive;
         Money::Cents due = -rounding;
         auto largest = departments.cend();
         for (auto it = departments.cbegin(); it != departments.cend(); ++it) {
-            due += it->amount + (exclusive ? it->tax1 + it->tax2 : 0);
+            due += it->amount + it->tax1 + it->tax2 - it->held1 - it->held2;
             if (largest == departments.cend() || qAbs(it->amount) > qAbs(largest->amount))
                 largest = it;
         }
@@ -106,11 +110,14 @@ public:
             const QList<Money::Cents> amount = Money::split(it->amount, amounts);
             const QList<Money::Cents> tax1 = Money::split(it->tax1, amounts);
             const QList<Money::Cents> tax2 = Money::split(it->tax2, amounts);
+            const QList<Money::Cents> held1 = Money::split(it->held1, amounts);
+            const QList<Money::Cents> held2 = Money::split(it->held2, amounts);
             for (int k = 0; k < DepartmentPaysReport::kinds; ++k) {
                 p.tax1[k] += tax1[k];
                 p.tax2[k] += tax2[k];
-                if (exclusive)
-                    rest[k] -= tax1[k] + tax2[k];
+                (*rangeHeld)[k] += held1[k] + held2[k];
+                // Taxes added on top of the prices.
+                rest[k] -= tax1[k] + tax2[k] - held1[k] - held2[k];
                 if (it != largest) {
                     p.amount[k] += amount[k];
                     rest[k] -= amount[k];
@@ -130,7 +137,7 @@ private:
     void closeDocument()
     {
         QList<Money::Taxes> shares;
-        Money::taxes(groups, rates, utils->getTaxMode() == Utility::Inclusive, &shares);
+        Money::taxes(groups, current.rates, current.inclusive, &shares);
         for (qsizetype i = 0; i < groups.size(); ++i) {
             if (!known.departments.contains(groupNames[i]))
                 continue;
@@ -138,6 +145,10 @@ private:
             f.amount += groups[i].price;
             f.tax1 += shares[i].tax1;
             f.tax2 += shares[i].tax2;
+            if (current.inclusive) {
+                f.held1 += shares[i].tax1;
+                f.held2 += shares[i].tax2;
+            }
         }
         groups.clear();
         groupNames.clear();
@@ -147,7 +158,7 @@ private:
     QList<Money::Cents> amounts;
     Money::Cents rounding = 0;
     QMap<QString, Figures> departments;
-    Money::Rates rates;
+    DocumentTerms current;
     QList<Money::TaxLine> groups;
     QStringList groupNames;
 };
@@ -199,7 +210,7 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
         sql += QStringLiteral("%1SELECT d.CrossRef, r.CashAmount, r.CardAmount, r.ChequeAmount, "
                               "r.EFTAmount, r.CouponAmount, r.BadDebtAmount, d.MyNumber, "
                               "d.Rounding, i.Tax1, i.Tax2, l.Department, l.Price, l.Tax1, l.Tax2, "
-                              "l.Category "
+                              "l.Category, i.TaxMode, i.RoundingUnit "
                               "FROM (")
                    .arg(live ? QString() : QStringLiteral(" UNION ALL ")) +
                both("Journal", "JournalArchive", "MyNumber, CrossRef, Rounding",
@@ -217,13 +228,14 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
         return q;
     QMap<QString, PerKind> spread;
     std::array<Money::Cents, kinds> rounding{};
+    std::array<Money::Cents, kinds> held{};
     ReceiptSpread receipt(*result);
     int current = 0;
     int document = 0;
     while (q.next()) {
         const int number = q.value(0).toInt();
         if (number != current) {
-            receipt.spread(&spread, &rounding);
+            receipt.spread(&spread, &rounding, &held);
             current = number;
             QList<Money::Cents> paid;
             for (int k = 0; k < kinds; ++k)
@@ -233,8 +245,9 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
         }
         if (q.value(7).toInt() != document) {
             document = q.value(7).toInt();
-            receipt.document(Money::Rates::of(q.value(9).toDouble(), q.value(10).toDouble()),
-                             Money::cents(q.value(8).toDouble()));
+            receipt.document(
+                DocumentTerms::of(*utils, q.value(9), q.value(10), q.value(16), q.value(17)),
+                Money::cents(q.value(8).toDouble()));
         }
         // A document without lines; notes are no part of its figures.
         if (q.value(12).isNull() || q.value(15).toString() == QLatin1String("Notes"))
@@ -243,7 +256,7 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
                      q.value(13).toString() == QLatin1String("Y"),
                      q.value(14).toString() == QLatin1String("Y"));
     }
-    receipt.spread(&spread, &rounding);
+    receipt.spread(&spread, &rounding, &held);
 
     for (auto it = spread.cbegin(); it != spread.cend(); ++it) {
         payTypes& p = result->departments[it.key()];
@@ -253,8 +266,10 @@ QSqlQuery DepartmentPaysReport::read(Result* result, const QDate& from, const QD
             p.tax2[k] = Money::amount(it->tax2[k]);
         }
     }
-    for (int k = 0; k < kinds; ++k)
+    for (int k = 0; k < kinds; ++k) {
         result->rounding[k] = Money::amount(rounding[k]);
+        result->held[k] = Money::amount(held[k]);
+    }
     return q;
 }
 
@@ -278,7 +293,7 @@ QString DepartmentPaysReport::markup(const Result& result, const QDate& from, co
 
     // The totals added up in whole cents.
     using Sums = std::array<Money::Cents, kinds>;
-    Sums g{}, t1{}, t2{}, r{};
+    Sums g{}, t1{}, t2{}, r{}, h{};
     for (auto it = result.departments.cbegin(); it != result.departments.cend(); ++it) {
         QStringList cells{ReportMarkup::cell(it.key())};
         for (int k = 0; k < kinds; ++k) {
@@ -289,8 +304,10 @@ QString DepartmentPaysReport::markup(const Result& result, const QDate& from, co
         }
         text.row(cells, 0);
     }
-    for (int k = 0; k < kinds; ++k)
+    for (int k = 0; k < kinds; ++k) {
         r[k] = Money::cents(result.rounding[k]);
+        h[k] = Money::cents(result.held[k]);
+    }
 
     const auto totalsRow = [&text](const QString& caption, int visual, auto value) {
         QStringList cells{ReportMarkup::cell(caption)};
@@ -300,19 +317,17 @@ QString DepartmentPaysReport::markup(const Result& result, const QDate& from, co
     };
     const bool named1 = !utils->getTax1Name().isEmpty();
     const bool named2 = !utils->getTax2Name().isEmpty();
-    const bool inclusive = utils->getTaxMode() == Utility::Inclusive;
+    // Each document's prices as it was issued: those that include tax hold
+    // their share of it.
     if (named1 || named2)
-        totalsRow(tr("Totals Excl."), 4,
-                  [&](int k) { return inclusive ? g[k] - (t1[k] + t2[k]) : g[k]; });
+        totalsRow(tr("Totals Excl."), 4, [&](int k) { return g[k] - h[k]; });
     if (named1)
         totalsRow(utils->getTax1Name(), 4, [&](int k) { return t1[k]; });
     if (named2)
         totalsRow(utils->getTax2Name(), 4, [&](int k) { return t2[k]; });
     totalsRow(tr("Rounding"), 2, [&](int k) { return -r[k]; });
     totalsRow(tr("Totals"), 4, [&](int k) {
-        if (inclusive)
-            return (named1 || named2) ? g[k] - r[k] : g[k] - (t1[k] + t2[k]) - r[k];
-        return (named1 || named2) ? g[k] + t1[k] + t2[k] - r[k] : g[k] - r[k];
+        return (named1 || named2) ? g[k] - h[k] + t1[k] + t2[k] - r[k] : g[k] - h[k] - r[k];
     });
     return text.finish();
 }

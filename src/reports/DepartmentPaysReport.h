@@ -36,6 +36,9 @@ public:
         QMap<QString, payTypes> departments;
         // The settled documents' rounding per payment kind.
         Kinds rounding{};
+        // The taxes the departments' amounts hold per payment kind: those
+        // of documents whose prices include tax.
+        Kinds held{};
     };
 
     // Reads the range's departments, then its settled documents and their

@@ -111,6 +111,8 @@ private slots:
     void kinds_data();
     void kinds();
     void sequenceAndReprint();
+    void reprintAsBooked_data();
+    void reprintAsBooked();
     void missingInvoice();
     void clientReadFails();
     void kitchenSendsOnlyNewLines();
@@ -451,6 +453,63 @@ void DocumentsTest::sequenceAndReprint()
     u->buildInvoice(inv, false, 0, nullptr, nullptr, nullptr);
     QCOMPARE(sysSequence(), 43);
     QCOMPARE(invoiceSequence(inv), 43);
+}
+
+void DocumentsTest::reprintAsBooked_data()
+{
+    QTest::addColumn<QString>("code");     // its posting
+    QTest::addColumn<QString>("lines");    // prices, by ";"
+    QTest::addColumn<int>("unit");         // the unit its row keeps
+    QTest::addColumn<double>("amount");    // booked
+    QTest::addColumn<double>("rounding");  // booked
+    QTest::addColumn<QStringList>("tail"); // subtotal, total, rounding, due
+
+    // Two deposits given back, rounded down to 4.51 by an earlier version.
+    QTest::newRow("old refund") << "RF"
+                                << "2.26;2.26" << 0 << 4.51 << 0.0
+                                << QStringList{"4.51", "4.51", "0.00", "4.51"};
+    // Booked under a unit of 5; the step found the shop at 10.
+    QTest::newRow("unit changed before the step")
+        << "I"
+        << "112.37" << 10 << 112.37 << 0.02 << QStringList{"112.37", "112.37", "-0.02", "112.35"};
+    QTest::newRow("as its lines") << "I"
+                                  << "112.37" << 5 << 112.37 << 0.02
+                                  << QStringList{"112.37", "112.37", "-0.02", "112.35"};
+}
+
+// A reprint shows the total and rounding its document was booked with,
+// whatever its lines or the unit its row keeps say.
+void DocumentsTest::reprintAsBooked()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, lines);
+    QFETCH(int, unit);
+    QFETCH(double, amount);
+    QFETCH(double, rounding);
+    QFETCH(QStringList, tail);
+    store("I", 0.15, 0, 10);
+    const int acc = client(QStringLiteral("Jo Ann Smith"));
+    const int inv = invoice(acc, 0.15, 0);
+    Db::exec(QStringLiteral("UPDATE Invoice SET TaxMode='I', RoundingUnit=?, Status='C' "
+                            "WHERE MyNumber=?"),
+             {unit, inv});
+    for (const QString& price : lines.split(QLatin1Char(';')))
+        line(inv, {.description = "crate", .price = price.toDouble(), .category = "", .tax1 = "N"});
+    QSqlQuery q = Db::exec(
+        QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, Rounding, "
+                       "MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
+        {acc, code, QStringLiteral("2026-03-01 10:00:00"), amount, rounding, inv});
+    QVERIFY2(!q.lastError().isValid(), qPrintable(Db::errorText(q)));
+
+    u->setSalesMode(code == QLatin1String("RF") ? 2 : 0);
+    double total = 0;
+    const QString reprint = u->buildInvoice(inv, true, 0, &total, nullptr, nullptr);
+    u->setSalesMode(0);
+    const Element t = element(reprint, "tail");
+    QCOMPARE((QStringList{t.value(QStringLiteral("subtotal")), t.value(QStringLiteral("total")),
+                          t.value(QStringLiteral("rounding")), t.value(QStringLiteral("due"))}),
+             tail);
+    QCOMPARE(total, amount);
 }
 
 void DocumentsTest::missingInvoice()

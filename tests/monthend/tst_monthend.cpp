@@ -13,6 +13,8 @@
 #include "Globals.h"
 #include "IssuedDocuments.h"
 #include "PeriodDoc.h"
+#include "PostedTotals.h"
+#include "StatementDoc.h"
 #include "TaxTotalsDoc.h"
 #include "MarkupText.h"
 #include "TestCups.h"
@@ -107,6 +109,9 @@ private slots:
     void documentCountsWherePosted();
     void pagesAsPrinted_data();
     void pagesAsPrinted();
+    void documentsKeepTheirTerms_data();
+    void documentsKeepTheirTerms();
+    void monthSwitchedOnDay20();
 
     void shippedTemplates_data();
     void shippedTemplates();
@@ -830,8 +835,9 @@ void MonthEndTest::departmentIncomeAsIssued()
         line(1, at(10), f[0] == QLatin1String("-") ? QString() : f[0], f[1].toDouble(), 0,
              qPrintable(f[2]), category == QLatin1String("none") ? nullptr : latin.constData());
     }
+    // What it prints when it is issued (its posting here is a stand-in).
     double printed = 0;
-    QVERIFY(!u->buildInvoice(1, true, 0, &printed, nullptr, nullptr).isEmpty());
+    QVERIFY(!u->buildInvoice(1, false, 0, &printed, nullptr, nullptr).isEmpty());
 
     fill(february, february.addDays(28));
     PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
@@ -1154,6 +1160,129 @@ void MonthEndTest::pagesAsPrinted()
     QCOMPARE(values(shown[8], "item", "invtotal"),
              (QStringList{values(shown[5], "tail", "invtotal").value(0),
                           text({month.due - firstSums.due})}));
+}
+
+void MonthEndTest::documentsKeepTheirTerms_data()
+{
+    QTest::addColumn<QString>("from"); // the tax mode the documents are issued in
+    QTest::addColumn<QString>("to");   // the mode after
+    QTest::addColumn<int>("unit");     // the cash unit after; 5 before
+
+    QTest::newRow("inclusive to exclusive") << "I"
+                                            << "E" << 5;
+    QTest::newRow("exclusive to inclusive") << "E"
+                                            << "I" << 5;
+    QTest::newRow("unit 5 to 10") << "I"
+                                  << "I" << 10;
+    QTest::newRow("unit 5 to 0") << "E"
+                                 << "E" << 0;
+    QTest::newRow("both") << "E"
+                          << "I" << 10;
+}
+
+// A day's sales and a credit note issued and paid under one tax mode and a
+// cash unit of 5; then the shop changes its mode or its unit. The reprints,
+// the day's cash-up and its recall, the month end, the statement, the
+// payments by department and a card charge's tax are what they first were.
+void MonthEndTest::documentsKeepTheirTerms()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, unit);
+    shop(qPrintable(from), 0.15, 0.05, 5);
+    sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (5, 'ANN')"));
+    const QList<std::pair<int, const char*>> documents = {
+        {0, "112.37 YN;3.33 NN;1.24 YY"}, {0, "0.36 NY;10.03 YN"}, {2, "-3.72 YN"}};
+    Money::Cents due = 0;
+    for (int n = 1; n <= documents.size(); ++n) {
+        env->clock = QDateTime(QDate(2024, 2, 10), QTime(9, n));
+        const auto& [mode, lines] = documents[n - 1];
+        const auto p = IssuedDocuments::issue(*prompt, n, 5, mode, 0.15, 0.05, QLatin1String(lines),
+                                              at(10, 9, n));
+        QVERIFY(p);
+        due += p->due;
+    }
+    // Paid in cash and by card, one receipt for the three.
+    const Money::Cents card = 5000;
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "CardAmount) VALUES (20, ?, 5, ?, ?)"),
+        {at(10, 12), Money::amount(due - card), Money::amount(card)});
+    post(5, "R", at(10, 12), -Money::amount(due), 20);
+    sql(QStringLiteral("UPDATE Journal SET CrossRef=20 WHERE Description IN ('I','RF')"));
+    env->clock = QDateTime(QDate(2024, 2, 10), QTime(18, 0));
+
+    const QDate day(2024, 2, 10);
+    auto pages = [&] {
+        QStringList all;
+        for (int n = 1; n <= documents.size(); ++n) {
+            u->setSalesMode(documents[n - 1].first);
+            all << u->buildInvoice(n, true, 0, nullptr, nullptr, nullptr);
+            u->setSalesMode(0);
+        }
+        CashUpDocs cashUp(*u, CashUpDocs::Source::Unposted, day);
+        all << *cashUp.invoices() << *cashUp.movements();
+        shown.clear();
+        answerPreviews(5);
+        u->cashDate(day);
+        answerPreviews(3);
+        u->analysis(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+        if (shown.size() != 8)
+            return QStringList{QStringLiteral("%1 pages shown").arg(shown.size())};
+        all << body(shown[1]) << shown.mid(5);
+        StatementDoc statement(*u, 5, env->clock, 90);
+        all << statement.markup(QStringLiteral("no"), false).value_or(QString());
+        DepartmentPaysReport::Result result;
+        (void)DepartmentPaysReport::read(&result, day, day);
+        all << DepartmentPaysReport::markup(result, day, day);
+        PostedTotals::Sums charged;
+        if (PostedTotals::of(*u, {1, 2, 3}, &charged))
+            all << QStringLiteral("charge %1 tax %2").arg(charged.total).arg(charged.tax);
+        return all;
+    };
+    const QStringList first = pages();
+    QCOMPARE(first.size(), 12);
+    QCOMPARE(body(first[3]), body(shown[1]));
+
+    shop(qPrintable(to), 0.15, 0.05, unit);
+    const QStringList again = pages();
+    QCOMPARE(again.size(), first.size());
+    for (qsizetype i = 0; i < first.size(); ++i)
+        QCOMPARE(again[i], first[i]);
+}
+
+// Prices included tax until the 20th, then excluded it: the month's tax
+// and income are what the month's documents printed.
+void MonthEndTest::monthSwitchedOnDay20()
+{
+    IssuedDocuments::Printed month;
+    const QList<std::tuple<const char*, int, const char*>> documents = {
+        {"I", 10, "112.37 YN;1.24 YY"},
+        {"I", 12, "10.03 YN"},
+        {"E", 20, "112.37 YN;1.24 YY"},
+        {"E", 25, "10.03 YN;0.36 NY"}};
+    int n = 0;
+    for (const auto& [mode, d, lines] : documents) {
+        shop(mode, 0.15, 0.05, 5);
+        env->clock = QDateTime(QDate(2024, 2, d), QTime(10, 0));
+        const auto p =
+            IssuedDocuments::issue(*prompt, ++n, 5, 0, 0.15, 0.05, QLatin1String(lines), at(d));
+        QVERIFY(p);
+        month.tax1 += p->tax1;
+        month.tax2 += p->tax2;
+        month.total += p->total;
+        month.due += p->due;
+    }
+    env->clock = QDateTime(QDate(2024, 3, 1), QTime(10, 0));
+    shown.clear();
+    answerPreviews(3);
+    u->analysis(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    QCOMPARE(shown.size(), 3);
+    const auto text = [this](Money::Cents c) { return u->centsStr(c); };
+    QCOMPARE(values(shown[0], "tail", "invtotal"), QStringList{text(month.due)});
+    QCOMPARE(values(shown[1], "tail", "value"), QStringList{text(month.total)});
+    QCOMPARE(values(shown[2], "head", "tax1total tax2total total"),
+             QStringList{text(month.tax1) + QLatin1Char('|') + text(month.tax2) + QLatin1Char('|') +
+                         text(month.total)});
 }
 
 void MonthEndTest::payments_data()

@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "Db.h"
+#include "DocumentTerms.h"
 #include "Globals.h"
 #include "ScriptedPrompt.h"
 #include "Utility.h"
@@ -20,9 +21,13 @@ std::optional<Printed> issue(ScriptedPrompt& prompt, int number, int acc, int mo
         QTest::qFail(qPrintable(what), __FILE__, __LINE__);
         return std::nullopt;
     };
-    QSqlQuery q = Db::exec(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, "
-                                          "Status, Tax1, Tax2) VALUES (?, ?, ?, 'P', ?, ?)"),
-                           {number, linesAt, acc, rate1, rate2});
+    // Recorded as the till records it: under the shop's mode and unit.
+    QSqlQuery q = Db::exec(
+        QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2, "
+                       "TaxMode, RoundingUnit) VALUES (?, ?, ?, 'P', ?, ?, ?, ?)"),
+        {number, linesAt, acc, rate1, rate2,
+         DocumentTerms::modeText(utils->getTaxMode() == Utility::Inclusive),
+         utils->getRoundingUnit()});
     if (q.lastError().isValid())
         return failed(Db::errorText(q));
     for (const QString& line : lines.split(QLatin1Char(';'))) {

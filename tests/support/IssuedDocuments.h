@@ -20,11 +20,12 @@ struct Printed
     Money::Cents due = 0; // the total less its cash rounding
 };
 
-// Invoice `number` of account `acc` at its own rates, with its lines dated
-// `linesAt`, each "price flags[ kind]" (flags as "YN"; kind "deposit" for a
-// deposit charged, "returned" for one given back), ";" between them; then
-// issued in the sales mode (0 a sale, 2 a credit note) and posted at the
-// clock's time. Nothing after a failure, which fails the test.
+// Invoice `number` of account `acc` at its own rates and the shop's tax
+// mode and cash unit, with its lines dated `linesAt`, each "price flags[
+// kind]" (flags as "YN"; kind "deposit" for a deposit charged, "returned"
+// for one given back), ";" between them; then issued in the sales mode (0
+// a sale, 2 a credit note) and posted at the clock's time. Nothing after a
+// failure, which fails the test.
 std::optional<Printed> issue(ScriptedPrompt& prompt, int number, int acc, int mode, double rate1,
                              double rate2, const QString& lines, const QString& linesAt);
 
