@@ -1,18 +1,21 @@
 #include "Config.h"
 #include "Db.h"
 #include "DbSchema.h"
+#include "Globals.h"
 #include "LoginCode.h"
 #include "SchemaCatalogue.h"
 #include "SchemaUpgrade.h"
 #include "TestDb.h"
 #include "TillSettings.h"
 #include "TillChild.h"
+#include "Utility.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -43,6 +46,7 @@ private slots:
     void newerDatabaseRefused();
     void concurrentStart();
     void toolShowsAndUpgrades();
+    void documentsReprintAsBooked();
 
 private:
     static Db::Engine engine() { return TestDb::engineUnderTest(); }
@@ -485,6 +489,72 @@ void UpgradeTest::toolShowsAndUpgrades()
     QCOMPARE(tool(QStringLiteral("--upgrade")),
              QStringLiteral("Schema version %1: nothing to upgrade").arg(latest));
     QCOMPARE(shape(), freshShape);
+}
+
+// A shop's documents from before their terms were kept: the upgrade gives
+// them the shop's tax mode and unit of the day (it rounds to 10 now; they
+// were booked under 5), and each reprints the total and rounding it was
+// booked with, as does a refund an earlier version booked a cent short.
+void UpgradeTest::documentsReprintAsBooked()
+{
+    CORVANE_CREATE_DB_FROM(db, TestDb::firstSchemaFile());
+    TillSettings store;
+    tillSettings();
+    sql(QStringLiteral("UPDATE SysInfo SET TaxMode='I', Tax1=0.15, Tax2=0, Rounding=10"));
+    sql(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (7, 'ANN')"));
+    // number, posting, amount, rounding, line prices
+    const QList<std::tuple<int, const char*, double, double, QList<double>>> documents = {
+        {1, "I", 112.37, 0.02, {100.00, 12.37}}, {2, "RF", 4.51, 0, {2.26, 2.26}}};
+    for (const auto& [number, code, amount, rounding, prices] : documents) {
+        sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, "
+                           "Tax2) VALUES (?, '2025-02-03 10:00:00', 7, 'C', 0.15, 0)"),
+            {number});
+        for (double price : prices)
+            sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, "
+                               "Category, Price, Description, Tax1, Tax2) VALUES "
+                               "(?, '2025-02-03 10:00:00', 1, 'Inventory', ?, 'ITEM', 'Y', 'N')"),
+                {number, price});
+        sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                           "Rounding, MyNumber, Status) VALUES (7, ?, '2025-02-03 10:00:00', ?, "
+                           "?, ?, 'P')"),
+            {QString::fromLatin1(code), amount, rounding, number});
+    }
+    SchemaUpgrade upgrade;
+    QVERIFY2(upgrade.run(), qPrintable(upgrade.error()));
+    QSqlQuery kept = Db::exec(
+        QStringLiteral("SELECT MyNumber, TaxMode, RoundingUnit FROM Invoice ORDER BY MyNumber"));
+    QStringList terms;
+    while (kept.next())
+        terms << QStringLiteral("%1 %2 %3")
+                     .arg(kept.value(0).toInt())
+                     .arg(kept.value(1).toString())
+                     .arg(kept.value(2).toInt());
+    QCOMPARE(terms, (QStringList{"1 I 10", "2 I 10"}));
+
+    Utility u;
+    utils = &u;
+    const auto gone = qScopeGuard([] { utils = nullptr; });
+    QVERIFY(u.initClass(false));
+    u.setLocale(QStringLiteral("English"));
+    u.setLogin(QStringLiteral("Admin"));
+    u.setWorkTableNames(u.getLogin());
+    // subtotal, total, rounding, due
+    const QStringList expected[] = {{"112.37", "112.37", "-0.02", "112.35"},
+                                    {"4.51", "4.51", "0.00", "4.51"}};
+    for (const auto& [number, code, amount, rounding, prices] : documents) {
+        u.setSalesMode(qstrcmp(code, "RF") == 0 ? 2 : 0);
+        double total = 0;
+        const QString markup = u.buildInvoice(number, true, 0, &total, nullptr, nullptr);
+        const QString tail = markup.mid(markup.indexOf(QLatin1String("<tail")));
+        QStringList got;
+        for (const char* name : {"subtotal", "total", "rounding", "due"}) {
+            const QRegularExpression attribute(
+                QStringLiteral("\\s%1=\"([^\"]*)\"").arg(QLatin1String(name)));
+            got << attribute.match(tail).captured(1);
+        }
+        QCOMPARE(got, expected[number - 1]);
+        QCOMPARE(total, amount);
+    }
 }
 
 int main(int argc, char** argv)
