@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "ReceiptRows.h"
 #include "ShortLockWait.h"
+#include "StoreRow.h"
 #include "TillLease.h"
 #include "Utility.h"
 #include "WriteBatch.h"
@@ -406,8 +407,8 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
         // The rates in force, as precise as the column keeps them.
         const QVariantList values = {Db::dateTimeText(now),
                                      account,
-                                     double(qRound64(utils->getTax1() * 10000)) / 10000,
-                                     double(qRound64(utils->getTax2() * 10000)) / 10000,
+                                     StoreRow::keptRate(utils->getTax1()),
+                                     StoreRow::keptRate(utils->getTax2()),
                                      Db::storedText(info, true),
                                      host,
                                      token()};
