@@ -74,17 +74,25 @@ QList<BenchCase> monthEndCases(BenchContext& ctx)
         return ctx.prompt.pending() == 0;
     };
     // The same figures read straight from the live and archived tables: the
-    // month's postings, its stock lines on sales and refunds by department,
-    // the lines of its sales with their invoices' rates, its receipts by
-    // payment kind and the interest charged in it.
+    // month's postings, the stock lines of its sales and refunds (the
+    // documents posted in it, whenever their lines were rung up) by
+    // department, the lines of its sales with their invoices' rates, its
+    // receipts by payment kind and the interest charged in it.
     monthEnd.floor = [s] {
         const Db::Range r = Db::daysRange(first, last);
         const QVariantList twice = {r.from, r.to, r.from, r.to};
         const QString postings = bothTables("MyDate, Description, Amount, Rounding, MyNumber",
                                             "Journal", "JournalArchive");
-        const QString lines = bothTables("InvoiceNumber, Department, Category, Price, Cost, "
-                                         "Tax1, Tax2",
-                                         "InvoiceItem", "InvoiceItemArchive");
+        // Each document once, then its lines on their InvoiceNumber index.
+        const QString documents = QStringLiteral("SELECT MyNumber, Description FROM (") + postings +
+                                  QStringLiteral(") j WHERE Description IN ('I','RF') "
+                                                 "GROUP BY MyNumber, Description");
+        const QString linesOf = QStringLiteral(
+            "SELECT d.Description AS Kind, l.InvoiceNumber, l.Department, l.Category, "
+            "l.Price, l.Cost, l.Tax1, l.Tax2 FROM (%1) d JOIN %2 l ON l.InvoiceNumber=d.MyNumber");
+        const QString lines = linesOf.arg(documents, QStringLiteral("InvoiceItem")) +
+                              QStringLiteral(" UNION ALL ") +
+                              linesOf.arg(documents, QStringLiteral("InvoiceItemArchive"));
         QSqlQuery q = Db::exec(postings, twice);
         double invoiced = 0;
         // Invoiced: sales invoices less credit notes.
@@ -94,18 +102,16 @@ QList<BenchCase> monthEndCases(BenchContext& ctx)
                 invoiced += q.value(2).toDouble() - q.value(3).toDouble();
         s->floorInvoiced = invoiced;
         sumOf(Db::exec(QStringLiteral("SELECT l.Department, SUM(l.Price), SUM(l.Cost) FROM (") +
-                           lines + QStringLiteral(") l, (") + postings +
-                           QStringLiteral(") j WHERE l.Category='Inventory' "
-                                          "AND l.InvoiceNumber=j.MyNumber "
-                                          "AND j.Description IN ('I','RF') GROUP BY l.Department"),
+                           lines +
+                           QStringLiteral(") l WHERE l.Category='Inventory' GROUP BY l.Department"),
                        twice + twice),
               1);
         sumOf(
             Db::exec(QStringLiteral("SELECT i.Tax1, i.Tax2, l.Tax1, l.Tax2, SUM(l.Price) FROM (") +
-                         postings + QStringLiteral(") j JOIN (") + lines +
-                         QStringLiteral(") l ON l.InvoiceNumber=j.MyNumber LEFT JOIN Invoice i "
-                                        "ON i.MyNumber=j.MyNumber WHERE j.Description='I' "
-                                        "GROUP BY i.Tax1, i.Tax2, l.Tax1, l.Tax2"),
+                         lines +
+                         QStringLiteral(") l LEFT JOIN Invoice i ON i.MyNumber=l.InvoiceNumber "
+                                        "WHERE l.Kind='I' GROUP BY i.Tax1, i.Tax2, l.Tax1, "
+                                        "l.Tax2"),
                      twice + twice),
             4);
         s->floorReceived = sumOf(

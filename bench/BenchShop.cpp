@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "LoginCode.h"
+#include "Money.h"
 #include "Transaction.h"
 
 #include <QDate>
@@ -227,6 +228,11 @@ QString load(const BenchScale& s)
     // The debtor's open invoices: every fifth of the latest ones.
     const int debtorFrom = qMax(archivedInvoices, invoices - 5 * s.openInvoices);
     auto debtors = [&](int n) { return n > debtorFrom && n % 5 == 0; };
+    // Each invoice's account and total (its lines', prices including tax),
+    // which its posting carries; 1-based.
+    QList<int> accounts(invoices + 1, 0);
+    QList<Money::Cents> totals(invoices + 1, 0);
+    auto invoiceDay = [&](int n) { return lastDay.addDays(-days + qint64(n) * days / invoices); };
     {
         BulkInsert invoice(QStringLiteral("Invoice"),
                            {"MyNumber", "MyDate", "AccountNumber", "Status", "Tax1", "SequenceNo"});
@@ -243,17 +249,19 @@ QString load(const BenchScale& s)
         for (int n = 1; n <= invoices; ++n) {
             if (!t)
                 t.emplace();
-            const QDate day = lastDay.addDays(-days + qint64(n) * days / invoices);
-            const QString stamp = when(day, n);
+            const QString stamp = when(invoiceDay(n), n);
             int acc = r.below(3) == 0 ? cashAccount : 1 + r.below(s.clients);
             if (debtors(n))
                 acc = debtorAccount;
+            accounts[n] = acc;
             if (!invoice.add({n, stamp, acc, QStringLiteral("C"), 0.15, n}))
                 return fail(invoice);
             BulkInsert& lines = n <= archivedInvoices ? archived : live;
             for (int k = 0; k < linesPerInvoice; ++k) {
                 const int item = r.below(s.items);
-                const double price = 1 + r.below(20000) / 100.0;
+                const Money::Cents cents = 100 + r.below(20000);
+                totals[n] += cents;
+                const double price = Money::amount(cents);
                 if (!lines.add({++lineNo, n, stamp, QStringLiteral("BE"), 1.0 + r.below(3),
                                 QStringLiteral("Inventory"),
                                 QStringLiteral("DEPT%1").arg(item % s.departments, 4, 10,
@@ -299,35 +307,42 @@ QString load(const BenchScale& s)
                                             "MyNumber",      "Status",      "CrossRef"};
         BulkInsert journal(QStringLiteral("Journal"), journalColumns);
         BulkInsert journalArchive(QStringLiteral("JournalArchive"), journalColumns);
-        // An invoice and a receipt of one account at a time. What the
-        // archive holds was settled in full (the program archives an
-        // account whose posted balance is nil); since then receipts are
-        // smaller than invoices: no account owes the shop a refund.
-        for (int n = 2; n <= s.postings; n += 2) {
-            const int acc = r.below(3) == 0 ? cashAccount : 1 + r.below(s.clients);
-            const bool live = qint64(n) * 1000 > qint64(s.postings) * (1000 - s.livePerMille);
-            const bool open = acc != cashAccount && n > s.postings * 49 / 50;
-            const double invoiced = 1 + r.below(50000) / 100.0;
+        // An invoice and a receipt of one account at a time, as tills post
+        // them: the invoice posting is one of the invoices above, on its
+        // day, of its account and for its total, each posted once (the
+        // debtor's below). What the archive holds was settled in full (the
+        // program archives an account whose posted balance is nil); since
+        // then receipts are smaller than invoices: no account owes the shop
+        // a refund.
+        QList<int> postable;
+        for (int n = 1; n <= invoices; ++n)
+            if (!debtors(n))
+                postable.append(n);
+        const int pairs = qMin(s.postings / 2, int(postable.size()));
+        const int postings = 2 * pairs;
+        for (int i = 0; i < pairs; ++i) {
+            const int n = postable[qint64(i) * postable.size() / pairs];
+            const int acc = accounts[n];
+            const int k = 2 * i + 2;
+            const bool live = qint64(k) * 1000 > qint64(postings) * (1000 - s.livePerMille);
+            const bool open = acc != cashAccount && k > postings * 49 / 50;
+            const double invoiced = Money::amount(totals[n]);
             const double received = live ? qMin(invoiced, r.below(1000) / 100.0) : invoiced;
             BulkInsert& into = live ? journal : journalArchive;
-            for (const int k : {n - 1, n}) {
-                const bool invoicePosting = k == n - 1;
-                const QDate day = lastDay.addDays(-days + qint64(k) * days / s.postings);
-                if (!into.add(
-                        {acc, invoicePosting ? QStringLiteral("I") : QStringLiteral("R"),
-                         when(day, k), invoicePosting ? invoiced : -received,
-                         1 + r.below(invoicePosting ? qMax(1, invoices) : qMax(1, s.receipts)),
-                         day < lastDay ? QStringLiteral("P") : QStringLiteral("O"),
-                         invoicePosting && !open ? 1 + r.below(qMax(1, s.receipts)) : 0}))
-                    return fail(into);
-            }
+            const QDate day = invoiceDay(n);
+            const QString status = day < lastDay ? QStringLiteral("P") : QStringLiteral("O");
+            if (!into.add({acc, QStringLiteral("I"), when(day, n), invoiced, n, status,
+                           open ? 0 : 1 + r.below(qMax(1, s.receipts))}) ||
+                !into.add({acc, QStringLiteral("R"), when(day, n), -received,
+                           1 + r.below(qMax(1, s.receipts)), status, 0}))
+                return fail(into);
         }
         for (int n = debtorFrom + 1; n <= invoices; ++n) {
             if (!debtors(n))
                 continue;
-            const QDate day = lastDay.addDays(-days + qint64(n) * days / invoices);
+            const QDate day = invoiceDay(n);
             if (!journal.add({debtorAccount, QStringLiteral("I"), when(day, n),
-                              1 + r.below(50000) / 100.0, n,
+                              Money::amount(totals[n]), n,
                               day < lastDay ? QStringLiteral("P") : QStringLiteral("O"), 0}))
                 return fail(journal);
         }

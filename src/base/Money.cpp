@@ -33,6 +33,20 @@ Wide divided(Wide num, Wide den)
     return q;
 }
 
+// Gives left, a cent at a time, to the shares whose remainders are the
+// largest in its direction (the least when it is negative).
+QList<Money::Cents> handedOut(QList<Money::Cents> out, QList<std::pair<Wide, qsizetype>> rest,
+                              Money::Cents left)
+{
+    std::stable_sort(rest.begin(), rest.end(), [left](const auto& a, const auto& b) {
+        return left < 0 ? a.first < b.first : a.first > b.first;
+    });
+    const Money::Cents step = left < 0 ? -1 : 1;
+    for (qsizetype k = 0; k < rest.size() && k < (left < 0 ? -left : left); ++k)
+        out[rest[k].second] += step;
+    return out;
+}
+
 // total shared over parts in proportion to them (sum their sum): each part
 // cut toward zero, then what is left a cent at a time to the parts with the
 // largest remainders in its direction. The shares add up to total.
@@ -50,14 +64,30 @@ QList<Money::Cents> shared(Money::Cents total, const QList<Wide>& parts, Wide su
         const Wide r = num % sum;
         rest.append({sum < 0 ? -r : r, i});
     }
-    const Money::Cents left = total - given;
-    std::stable_sort(rest.begin(), rest.end(), [left](const auto& a, const auto& b) {
-        return left < 0 ? a.first < b.first : a.first > b.first;
-    });
-    const Money::Cents step = left < 0 ? -1 : 1;
-    for (qsizetype k = 0; k < rest.size() && k < (left < 0 ? -left : left); ++k)
-        out[rest[k].second] += step;
-    return out;
+    return handedOut(out, rest, total - given);
+}
+
+// Exact amounts over den shared as whole cents adding up to total (their
+// sum over den, rounded): each amount cut down, then a cent more to those
+// with the largest remainders. Each share is its amount cut down or up, so
+// within a cent of it, whatever the signs of the others.
+QList<Money::Cents> sharedExactly(Money::Cents total, const QList<Wide>& exact, Wide den)
+{
+    QList<Money::Cents> out(exact.size(), 0);
+    QList<std::pair<Wide, qsizetype>> rest;
+    Money::Cents given = 0;
+    for (qsizetype i = 0; i < exact.size(); ++i) {
+        Wide q = exact[i] / den;
+        Wide r = exact[i] % den;
+        if (r < 0) {
+            q -= 1;
+            r += den;
+        }
+        out[i] = static_cast<Money::Cents>(q);
+        given += out[i];
+        rest.append({r, i});
+    }
+    return handedOut(out, rest, total - given);
 }
 
 } // namespace
@@ -90,6 +120,8 @@ Rates Rates::of(double rate1, double rate2)
     return {millionths(rate1), millionths(rate2)};
 }
 
+// Each line's share is within a cent of its own exact tax, whatever the
+// other lines hold.
 Taxes taxes(const QList<TaxLine>& lines, const Rates& rates, bool inclusive, QList<Taxes>* shares)
 {
     // Every line's exact tax over one denominator: the two inclusive
@@ -120,8 +152,8 @@ Taxes taxes(const QList<TaxLine>& lines, const Rates& rates, bool inclusive, QLi
     }
     const Taxes t{static_cast<Cents>(divided(sum1, den)), static_cast<Cents>(divided(sum2, den))};
     if (shares) {
-        const QList<Cents> s1 = shared(t.tax1, parts1, sum1);
-        const QList<Cents> s2 = shared(t.tax2, parts2, sum2);
+        const QList<Cents> s1 = sharedExactly(t.tax1, parts1, den);
+        const QList<Cents> s2 = sharedExactly(t.tax2, parts2, den);
         shares->clear();
         for (qsizetype i = 0; i < lines.size(); ++i)
             shares->append({s1[i], s2[i]});

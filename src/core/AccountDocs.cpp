@@ -132,7 +132,8 @@ std::optional<QString> AccountDocs::journal()
         doc.attr("date", esc(date));
         doc.attr("ref", q.value(1).toLongLong());
         doc.attr("description", esc(description));
-        doc.attr("amount", u.numStr(q.value(3).toDouble() - q.value(4).toDouble(), 2, true));
+        doc.attr("amount", u.centsStr(Money::cents(q.value(3).toDouble()) -
+                                      Money::cents(q.value(4).toDouble())));
         doc.attr("crossref", crossRef > 0 ? QString::number(crossRef) : QString());
         doc.attr("bgcolor", colours.next(date));
         doc.end();
@@ -164,13 +165,13 @@ std::optional<QString> AccountDocs::audit(int* lines)
         ++*lines;
         // The day alone.
         const QString date = isoDate(QDateTime(Db::toDate(q.value(0)), QTime(0, 0), Qt::UTC));
-        const double price = q.value(3).toDouble();
+        const Money::Cents price = Money::cents(q.value(3).toDouble());
         doc.begin("item");
         doc.attr("date", esc(date));
         doc.attr("description", esc(q.value(1).toString()));
         doc.attr("quantity", quantityText(u, q.value(2).toDouble(), 2, true));
         // A cent or less, credits included, shows as nothing charged.
-        doc.attr("amount", u.numStr(qRound64(price * 100) <= 1 ? 0.0 : price, 2, true));
+        doc.attr("amount", u.centsStr(price <= 1 ? 0 : price));
         doc.attr("bgcolor", colours.next(date));
         doc.end();
     }

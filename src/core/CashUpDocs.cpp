@@ -6,6 +6,7 @@
 #include "DocMarkup.h"
 #include "DocumentTerms.h"
 #include "Env.h"
+#include "InvoiceStock.h"
 #include "ReceiptRows.h"
 #include "Utility.h"
 
@@ -392,22 +393,25 @@ std::optional<QString> CashUpDocs::productSales()
     // A code's description is the least of its lines' descriptions: every
     // engine must get one row per code. The live tables are joined from the
     // unposted postings on (CROSS JOIN keeps SQLite to that order instead of
-    // walking every line in code order).
+    // walking every line in code order). Empties brought back are no
+    // quantity sold.
+    const QString sold =
+        QStringLiteral("SUM(CASE WHEN SUBSTR(l.Description,1,?)=? THEN 0 ELSE l.Quantity END)");
     const QString sql =
-        recall()
-            ? QStringLiteral("SELECT l.Code, MIN(l.Description), SUM(l.Quantity), SUM(l.Cost), "
-                             "SUM(l.Price) FROM %1 l, %2 j WHERE l.Price<>0 "
-                             "AND l.InvoiceNumber=j.MyNumber AND j.Description IN %3 "
-                             "GROUP BY l.Code ORDER BY l.Code")
-                  .arg(lines(), journal(), invoiceCodes)
-            : QStringLiteral(
-                  "SELECT l.Code, MIN(l.Description), SUM(l.Quantity), SUM(l.Cost), "
-                  "SUM(l.Price) FROM Journal j CROSS JOIN Invoice i "
-                  "CROSS JOIN InvoiceItem l WHERE l.Price<>0 AND l.InvoiceNumber=i.MyNumber "
-                  "AND j.MyNumber=i.MyNumber AND j.Description IN %1 AND %2 "
-                  "GROUP BY l.Code ORDER BY l.Code")
-                  .arg(invoiceCodes, unposted("j"));
-    QSqlQuery q = Db::exec(sql);
+        recall() ? QStringLiteral("SELECT l.Code, MIN(l.Description), %4, SUM(l.Cost), "
+                                  "SUM(l.Price) FROM %1 l, %2 j WHERE l.Price<>0 "
+                                  "AND l.InvoiceNumber=j.MyNumber AND j.Description IN %3 "
+                                  "GROUP BY l.Code ORDER BY l.Code")
+                       .arg(lines(), journal(), invoiceCodes, sold)
+                 : QStringLiteral(
+                       "SELECT l.Code, MIN(l.Description), %3, SUM(l.Cost), "
+                       "SUM(l.Price) FROM Journal j CROSS JOIN Invoice i "
+                       "CROSS JOIN InvoiceItem l WHERE l.Price<>0 AND l.InvoiceNumber=i.MyNumber "
+                       "AND j.MyNumber=i.MyNumber AND j.Description IN %1 AND %2 "
+                       "GROUP BY l.Code ORDER BY l.Code")
+                       .arg(invoiceCodes, unposted("j"), sold);
+    const QString returned = InvoiceStock::returnedPrefix();
+    QSqlQuery q = Db::exec(sql, {returned.size(), returned});
     if (u.showDBError(q))
         return std::nullopt;
 

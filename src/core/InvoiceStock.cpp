@@ -13,8 +13,7 @@ namespace {
 // the lines in `tables`, taken (sign 1) or given back (sign -1).
 void move(WriteBatch& batch, int invNo, const QStringList& tables, int sign)
 {
-    // Descriptions are stored upper-cased.
-    const QString returned = QCoreApplication::translate("Sales", "RET:").toUpper();
+    const QString returned = InvoiceStock::returnedPrefix();
     QStringList parts;
     QVariantList values;
     for (const QString& table : tables) {
@@ -51,6 +50,12 @@ void move(WriteBatch& batch, int invNo, const QStringList& tables, int sign)
 } // namespace
 
 namespace InvoiceStock {
+
+QString returnedPrefix()
+{
+    // Descriptions are stored upper-cased.
+    return QCoreApplication::translate("Sales", "RET:").toUpper();
+}
 
 void take(WriteBatch& batch, int invNo)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class WriteBatch;
 
 // The stock an invoice moves, one rule for the sale and its void: the
@@ -7,6 +9,10 @@ class WriteBatch;
 // returned goods ("RET:" lines) left out, for the items that keep stock
 // (ToQuantity not 0). A void gives back exactly what the sale took.
 namespace InvoiceStock {
+
+// The start of a stored line of empties brought back ("RET:", translated,
+// upper-cased as descriptions are stored): no goods, only a deposit paid.
+QString returnedPrefix();
 
 // Takes the stock of the invoice's lines, inside the completion's batch.
 void take(WriteBatch& batch, int invNo);

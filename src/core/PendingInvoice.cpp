@@ -14,19 +14,26 @@
 
 namespace PendingInvoice {
 
-QList<Money::TaxLine> taxLines(int invoice)
+SalePending held(int invoice)
 {
-    QList<Money::TaxLine> lines;
-    // Without a pending invoice there are no lines to read.
+    SalePending pending;
+    // Without a pending invoice there is nothing to read.
     if (invoice == 0)
-        return lines;
-    QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice});
-    while (q.isActive() && q.next())
-        lines.append({Money::cents(q.value(0).toDouble()),
-                      q.value(1).toString() == QLatin1String("Y"),
-                      q.value(2).toString() == QLatin1String("Y")});
-    return lines;
+        return pending;
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT i.Tax1, i.Tax2, l.Price, l.Tax1, l.Tax2 FROM "
+                                          "Invoice i LEFT JOIN InvoiceItem l ON "
+                                          "l.InvoiceNumber=i.MyNumber WHERE i.MyNumber=?"),
+                           {invoice});
+    while (q.isActive() && q.next()) {
+        if (!pending.rates)
+            pending.rates = Money::Rates::of(q.value(0).toDouble(), q.value(1).toDouble());
+        // An invoice without lines joins none.
+        if (!q.isNull(2))
+            pending.lines.append({Money::cents(q.value(2).toDouble()),
+                                  q.value(3).toString() == QLatin1String("Y"),
+                                  q.value(4).toString() == QLatin1String("Y")});
+    }
+    return pending;
 }
 
 QDateTime started(int invoice)

@@ -13,9 +13,9 @@
 // the display, and its rows taken back into a sale.
 namespace PendingInvoice {
 
-// The invoice's lines as its taxes see them; a failed statement counts as
-// no lines.
-QList<Money::TaxLine> taxLines(int invoice);
+// The invoice's lines as its taxes see them and the rates it keeps; none
+// for 0, an invoice not found or a failed statement.
+SalePending held(int invoice);
 
 // When the invoice was started; invalid when it is not found.
 QDateTime started(int invoice);

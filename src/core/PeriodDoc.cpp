@@ -37,7 +37,7 @@ QString PeriodDoc::printTime() const
 
 QString PeriodDoc::money(double v) const
 {
-    return u.numStr(std::abs(v) < 0.005 ? 0.0 : v, 2, true);
+    return u.centsStr(Money::cents(v));
 }
 
 QString PeriodDoc::esc(const QString& text) const

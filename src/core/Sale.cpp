@@ -90,7 +90,8 @@ Sale::Priced Sale::price(const SaleItem& item, const QString& returnedPrefix,
     line.code = item.code;
     line.unitOfMeasure = item.unitOfMeasure;
     line.price = shown(amount);
-    line.cost = shown(Utility::roundCents(item.quantity * item.unitCost));
+    // Empties brought back are no goods sold: only their deposit moves.
+    line.cost = item.returning ? 0 : shown(Utility::roundCents(item.quantity * item.unitCost));
     line.discount = item.discount;
     line.description = item.returning ? returnedPrefix + item.description : item.description;
     line.tax1 = item.tax1;
@@ -188,18 +189,15 @@ QList<Money::TaxLine> Sale::taxLines() const
     return lines;
 }
 
-double Sale::total(const QList<Money::TaxLine>& pending) const
+Money::Figures Sale::figures(const SalePending& pending) const
 {
-    const Money::Figures figures =
-        Money::figures(pending + taxLines(), Money::Rates::of(utils->getTax1(), utils->getTax2()),
-                       utils->getTaxMode() == Utility::Inclusive, utils->getRoundingUnit());
-    return Money::amount(figures.due);
+    return Money::figures(
+        pending.lines + taxLines(),
+        pending.rates.value_or(Money::Rates::of(utils->getTax1(), utils->getTax2())),
+        utils->getTaxMode() == Utility::Inclusive, utils->getRoundingUnit());
 }
 
-double Sale::linesTotal() const
+double Sale::total(const SalePending& pending) const
 {
-    Money::Cents net = 0;
-    for (const SaleLine& line : saleLines)
-        net += Money::cents(line.price);
-    return Money::amount(net - utils->cashRounding(net));
+    return Money::amount(figures(pending).due);
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The kind of document a sale is issued as.
 enum class SalesMode : int { Sale = 0, Quote = 1, Refund = 2, Order = 3 };
 
@@ -83,6 +85,15 @@ struct SaleItem
     bool returning = false;
 };
 
+// The account's pending invoice a sale goes into: its lines as their taxes
+// see them, and the rates it was recorded with (F8 issues it at those).
+// None: the sale makes a document of its own, at the shop's rates.
+struct SalePending
+{
+    QList<Money::TaxLine> lines;
+    std::optional<Money::Rates> rates;
+};
+
 // The sale being rung up: its lines in the order shown, its totals and the
 // kind of document it is issued as.
 class Sale
@@ -145,12 +156,12 @@ public:
     Sums sums() const;
     // The lines as their document's taxes see them.
     QList<Money::TaxLine> taxLines() const;
-    // The total shown, as the document will print it: the pending
-    // invoice's lines and these, with their taxes when prices exclude tax,
-    // less the cash rounding.
-    double total(const QList<Money::TaxLine>& pending) const;
-    // The lines alone, less the cash rounding.
-    double linesTotal() const;
+    // The figures of the document F8 makes: the pending invoice's lines and
+    // these, at the rates it is issued with.
+    Money::Figures figures(const SalePending& pending) const;
+    // The total shown, as the document will print it: with the taxes when
+    // prices exclude tax, less the cash rounding.
+    double total(const SalePending& pending) const;
 
     // The time a line is stamped with now.
     static QString timeStamp();

@@ -9,6 +9,7 @@
 #include "Prompt.h"
 #include "ReceiptRows.h"
 #include "ShortLockWait.h"
+#include "StoreRow.h"
 #include "TillLease.h"
 #include "Utility.h"
 #include "WriteBatch.h"
@@ -409,8 +410,8 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
         const QVariantList values = {
             Db::dateTimeText(now),
             account,
-            double(qRound64(utils->getTax1() * 10000)) / 10000,
-            double(qRound64(utils->getTax2() * 10000)) / 10000,
+            StoreRow::keptRate(utils->getTax1()),
+            StoreRow::keptRate(utils->getTax2()),
             DocumentTerms::modeText(utils->getTaxMode() == Utility::Inclusive),
             utils->getRoundingUnit(),
             Db::storedText(info, true),

@@ -34,12 +34,12 @@ StatementDoc::StatementDoc(Utility& u, int acc, const QDateTime& now, int limitD
 
 QString StatementDoc::money(qint64 cents)
 {
-    return u.numStr(double(cents) / 100, 2, true);
+    return u.centsStr(cents);
 }
 
 QString StatementDoc::money(double v)
 {
-    return u.numStr(v, 2, true);
+    return u.centsStr(Money::cents(v));
 }
 
 QString StatementDoc::esc(const QString& s)

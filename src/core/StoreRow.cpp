@@ -83,6 +83,11 @@ double sixDigits(double v)
 
 } // namespace
 
+double keptRate(double rate)
+{
+    return Utility::roundDecimals(rate, 4);
+}
+
 const QList<Column>& columns()
 {
     static const QList<Column> all = makeColumns();
@@ -152,6 +157,8 @@ bool parse(const Column& c, const QString& text, QVariant* value)
         *value = text == QLatin1String("E") ? QStringLiteral("E") : QStringLiteral("I");
         return true;
     case Kind::Rate:
+        *value = keptRate(utils->strNum(t, false, &ok));
+        return ok;
     case Kind::Percent:
         *value = sixDigits(utils->strNum(t, false, &ok));
         return ok;

@@ -43,6 +43,10 @@ bool parse(const Column& c, const QString& text, QVariant* value);
 // The label of a number field, translated.
 QString label(const Column& c);
 
+// A rate as precise as the row and the invoices keep it (four decimals):
+// the till prices with the rate its invoice is written with.
+double keptRate(double rate);
+
 // Writes the 59 values into every row of the table in one statement;
 // false after the database error was shown.
 bool write(const QVariantList& values);

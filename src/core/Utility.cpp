@@ -6,6 +6,7 @@
 #include "DocOutput.h"
 #include "Env.h"
 #include "Prompt.h"
+#include "StoreRow.h"
 
 #include <QRandomGenerator>
 #include <QSerialPort>
@@ -93,9 +94,9 @@ bool Utility::initClass(bool needDetails)
     StatementFooter1 = text(10);
     StatementFooter2 = text(11);
     StatementFooter3 = text(12);
-    TAX1 = number(13);
+    TAX1 = StoreRow::keptRate(number(13));
     Tax1Name = text(14);
-    TAX2 = number(15);
+    TAX2 = StoreRow::keptRate(number(15));
     Tax2Name = text(16);
     HandFoot = text(17);
     TaxMode = text(18) == QLatin1String("E") ? Exclusive : Inclusive;

@@ -44,7 +44,7 @@ QString Utility::buildReceipt(const Payment::Row& row, bool firstprint, double t
     const double outstanding = cashAccount ? 0 : firstprint ? balance - paid : row.balance;
 
     auto esc = [this](const QString& s) { return escapeXML(s, false); };
-    auto money = [this](double v) { return numStr(v, 2, true); };
+    auto money = [this](double v) { return centsStr(Money::cents(v)); };
     const QDateTime printed = Env::current()->now();
 
     DocMarkup doc;

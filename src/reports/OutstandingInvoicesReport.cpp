@@ -34,6 +34,6 @@ QString OutstandingInvoicesReport::markup(const QList<Row>& rows)
     for (const Row& r : rows)
         text.plainRow({ReportMarkup::cell(r.name), QString::number(r.account),
                        ReportMarkup::cell(r.phone), ReportMarkup::cell(r.cell),
-                       QString::number(r.invoice), utils->numStr(r.amount, 2, true)});
+                       QString::number(r.invoice), ReportMarkup::money(r.amount)});
     return text.finish();
 }

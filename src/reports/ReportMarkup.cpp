@@ -160,8 +160,8 @@ QString ReportMarkup::DateTimes::operator()(const QDateTime& when)
 
 QString ReportMarkup::money(double amount)
 {
-    // A sum a hair below zero reads 0.00, not -0.00.
-    return utils->numStr(Utility::roundDecimals(amount, 2) + 0.0, 2, true);
+    // Never cut; a sum a hair below zero reads 0.00, not -0.00.
+    return utils->centsStr(Money::cents(amount));
 }
 
 QString ReportMarkup::quantity(double quantity)

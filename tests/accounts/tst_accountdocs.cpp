@@ -32,6 +32,7 @@ private slots:
     void statementRun();
 
     void journalTrail();
+    void wholeUnitsNeverCut();
     void auditTrail();
     void auditWithoutInvoices();
     void renewals();
@@ -475,6 +476,42 @@ void AccountDocsTest::journalTrail()
                           "2026-11-04T10:00:00", "2026-11-30T00:00:00"}));
     QCOMPARE(doc.column("bgcolor"),
              (QStringList{"#e0e8f8", "#e0e8f8", "#e0e8f8", "#98bff0", "#e0e8f8"}));
+}
+
+// A shop that rounds to whole units: an account that owed 118.45 (an
+// invoice posted 12.37 before the unit, one of 106.08) and paid 10.45 of
+// it shows its cents on the statement, the receipt and the journal trail.
+void AccountDocsTest::wholeUnitsNeverCut()
+{
+    store(0, 90, "I", 100);
+    client(30, "WHOLE CO");
+    invoice(610, 30, at(2026, 12, 3));
+    line(9200, 610, at(2026, 12, 3), {"cement", 1, 12.37});
+    post(30, "I", QDate(2026, 12, 3), 12.37, 610);
+    invoice(611, 30, at(2026, 12, 4));
+    line(9201, 611, at(2026, 12, 4), {"sand", 1, 106.08});
+    post(30, "I", QDate(2026, 12, 4), 106.08, 611);
+    sql(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber, CashAmount, "
+                       "Tendered, ChangeDue, Balance) VALUES (80, ?, 30, 10.45, 20, 9.55, 108.45)"),
+        {Db::dateTimeText(at(2026, 12, 5))});
+    post(30, "R", QDate(2026, 12, 5), -10.45, 80);
+    utils->setDetails(30);
+
+    utils->processStatement(0);
+    const Markup statement(RecordingEngine::documents.last());
+    QCOMPARE(statement.column("amount"),
+             (QStringList{"", "", "12.37", "12.37", "", "106.08", "106.08", "-10.45"}));
+    QCOMPARE(statement.tail.attribute(QStringLiteral("total")), QStringLiteral("108"));
+
+    const Markup receipt(utils->buildReceipt(80, false, 0, 0, false));
+    QCOMPARE(receipt.column("payment"), QStringList{"10.45"});
+    QCOMPARE(receipt.tail.attribute(QStringLiteral("tender")), QStringLiteral("20"));
+    QCOMPARE(receipt.tail.attribute(QStringLiteral("change")), QStringLiteral("9.55"));
+    QCOMPARE(receipt.tail.attribute(QStringLiteral("outstanding")), QStringLiteral("108.45"));
+
+    utils->processJournalTrail();
+    const Markup journal(RecordingEngine::documents.last());
+    QCOMPARE(journal.column("amount"), (QStringList{"12.37", "106.08", "-10.45"}));
 }
 
 // Every line of every invoice, archived or live, once; a cent or less

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QTest>
 
+#include <cmath>
+
 // Number text, money, tax and rounding rules of the application object.
 class MoneyTest : public QObject
 {
@@ -33,6 +35,8 @@ private slots:
     void figures();
     void moreNeverOwesLess();
     void sharesAddUp();
+    void sharesStayNearTheirLines_data();
+    void sharesStayNearTheirLines();
     void discounts_data();
     void discounts();
     void storedText_data();
@@ -377,6 +381,67 @@ void MoneyTest::sharesAddUp()
     QCOMPARE(Money::split(-7, {1, 1, 1}), (QList<Money::Cents>{-3, -2, -2}));
     QCOMPARE(Money::split(10, {5, -2, 7}), (QList<Money::Cents>{5, -2, 7}));
     QCOMPARE(Money::split(5, {0, 0}), (QList<Money::Cents>{0, 0}));
+}
+
+// Each line's share is within a cent of its own exact tax, however far the
+// document's tax is from the lines' (an exchange on one invoice), and exact
+// for the largest sale a till takes.
+void MoneyTest::sharesStayNearTheirLines_data()
+{
+    QTest::addColumn<QList<qint64>>("prices");
+    QTest::addColumn<bool>("both"); // under both taxes, else the first alone
+    QTest::addColumn<double>("rate1");
+    QTest::addColumn<double>("rate2");
+    QTest::addColumn<bool>("inclusive");
+    QTest::addColumn<qint64>("tax1");
+    QTest::addColumn<qint64>("tax2");
+    QTest::newRow("exchange, exclusive")
+        << QList<qint64>{1000, -990} << false << 0.15 << 0.0 << false << qint64(2) << qint64(0);
+    QTest::newRow("exchange nearly even, exclusive")
+        << QList<qint64>{2000, -1997} << false << 0.15 << 0.0 << false << qint64(0) << qint64(0);
+    QTest::newRow("exchange of three, exclusive")
+        << QList<qint64>{1000, -990, -9, 3} << true << 0.15 << 0.05 << false << qint64(1)
+        << qint64(0);
+    QTest::newRow("exchange, inclusive")
+        << QList<qint64>{1150, -1140} << true << 0.15 << 0.05 << true << qint64(1) << qint64(0);
+    QTest::newRow("83 largest lines, inclusive")
+        << QList<qint64>(83, 9999999999) << true << 0.15 << 0.05 << true << qint64(103749999990)
+        << qint64(34583333330);
+}
+
+void MoneyTest::sharesStayNearTheirLines()
+{
+    QFETCH(QList<qint64>, prices);
+    QFETCH(bool, both);
+    QFETCH(double, rate1);
+    QFETCH(double, rate2);
+    QFETCH(bool, inclusive);
+    QFETCH(qint64, tax1);
+    QFETCH(qint64, tax2);
+    QList<Money::TaxLine> lines;
+    for (const qint64 p : std::as_const(prices))
+        lines.append({p, true, both});
+    QList<Money::Taxes> shares;
+    const Money::Taxes t = Money::taxes(lines, Money::Rates::of(rate1, rate2), inclusive, &shares);
+    QCOMPARE(t.tax1, tax1);
+    QCOMPARE(t.tax2, tax2);
+    const long double r1 = rate1;
+    const long double r2 = both ? rate2 : 0;
+    const long double held = inclusive ? 1 + r1 + r2 : 1;
+    Money::Cents sum1 = 0, sum2 = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const long double exact1 = prices[i] * r1 / held;
+        const long double exact2 = prices[i] * r2 / held;
+        QVERIFY2(std::fabs(shares[i].tax1 - exact1) < 1 && std::fabs(shares[i].tax2 - exact2) < 1,
+                 qPrintable(QStringLiteral("line %1: %2 and %3")
+                                .arg(i)
+                                .arg(shares[i].tax1)
+                                .arg(shares[i].tax2)));
+        sum1 += shares[i].tax1;
+        sum2 += shares[i].tax2;
+    }
+    QCOMPARE(sum1, t.tax1);
+    QCOMPARE(sum2, t.tax2);
 }
 
 void MoneyTest::discounts_data()

@@ -552,19 +552,25 @@ void LookupsTest::postings()
 void LookupsTest::pendingInvoice()
 {
     setTaxes(0.15, 0.10);
-    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, MyDate, Status, Info) "
-                       "VALUES (21, 5, '2026-03-11 09:30:00', 'P', 'table 4')"));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, MyDate, Status, Info, Tax1) "
+                       "VALUES (21, 5, '2026-03-11 09:30:00', 'P', 'table 4', 0.125)"));
     const QString line =
         QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Description, Price, "
                        "Tax1, Tax2, MyDate) VALUES (21, 1, ?, ?, ?, ?, '2026-03-11 09:30:00')");
     sql(line, {QStringLiteral("FIRST"), 10, "Y", "N"});
     sql(line, {QStringLiteral("SECOND"), 20, "Y", "Y"});
 
-    const QList<Money::TaxLine> lines = PendingInvoice::taxLines(21);
+    const SalePending held = PendingInvoice::held(21);
+    const QList<Money::TaxLine>& lines = held.lines;
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines[0].price + lines[1].price, 3000);
     QVERIFY(lines[0].taxed1 != lines[0].taxed2 || lines[1].taxed1 != lines[1].taxed2);
-    QVERIFY(PendingInvoice::taxLines(0).isEmpty());
+    // Its own rates, not the shop's.
+    QVERIFY(held.rates);
+    QCOMPARE(held.rates->tax1, 125000);
+    QCOMPARE(held.rates->tax2, 0);
+    QVERIFY(PendingInvoice::held(0).lines.isEmpty());
+    QVERIFY(!PendingInvoice::held(0).rates);
     QCOMPARE(PendingInvoice::started(21), QDateTime(QDate(2026, 3, 11), QTime(9, 30)));
 
     // Another till's claim keeps the invoice where it is, and a mark makes

@@ -94,6 +94,7 @@ private slots:
     void dailyTakings();
     void departmentIncome();
     void departmentsWithoutInvoices();
+    void wholeUnitsNeverCut();
     void taxSplit_data();
     void taxSplit();
     void taxAsIssued_data();
@@ -539,6 +540,26 @@ void MonthEndTest::departmentIncome()
                  element("tail", {"description=\"Totals\"", "value=\"34.25\"", "cost=\"12.50\"",
                                   "percent=\"\"", "margin=\"36.50\""}) +
                  QStringLiteral("</helmark>"));
+}
+
+// A shop that rounds to whole units: a department's figure with cents keeps
+// them, so the page adds up (11.50 + 11.50 under 23).
+void MonthEndTest::wholeUnitsNeverCut()
+{
+    shop("I", 0.15, 0, 100);
+    for (const char* d : {"A", "B"})
+        sql(QStringLiteral("INSERT INTO Departments (Department, Rank) VALUES (?, 0)"),
+            {QString::fromLatin1(d)});
+    invoice(1, at(10), 0.15, 0, 23);
+    line(1, at(10), QStringLiteral("A"), 11.5, 5.25, "YN");
+    line(1, at(10), QStringLiteral("B"), 11.5, 6, "YN");
+    fill(february, february.addDays(28));
+    PeriodDoc period(*u, QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"));
+    double interest = 0;
+    const QString doc = *DepartmentIncomeDoc::build(period, &interest);
+    QCOMPARE(values(doc, "item", "description value cost"),
+             (QStringList{"Interest On Arrears|0|", "A|11.50|5.25", "B|11.50|6", "|0|0"}));
+    QCOMPARE(values(doc, "tail", "value cost"), QStringList{"23|11.25"});
 }
 
 // Without sales invoices every share is 0; inclusive prices are the values.

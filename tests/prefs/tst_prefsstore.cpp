@@ -85,6 +85,10 @@ void PrefsStoreTest::fieldsRoundTrip_data()
 
     QTest::newRow("rate, four decimals") << "Tax1" << QVariant(0.14) << "Tax1"
                                          << "0.1400" << QString() << QVariant(0.14) << 0;
+    // Kept as its invoices keep it, on every engine.
+    QTest::newRow("rate typed with five decimals") << "Tax1" << QVariant(0.15) << "Tax1"
+                                                   << "0.1500"
+                                                   << "0.14125" << QVariant(0.1413) << 0;
     QTest::newRow("markup rounded to four") << "BaseMarkup" << QVariant(1.23456) << "lineEdit56"
                                             << "1.2346" << QString() << QVariant(1.2346) << 0;
     QTest::newRow("discount rounded to two") << "Tier2DiscJ" << QVariant(12.3456) << "discJ_3"

@@ -1,3 +1,4 @@
+#include "CashUpDocs.h"
 #include "Config.h"
 #include "Db.h"
 #include "DbServer.h"
@@ -8,6 +9,7 @@
 #include "HkListItem.h"
 #include "HkListView.h"
 #include "LogCapture.h"
+#include "MarkupText.h"
 #include "NoteEd.h"
 #include "PadEntry.h"
 #include "Payment.h"
@@ -79,6 +81,7 @@ private slots:
     void kinds_data();
     void kinds();
     void refundedReturnedDeposit();
+    void emptiesBroughtBack();
     void positiveRefundPostedAsIssued();
     void closedPreviewComesBack();
     void closedQuotePreviewComesBack();
@@ -130,6 +133,8 @@ private slots:
     void pendingTotal_data();
     void pendingTotal();
     void reopening();
+    void chargedAsShown_data();
+    void chargedAsShown();
 
     void clearAll_data();
     void clearAll();
@@ -466,7 +471,7 @@ void RecordingTest::cashSaleIssued()
                                   "JJSHOPEACHY",
                                   "1.00|DEP:SODA BOTTLE|2.00|||0.00|N|0|0.00",
                                   "JJSHOPY",
-                                  "1.00|RET:SODA BOTTLE|-2.00|Inventory|BOTTLE|9.00|Y|0|2.00",
+                                  "1.00|RET:SODA BOTTLE|-2.00|Inventory|BOTTLE|0.00|Y|0|2.00",
                                   "JJSHOPEACHY",
                                   "0.00|" + remark + "|0.00|Remarks||0.00||0|0.00",
                                   "",
@@ -675,6 +680,30 @@ void RecordingTest::refundedReturnedDeposit()
     const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
     QCOMPARE(lines(invNo), QStringList{"-2.00 RET:SODA BOTTLE 4.00"});
     QCOMPARE(stock("BOTTLE"), 10.0);
+}
+
+// Two empties brought back on a sale of one bottle: the returned line keeps
+// the quantity typed and pays their deposit back, but is no goods sold: no
+// cost, and the cash-up counts one bottle sold, at its cost.
+void RecordingTest::emptiesBroughtBack()
+{
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    sell(*till, QStringLiteral("BOTTLE"));
+    till->depositCheckBox->setChecked(true);
+    sell(*till, QStringLiteral("BOTTLE"), QStringLiteral("2"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    call(*till, "processInvoice");
+    const int invNo = value(QStringLiteral("SELECT MyNumber FROM Invoice")).toInt();
+    QCOMPARE(lines(invNo), (QStringList{"1.00 SODA BOTTLE 15.00", "1.00 DEP:SODA BOTTLE 2.00",
+                                        "2.00 RET:SODA BOTTLE -4.00"}));
+    QCOMPARE(value(QStringLiteral("SELECT SUM(Cost) FROM InvoiceItem")).toDouble(), 9.0);
+    QCOMPARE(stock("BOTTLE"), 9.0);
+
+    CashUpDocs docs(*utils, CashUpDocs::Source::Unposted, env->clock.date());
+    QCOMPARE(MarkupText::values(*docs.invoices(), "item", "cost"), QStringList{"9.00"});
+    const QStringList sold = MarkupText::values(*docs.productSales(), "item", "code quantity cost");
+    QVERIFY2(sold.contains(QStringLiteral("BOTTLE|1|9.00")), qPrintable(sold.join(u' ')));
 }
 
 // Deposits given back come to a refund of 4.52, whose cents the refund's
@@ -2270,8 +2299,8 @@ void RecordingTest::pendingTotal()
     QFETCH(QString, shown);
     sql(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Rounding=10"), {taxMode});
     QVERIFY(utils->initClass(false));
-    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status) "
-                       "VALUES (70, '2026-03-14 09:00:00', 300, 'P')"));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1) "
+                       "VALUES (70, '2026-03-14 09:00:00', 300, 'P', 0.15)"));
     sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Quantity, Price, Tax1, Category) "
                        "VALUES (70, 1, 100, 'Y', 'Inventory'), (70, 1, 12.34, 'N', 'Inventory')"));
     auto till = openTill();
@@ -2293,15 +2322,16 @@ void RecordingTest::pendingTotal()
 }
 
 // Reopening puts the stored lines above those in the list, in their written
-// order, shows the list's total without taxes, deletes the returns, keeps
-// a non-returnable line's deposit out and the next pending invoice marked.
+// order, shows what F8 charges (the lines go to the next pending invoice,
+// at its rate), deletes the returns, keeps a non-returnable line's deposit
+// out and the next pending invoice marked.
 void RecordingTest::reopening()
 {
     sql(QStringLiteral("UPDATE SysInfo SET TaxMode='E'"));
     QVERIFY(utils->initClass(false));
-    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Info) VALUES "
-                       "(70, '2026-03-14 09:00:00', 300, 'P', 'OLDER'), "
-                       "(71, '2026-03-14 09:10:00', 300, 'P', 'AT THE GATE')"));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Info, Tax1) "
+                       "VALUES (70, '2026-03-14 09:00:00', 300, 'P', 'OLDER', 0.15), "
+                       "(71, '2026-03-14 09:10:00', 300, 'P', 'AT THE GATE', 0.15)"));
     sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Description, "
                        "Price, Category, Code, Tax1, Returnable, Deposit, DTR) VALUES "
                        "(71, '2026-03-13 08:00:00', 2, 'SODA BOTTLE', 30, 'Inventory', 'BOTTLE', "
@@ -2320,7 +2350,7 @@ void RecordingTest::reopening()
     QCOMPARE(column(*till, Sales::LineField::Quantity).mid(0, 2), QStringList({"2.000", "1.000"}));
     QCOMPARE(column(*till, Sales::LineField::Deposit).mid(0, 2), QStringList({"2.00", "0"}));
     QCOMPARE(column(*till, Sales::LineField::MyDate).at(0), QStringLiteral("2026-03-13 08:00:00"));
-    QCOMPARE(till->TotalLCD->text(), QStringLiteral("60.00"));
+    QCOMPARE(till->TotalLCD->text(), QStringLiteral("69.00"));
     QCOMPARE(till->VendListView->currentItem(), till->VendListView->topLevelItem(2));
     QCOMPARE(till->editInvoiceNumber, 71);
     QCOMPARE(till->invInfo, QStringLiteral("AT THE GATE"));
@@ -2333,6 +2363,77 @@ void RecordingTest::reopening()
                                   "AND Info='#71'")),
              1);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='REMOVE ITEM'")), 2);
+}
+
+// What the till shows before F8, on every road to it, is what the invoice
+// is issued and posted at: a line taken back, a pending invoice edited, a
+// pending invoice recorded at a rate since raised (and the prices switched
+// from including tax to excluding it).
+void RecordingTest::chargedAsShown_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line taken back") << "take back"
+                                     << "11.50";
+    QTest::newRow("pending invoice edited") << "edit"
+                                            << "34.50";
+    QTest::newRow("pending across a rate rise") << "rate"
+                                                << "138.00";
+    // Kept to the four decimals the invoice keeps it at (as a server's
+    // store row does).
+    QTest::newRow("a rate of more decimals") << "fine rate"
+                                             << "1,141.30";
+    // Whichever mode it is issued in, the screen says the same.
+    QTest::newRow("pending across a rate rise and a mode change") << "rate and mode"
+                                                                  << "";
+}
+
+void RecordingTest::chargedAsShown()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, shown);
+    const bool wasInclusive = road == QLatin1String("rate and mode");
+    const bool fine = road == QLatin1String("fine rate");
+    sql(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Tax1=?, Rounding=0"),
+        {wasInclusive ? QStringLiteral("I") : QStringLiteral("E"), fine ? 0.14125 : 0.15});
+    QVERIFY(utils->initClass(false));
+    auto till = openTill();
+    selectClient(*till, 300, QStringLiteral("ACME"));
+    if (road == QLatin1String("take back")) {
+        sell(*till, QStringLiteral("BREAD"));
+        sell(*till, QStringLiteral("SERVICE"));
+        till->VendListView->setCurrentItem(till->VendListView->topLevelItem(1));
+        QTest::mouseClick(till->RemoveButton, Qt::LeftButton);
+        QCOMPARE(till->VendListView->topLevelItemCount(), 1);
+    } else if (road == QLatin1String("edit")) {
+        sell(*till, QStringLiteral("BREAD"));
+        sell(*till, QStringLiteral("SERVICE"));
+        answerPreview(0);
+        call(*till, "processInvoice");
+        call(*till, "editInvoice");
+        QCOMPARE(till->VendListView->topLevelItemCount(), 2);
+    } else if (fine) {
+        sell(*till, QStringLiteral("SERVICE"), QStringLiteral("50"));
+    } else {
+        sell(*till, QStringLiteral("BREAD"), QStringLiteral("10"));
+        answerPreview(0);
+        call(*till, "processInvoice");
+        sql(QStringLiteral("UPDATE SysInfo SET TaxMode='E', Tax1=0.20"));
+        QVERIFY(utils->initClass(false));
+        sell(*till, QStringLiteral("SERVICE"));
+    }
+    if (shown.isEmpty())
+        shown = till->TotalLCD->text();
+    QCOMPARE(till->TotalLCD->text(), shown);
+
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    call(*till, "processInvoice");
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'")), 1);
+    QCOMPARE(money(value(QStringLiteral("SELECT IssuedTotal FROM Invoice")).toDouble()), shown);
+    QCOMPARE(money(value(QStringLiteral("SELECT Amount-Rounding FROM Journal WHERE "
+                                        "Description='I'"))
+                       .toDouble()),
+             shown);
 }
 
 // ---------------------------------------------------------------- clearing

@@ -199,23 +199,27 @@ void SaleTest::totals_data()
 {
     QTest::addColumn<QString>("taxMode");
     QTest::addColumn<int>("rounding");
+    QTest::addColumn<double>("shopRate");
+    QTest::addColumn<double>("pendingRate"); // 0: the shop's
     QTest::addColumn<double>("total");
-    QTest::addColumn<double>("linesTotal");
 
-    // Lines 10.01 taxed and 5.00 untaxed at 15 %, a pending invoice's line
-    // of 20 taxed.
-    QTest::newRow("inclusive") << "I" << 0 << 35.01 << 15.01;
-    QTest::newRow("exclusive: both taxes added") << "E" << 0 << 39.51 << 15.01;
-    QTest::newRow("cash rounding to 5 cents") << "I" << 5 << 35.0 << 15.0;
+    // Lines 10.01 taxed and 5.00 untaxed, a pending invoice's line of 20
+    // taxed.
+    QTest::newRow("inclusive") << "I" << 0 << 0.15 << 0.0 << 35.01;
+    QTest::newRow("exclusive: both taxes added") << "E" << 0 << 0.15 << 0.0 << 39.51;
+    QTest::newRow("cash rounding to 5 cents") << "I" << 5 << 0.15 << 0.0 << 35.0;
+    // The invoice is issued at the rate it was recorded with.
+    QTest::newRow("exclusive, the pending invoice's rate") << "E" << 0 << 0.20 << 0.15 << 39.51;
 }
 
 void SaleTest::totals()
 {
     QFETCH(QString, taxMode);
     QFETCH(int, rounding);
+    QFETCH(double, shopRate);
+    QFETCH(double, pendingRate);
     QFETCH(double, total);
-    QFETCH(double, linesTotal);
-    store(taxMode.toLatin1().constData(), 0.15, rounding);
+    store(taxMode.toLatin1().constData(), shopRate, rounding);
 
     Sale sale;
     sale.add(Sale::price(item("1", 10.01), QString(), QString()), 0);
@@ -223,8 +227,10 @@ void SaleTest::totals()
     untaxed.tax1 = QStringLiteral("N");
     sale.add(Sale::price(untaxed, QString(), QString()), 1);
     QCOMPARE(sale.sums().taxed1, 10.01);
-    QCOMPARE(sale.total({{2000, true, false}}), total);
-    QCOMPARE(sale.linesTotal(), linesTotal);
+    SalePending pending{{{2000, true, false}}, {}};
+    if (pendingRate != 0)
+        pending.rates = Money::Rates::of(pendingRate, 0);
+    QCOMPARE(sale.total(pending), total);
 }
 
 // What the columns could not keep is refused before it is added.

@@ -306,9 +306,9 @@ private:
     // or positive ones negative.
     void turnLines(bool makeNegative);
     // The pending marker and the total display for the current account's
-    // pending invoice; returns its price total, t1 and t2 its taxes. A read
+    // pending invoice; returns its lines and the rates it keeps. A read
     // that fails leaves the marker of the same account as it was.
-    QList<Money::TaxLine> checkPending();
+    SalePending checkPending();
     // The marker shown or hidden for the current account.
     void setPending(bool pending);
     // The highest pending invoice of an account; 0 for none, -1 after a

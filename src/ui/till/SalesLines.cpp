@@ -342,8 +342,7 @@ void Sales::vendRemoveItem()
         utils->poleDisplay(QString(), QString());
     }
 
-    // The listed lines alone; the next addition shows the full total again.
-    const QString total = utils->numStr(sale.linesTotal(), 2, true);
-    TotalLCD->setText(total);
-    utils->poleDisplay(QString(), total);
+    // What F8 charges now, on the pole too.
+    showRunningTotal();
+    utils->poleDisplay(QString(), TotalLCD->text());
 }

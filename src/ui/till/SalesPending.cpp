@@ -23,7 +23,7 @@ int Sales::pendingInvoice(int account, bool showError)
 // The marker and the total display follow the current account's pending
 // invoice. A failed statement counts as none for the total; the marker of
 // the same account stays, as nothing was read to say it went.
-QList<Money::TaxLine> Sales::checkPending()
+SalePending Sales::checkPending()
 {
     // No account selected, no pending invoice to look for.
     const int acc = utils->getAccountNumber();
@@ -32,11 +32,8 @@ QList<Money::TaxLine> Sales::checkPending()
         setPending(found > 0);
     const int invNo = qMax(found, 0);
 
-    const QList<Money::TaxLine> pending = PendingInvoice::taxLines(invNo);
-    const Money::Figures figures =
-        Money::figures(pending, Money::Rates::of(utils->getTax1(), utils->getTax2()),
-                       utils->getTaxMode() == Utility::Inclusive, utils->getRoundingUnit());
-    TotalLCD->setText(utils->centsStr(figures.due));
+    const SalePending pending = PendingInvoice::held(invNo);
+    TotalLCD->setText(utils->centsStr(Sale().figures(pending).due));
     return pending;
 }
 
@@ -147,9 +144,7 @@ void Sales::reopenInvoice(int invNo)
                          QString(), '0');
     }
 
-    checkPending();
-
-    TotalLCD->setText(utils->numStr(sale.linesTotal(), 2, true));
+    showRunningTotal();
     showSale(sale.count() - 1);
     ItemComboBox->clear();
     ItemComboBox->clearEditText();
