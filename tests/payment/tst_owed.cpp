@@ -296,9 +296,10 @@ void OwedTest::reprintsWhatItPrinted()
         QVERIFY(receipt > 0);
         QCOMPARE(prompt->shown().size(), step.asked ? 1 : 0);
         numbers << receipt;
-        const QString first = QStringLiteral("first print %1").arg(step.owed);
-        QCOMPARE(OwedFigures::printed(receipt).first(), first);
-        firstPrints << QStringLiteral("reprint %1").arg(step.owed);
+        const QString reprint = QStringLiteral("reprint %1").arg(step.owed);
+        QCOMPARE(OwedFigures::printed(receipt),
+                 (QStringList{QStringLiteral("first print %1").arg(step.owed), reprint}));
+        firstPrints << reprint;
         QCOMPARE(OwedFigures::of(*till, 300), OwedFigures::heldTo(step.owed));
     }
     // Reprinted from the Documents page, each as it printed.
