@@ -106,7 +106,7 @@ namespace {
 // covers it; the receipt is recorded, issued through the scripted preview,
 // booked and the invoice settled. On a client's account ("payment"), or on
 // the cash account that several tills share ("cash-payment"), where the
-// page offers this till's own sale. The program runs 8 statements: the
+// page offers this till's own sale. The program runs 9 statements: the
 // lease's fence, the receipt's insert and its number, the client for the
 // document (which shows the balance the page read, kept with the row), the
 // mark that it goes out, its booking (the gate, the posting and the
