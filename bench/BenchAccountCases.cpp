@@ -59,12 +59,18 @@ QList<BenchCase> accountCases(BenchContext& ctx)
         return true;
     };
     run.floor = [sel] {
-        // The balances summed from the journal's balance index alone, then
-        // only the owing accounts' clients read for their names.
+        // The balances summed from the journal's balance index alone, with
+        // the sales whose booking waits and the receipts not booked yet,
+        // then only the owing accounts' clients read for their names.
         sel->read = rowsOf(Db::exec(QStringLiteral(
-            "SELECT c.AccountNumber FROM (SELECT AccountNumber FROM Journal WHERE Description "
-            "NOT IN ('VR','VI','Q') GROUP BY AccountNumber HAVING SUM(Amount-Rounding) > 1.005) b "
-            "JOIN Clients c ON c.AccountNumber=b.AccountNumber ORDER BY c.Name")));
+            "SELECT c.AccountNumber FROM (SELECT AccountNumber, SUM(Owed) Owed FROM (SELECT "
+            "AccountNumber, SUM(Amount-Rounding) Owed FROM Journal WHERE Description NOT IN "
+            "('VR','VI','Q') GROUP BY AccountNumber UNION ALL SELECT AccountNumber, IssuedTotal "
+            "FROM Invoice WHERE Status='P' AND IssuedAs IN ('I','RF') UNION ALL SELECT "
+            "AccountNumber, -(CashAmount+CardAmount+ChequeAmount+CouponAmount+EFTAmount+"
+            "BadDebtAmount) FROM Receipt WHERE IssuedBy>'' AND IssuedBy NOT LIKE '-%') o GROUP BY "
+            "AccountNumber HAVING SUM(Owed) > 1.005) b JOIN Clients c ON "
+            "c.AccountNumber=b.AccountNumber ORDER BY c.Name")));
         return sel->read > 0;
     };
     run.check = [sel] {

@@ -107,10 +107,12 @@ namespace {
 // booked and the invoice settled. On a client's account ("payment"), or on
 // the cash account that several tills share ("cash-payment"), where the
 // page offers this till's own sale. The program runs 9 statements: the
-// lease's fence, the receipt's insert and its number, the client (and on a client's account
-// its balance) for the document, the mark that it goes out, its booking
-// (the gate, the posting and the settling) and the log line of the sale
-// cleared for the next customer. It ran 16 (the case counted 17 with its
+// lease's fence, the receipt's insert and its number, the client for the
+// document (which shows the balance the page read, kept with the row), the
+// mark that it goes out, its booking (the gate, the posting and the
+// settling) and the log line of the sale cleared for the next customer. It
+// read the client's balance again for the document until the row kept
+// what the receipt prints. It ran 16 (the case counted 17 with its
 // own read of the open documents) while it read its receipt back twice,
 // summed the cash account's history for a receipt that shows no balance,
 // and read the tax names, the department list, the cash account's terms

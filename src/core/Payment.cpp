@@ -3,6 +3,7 @@
 #include "Busy.h"
 #include "Db.h"
 #include "Dialect.h"
+#include "Env.h"
 #include "Globals.h"
 #include "IssueMarks.h"
 #include "Prompt.h"
@@ -93,6 +94,23 @@ double Payment::storedCash() const
     return change != 0 ? cents(cash - change) : cash;
 }
 
+void Payment::storedAmounts(double* amounts) const
+{
+    const double stored[6] = {storedCash(), card, cheque, coupon, eft, badDebt};
+    for (int i = 0; i < 6; ++i)
+        amounts[i] = Utility::roundCents(stored[i]);
+}
+
+double Payment::owedAfter() const
+{
+    Money::Cents after = Money::cents(owed);
+    double amounts[6];
+    storedAmounts(amounts);
+    for (double amount : amounts)
+        after -= Money::cents(amount);
+    return Money::amount(after);
+}
+
 bool Payment::tooLarge(double* amount) const
 {
     for (double a : {cash, card, cheque, coupon, eft, badDebt, tendered()}) {
@@ -104,13 +122,16 @@ bool Payment::tooLarge(double* amount) const
     return false;
 }
 
-double Payment::amountDue(double balance, double selectedSum, double listTotal, bool anySelected)
+double Payment::amountDue(double balance, double selectedSum, double listTotal, bool anySelected,
+                          bool allSelected)
 {
     const Money::Cents owed = Money::cents(balance);
+    if (owed <= 0)
+        return 0;
     const Money::Cents selected = Money::cents(selectedSum);
     Money::Cents due = selected > owed ? owed : selected;
-    if (owed <= 0)
-        due = selected;
+    if (allSelected)
+        due = owed;
     else if (!anySelected)
         due = Money::cents(listTotal) == owed ? 0 : owed;
     return Money::amount(due);
@@ -147,13 +168,15 @@ QSqlQuery ownOpenOnes(int acc, const QString& columns, bool paid = false)
 // waits: its amount the total it shows).
 QSqlQuery clientsOpenOnes(int acc)
 {
-    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, 0 FROM "
+    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, %4 FROM "
                                    "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
                                    "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
-                                   "v.IssuedTotal, pc.MyNumber, 1 FROM Invoice v%2 WHERE %3")
+                                   "v.IssuedTotal, pc.MyNumber, %5 FROM Invoice v%2 WHERE %3")
                         .arg(Payment::receiptsJoin(QStringLiteral("j")),
                              Payment::receiptsJoin(QStringLiteral("v")),
-                             Payment::waitingOn(QStringLiteral("v"))),
+                             Payment::waitingOn(QStringLiteral("v")),
+                             Payment::kindLiteral(Payment::PostedRow),
+                             Payment::kindLiteral(Payment::WaitingRow)),
                     {acc, acc});
 }
 
@@ -233,7 +256,8 @@ bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
     const bool own = tillsOwn(acc);
     QSqlQuery q = own ? ownOpenOnes(acc,
                                     QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), "
-                                                   "pc.MyNumber, 0"),
+                                                   "pc.MyNumber, ") +
+                                        kindLiteral(PostedRow),
                                     true)
                       : clientsOpenOnes(acc);
     if (utils->showDBError(q))
@@ -287,21 +311,66 @@ double Payment::balance(int acc, Utility& u, bool* read, Issuing issuing)
     // whose booking waits, each a row of its own, as their tills will post
     // them. A receipt and the sales it pays come off and go on together,
     // whichever till holds them.
-    QSqlQuery q =
-        Db::exec(QStringLiteral("SELECT 0, COALESCE((%1),0) - COALESCE((SELECT SUM(r.CashAmount+"
-                                "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
-                                "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
-                                "r.MyNumber<>? AND %2),0) UNION ALL SELECT 1, v.IssuedTotal FROM "
-                                "Invoice v WHERE %3 AND v.MyNumber<>?")
-                     .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
-                          waitingOn(QStringLiteral("v"))),
-                 {acc, acc, issuing.receipt, acc, issuing.invoice});
+    QSqlQuery q = Db::exec(
+        QStringLiteral("SELECT %4, COALESCE((%1),0) - COALESCE((SELECT SUM(r.CashAmount+"
+                       "r.CardAmount+r.ChequeAmount+r.CouponAmount+r.EFTAmount+"
+                       "r.BadDebtAmount) FROM Receipt r WHERE r.AccountNumber=? AND "
+                       "r.MyNumber<>? AND %2),0) UNION ALL SELECT %5, v.IssuedTotal FROM "
+                       "Invoice v WHERE %3 AND v.MyNumber<>?")
+            .arg(Utility::balanceStatement(true), notBookedYet(QStringLiteral("r")),
+                 waitingOn(QStringLiteral("v")), kindLiteral(PostedRow), kindLiteral(WaitingRow)),
+        {acc, acc, issuing.receipt, acc, issuing.invoice});
     if (u.showDBError(q))
         return failed();
     Money::Cents owed = 0;
     while (q.next())
         owed += owedOn(u, q, 0, 1);
     return Money::amount(owed);
+}
+
+bool Payment::settleSquare(int acc)
+{
+    WriteBatch batch;
+    // What it owes as posted, and a row for each sale of it whose booking
+    // waits and each receipt of it not booked yet: those settle on their own.
+    QSqlQuery q = batch.exec(
+        QStringLiteral("SELECT %1, COALESCE((%2),0) UNION ALL SELECT %3, 0 FROM Invoice v WHERE %4 "
+                       "UNION ALL SELECT %3, 0 FROM Receipt r WHERE r.AccountNumber=? AND %5")
+            .arg(kindLiteral(PostedRow), Utility::balanceStatement(true), kindLiteral(WaitingRow),
+                 waitingOn(QStringLiteral("v")), notBookedYet(QStringLiteral("r"))),
+        {acc, acc, acc});
+    bool square = batch.ok();
+    while (square && q.next())
+        square = q.value(0).toInt() == PostedRow && Money::cents(q.value(1).toDouble()) <= 0;
+    q.finish();
+    if (!square) {
+        batch.abandon();
+        (void)batch.finish(utils);
+        return false;
+    }
+    // The payments booked on it paid them: the last receipt settles them, and
+    // its void opens them again. None: a receipt row of nothing names them.
+    QSqlQuery last =
+        batch.exec(QStringLiteral("SELECT MAX(MyNumber) FROM Journal WHERE AccountNumber=? AND "
+                                  "Description='R'"),
+                   {acc});
+    qlonglong by = batch.ok() && last.next() ? last.value(0).toLongLong() : 0;
+    last.finish();
+    if (batch.ok() && by == 0) {
+        batch.exec(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,PayRef) VALUES "
+                                  "(?,?,'')"),
+                   {Db::dateTimeText(Env::current()->now()), acc});
+        by = batch.insertedKey(QStringLiteral("receipt_mynumber_seq"));
+    }
+    const QSqlQuery settle =
+        batch.exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? AND "
+                                  "Description IN ('I','IA','RF') AND CrossRef=0"),
+                   {by, acc});
+    // Settled meanwhile by another till: its row of nothing goes too.
+    const bool settled = batch.ok() && settle.numRowsAffected() > 0;
+    if (batch.ok() && !settled)
+        batch.abandon();
+    return batch.finish(utils) && settled;
 }
 
 double Payment::balance(int acc, bool* read)
@@ -452,13 +521,12 @@ Payment::Row Payment::recorded(int number, int acc, const QDateTime& when) const
     // As the database keeps it: to the second.
     row.when = when.addMSecs(-when.time().msec());
     row.account = acc;
-    const double stored[6] = {storedCash(), card, cheque, coupon, eft, badDebt};
-    for (int i = 0; i < 6; ++i)
-        row.amounts[i] = Utility::roundCents(stored[i]);
+    storedAmounts(row.amounts);
     row.payRef = Db::storedText(payRef, true);
     row.tendered = Utility::roundCents(tendered());
     row.change = Utility::roundCents(change);
-    row.balance = Utility::roundCents(outstanding);
+    row.balance = owedAfter();
+    row.counted = true;
     return row;
 }
 

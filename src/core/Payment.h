@@ -36,6 +36,9 @@ public:
         double change = 0;
         double balance = 0;
         QString email;
+        // The balance counted from the account as the till recorded it: its
+        // first print shows it as it stands.
+        bool counted = false;
 
         // What the receipt takes off the account.
         double paid() const;
@@ -49,6 +52,9 @@ public:
     double badDebt = 0;
     double change = 0;      // the change due shown on the page
     double outstanding = 0; // what stays outstanding after the tender
+    // What the account owes before the receipt, as every page counts it:
+    // the row keeps what it owes after, as the receipt prints it.
+    double owed = 0;
     QString payRef;
 
     // The six amounts as entered.
@@ -58,14 +64,30 @@ public:
     // The cash as stored: the change comes out of it, so that the six stored
     // amounts add up to the net amount (negative when the change exceeds it).
     double storedCash() const;
+    // What the account owes after the receipt, its stored amounts taken off
+    // what it owed: what the receipt prints and its row keeps.
+    double owedAfter() const;
     // True, with the amount in *amount, when one of the six amounts or their
     // sum is larger than a receipt can record.
     bool tooLarge(double* amount) const;
 
     // The amount due for the selected documents: their sum, capped at a
-    // positive balance; with none selected the balance, unless the listed
-    // documents make up exactly the whole balance (then 0).
-    static double amountDue(double balance, double selectedSum, double listTotal, bool anySelected);
+    // positive balance; with every one selected the balance (interest is
+    // owed and listed nowhere); with none selected the balance, unless the
+    // listed documents make up exactly the whole balance (then 0). Nothing
+    // when nothing is owed.
+    static double amountDue(double balance, double selectedSum, double listTotal, bool anySelected,
+                            bool allSelected);
+    // The number a receipt that leaves the account owing nothing adds to
+    // the documents it settles: its interest, whose rows carry it, is
+    // settled with the rest.
+    static constexpr int interestNumber = 0;
+    // Settles every open document of a client's account that owes nothing
+    // (posted, and no sale of it waits for its booking), without taking
+    // money: with the last receipt booked on it, whose payments paid them,
+    // or, with none, a receipt row of nothing, neither posted nor printed.
+    // True when it settled any; false too after a database error (shown).
+    static bool settleSquare(int acc);
 
     // Whether the account's documents are this till's alone: the user's cash
     // account, which several tills may share, each paid for its own sales.
@@ -88,8 +110,9 @@ public:
     static QString waitingOn(const QString& invoice);
     // Which a row is, in a statement that reads an account's postings and
     // its sales whose own booking waits together: the value of the column
-    // that says so, written in the statement as the literal 0 or 1.
+    // that says so, written in the statement by kindLiteral().
     enum RowKind { PostedRow = 0, WaitingRow = 1 };
+    static QString kindLiteral(RowKind kind) { return QString::number(int(kind)); }
     // The account's open documents, in number order (on the user's cash
     // account those of the sales this till holds; on a client's, its sales
     // issued on any till whose booking waits too), less those a receipt not
@@ -169,6 +192,8 @@ public:
     static IssueMarks::Marked markIssued(int recNo, int acc, const QList<int>& settles);
 
 private:
+    // The six amounts as the row stores them, in whole cents.
+    void storedAmounts(double* amounts) const;
     int insert(int acc, int number, const QDateTime& when) const;
     // Tells the cashier that nothing was recorded, and why.
     void notRecorded() const;

@@ -88,11 +88,13 @@ Standings readStandings(WriteBatch& batch, const QVariant& acc, const QString& p
     QVariantList values{acc};
     values += postedValues;
     values << acc;
-    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, 0, '' FROM Journal WHERE "
+    QSqlQuery q = batch.exec(QStringLiteral("SELECT MyNumber, CrossRef, %3, '' FROM Journal WHERE "
                                             "AccountNumber=? AND %1 UNION ALL SELECT MyNumber, "
-                                            "0, 1, ClaimHost FROM Invoice WHERE AccountNumber=? "
+                                            "0, %4, ClaimHost FROM Invoice WHERE AccountNumber=? "
                                             "AND %2")
-                                 .arg(posted, Payment::saleWaits(QStringLiteral("Invoice"))),
+                                 .arg(posted, Payment::saleWaits(QStringLiteral("Invoice")),
+                                      Payment::kindLiteral(Payment::PostedRow),
+                                      Payment::kindLiteral(Payment::WaitingRow)),
                              values);
     Standings read;
     while (batch.ok() && q.next()) {
@@ -407,8 +409,15 @@ Attempt bookInOneTransaction(const Issued& r, const QString& mine, Settled* done
         batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, "
                                   "MyDate, Amount, MyNumber) VALUES (?, 'R', ?, ?, ?)"),
                    {posting.account, posting.when, Utility::roundCents(-posting.paid), r.recNo});
-    if (batch.ok() && !posting.settles.isEmpty())
-        *done = settle(batch, r.recNo, posting.account, posting.settles);
+    QList<int> documents = posting.settles;
+    // Its interest, whose rows carry no number of their own, with the rest
+    // of what the account owed.
+    if (batch.ok() && documents.removeAll(Payment::interestNumber) > 0)
+        batch.exec(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE AccountNumber=? AND "
+                                  "Description='IA' AND CrossRef=0"),
+                   {r.recNo, posting.account});
+    if (batch.ok() && !documents.isEmpty())
+        *done = settle(batch, r.recNo, posting.account, documents);
     if (batch.ok() && !done->waiting.isEmpty()) {
         batch.abandon();
         (void)batch.finish(nullptr);

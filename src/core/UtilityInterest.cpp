@@ -88,9 +88,12 @@ void Utility::processInterest()
     batch.exec(QStringLiteral("DELETE FROM Journal WHERE AccountNumber=? AND Description='IA' AND "
                               "MyDate>=? AND MyDate<?"),
                {acc, range.from, range.to});
+    // Posted with its cash rounding, as any document: what it owes is then
+    // a whole unit that a till takes and every page shows.
+    const Money::Cents total = Money::cents(i30 + i60 + i90 + i120);
     batch.exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
-                              "MyNumber,Status) VALUES (?, 'IA', ?, ?, 0, 'C')"),
-               {acc, range.from, roundCents(i30 + i60 + i90 + i120)});
+                              "Rounding,MyNumber,Status) VALUES (?, 'IA', ?, ?, ?, 0, 'C')"),
+               {acc, range.from, Money::amount(total), Money::amount(cashRounding(total))});
     wait.release();
     batch.finish(this);
 }

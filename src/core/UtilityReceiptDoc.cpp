@@ -31,17 +31,20 @@ QString Utility::buildReceipt(const Payment::Row& row, bool firstprint, double t
     QStringList client;
     if (!readClientDetails(acc, false, &client))
         return {};
-    // What the account owes without this receipt, as every till counts it.
-    double balance = 0;
-    if (firstprint && !cashAccount) {
+    // What the account owes after this receipt, as every till counts it: a
+    // row the till has just recorded holds it already, and a reprint prints
+    // what the row holds.
+    double outstanding = cashAccount ? 0 : row.balance;
+    if (firstprint && !cashAccount && !row.counted) {
         bool read = true;
-        balance = Payment::balance(acc, *this, &read, {.receipt = recNo, .invoice = 0});
+        const double balance =
+            Payment::balance(acc, *this, &read, {.receipt = recNo, .invoice = 0});
         if (!read)
             return {};
+        outstanding = balance - paid;
     }
     const QString name = client[0];
     const QString vatNo = client[6];
-    const double outstanding = cashAccount ? 0 : firstprint ? balance - paid : row.balance;
 
     auto esc = [this](const QString& s) { return escapeXML(s, false); };
     auto money = [this](double v) { return centsStr(Money::cents(v)); };

@@ -4,6 +4,7 @@
 #include "Db.h"
 #include "DocOutput.h"
 #include "Env.h"
+#include "Payment.h"
 #include "Prompt.h"
 #include "StatementDoc.h"
 
@@ -50,19 +51,49 @@ void Utility::processStatement(int autoMode)
 
 bool Utility::statementAccounts(QList<int>* accounts)
 {
-    // Every balance in one statement, summed on the journal's balance index
-    // before the owing accounts' clients are read; more than 1.00 on whole
-    // cents.
+    // What each account owes as its statement counts it, in one statement:
+    // its postings summed on the journal's balance index, its sales whose
+    // booking waits and its receipts not booked yet (few, each a row); the
+    // sums in whole cents. Only accounts owing more than 1.00 as posted, or
+    // with such a sale or receipt, are read with their clients.
+    const QString waits = Payment::saleWaits(QStringLiteral("v"));
+    const QString notBooked = Payment::notBookedYet(QStringLiteral("r"));
     QSqlQuery q = Db::exec(
-        QStringLiteral("SELECT c.AccountNumber FROM (SELECT AccountNumber FROM Journal WHERE "
-                       "Description NOT IN ('VR','VI','Q') GROUP BY AccountNumber "
-                       "HAVING SUM(Amount-Rounding) > 1.005) b JOIN Clients c ON "
-                       "c.AccountNumber=b.AccountNumber ORDER BY c.Name, c.AccountNumber"));
+        QStringLiteral(
+            "SELECT c.AccountNumber, b.Kind, b.Owed FROM (SELECT j.AccountNumber, %3 Kind, "
+            "SUM(j.Amount-j.Rounding) Owed FROM Journal j WHERE j.Description NOT IN "
+            "('VR','VI','Q') "
+            "GROUP BY j.AccountNumber HAVING SUM(j.Amount-j.Rounding) > 1.005 OR j.AccountNumber "
+            "IN "
+            "(SELECT v.AccountNumber FROM Invoice v WHERE %1 UNION SELECT r.AccountNumber FROM "
+            "Receipt r WHERE %2) UNION ALL SELECT v.AccountNumber, %4, v.IssuedTotal FROM Invoice "
+            "v "
+            "WHERE %1 UNION ALL SELECT r.AccountNumber, %3, -(r.CashAmount+r.CardAmount+"
+            "r.ChequeAmount+r.CouponAmount+r.EFTAmount+r.BadDebtAmount) FROM Receipt r WHERE %2) b "
+            "JOIN Clients c ON c.AccountNumber=b.AccountNumber ORDER BY c.Name, c.AccountNumber")
+            .arg(waits, notBooked, Payment::kindLiteral(Payment::PostedRow),
+                 Payment::kindLiteral(Payment::WaitingRow)));
     if (showDBError(q))
         return false;
     accounts->clear();
-    while (q.next())
-        accounts->append(q.value(0).toInt());
+    int acc = -1;
+    Money::Cents owed = 0;
+    auto take = [&] {
+        if (acc != -1 && owed > 100)
+            accounts->append(acc);
+    };
+    while (q.next()) {
+        const int row = q.value(0).toInt();
+        if (row != acc) {
+            take();
+            acc = row;
+            owed = 0;
+        }
+        const double value = q.value(2).toDouble();
+        owed +=
+            Money::cents(q.value(1).toInt() == Payment::WaitingRow ? owedAsPosted(value) : value);
+    }
+    take();
     return true;
 }
 

@@ -115,8 +115,9 @@ void Utility::voidReceipt(int recNo)
            tr("Receipt %1 is not booked as a receipt any more (another till may have voided it "
               "meanwhile): nothing was voided.")
                .arg(recNo));
-    // The invoices it settled are open again.
-    batch.exec(QStringLiteral("UPDATE Journal SET CrossRef=0 WHERE CrossRef=? AND Description='I'"),
+    // What it settled is open again: invoices, refunds and interest alike.
+    batch.exec(QStringLiteral("UPDATE Journal SET CrossRef=0 WHERE CrossRef=? AND Description IN "
+                              "('I','IA','RF')"),
                {recNo});
     finishVoid(this, batch, reason, "R", recNo);
 }

@@ -9,13 +9,13 @@
 
 QSqlQuery OutstandingInvoicesReport::read(QList<Row>* rows)
 {
-    // What an account owes here leaves out quotes, refunds and voided
-    // documents; it is compared to the cent.
+    // What an account owes here is its balance, credit notes and interest
+    // in, as every page counts it; it is compared to the cent.
     QSqlQuery q = Db::exec(QStringLiteral(
         "SELECT c.AccountNumber, c.Name, c.Phone, c.Cell, j.MyNumber, j.Amount-j.Rounding "
         "FROM Journal j JOIN Clients c ON c.AccountNumber = j.AccountNumber "
         "WHERE j.Description='I' AND j.CrossRef=0 AND j.AccountNumber IN "
-        "(SELECT AccountNumber FROM Journal WHERE Description NOT IN ('Q','RF','VI','VR') "
+        "(SELECT AccountNumber FROM Journal WHERE Description NOT IN ('Q','VI','VR') "
         "GROUP BY AccountNumber HAVING ROUND(SUM(Amount-Rounding), 2) > 1) "
         "ORDER BY c.AccountNumber, j.MyNumber"));
     while (q.isActive() && q.next())

@@ -431,7 +431,7 @@ void PaymentTest::processing_data()
     QTest::newRow("credit paid back")
         << 300 << Postings{{"R", -50, 9}} << false << ""
         << ""
-        << "" << -1 << QStringList{"300 -50.00 0.00 -50.00 0.00 50.00 | 50.00"} << QStringList{}
+        << "" << -1 << QStringList{"300 -50.00 0.00 -50.00 0.00 0.00 | 50.00"} << QStringList{}
         << true << "Change due 0.00";
     QTest::newRow("zero tender") << 300 << one << false << ""
                                  << ""
@@ -866,12 +866,12 @@ void PaymentTest::settledMeanwhile()
 void PaymentTest::paymentStatementsFixed_data()
 {
     QTest::addColumn<int>("acc");
-    // The insert, its number, the client shown (and a client's balance, as
-    // every till counts it), the mark, the booking (the gate, the posting
-    // and the settling) and the log of the sale cleared for the next
-    // customer.
+    // The insert, its number, the client shown (a client's balance is the
+    // one the page read, kept with the row), the mark, the booking (the
+    // gate, the posting and the settling) and the log of the sale cleared
+    // for the next customer.
     QTest::addColumn<int>("statements");
-    QTest::newRow("client") << 300 << 9;
+    QTest::newRow("client") << 300 << 8;
     QTest::newRow("cash account") << 5 << 8;
 }
 
@@ -921,10 +921,14 @@ void PaymentTest::paymentStatementsFixed()
                      !s.contains(QLatin1String("FROM Receipt WHERE MyNumber")),
                  qPrintable(s));
 
-    // Years of settled trade on the account.
+    // Years of settled trade on the account, each invoice paid.
     QStringList rows;
     for (int n = 1; n <= 3000; ++n) {
-        rows << QStringLiteral("(%1,'I','2025-01-01 10:00:00',10,%2,7)").arg(acc).arg(100000 + n);
+        rows << QStringLiteral("(%1,'I','2025-01-01 10:00:00',10,%2,%3)")
+                    .arg(acc)
+                    .arg(100000 + n)
+                    .arg(200000 + n)
+             << QStringLiteral("(%1,'R','2025-01-01 10:00:00',-10,%2,0)").arg(acc).arg(200000 + n);
         if (n % 500 == 0) {
             sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
                                "MyNumber, CrossRef) VALUES ") +

@@ -1027,8 +1027,8 @@ void ProcessingTest::voidInvoice()
     QCOMPARE(log.value(3).toString(), QStringLiteral("0"));
 }
 
-// The receipt's posting no longer counts, live or archived, and the invoices
-// it settled are open again.
+// The receipt's posting no longer counts, live or archived, and what it
+// settled, an invoice and a credit note, is open again.
 void ProcessingTest::voidReceipt()
 {
     const int acc = client(QStringLiteral("Sam"));
@@ -1047,7 +1047,7 @@ void ProcessingTest::voidReceipt()
     while (j.next())
         rows << QStringLiteral("%1 %2 %3")
                     .arg(j.value(0).toString(), j.value(1).toString(), j.value(2).toString());
-    QCOMPARE(rows, (QStringList{"55 VR 0", "7001 I 0", "7002 I 77", "7003 RF 55"}));
+    QCOMPARE(rows, (QStringList{"55 VR 0", "7001 I 0", "7002 I 77", "7003 RF 0"}));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM JournalArchive WHERE Description='VR'")),
              1);
     QCOMPARE(u->getBalBF(acc, true), 130.0);

@@ -282,8 +282,8 @@ void AccountReportsTest::outstandingInvoices()
                    .arg(r.name)
                    .arg(r.invoice)
                    .arg(r.amount);
-    QCOMPARE(got,
-             (QStringList{"3 ONE CENT OVER 30 1.01", "4 PART PAID 41 20", "5 REFUNDED 50 30"}));
+    // REFUNDED owes 0.50 once its credit note counts: not taken.
+    QCOMPARE(got, (QStringList{"3 ONE CENT OVER 30 1.01", "4 PART PAID 41 20"}));
     QVERIFY2(text.contains(
                  QStringLiteral("    col0=\"ONE CENT OVER\"\n    col1=\"3\"\n    col2=\"021 3\"\n"
                                 "    col3=\"082 3\"\n    col4=\"30\"\n    col5=\"1\"\n  />\n")),

@@ -362,6 +362,8 @@ private:
     void fastCash(int note);
     // The selected pay-list rows' numbers and amounts.
     QList<std::pair<int, double>> selectedDocuments() const;
+    // What the pay list's rows add up to.
+    Money::Cents listedTotal() const;
     // The amount due for the selected documents, against the balance read.
     void showAmountDue(double balance);
     // refreshReceipt with the account's balance when it was just read (on
@@ -377,6 +379,7 @@ private:
     // again once it answers (at the once-a-second check).
     void readReceiptAgain();
     int receiptUnread = -1;          // the account whose page was not read
+    double receiptOwed = 0;          // what the account owes, as the page last read it
     bool receiptUnreachable = false; // and the database could not be reached then
 
     // Documents page (SalesDocuments.cpp)

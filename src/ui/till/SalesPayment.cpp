@@ -59,12 +59,40 @@ void Sales::processReceipt()
         return;
     }
 
-    // A receipt that covers no selected document settles none: ask first.
+    // What it settles: the selected documents when it leaves nothing
+    // outstanding on the page; every one listed when it leaves the account
+    // owing nothing, with the interest when some is owed apart from them.
     const QList<std::pair<int, double>> selected = selectedDocuments();
+    pay.owed = receiptOwed;
+    const bool own = Payment::tillsOwn(acc);
+    const bool squares = !own && receiptUnread != acc && pay.owedAfter() <= 0;
+    QList<int> settled;
+    for (int i = 0; i < PayListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = PayListView->topLevelItem(i);
+        if (squares || (pay.outstanding <= 0 && row->isSelected()))
+            settled << row->text(0).toInt();
+    }
+    QList<int> settles = settled;
+    if (squares && listedTotal() != Money::cents(pay.owed))
+        settles << Payment::interestNumber;
+
+    // The till's own sales on its cash account are paid whole: a part paid
+    // there would be set against none of them.
+    if (own && pay.outstanding > 0) {
+        wait.release();
+        Prompt::warning(this, caption,
+                        tr("A payment on the cash account pays this till's sales in full: the "
+                           "%1 outstanding would stay owed on them. Tender the amount due, or take "
+                           "a part payment on the client's own account.")
+                            .arg(utils->numStr(pay.outstanding, 2, true)));
+        return;
+    }
+
+    // A receipt that covers no selected document and settles none: ask first.
     const bool coversOne = std::any_of(selected.begin(), selected.end(), [tendered](const auto& d) {
         return Utility::roundCents(d.second) <= Utility::roundCents(tendered);
     });
-    if (!coversOne && CashAmountEdit->isEnabled()) {
+    if (!coversOne && settled.isEmpty() && CashAmountEdit->isEnabled()) {
         // Plain text in red, each of its lines kept.
         const QString text =
             QStringLiteral("<font color=\"red\">") +
@@ -86,13 +114,6 @@ void Sales::processReceipt()
     if (recNo <= 0)
         return;
 
-    // Documents are settled only when nothing stays outstanding.
-    QList<int> settled;
-    if (pay.outstanding <= 0) {
-        for (const auto& doc : selected)
-            settled << doc.first;
-    }
-
     const bool zeruza =
         settings->readBoolEntry(QStringLiteral("/Global/Zeruza/Enabled"), false) && pay.eft != 0;
     if (zeruza) {
@@ -103,7 +124,7 @@ void Sales::processReceipt()
         const QString picked = zeruzaChoice();
         const QString marker = SaleRecording::token();
         const IssueMarks::Marked marked =
-            picked.isEmpty() ? IssueMarks::Marked::No : Payment::markIssued(recNo, acc, settled);
+            picked.isEmpty() ? IssueMarks::Marked::No : Payment::markIssued(recNo, acc, settles);
         ReceiptCharge::Guard guard = ReceiptCharge::Guard::Open;
         const Zeruza::Posted posted = marked == IssueMarks::Marked::Yes
                                           ? zeruzaPost(picked, recNo, pay.eft, marker, &guard)
@@ -141,7 +162,7 @@ void Sales::processReceipt()
     // same. A charged one is always 1 or 2.
     const Payment::Row recorded = pay.recorded(recNo, acc, when);
     const int result =
-        utils->processReceipt(recNo, true, tendered, pay.change, zeruza, settled, &recorded);
+        utils->processReceipt(recNo, true, tendered, pay.change, zeruza, settles, &recorded);
     // 3: not known yet whether the database holds it: its number is never
     // given again, and the tender goes so that it is not taken twice.
     if (result != 1 && result != 2 && result != 3) {

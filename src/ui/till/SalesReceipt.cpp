@@ -70,6 +70,11 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
         balance = sumOf(docs);
     else if (read)
         balance = known ? *known : Payment::balance(acc, &read);
+    // Documents open on an account that owes nothing owe nothing together:
+    // settled without taking money, and no longer offered.
+    if (read && !docs.isEmpty() && balance <= 0 && !Payment::tillsOwn(acc) &&
+        Payment::settleSquare(acc))
+        read = Payment::openDocuments(acc, &docs);
     // Not read: only what the till knows to be due, and the page says so;
     // never a balance the database did not give.
     if (!read) {
@@ -163,17 +168,24 @@ void Sales::payInvChanged(int acc)
         }
         sayReceiptRead(acc, false, PayListView->topLevelItemCount() > 0);
     }
-    Money::Cents listed = 0;
+    showAmountDue(Money::amount(listedTotal()));
+}
+
+Money::Cents Sales::listedTotal() const
+{
+    Money::Cents total = 0;
     for (int i = 0; i < PayListView->topLevelItemCount(); ++i)
-        listed += rowAmount(PayListView->topLevelItem(i));
-    showAmountDue(Money::amount(listed));
+        total += rowAmount(PayListView->topLevelItem(i));
+    return total;
 }
 
 void Sales::showAmountDue(double balance)
 {
+    receiptOwed = balance;
     Money::Cents selected = 0;
     Money::Cents total = 0;
     bool any = false;
+    bool all = true;
     for (int i = 0; i < PayListView->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = PayListView->topLevelItem(i);
         const Money::Cents amount = rowAmount(row);
@@ -181,6 +193,8 @@ void Sales::showAmountDue(double balance)
         if (row->isSelected()) {
             selected += amount;
             any = true;
+        } else {
+            all = false;
         }
     }
     if (!any && !CashAmountEdit->isEnabled() && balance >= 0)
@@ -188,10 +202,11 @@ void Sales::showAmountDue(double balance)
 
     // Nothing known to be due on a page not read: no amount at all.
     const bool unknown = receiptUnread != -1 && PayListView->topLevelItemCount() == 0;
-    const QString due = unknown ? QString()
-                                : utils->numStr(Payment::amountDue(balance, Money::amount(selected),
-                                                                   Money::amount(total), any),
-                                                2, true);
+    const QString due =
+        unknown ? QString()
+                : utils->numStr(Payment::amountDue(balance, Money::amount(selected),
+                                                   Money::amount(total), any, any && all),
+                                2, true);
     ChangeEdit->setText(utils->numStr(0, 2, true));
     CurBalEdit->setText(due);
     OutBalEdit->setText(due);
