@@ -8,9 +8,11 @@
 #include "ReceiptRows.h"
 #include "Utility.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
+#include <utility>
 
 const char* const CashUpDocs::claimMark = "K";
 
@@ -35,6 +37,23 @@ QString fixed(Money::Cents c)
 
 CashUpDocs::CashUpDocs(Utility& u, Source source, const QDate& day) : u(u), source(source), day(day)
 {
+}
+
+bool CashUpDocs::failed(const QSqlQuery& q)
+{
+    if (!holding)
+        return u.showDBError(q);
+    if (!q.lastError().isValid())
+        return false;
+    heldFailure = q;
+    return true;
+}
+
+void CashUpDocs::showHeldFailure()
+{
+    holding = false;
+    if (heldFailure)
+        (void)u.showDBError(*std::exchange(heldFailure, std::nullopt));
 }
 
 QString CashUpDocs::unposted(const char* alias) const
@@ -142,7 +161,7 @@ std::optional<QString> CashUpDocs::movements()
             "WHERE g.Reported>0 ORDER BY g.AccountNumber")
             .arg(j, unposted("j"), invoiceCodes, noBalanceCodes, unposted("k"));
     QSqlQuery q = Db::exec(sql);
-    if (u.showDBError(q))
+    if (failed(q))
         return std::nullopt;
 
     DocMarkup doc;
@@ -196,7 +215,7 @@ std::optional<QString> CashUpDocs::invoices()
             "AND %5 AND j.Description IN %3 AND j.Amount<>0 ORDER BY j.MyNumber")
             .arg(j, lines(), invoiceCodes, unposted("k"), unposted("j"));
     QSqlQuery q = Db::exec(sql);
-    if (u.showDBError(q))
+    if (failed(q))
         return std::nullopt;
 
     DocMarkup doc;
@@ -247,7 +266,7 @@ bool CashUpDocs::readNotBooked()
 {
     // Read as every till reads them, whichever till holds them.
     QSqlQuery q = ReceiptRows::readNotBooked();
-    if (u.showDBError(q))
+    if (failed(q))
         return false;
     notBookedRows = ReceiptRows::notBooked(q);
     notBookedRead = true;
@@ -272,7 +291,7 @@ std::optional<QString> CashUpDocs::receipts()
                        "ORDER BY j.MyNumber")
             .arg(journal(), unposted("j"), unposted("k"));
     QSqlQuery q = Db::exec(sql);
-    if (u.showDBError(q))
+    if (failed(q))
         return std::nullopt;
 
     const QString types[6] = {QStringLiteral("Cash"),
@@ -418,7 +437,7 @@ std::optional<QString> CashUpDocs::productSales()
                   "GROUP BY l.Code ORDER BY l.Code")
                   .arg(invoiceCodes, unposted("j"));
     QSqlQuery q = Db::exec(sql);
-    if (u.showDBError(q))
+    if (failed(q))
         return std::nullopt;
 
     DocMarkup doc;
