@@ -1991,9 +1991,13 @@ void RecordingTest::failedPreviewLeavesTheTillsWork()
             Db::exec(QStringLiteral("UNLOCK TABLES"), {}, locker);
         QVERIFY(locker.rollback());
     }
-    QCOMPARE(bookedDuring, 1);
-    QCOMPARE(leaseDuring, 1);
-    QVERIFY(otherWrote);
+    // While the box was up: the posting seen by another till, the lease
+    // alive to it, and its write taken.
+    QVERIFY2(bookedDuring == 1 && leaseDuring == 1 && otherWrote,
+             qPrintable(QStringLiteral("booked %1, lease %2, other till wrote %3")
+                            .arg(bookedDuring)
+                            .arg(leaseDuring)
+                            .arg(otherWrote)));
     QVERIFY2(said.contains(QStringLiteral("Invoice %1 is booked.").arg(invNo)),
              qPrintable(said.join(QLatin1Char('|'))));
     for (const QString& text : std::as_const(said))
