@@ -1907,7 +1907,7 @@ void RecordingTest::failedPreviewLeavesTheTillsWork_data()
 // A cash sale issued while its posting was refused waits to be booked. A
 // cash-up preview whose third page cannot be read shows its box, and the
 // till's checks run while it is up, for longer than the till's lease of
-// 2 s. The box comes once the preview's reads have ended: the checks book
+// 4 s. The box comes once the preview's reads have ended: the checks book
 // the sale for good (another till sees the posting while the box is up),
 // renew the lease as the other tills see it, leave the database free for
 // their writes and never say that it cannot be reached.
@@ -1917,7 +1917,13 @@ void RecordingTest::failedPreviewLeavesTheTillsWork()
     const Db::Engine engine = TestDb::engineUnderTest();
     if (locked && engine == Db::Engine::Sqlite)
         QSKIP("no table locks on SQLite");
-    auto till = openTillOnShortLease();
+    // A lease of 4 s, and an answer awaited 3 s: a read refused at the lock
+    // timeout (1 s) is answered well within it.
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 4);
+    Db::setAnswerWait(3);
+    sql(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES ('Jo', ?, ?)"),
+        {utils->getHostName(), utils->getSessionToken()});
+    auto till = openTill();
     QVERIFY(TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
                            QStringLiteral("NEW.Description='I'")));
     sell(*till, QStringLiteral("BREAD"));
@@ -1968,7 +1974,7 @@ void RecordingTest::failedPreviewLeavesTheTillsWork()
     prompt->answerMessage(1); // Preview
     prompt->answerMessage([&] {
         // The till's timer, once a second, past the lease's grace.
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             QTest::qWait(1000);
             call(*till, "checkGuiPerms");
         }
