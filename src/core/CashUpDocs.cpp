@@ -10,9 +10,11 @@
 #include "ReceiptRows.h"
 #include "Utility.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cmath>
+#include <utility>
 
 const char* const CashUpDocs::claimMark = "K";
 
@@ -31,6 +33,23 @@ bool zeruza()
 
 CashUpDocs::CashUpDocs(Utility& u, Source source, const QDate& day) : u(u), source(source), day(day)
 {
+}
+
+bool CashUpDocs::failed(const QSqlQuery& q)
+{
+    if (!holding)
+        return u.showDBError(q);
+    if (!q.lastError().isValid())
+        return false;
+    heldFailure = q;
+    return true;
+}
+
+void CashUpDocs::showHeldFailure()
+{
+    holding = false;
+    if (heldFailure)
+        (void)u.showDBError(*std::exchange(heldFailure, std::nullopt));
 }
 
 QString CashUpDocs::unposted(const char* alias) const
@@ -138,7 +157,7 @@ std::optional<QString> CashUpDocs::movements()
             "WHERE g.Reported>0 ORDER BY g.AccountNumber")
             .arg(j, unposted("j"), invoiceCodes, noBalanceCodes, unposted("k"));
     QSqlQuery q = Db::exec(sql);
-    if (u.showDBError(q))
+    if (failed(q))
         return std::nullopt;
 
     DocMarkup doc;
@@ -190,7 +209,7 @@ std::optional<QString> CashUpDocs::invoices()
             .arg(j, lines(), invoiceCodes, unposted("k"), unposted("j"),
                  DocumentTerms::columns(QStringLiteral("i")), DocumentTerms::flagSums(QString()));
     QSqlQuery q = Db::exec(sql);
-    if (u.showDBError(q))
+    if (failed(q))
         return std::nullopt;
 
     DocMarkup doc;
@@ -238,7 +257,7 @@ bool CashUpDocs::readNotBooked()
 {
     // Read as every till reads them, whichever till holds them.
     QSqlQuery q = ReceiptRows::readNotBooked();
-    if (u.showDBError(q))
+    if (failed(q))
         return false;
     notBookedRows = ReceiptRows::notBooked(q);
     notBookedRead = true;
@@ -263,7 +282,7 @@ std::optional<QString> CashUpDocs::receipts()
                        "ORDER BY j.MyNumber")
             .arg(journal(), unposted("j"), unposted("k"));
     QSqlQuery q = Db::exec(sql);
-    if (u.showDBError(q))
+    if (failed(q))
         return std::nullopt;
 
     const QString types[6] = {QStringLiteral("Cash"),
@@ -412,7 +431,7 @@ std::optional<QString> CashUpDocs::productSales()
                        .arg(invoiceCodes, unposted("j"), sold);
     const QString returned = InvoiceStock::returnedPrefix();
     QSqlQuery q = Db::exec(sql, {returned.size(), returned});
-    if (u.showDBError(q))
+    if (failed(q))
         return std::nullopt;
 
     DocMarkup doc;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -36,8 +37,8 @@ public:
     // False after a failed statement (shown).
     bool readNotBooked();
 
-    // Each document's markup; nothing after a failed statement (shown),
-    // which ends the run. Build 2 and 3 before 4: they gather its sums.
+    // Each document's markup; nothing after a failed statement (shown, or
+    // held), which ends the run. Build 2 and 3 before 4: they gather its sums.
     std::optional<QString> movements();    // "cashup1"
     std::optional<QString> invoices();     // "cashup2"
     std::optional<QString> receipts();     // "cashup3"
@@ -53,7 +54,15 @@ public:
     // outcome is not known is in none.
     Money::Cents notBooked[6] = {0, 0, 0, 0, 0, 0};
 
+    // From here on a failed statement's box waits for showHeldFailure():
+    // pages read in one snapshot show nothing until it has ended.
+    void holdFailures() { holding = true; }
+    // The failure held, if any, shown now; it ends holding.
+    void showHeldFailure();
+
 private:
+    // Whether the statement failed: shown at once, or held.
+    bool failed(const QSqlQuery& q);
     bool recall() const { return source == Source::WorkTables; }
     // The filter of the postings a cash-up reports, on the alias given.
     QString unposted(const char* alias) const;
@@ -77,4 +86,6 @@ private:
     // As readNotBooked() read them.
     bool notBookedRead = false;
     QList<ReceiptRows::NotBooked> notBookedRows;
+    bool holding = false;
+    std::optional<QSqlQuery> heldFailure;
 };

@@ -104,6 +104,10 @@ struct Listed
     QString token;
 };
 std::optional<Listed> listed;
+// The token each number this till was given was written under, or that its
+// rows followed after a take-over: whether another till took the number
+// over is that lease's take-over to say, no other's.
+QHash<int, QString> writtenUnder;
 // Invoices found issued after all, or gone to another till, for a sale
 // list that holds one to be emptied.
 QList<int> goneOut;
@@ -223,24 +227,18 @@ enum class HeldNumber {
 };
 
 // Where the invoice a held number names stands. Another till's row is a
-// take-over of this till's sales only when the leases say that one of this
-// till's was taken over; else the number went to another sale (its own
+// take-over of this till's sales only when the lease the number was written
+// under was taken over; else the number went to another sale (its own
 // rows gone, or never committed, and the number given again), and is not
 // this till's to write. Rows of its own that are still there are taken out
 // in the batch, as the sale list replaces them; a mark of its own that
 // waits to be taken back refuses the batch instead.
 HeldNumber heldNumberStands(WriteBatch& batch, int invNo)
 {
-    const QStringList tokens = TillLease::tokensHeld();
-    QVariantList values;
-    for (const QString& held : tokens)
-        values << held;
-    values << invNo;
     QSqlQuery row = batch.exec(
-        QStringLiteral("SELECT ClaimToken, Status, IssuedAs, (SELECT COUNT(*) FROM TillLease "
-                       "WHERE TakenBy IS NOT NULL AND Token IN (%1)) FROM Invoice WHERE MyNumber=?")
-            .arg(QStringList(tokens.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-        values);
+        QStringLiteral("SELECT ClaimToken, Status, IssuedAs, (%1) FROM Invoice WHERE MyNumber=?")
+            .arg(TillLease::takenOverCount()),
+        {writtenUnder.value(invNo, SaleRecording::token()), invNo});
     if (!batch.ok() || !row.next())
         return HeldNumber::Free;
     const bool own = row.value(0).toString() == SaleRecording::token() &&
@@ -281,6 +279,14 @@ void SaleRecording::keepListedFrom(const QStringList& former)
 {
     if (listed && former.contains(listed->token))
         listed->token = token();
+}
+
+void SaleRecording::followedFrom(const QStringList& former)
+{
+    for (QString& under : writtenUnder) {
+        if (former.contains(under))
+            under = token();
+    }
 }
 
 void SaleRecording::reconnected()
@@ -440,6 +446,8 @@ int SaleRecording::write(const Sale& sale, int account, int pending, int heldNum
             if (given)
                 *given = invNo;
         }
+        if (invNo > 0)
+            writtenUnder.insert(invNo, token());
     }
 
     // Runs of lines go in multi-row statements, in line order; a returnable
@@ -507,6 +515,7 @@ void SaleRecording::listedIssued(int invNo)
 
 void SaleRecording::wentElsewhere(int invNo)
 {
+    writtenUnder.remove(invNo);
     if (listed && listed->invNo == invNo)
         listed.reset();
     // Nothing of it is this till's to take out any more.

@@ -93,6 +93,10 @@ public:
     // keeps it as this till's, its rows having followed the current token.
     static int listedUnder(const QStringList& former);
     static void keepListedFrom(const QStringList& former);
+    // After a take-over, once the rows of the `former` tokens follow the
+    // current one: the numbers written under them are taken as written
+    // under it.
+    static void followedFrom(const QStringList& former);
     // Issues a recorded invoice as the kind of document the sale is, as
     // Utility::processInvoice does; its result.
     static int issue(const Sale& sale, int invNo);

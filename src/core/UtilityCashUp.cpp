@@ -19,21 +19,30 @@ namespace {
 // A preview claims nothing: its five pages are read at one moment, all
 // before the first shows, so that a document booked meanwhile is on all of
 // them or on none, as on a processed run's. Nothing after a failed
-// statement (shown).
+// statement, which is shown once the snapshot has ended: no box holds it
+// open.
 std::optional<QStringList> previewPages(CashUpDocs& docs)
 {
-    const Db::Snapshot oneMoment;
-    QStringList pages;
-    for (auto build : {&CashUpDocs::movements, &CashUpDocs::invoices, &CashUpDocs::receipts}) {
-        const auto doc = (docs.*build)();
-        if (!doc)
-            return std::nullopt;
-        pages << *doc;
+    docs.holdFailures();
+    std::optional<QStringList> pages = QStringList();
+    {
+        const Db::Snapshot oneMoment;
+        for (auto build : {&CashUpDocs::movements, &CashUpDocs::invoices, &CashUpDocs::receipts}) {
+            const auto doc = (docs.*build)();
+            if (!doc) {
+                pages.reset();
+                break;
+            }
+            *pages << *doc;
+        }
+        const auto fifth = pages ? docs.productSales() : std::nullopt;
+        if (fifth)
+            *pages << docs.paymentKinds() << *fifth;
+        else
+            pages.reset();
     }
-    const auto fifth = docs.productSales();
-    if (!fifth)
-        return std::nullopt;
-    return pages << docs.paymentKinds() << *fifth;
+    docs.showHeldFailure();
+    return pages;
 }
 
 } // namespace

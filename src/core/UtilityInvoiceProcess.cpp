@@ -39,6 +39,9 @@ struct Issued
     bool keepClaim;
     // The account the document was made out to; -1 to read it.
     int account = -1;
+    // The token its mark was written under, or that its rows followed
+    // after a take-over.
+    QString token = {};
 };
 
 // Issued and not yet completed: retried until written.
@@ -144,15 +147,11 @@ QString issuedElsewhereText(int invNo, const QString& host)
            QLatin1Char(' ') + TillLease::takenOverText();
 }
 
-// Whether the leases say that another till took over the work of one of
-// this till's tokens (ownTokens()); nothing when the database did not say.
-std::optional<bool> workTakenOver()
+// Whether the lease of the token `under` was taken over by another till;
+// nothing when the database did not say.
+std::optional<bool> workTakenOver(const QString& under)
 {
-    const QVariantList tokens = ownTokens();
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE TakenBy IS NOT "
-                                          "NULL AND Token IN (%1)")
-                               .arg(marks(tokens.size())),
-                           tokens);
+    QSqlQuery q = Db::exec(TillLease::takenOverCount(), {under});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toInt() > 0;
@@ -580,7 +579,7 @@ QStringList Utility::bookIssued()
             // cleared (no other till removes them).
             const Holder h = holderOf(doc.invNo);
             const std::optional<bool> taken =
-                h.read && h.stored ? workTakenOver() : std::optional<bool>(false);
+                h.read && h.stored ? workTakenOver(doc.token) : std::optional<bool>(false);
             if (!h.read || !taken) {
                 ++i;
                 continue;
@@ -1042,6 +1041,10 @@ QString Utility::keepUntaken(int onScreen, ScreenSale* screen)
     unmarking.removeIf(gone);
     if (listed != 0 && !gone(listed))
         SaleRecording::keepListedFrom(formerTokens);
+    // What stays with this till follows the current token.
+    SaleRecording::followedFrom(formerTokens);
+    for (Issued& doc : unknown)
+        doc.token = mine;
     if (*screen != ScreenSale::Kept)
         SaleRecording::wentElsewhere(onScreen);
     following = false;
@@ -1111,6 +1114,7 @@ int Utility::processInvoice(int invNo, bool includeArchive, double* total, doubl
     Issued issued{invNo, docTotal, QString(), salesMode, accNo == getCashAccountNumber()};
     issued.account = docAccount;
     const QString marker = SaleRecording::token();
+    issued.token = marker;
     const Marked marked = markIssued(invNo, salesMode, docTotal, includeArchive);
     if (marked == Marked::Unknown)
         unknown.append(issued);

@@ -1,6 +1,7 @@
 #include "WidgetPrompt.h"
 
 #include "MainWidget.h"
+#include "Transaction.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,10 +16,18 @@
 
 namespace {
 
+// A box's modal loop runs the till's timer and holds whatever the
+// transaction locked for as long as it is up: none shows inside one.
+void noTransactionOpen()
+{
+    Q_ASSERT_X(!Db::transactionOpen(), "WidgetPrompt", "a dialog inside a transaction");
+}
+
 // The services ask without a parent: their boxes sit on the window the user
 // works in, else on the till window.
 QWidget* owner(QWidget* parent)
 {
+    noTransactionOpen();
     if (parent)
         return parent;
     if (QWidget* active = QApplication::activeWindow())
@@ -146,6 +155,7 @@ int WidgetPrompt::richMessage(QWidget* parent, Icon icon, const QString& caption
 
 int WidgetPrompt::exec(QDialog& dialog)
 {
+    noTransactionOpen();
     return dialog.exec();
 }
 

@@ -2,6 +2,7 @@
 #include "Prompt.h"
 #include "ScriptedPrompt.h"
 #include "ShownText.h"
+#include "Transaction.h"
 #include "WidgetPrompt.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ private slots:
     void answersAreReplayed();
     void dialogIsHandled();
     void unexpectedPromptFailsAtOnce();
+    void boxInsideATransactionFails();
     void fileDialogKeepsTheShopsLocks();
     void textShownAsWritten_data();
     void textShownAsWritten();
@@ -72,6 +74,38 @@ void TstPrompt::unexpectedPromptFailsAtOnce()
     QEXPECT_FAIL("", "a dialog nobody expected fails the test", Continue);
     QCOMPARE(Prompt::run(dialog), int(QDialog::Rejected));
     QCOMPARE(prompt.unexpected(), 2);
+}
+
+// A box or dialog asked for while the connection holds a transaction fails
+// the test, answered or not: its modal loop would run inside the
+// transaction. Once the transaction has ended it is taken as any other.
+void TstPrompt::boxInsideATransactionFails()
+{
+    QTemporaryDir folder;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(folder.filePath(QStringLiteral("shop.db")));
+        QVERIFY(Db::open(db));
+    }
+    {
+        ScriptedPrompt prompt;
+        prompt.answerMessage(0);
+        QDialog dialog;
+        prompt.answerDialog([](QDialog&) { return int(QDialog::Accepted); });
+        prompt.answerMessage(0);
+        {
+            Db::Transaction open;
+            QEXPECT_FAIL("", "a box inside a transaction fails the test", Continue);
+            Prompt::information(nullptr, QStringLiteral("Corvane"), QStringLiteral("Inside"));
+            QEXPECT_FAIL("", "a dialog inside a transaction fails the test", Continue);
+            (void)Prompt::run(dialog);
+        }
+        Prompt::information(nullptr, QStringLiteral("Corvane"), QStringLiteral("After"));
+        QCOMPARE(prompt.shown().size(), 3);
+        QCOMPARE(prompt.pending(), 0);
+    }
+    QSqlDatabase::database().close();
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
 }
 
 // The till's file dialog lists the folder of the shop's SQLite file while

@@ -4,6 +4,7 @@
 #include "ShopFixture.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -52,6 +54,7 @@ struct DocTill : Sales
     DocTill() : Sales(nullptr, "sales") { timer->stop(); }
     using Sales::historyPeriod;
     using Sales::pullQuote;
+    using Sales::qtyCheck;
     using Sales::showPastInvoice;
     using Sales::showPastQuote;
     using Sales::showPastReceipt;
@@ -116,6 +119,8 @@ private slots:
     void closedReprintWritesNothing();
 
     void pulledQuote();
+    void quoteLinesWhateverQtyCheck_data();
+    void quoteLinesWhateverQtyCheck();
 
     void everyWayNeedsTheRight_data();
     void everyWayNeedsTheRight();
@@ -510,6 +515,57 @@ void DocPageTest::pulledQuote()
                                   "InvoiceNumber=8"))
                  .toInt(),
              3);
+}
+
+// A quote of three catalogue lines pulled with Pull Quote: every line comes
+// into the sale, with its quantity, whether the quantity check (the
+// preference "Qty Check") is on or off.
+void DocPageTest::quoteLinesWhateverQtyCheck_data()
+{
+    QTest::addColumn<bool>("qtyCheck");
+    QTest::newRow("Qty Check off") << false;
+    QTest::newRow("Qty Check on") << true;
+}
+
+void DocPageTest::quoteLinesWhateverQtyCheck()
+{
+    QFETCH(bool, qtyCheck);
+    sql(QStringLiteral("INSERT INTO Inventory (Code, Department, Description, UnitOfMeasure, "
+                       "Price, Cost, Tax1, Tax2) VALUES ('B1', 'SHOP', 'WHITE BREAD', 'EACH', 12, "
+                       "6, 'Y', 'N'), ('M1', 'SHOP', 'BLUEBERRY MUFFIN', 'EACH', 8, 3, 'Y', 'N'), "
+                       "('T1', 'SHOP', 'ROOIBOS TEA', 'EACH', 15, 7, 'Y', 'N')"));
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, Tax1, Tax2) "
+                       "VALUES (9, '2026-03-16 09:00:00', 300, 'C', 0.15, 0)"));
+    sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber, "
+                       "CrossRef) VALUES (300, 'Q', '2026-03-16 09:00:00', 51, 9, 0)"));
+    for (const auto& [quantity, code, description, price] :
+         {std::tuple{1, "B1", "WHITE BREAD", 12}, std::tuple{3, "M1", "BLUEBERRY MUFFIN", 24},
+          std::tuple{1, "T1", "ROOIBOS TEA", 15}})
+        sql(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Category, "
+                           "Code, Description, Price, Tax1, Tax2) VALUES (9, '2026-03-16 "
+                           "09:00:00', ?, 'Inventory', ?, ?, ?, 'Y', 'N')"),
+            {quantity, QString::fromLatin1(code), QString::fromLatin1(description), price});
+    settings->writeEntry(QStringLiteral("/Global/QtyCheck"), qtyCheck);
+    auto till = openTill(4);
+    // As the till's check reads the preference.
+    till->qtyCheck = qtyCheck;
+    till->TabWidget2->setTabEnabled(2, true);
+    till->TabWidget2->setCurrentIndex(2);
+    QVERIFY(rowOf(till->QuoteListView, 9));
+    till->QuoteListView->setCurrentItem(rowOf(till->QuoteListView, 9));
+    till->pushButton22->click();
+
+    QStringList sale;
+    for (int i = 0; i < till->VendListView->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* r = till->VendListView->topLevelItem(i);
+        sale << QStringList{r->text(Sales::LineField::Description),
+                            r->text(Sales::LineField::Quantity), r->text(Sales::LineField::Price)}
+                    .join(QLatin1Char('|'));
+    }
+    QCOMPARE(sale, (QStringList{"WHITE BREAD|1.000|12.00", "BLUEBERRY MUFFIN|3.000|24.00",
+                                "ROOIBOS TEA|1.000|15.00"}));
+    QCOMPARE(till->TotalLCD->text(), QStringLiteral("51.00"));
+    QCOMPARE(prompt->shown().size(), 0);
 }
 
 // ------------------------------------------------------------------ rights

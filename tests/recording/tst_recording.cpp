@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "DbServer.h"
 #include "DbFailure.h"
+#include "Dialect.h"
 #include "DocPrint.h"
 #include "FakeHttpServer.h"
 #include "Globals.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -118,6 +120,9 @@ private slots:
     void saleOnScreenAfterATakeOver();
     void heldNumberTakenElsewhere_data();
     void heldNumberTakenElsewhere();
+    void clearedSaleTakenOver();
+    void failedPreviewLeavesTheTillsWork_data();
+    void failedPreviewLeavesTheTillsWork();
     void unprintedMarkTakenBack_data();
     void unprintedMarkTakenBack();
     void printedThenTakenOver_data();
@@ -170,6 +175,9 @@ private:
     // With previews on: ACME's sale of a loaf marked and its preview closed,
     // the take-back of its mark refused (until Invoice is allowed).
     void takeBackRefused(Sales& till);
+    // A cash sale of a loaf whose preview was closed: the list keeps it, its
+    // number returned (0 when it was not), and the preview goes off.
+    int listedCashSale(Sales& till);
     // Another till takes this till's lease over; its next renewal is due.
     void leaseTakenElsewhere();
     // The till "other" on machine `host` takes this till's lease over.
@@ -348,6 +356,19 @@ void RecordingTest::takeBackRefused(Sales& till)
 }
 
 // The next invoice is previewed and ended with code (1 Process, 0 Close).
+int RecordingTest::listedCashSale(Sales& till)
+{
+    sell(till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0);
+    answerPreview(0);
+    call(till, "processInvoice");
+    const int listed = till.editInvoiceNumber;
+    if (listed <= 0 || lines(listed) != QStringList{"1.00 WHITE BREAD 10.00"})
+        return 0;
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
+    return listed;
+}
+
 void RecordingTest::leaseTakenElsewhere()
 {
     sql(QStringLiteral("DELETE FROM TillLease WHERE Token=?"), {SaleRecording::token()});
@@ -1736,14 +1757,8 @@ void RecordingTest::saleOnScreenAfterATakeOver()
     QFETCH(QString, taking);
     QFETCH(bool, taken);
     auto till = openTillOnShortLease();
-    sell(*till, QStringLiteral("BREAD"));
-    prompt->answerMessage(0);
-    answerPreview(0);
-    call(*till, "processInvoice");
-    const int listed = till->editInvoiceNumber;
+    const int listed = listedCashSale(*till);
     QVERIFY(listed > 0);
-    QCOMPARE(lines(listed), QStringList{"1.00 WHITE BREAD 10.00"});
-    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("OFF"));
 
     if (!taking.isEmpty()) {
         if (taking.startsWith(QLatin1String("DELETE")))
@@ -1787,8 +1802,11 @@ void RecordingTest::saleOnScreenAfterATakeOver()
 void RecordingTest::heldNumberTakenElsewhere_data()
 {
     QTest::addColumn<bool>("takenOver");
-    QTest::newRow("another till took this one's sales over") << true;
-    QTest::newRow("the number given to another till's sale") << false;
+    QTest::addColumn<bool>("earlier"); // the till was taken over before the sale
+    QTest::newRow("another till took this one's sales over") << true << false;
+    QTest::newRow("the number given to another till's sale") << false << false;
+    QTest::newRow("the number given to another till's sale, after an earlier take-over")
+        << false << true;
 }
 
 // A number the till holds for its sale list that the database holds for
@@ -1796,11 +1814,19 @@ void RecordingTest::heldNumberTakenElsewhere_data()
 // took this one's sales over while it was out of reach, the number is let
 // go at once: the list is cleared, said in words, and the next sale records
 // as any other. When no till took anything over, the number went to another
-// sale: the list is recorded under a new number, with its lines.
+// sale: the list is recorded under a new number, with its lines. A
+// take-over of a lease the till held before the sale, under which the
+// number was not written, says nothing of it.
 void RecordingTest::heldNumberTakenElsewhere()
 {
     QFETCH(bool, takenOver);
+    QFETCH(bool, earlier);
     auto till = openTill();
+    if (earlier) {
+        takenOverBy(QStringLiteral("till2"));
+        utils->leaseTakenOver();
+        QVERIFY(utils->keepUntaken(-1).contains(QLatin1String("taken over its receipts")));
+    }
     sell(*till, QStringLiteral("BREAD"));
     QVERIFY(TestDb::refuse(QStringLiteral("InvoiceItem"), QStringLiteral("INSERT"),
                            QStringLiteral("NEW.Code='BREAD'")));
@@ -1851,6 +1877,172 @@ void RecordingTest::heldNumberTakenElsewhere()
     QCOMPARE(
         value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {next}).toString(),
         QStringLiteral("C"));
+}
+
+// A cash sale's preview closed keeps it in the list; another till takes
+// this till's lease over and issues the sale. Before this till's check the
+// cashier clears the list, told that the invoice is no longer this till's,
+// and rings up the next customer's delivery: the check keeps it on the
+// screen, and F8 issues it under a number of its own.
+void RecordingTest::clearedSaleTakenOver()
+{
+    auto till = openTillOnShortLease();
+    const int listed = listedCashSale(*till);
+    QVERIFY(listed > 0);
+
+    sql(QStringLiteral("UPDATE Invoice SET Status='C', ClaimToken='other' WHERE MyNumber=?"),
+        {listed});
+    leaseTakenElsewhere();
+    prompt->answerMessage(0); // clear the items
+    prompt->answerMessage(0); // no longer this till's
+    call(*till, "clear");
+    QVERIFY2(prompt->lastText().contains(
+                 QStringLiteral("Invoice %1 is no longer this till's").arg(listed)),
+             qPrintable(prompt->lastText()));
+    QVERIFY(column(*till, Sales::LineField::Description).isEmpty());
+    sell(*till, QStringLiteral("SERVICE"));
+
+    const qsizetype before = prompt->shown().size();
+    prompt->answerMessage(0);
+    call(*till, "checkGuiPerms");
+    QCOMPARE(prompt->shown().size(), before + 1);
+    const QString told = prompt->shown().at(before).text;
+    QVERIFY2(told.contains(QLatin1String("The sale on the screen is kept.")) &&
+                 !told.contains(QLatin1String("other till's now")),
+             qPrintable(told));
+    QCOMPARE(column(*till, Sales::LineField::Description), QStringList{"DELIVERY"});
+
+    prompt->answerMessage(0); // a cash sale
+    call(*till, "processInvoice");
+    QCOMPARE(prompt->shown().size(), before + 2);
+    const int issued = value(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+    QVERIFY(issued > listed);
+    QCOMPARE(lines(issued), QStringList{"1.00 DELIVERY 20.00"});
+    QCOMPARE(
+        value(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {issued}).toString(),
+        QStringLiteral("C"));
+    QCOMPARE(
+        rows(QStringLiteral("SELECT Status, ClaimToken FROM Invoice WHERE MyNumber=?"), {listed}),
+        QStringList{"C|other"});
+}
+
+void RecordingTest::failedPreviewLeavesTheTillsWork_data()
+{
+    QTest::addColumn<bool>("locked"); // else renamed
+    QTest::newRow("a table renamed") << false;
+    QTest::newRow("a table locked past the timeout") << true;
+}
+
+// A cash sale issued while its posting was refused waits to be booked. A
+// cash-up preview whose third page cannot be read shows its box, and the
+// till's checks run while it is up, for longer than the till's lease of
+// 4 s. The box comes once the preview's reads have ended: the checks book
+// the sale for good (another till sees the posting while the box is up),
+// renew the lease as the other tills see it, leave the database free for
+// their writes and never say that it cannot be reached.
+void RecordingTest::failedPreviewLeavesTheTillsWork()
+{
+    QFETCH(bool, locked);
+    const Db::Engine engine = TestDb::engineUnderTest();
+    if (locked && engine == Db::Engine::Sqlite)
+        QSKIP("no table locks on SQLite");
+    // A lease of 4 s, and an answer awaited 3 s: a read refused at the lock
+    // timeout (1 s) is answered well within it.
+    settings->writeEntry(QStringLiteral("/Global/TillLeaseSeconds"), 4);
+    Db::setAnswerWait(3);
+    sql(QStringLiteral("INSERT INTO Login (Name, Host, Token) VALUES ('Jo', ?, ?)"),
+        {utils->getHostName(), utils->getSessionToken()});
+    auto till = openTill();
+    QVERIFY(TestDb::refuse(QStringLiteral("Journal"), QStringLiteral("INSERT"),
+                           QStringLiteral("NEW.Description='I'")));
+    sell(*till, QStringLiteral("BREAD"));
+    prompt->answerMessage(0); // a cash sale
+    prompt->answerMessage(0); // its booking waits
+    call(*till, "processInvoice");
+    QVERIFY(TestDb::allow(QStringLiteral("Journal")));
+    QVERIFY2(prompt->lastText().contains(QLatin1String("was issued")),
+             qPrintable(prompt->lastText()));
+    const int invNo = value(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+    QSqlDatabase otherTill = db.openSecond(QStringLiteral("otherTill"));
+    auto booked = [&] {
+        QSqlQuery q = Db::exec(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND "
+                                              "Description='I'"),
+                               {invNo}, otherTill);
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    QCOMPARE(booked(), 0);
+    till->TabWidget2->setCurrentIndex(0);
+
+    QSqlDatabase locker;
+    if (locked) {
+        const bool mariaDb = engine == Db::Engine::MySql;
+        sql(mariaDb ? QStringLiteral("SET SESSION innodb_lock_wait_timeout=1")
+                    : QStringLiteral("SET lock_timeout='1s'"));
+        Db::alignLockWaits();
+        locker = db.openSecond(QStringLiteral("locker"));
+        QVERIFY(locker.transaction());
+        QSqlQuery lock =
+            Db::exec(mariaDb ? QStringLiteral("LOCK TABLES Receipt WRITE")
+                             : QStringLiteral("LOCK TABLE Receipt IN ACCESS EXCLUSIVE MODE"),
+                     {}, locker);
+        QVERIFY2(lock.isActive(), qPrintable(Db::errorText(lock)));
+    } else {
+        sql(QStringLiteral("ALTER TABLE Receipt RENAME TO ReceiptAway"));
+    }
+
+    int bookedDuring = -1;
+    int leaseDuring = -1;
+    bool otherWrote = false;
+    QStringList said;
+    const QMetaObject::Connection watch =
+        connect(till->statBar, &QStatusBar::messageChanged, this, [&said](const QString& text) {
+            if (!text.isEmpty())
+                said << text;
+        });
+    const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
+    prompt->answerMessage(1); // Preview
+    prompt->answerMessage([&] {
+        // The till's timer, once a second, past the lease's grace.
+        for (int i = 0; i < 6; ++i) {
+            QTest::qWait(1000);
+            call(*till, "checkGuiPerms");
+        }
+        bookedDuring = booked();
+        QSqlQuery lease = Db::exec(QStringLiteral("SELECT COUNT(*) FROM TillLease WHERE Token=? "
+                                                  "AND TakenBy IS NULL AND Renewed+Grace>=") +
+                                       Db::dialect().serverSeconds(),
+                                   {SaleRecording::token()}, otherTill);
+        leaseDuring = lease.next() ? lease.value(0).toInt() : -1;
+        otherWrote = Db::exec(QStringLiteral("UPDATE SysInfo SET Rounding=Rounding"), {}, otherTill)
+                         .isActive();
+        return 0;
+    });
+    utils->cashUp();
+    QCOMPARE(prompt->shown().size(), 4);
+    QCOMPARE(prompt->shown().at(3).text,
+             DbFailure::message(locked ? DbFailure::Kind::LockWait : DbFailure::Kind::Other));
+    if (locked) {
+        if (engine == Db::Engine::MySql)
+            Db::exec(QStringLiteral("UNLOCK TABLES"), {}, locker);
+        QVERIFY(locker.rollback());
+    }
+    // While the box was up: the posting seen by another till, the lease
+    // alive to it, and its write taken.
+    QVERIFY2(bookedDuring == 1 && leaseDuring == 1 && otherWrote,
+             qPrintable(QStringLiteral("booked %1, lease %2, other till wrote %3")
+                            .arg(bookedDuring)
+                            .arg(leaseDuring)
+                            .arg(otherWrote)));
+    QVERIFY2(said.contains(QStringLiteral("Invoice %1 is booked.").arg(invNo)),
+             qPrintable(said.join(QLatin1Char('|'))));
+    for (const QString& text : std::as_const(said))
+        QVERIFY2(!text.contains(QLatin1String("cannot be reached")), qPrintable(text));
+
+    // Booked once, whatever the checks after the box.
+    for (int i = 0; i < 5; ++i)
+        call(*till, "checkGuiPerms");
+    QCOMPARE(booked(), 1);
+    QCOMPARE(prompt->shown().size(), 4);
 }
 
 // A sale's invoice is marked and its preview closed, not printed, while

@@ -78,6 +78,7 @@ private slots:
     void lostMarkReadBack();
     void clearedSaleLeavesTheNextOne_data();
     void clearedSaleLeavesTheNextOne();
+    void readBackAfterAnEarlierTakeOver();
     void clientChosenWhileLost();
     void cashQuestionWhileLost_data();
     void cashQuestionWhileLost();
@@ -1306,6 +1307,72 @@ void LostConnectionTest::clearedSaleLeavesTheNextOne()
         QCOMPARE(
             rows(QStringLiteral("SELECT Status, ClaimToken FROM Invoice WHERE MyNumber=?"), {held}),
             QStringList{"P|other"});
+}
+
+// The till was taken over once and goes on under a new lease. A cash
+// sale's mark meets a cut; the cashier clears the sale, and its number goes
+// to another till's sale (no till took this one's over since); the next
+// customer's two colas are rung up. The read-back says that the sale was
+// not issued and leaves the colas on the screen: the earlier take-over, of
+// a lease the mark was not written under, is no take-over of this number.
+void LostConnectionTest::readBackAfterAnEarlierTakeOver()
+{
+    const QString former = SaleRecording::token();
+    sql(QStringLiteral("DELETE FROM TillLease WHERE Token=?"), {former});
+    sql(QStringLiteral("INSERT INTO TillLease (Token, Host, Renewed, TakenBy) VALUES (?, 'till2', "
+                       "0, 'other')"),
+        {former});
+    utils->leaseTakenOver();
+    QVERIFY(utils->keepUntaken(-1).contains(QLatin1String("taken over its receipts")));
+
+    colaForCash();
+    SaleRecording::setPointHook([this](const char* point) {
+        if (qstrcmp(point, "mark") == 0)
+            relay->cut();
+    });
+    prompt->answerMessage(0);
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    SaleRecording::setPointHook(nullptr);
+    QVERIFY2(prompt->lastText().contains(QLatin1String("does not know yet")),
+             qPrintable(prompt->lastText()));
+    const int held = till->editInvoiceNumber;
+    QVERIFY(held > 0);
+    QVERIFY(relay->resume());
+    tick();
+    QCOMPARE(said().last(), reachable);
+    till->PushButton3->click();
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(
+        Db::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?"), {held}).toInt(),
+        0);
+    sql(QStringLiteral("INSERT INTO Invoice (MyNumber, MyDate, AccountNumber, Status, ClaimHost, "
+                       "ClaimToken) VALUES (?, '2026-03-14 10:31:00', 5, 'P', 'till3', 'third')"),
+        {held});
+
+    till->qtyCheck = false;
+    scan(cola);
+    scan(cola);
+    const qsizetype before = prompt->shown().size();
+    prompt->answerMessage(0);
+    for (int i = 0; i < 6 && prompt->shown().size() == before; ++i)
+        tick();
+    QCOMPARE(prompt->shown().size(), before + 1);
+    QVERIFY2(prompt->lastText().contains(QStringLiteral("Invoice %1 was not issued").arg(held)),
+             qPrintable(prompt->lastText()));
+    QCOMPARE(till->VendListView->topLevelItemCount(), 2);
+
+    prompt->answerDialog([](QDialog&) { return 1; });
+    QVERIFY(QMetaObject::invokeMethod(till.get(), "processInvoice"));
+    for (const ScriptedPrompt::Shown& told : prompt->shown())
+        QVERIFY2(!told.text.contains(QLatin1String("another till's")), qPrintable(told.text));
+    QCOMPARE(till->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(rows(QStringLiteral("SELECT j.Amount, COUNT(*) FROM Journal j JOIN InvoiceItem l ON "
+                                 "l.InvoiceNumber=j.MyNumber WHERE j.Description='I' GROUP BY "
+                                 "j.Amount")),
+             QStringList{"20|2"});
+    QCOMPARE(
+        rows(QStringLiteral("SELECT Status, ClaimToken FROM Invoice WHERE MyNumber=?"), {held}),
+        QStringList{"P|third"});
 }
 
 // A client chosen by name while the database is gone: no "no match" box,

@@ -1,6 +1,7 @@
 #include "ScriptedPrompt.h"
 
 #include "Busy.h"
+#include "Transaction.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -87,6 +88,12 @@ void ScriptedPrompt::clear()
 bool ScriptedPrompt::take(Kind kind, const Shown& what, Answer* answer)
 {
     log.append(what);
+    // Its modal loop would run the till's timer inside the transaction and
+    // hold what the transaction locked while it is up.
+    if (Db::transactionOpen())
+        QTest::qFail(qPrintable(QStringLiteral("A %1 \"%2\" shown while a transaction is open")
+                                    .arg(QLatin1String(kindName(kind)), what.caption)),
+                     __FILE__, __LINE__);
     auto compatible = [kind](Kind queued) {
         if (queued == kind)
             return true;

@@ -67,6 +67,9 @@ public:
     bool qtyCheck = false;
     // Numbers held back for reuse, -1 for none
     int editInvoiceNumber = -1;
+    // The number of a sale the cashier cleared, kept for the next recording
+    // to take: never the number of the sale on the screen.
+    int clearedNumber = -1;
     int closedReceiptNumber = -1;
     // Rights of the logged-in user
     bool cashOnlyLock = false;

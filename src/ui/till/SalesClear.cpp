@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
+#include <utility>
+
 // Clears the sale being built: the item editor and the sale list. A pending
 // invoice of the account stays, and shows again.
 void Sales::clearInvoice()
@@ -33,8 +35,11 @@ void Sales::clearSale(bool newSale)
     depositLabel->clear();
     Deposit.clear();
 
-    // Rows stored for the list when it was not issued go with it.
+    // Rows stored for the list when it was not issued go with it; its
+    // number waits for the next recording, and names no sale on the screen.
     SaleRecording::dropListed();
+    if (editInvoiceNumber != -1)
+        clearedNumber = std::exchange(editInvoiceNumber, -1);
     sale.clear();
     showSale(-1);
     TypeComboBox->setCurrentIndex(0);

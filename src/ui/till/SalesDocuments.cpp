@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -266,5 +267,7 @@ void Sales::pullLine(const QuoteLine& line)
         validated = true;
         vendAddItem();
     }
+    // Every line of the quote comes, whatever the quantity check says.
+    const QScopedValueRollback<bool> noCheck(qtyCheck, false);
     itemReturnPressed();
 }

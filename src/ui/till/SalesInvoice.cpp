@@ -172,10 +172,22 @@ void Sales::doInvoice(SalesMode mode, bool doStock)
                             .arg(editInvoiceNumber));
         return;
     }
+    // A cleared sale's number is this list's from here on, unless what
+    // became of its mark is not known yet.
+    const bool takesCleared = pending == 0 && editInvoiceNumber == -1 && clearedNumber != -1 &&
+                              !utils->issueNotKnown(clearedNumber);
+    if (takesCleared)
+        editInvoiceNumber = std::exchange(clearedNumber, -1);
     const bool held = pending == 0 && editInvoiceNumber != -1;
     int given = -1;
-    const int invNo = SaleRecording::write(sale, account, pending, held ? editInvoiceNumber : -1,
-                                           now, info, &given);
+    int invNo = SaleRecording::write(sale, account, pending, held ? editInvoiceNumber : -1, now,
+                                     info, &given);
+    if (invNo == SaleRecording::numberElsewhere && takesCleared) {
+        // Another till holds the cleared sale's number: this list was never
+        // recorded under it, and takes a number of its own.
+        editInvoiceNumber = -1;
+        invNo = SaleRecording::write(sale, account, pending, -1, now, info, &given);
+    }
     if (invNo == SaleRecording::numberElsewhere) {
         // Another till took this sale over while this one was out of reach.
         const int taken = std::exchange(editInvoiceNumber, -1);

@@ -10,6 +10,7 @@
 #include "SaleRecording.h"
 #include "TillLease.h"
 #include "TillSession.h"
+#include "Transaction.h"
 #include "Utility.h"
 
 #include <QAction>
@@ -128,6 +129,20 @@ void Sales::logout()
 // screen and the clock; every fifth tick (tic) the user's rights.
 void Sales::checkGuiPerms()
 {
+    const bool full = settings->readBoolEntry(QStringLiteral("/Global/FullScreen"));
+    if (full && !isFullScreen())
+        showFullScreen();
+    else if (!full && isFullScreen())
+        showNormal();
+
+    if (Env::current()->now().time().second() == 0)
+        showClock();
+
+    // The lease, the bookings and the marks never go into a transaction
+    // another step holds open (its commit would keep nothing of them): they
+    // wait for it to end.
+    if (Db::transactionOpen())
+        return;
     const QString who = utils->getLogin();
     const bool wasDown = databaseDown;
     const bool reachable = !databaseDown || reachDatabase();
@@ -137,15 +152,6 @@ void Sales::checkGuiPerms()
         endAtOnce();
     if (reachable)
         readReceiptAgain();
-
-    const bool full = settings->readBoolEntry(QStringLiteral("/Global/FullScreen"));
-    if (full && !isFullScreen())
-        showFullScreen();
-    else if (!full && isFullScreen())
-        showNormal();
-
-    if (Env::current()->now().time().second() == 0)
-        showClock();
 
     if (--tic != 0)
         return;
@@ -214,8 +220,12 @@ bool Sales::showBooked(const QStringList& booked)
     const QList<int> issuedHere = SaleRecording::takeIssuedOut();
     // Issued after the list was cleared: its number is not the next
     // recording's, and the lines the list holds now are a new sale.
-    if (SaleRecording::takeIssuedApart().contains(editInvoiceNumber))
+    const QList<int> issuedApart = SaleRecording::takeIssuedApart();
+    if (issuedApart.contains(editInvoiceNumber))
         editInvoiceNumber = -1;
+    // A cleared sale's number that went out is no recording's any more.
+    if (issuedApart.contains(clearedNumber) || gone.contains(clearedNumber))
+        clearedNumber = -1;
     bool paysNow = false;
     if (editInvoiceNumber != -1 && gone.contains(editInvoiceNumber)) {
         paysNow = issuedHere.contains(editInvoiceNumber);
