@@ -12,7 +12,7 @@ constexpr qint64 rateScale = 1000000;
 constexpr double maxCents = 1e15;
 
 // |v| x 100 as the decimal of 15 significant digits it stands for (4.52 x 100
-// = 451.99999999999994 is 452, 16.905 x 100 = 1690.4999999999998 is 1690.5):
+// = 451.99999999999994 is 452, 1.005 x 100 = 100.49999999999999 is 100.5):
 // its whole cents and whether the rest is half a cent or more. Worked out on
 // the double's bits; no number is spelt out. None beyond maxCents.
 struct Scaled
@@ -36,8 +36,8 @@ Scaled decimalCents(double v)
         s.whole += part >= 0.5 ? 1 : 0;
         return s;
     }
-    // Read to 15 digits the part moves by less than 0.05 (its last place is
-    // a tenth at least): far from a half it stays below.
+    // Read to 15 digits the part moves by 0.05 at most (its last place is
+    // a tenth or less): far below a half it stays below.
     if (part < 0.25)
         return s;
     // The decimals left to the part: 15 less the whole's digits; p = 10^them.
