@@ -110,6 +110,7 @@ private slots:
     void numStr();
     void centsStr_data();
     void centsStr();
+    void moneyTextAsLocale();
     void strNum_data();
     void strNum();
     void strNumLeavesOkAlone();
@@ -207,6 +208,30 @@ void MoneyTest::centsStr()
     QFETCH(QString, expected);
     u->setRoundingUnit(unit);
     QCOMPARE(u->centsStr(cents), expected);
+}
+
+// Money text made from cents reads as the locale spells the amount: its
+// grouping, its digits (two UTF-16 units each in Chakma), its signs.
+void MoneyTest::moneyTextAsLocale()
+{
+    QList<Money::Cents> cents;
+    for (Money::Cents c = -200000; c <= 200000; ++c)
+        cents << c;
+    for (Money::Cents c = 1; c < 999999999999LL; c = c * 7 + 3)
+        cents << c << -c;
+    u->setRoundingUnit(5);
+    for (const char* name : {"en_GB", "de_CH", "fr_FR", "hi_IN", "ar_EG", "fa_IR", "ccp"}) {
+        u->setLocale(QString::fromLatin1(name));
+        const QLocale locale(QString::fromLatin1(name));
+        for (Money::Cents c : std::as_const(cents)) {
+            const QString expected = locale.toString(Money::amount(c), 'f', 2);
+            QCOMPARE(u->centsStr(c), expected);
+            QCOMPARE(u->numStr(Money::amount(c), 2, true), expected);
+        }
+        // Not whole cents: as the locale rounds the double.
+        for (double v : {1.005, -0.125, 12.3449, 0.1 + 0.2, -0.0, 1e15 + 0.5})
+            QCOMPARE(u->numStr(v, 2, true), locale.toString(v, 'f', 2));
+    }
 }
 
 void MoneyTest::strNum_data()
