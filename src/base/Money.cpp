@@ -1,7 +1,5 @@
 #include "Money.h"
 
-#include <QByteArray>
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,14 +11,51 @@ constexpr qint64 rateScale = 1000000;
 // Cents beyond this are no amount a till makes (nor a DECIMAL(12,2) holds).
 constexpr double maxCents = 1e15;
 
-// v x 100 as the decimal it stands for: read back from 15 significant
-// digits, 4.52 x 100 = 451.99999999999994 is 452 again.
-double decimalCents(double v)
+// |v| x 100 as the decimal of 15 significant digits it stands for (4.52 x 100
+// = 451.99999999999994 is 452, 1.005 x 100 = 100.49999999999999 is 100.5):
+// its whole cents and whether the rest is half a cent or more. Worked out on
+// the double's bits; no number is spelt out. None beyond maxCents.
+struct Scaled
+{
+    Money::Cents whole = 0;
+    bool half = false;
+    bool negative = false;
+};
+
+Scaled decimalCents(double v)
 {
     const double scaled = v * 100;
     if (!std::isfinite(scaled) || std::abs(scaled) >= maxCents)
-        return 0;
-    return QByteArray::number(scaled, 'g', 15).toDouble();
+        return {};
+    const double a = std::abs(scaled);
+    const double f = std::floor(a);
+    const double part = a - f; // exact
+    Scaled s{static_cast<Money::Cents>(f), false, scaled < 0};
+    if (a >= 1e14) {
+        // Whole at 15 digits: the part rounds, a half up.
+        s.whole += part >= 0.5 ? 1 : 0;
+        return s;
+    }
+    // Read to 15 digits the part moves by 0.05 at most (its last place is
+    // a tenth or less): far below a half it stays below.
+    if (part < 0.25)
+        return s;
+    // The decimals left to the part: 15 less the whole's digits; p = 10^them.
+    Wide p = 1000000000000000;
+    for (Money::Cents w = s.whole; w > 0; w /= 10)
+        p /= 10;
+    // part = m / 2^k exactly (k is 53 or 54 here). It reads as half or more
+    // from (p - 1) / 2p on, as a whole from (2p - 1) / 2p on; neither is a
+    // binary fraction, so no tie.
+    int e = 0;
+    const Wide m = static_cast<Wide>(std::ldexp(std::frexp(part, &e), 53));
+    const Wide scaledPart = 2 * p * m;
+    const int k = 53 - e;
+    if (scaledPart >= ((2 * p - 1) << k))
+        ++s.whole;
+    else
+        s.half = scaledPart >= ((p - 1) << k);
+    return s;
 }
 
 // num / den to the nearest integer, half away from zero (den > 0).
@@ -96,15 +131,18 @@ namespace Money {
 
 Cents cents(double amount)
 {
-    return static_cast<Cents>(std::llround(decimalCents(amount)));
+    const Scaled s = decimalCents(amount);
+    const Cents c = s.whole + (s.half ? 1 : 0);
+    return s.negative ? -c : c;
 }
 
 Cents total(double amount, bool refund)
 {
-    const double c = decimalCents(amount);
-    if (refund && c > 0)
-        return static_cast<Cents>(std::floor(c));
-    return static_cast<Cents>(std::llround(c));
+    const Scaled s = decimalCents(amount);
+    if (refund && !s.negative)
+        return s.whole;
+    const Cents c = s.whole + (s.half ? 1 : 0);
+    return s.negative ? -c : c;
 }
 
 Cents cashRounding(Cents total, int unit)

@@ -212,9 +212,8 @@ bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs, PaidBy*
 // sale that waits as its till will post it.
 Money::Cents owedOn(Utility& u, const QSqlQuery& q, int kind, int amount)
 {
-    const double value = q.value(amount).toDouble();
-    return Money::cents(q.value(kind).toInt() == Payment::WaitingRow ? u.owedAsPosted(value)
-                                                                     : value);
+    const Money::Cents value = Money::cents(q.value(amount).toDouble());
+    return q.value(kind).toInt() == Payment::WaitingRow ? value - u.cashRounding(value) : value;
 }
 
 } // namespace

@@ -5,6 +5,34 @@
 
 #include <cmath>
 
+namespace {
+
+// Whole cents as QLocale::toString(c / 100.0, 'f', 2) spells them, made from
+// the integer: the whole units grouped in the locale's digits, its decimal
+// point and two digits; no double is worked out to its decimals.
+QString centsText(const QLocale& locale, Money::Cents c)
+{
+    const Money::Cents whole = c / 100;
+    const int part = static_cast<int>(std::abs(c % 100));
+    QString text = locale.toString(static_cast<qlonglong>(whole));
+    if (c < 0 && whole == 0)
+        text.prepend(locale.negativeSign());
+    text += locale.decimalPoint();
+    const QString zero = locale.zeroDigit();
+    if (zero.size() == 1) {
+        text += QChar(zero.front().unicode() + part / 10);
+        text += QChar(zero.front().unicode() + part % 10);
+    } else {
+        // Digits beyond one UTF-16 unit: the last two of 1xx as the locale
+        // writes it, three digits of one width.
+        const QString digits = locale.toString(static_cast<qlonglong>(100 + part));
+        text += QStringView(digits).sliced(digits.size() / 3);
+    }
+    return text;
+}
+
+} // namespace
+
 void Utility::setLocale(const QString& lc)
 {
     // "English" is the C locale in Qt 6, which has no digit grouping.
@@ -19,6 +47,12 @@ QString Utility::numStr(double v, int prec, bool round)
     // (3.9999999999999996 is 4).
     if (Rounding == 100 && round)
         return locale.toString(std::trunc(roundDecimals(v, prec)) + 0.0, 'f', 0);
+    // An amount in whole cents, as most are, is spelt from its cents.
+    if (prec == 2 && v != 0 && std::abs(v) < 1e13) {
+        const auto c = static_cast<Money::Cents>(std::llround(v * 100));
+        if (Money::amount(c) == v)
+            return centsText(locale, c);
+    }
     return locale.toString(v, 'f', prec);
 }
 
@@ -29,7 +63,7 @@ QString Utility::centsStr(Money::Cents c) const
     // so the document adds up as printed.
     if (Rounding == 100 && c % 100 == 0)
         return locale.toString(static_cast<double>(c / 100), 'f', 0);
-    return locale.toString(Money::amount(c), 'f', 2);
+    return centsText(locale, c);
 }
 
 double Utility::strNum(const QString& v, bool round, bool* ok)

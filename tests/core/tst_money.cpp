@@ -1,11 +1,101 @@
 #include "Db.h"
+#include "TestDb.h"
 #include "TestSettings.h"
 #include "Utility.h"
 
+#include <QByteArray>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// How an amount became cents before: x 100 spelt out to 15 significant
+// digits and read back, then rounded. Kept as the reference the conversion
+// must agree with.
+double speltCents(double v)
+{
+    const double scaled = v * 100;
+    if (!std::isfinite(scaled) || std::abs(scaled) >= 1e15)
+        return 0;
+    return QByteArray::number(scaled, 'g', 15).toDouble();
+}
+
+// What the conversion gave: the amount's cents, and a refund's total.
+struct Converted
+{
+    Money::Cents cents = 0;
+    Money::Cents refund = 0;
+    bool operator==(const Converted&) const = default;
+};
+
+Converted asBefore(double v)
+{
+    const double c = speltCents(v);
+    const auto nearest = static_cast<Money::Cents>(std::llround(c));
+    return {nearest, c > 0 ? static_cast<Money::Cents>(std::floor(c)) : nearest};
+}
+
+Converted asNow(double v)
+{
+    return {Money::cents(v), Money::total(v, true)};
+}
+
+// Empty when both agree on v, else what they gave.
+QString disagreement(double v)
+{
+    const Converted before = asBefore(v);
+    const Converted now = asNow(v);
+    if (now == before && Money::total(v, false) == before.cents)
+        return QString();
+    return QStringLiteral("%1: cents %2 (before %3), refund total %4 (before %5)")
+        .arg(v, 0, 'g', 17)
+        .arg(now.cents)
+        .arg(before.cents)
+        .arg(now.refund)
+        .arg(before.refund);
+}
+
+// Up to a dozen values to check for one index.
+using Values = std::array<double, 12>;
+
+// Checks the values of every index below count, yielded by values(index,
+// into) as their number, over a few threads; the first disagreements found.
+QStringList disagreements(qint64 count, const std::function<int(qint64, Values&)>& values)
+{
+    const int parts = 4;
+    std::vector<QStringList> found(parts);
+    std::vector<std::thread> threads;
+    for (int p = 0; p < parts; ++p) {
+        threads.emplace_back([&, p] {
+            Values v{};
+            for (qint64 i = p; i < count && found[p].size() < 5; i += parts) {
+                const int n = values(i, v);
+                for (int k = 0; k < n; ++k) {
+                    const QString d = disagreement(v[k]);
+                    if (!d.isEmpty())
+                        found[p] << d;
+                }
+            }
+        });
+    }
+    QStringList all;
+    for (int p = 0; p < parts; ++p) {
+        threads[p].join();
+        all += found[p];
+    }
+    return all;
+}
+
+} // namespace
 
 // Number text, money, tax and rounding rules of the application object.
 class MoneyTest : public QObject
@@ -20,6 +110,7 @@ private slots:
     void numStr();
     void centsStr_data();
     void centsStr();
+    void moneyTextAsLocale();
     void strNum_data();
     void strNum();
     void strNumLeavesOkAlone();
@@ -31,6 +122,11 @@ private slots:
     void owedAsPosted();
     void roundCents_data();
     void roundCents();
+    void centsAsBefore_data();
+    void centsAsBefore();
+    void centsAsBeforeEveryAmount();
+    void centsAsBeforeAnyDouble();
+    void centsAsBeforeReadBack();
     void figures_data();
     void figures();
     void moreNeverOwesLess();
@@ -114,6 +210,30 @@ void MoneyTest::centsStr()
     QFETCH(QString, expected);
     u->setRoundingUnit(unit);
     QCOMPARE(u->centsStr(cents), expected);
+}
+
+// Money text made from cents reads as the locale spells the amount: its
+// grouping, its digits (two UTF-16 units each in Chakma), its signs.
+void MoneyTest::moneyTextAsLocale()
+{
+    QList<Money::Cents> cents;
+    for (Money::Cents c = -200000; c <= 200000; ++c)
+        cents << c;
+    for (Money::Cents c = 1; c < 999999999999LL; c = c * 7 + 3)
+        cents << c << -c;
+    u->setRoundingUnit(5);
+    for (const char* name : {"en_GB", "de_CH", "fr_FR", "hi_IN", "ar_EG", "fa_IR", "ccp"}) {
+        u->setLocale(QString::fromLatin1(name));
+        const QLocale locale(QString::fromLatin1(name));
+        for (Money::Cents c : std::as_const(cents)) {
+            const QString expected = locale.toString(Money::amount(c), 'f', 2);
+            QCOMPARE(u->centsStr(c), expected);
+            QCOMPARE(u->numStr(Money::amount(c), 2, true), expected);
+        }
+        // Not whole cents: as the locale rounds the double.
+        for (double v : {1.005, -0.125, 12.3449, 0.1 + 0.2, -0.0, 1e15 + 0.5})
+            QCOMPARE(u->numStr(v, 2, true), locale.toString(v, 'f', 2));
+    }
 }
 
 void MoneyTest::strNum_data()
@@ -279,6 +399,175 @@ void MoneyTest::roundCents()
     QFETCH(double, expected);
     QCOMPARE(Utility::roundCents(amount), expected);
     QVERIFY(Utility::roundCents(amount) * amount >= 0); // never of the other sign
+}
+
+// Cents on the decimal the double stands for, half away from zero; a
+// refund's positive total drops a part of a cent. The same as before.
+void MoneyTest::centsAsBefore_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<qint64>("refund");
+    QTest::newRow("16.905, held as 16.90499...") << 16.905 << 1691LL << 1690LL;
+    QTest::newRow("1.005") << 1.005 << 101LL << 100LL;
+    QTest::newRow("0.035") << 0.035 << 4LL << 3LL;
+    QTest::newRow("-0.035") << -0.035 << -4LL << -4LL;
+    QTest::newRow("0.005") << 0.005 << 1LL << 0LL;
+    QTest::newRow("163.88 x 0.125") << 163.88 * 0.125 << 2049LL << 2048LL;
+    QTest::newRow("-163.88 x 0.125") << -163.88 * 0.125 << -2049LL << -2049LL;
+    QTest::newRow("207 x 0.155") << 207 * 0.155 << 3209LL << 3208LL;
+    QTest::newRow("20.4849") << 20.4849 << 2048LL << 2048LL;
+    QTest::newRow("12.3449") << 12.3449 << 1234LL << 1234LL;
+    QTest::newRow("12.346") << 12.346 << 1235LL << 1234LL;
+    QTest::newRow("-12.345") << -12.345 << -1235LL << -1235LL;
+    QTest::newRow("4.52, 451.99999... cents") << 4.52 << 452LL << 452LL;
+    QTest::newRow("2.26 x 2") << 2.26 * 2 << 452LL << 452LL;
+    QTest::newRow("5.13") << 5.13 << 513LL << 513LL;
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << 30LL << 30LL;
+    QTest::newRow("0.01") << 0.01 << 1LL << 1LL;
+    QTest::newRow("largest total") << 9999999999.99 << 999999999999LL << 999999999999LL;
+    QTest::newRow("half a cent above the largest")
+        << 9999999999.995 << 1000000000000LL << 999999999999LL;
+    QTest::newRow("beyond 32-bit cents") << 1494999985.05 << 149499998505LL << 149499998505LL;
+    QTest::newRow("beyond 32-bit cents, negative")
+        << -3000000000.01 << -300000000001LL << -300000000001LL;
+    QTest::newRow("14 whole digits of cents and a half")
+        << 123456789012.345 << 12345678901235LL << 12345678901234LL;
+    QTest::newRow("15 digits of cents and a half")
+        << 1000000000000.005 << 100000000000001LL << 100000000000001LL;
+    QTest::newRow("beyond what cents hold") << 1e13 << 0LL << 0LL;
+    QTest::newRow("tiny") << 1e-300 << 0LL << 0LL;
+    QTest::newRow("no number") << std::nan("") << 0LL << 0LL;
+    QTest::newRow("infinite") << -HUGE_VAL << 0LL << 0LL;
+}
+
+void MoneyTest::centsAsBefore()
+{
+    QFETCH(double, amount);
+    QFETCH(qint64, cents);
+    QFETCH(qint64, refund);
+    QCOMPARE(Money::cents(amount), cents);
+    QCOMPARE(Money::total(amount, false), cents);
+    QCOMPARE(Money::total(amount, true), refund);
+    QCOMPARE(disagreement(amount), QString());
+}
+
+// Every amount from -1,000,000.00 to 1,000,000.00, and near the start
+// amounts as the program makes them: products, sums, half cents, taxes.
+// Arithmetic alone, the same on every engine: swept in the SQLite run.
+void MoneyTest::centsAsBeforeEveryAmount()
+{
+    if (TestDb::engineUnderTest() != Db::Engine::Sqlite)
+        QSKIP("Swept in the SQLite run.");
+    const qint64 last = 100000000;
+    const qint64 made = 1000000;
+    const QStringList found = disagreements(2 * last + 1, [&](qint64 k, Values& into) {
+        const qint64 i = k - last;
+        const double v = double(i) / 100.0;
+        if (i < -made || i > made) {
+            into[0] = v;
+            return 1;
+        }
+        into = {v,         v * 2,    v * 3,     v + 0.1,   v + 0.2,    v - 0.01,
+                v * 0.125, v * 1.15, v * 0.155, i / 200.0, i / 1000.0, v * 0.1 + v * 0.2};
+        return int(into.size());
+    });
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+// Any double at all, and its neighbours: random bits, random fractions of
+// every size, and amounts a hair either side of half a cent.
+void MoneyTest::centsAsBeforeAnyDouble()
+{
+    QRandomGenerator gen(5);
+    QList<double> base(1000000);
+    for (qsizetype k = 0; k < base.size(); ++k) {
+        if (k % 3 == 0) {
+            const quint64 bits = gen.generate64();
+            std::memcpy(&base[k], &bits, sizeof(double));
+        } else if (k % 3 == 1) {
+            base[k] = std::ldexp(double(gen.generate64() >> 11), -int(gen.bounded(110)));
+        } else {
+            base[k] =
+                double(gen.bounded(qint64(-100000000000000LL), qint64(100000000000000LL))) / 100.0 +
+                0.005;
+        }
+    }
+    const QStringList found = disagreements(base.size(), [&base](qint64 k, Values& into) {
+        const double v = base[k];
+        into[0] = v;
+        into[1] = -v;
+        into[2] = std::nextafter(v, 0.0);
+        into[3] = std::nextafter(v, HUGE_VAL);
+        return 4;
+    });
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+// Amounts stored in a DECIMAL(12,2) column as the program binds them and
+// read back, alone, less a rounding, and summed: each its own cents, and
+// the same as before.
+void MoneyTest::centsAsBeforeReadBack()
+{
+    TestDb db;
+    CORVANE_CREATE_DB(db);
+    QVERIFY(Db::exec(QStringLiteral("CREATE TABLE ReadBack (Id INTEGER NOT NULL PRIMARY KEY, "
+                                    "Grp INTEGER NOT NULL, Amount DECIMAL(12,2) NOT NULL, "
+                                    "Rounding DECIMAL(10,2) NOT NULL)"))
+                .isActive());
+    QList<Money::Cents> amounts;
+    for (Money::Cents c = -5000; c <= 5000; ++c)
+        amounts << c;
+    amounts << 999999999999LL << -999999999999LL << 149499998505LL << -300000000001LL;
+    QRandomGenerator gen(3);
+    for (int k = 0; k < 10000; ++k)
+        amounts << gen.bounded(qint64(-999999999999LL), qint64(1000000000000LL));
+    auto rounding = [](qsizetype i) { return Money::Cents(i % 9) - 4; };
+    const qsizetype perStatement = 500;
+    for (qsizetype from = 0; from < amounts.size(); from += perStatement) {
+        QStringList rows;
+        QVariantList values;
+        for (qsizetype i = from; i < std::min(from + perStatement, amounts.size()); ++i) {
+            rows << QStringLiteral("(?,?,?,?)");
+            values << int(i) << int(i / 50) << Money::amount(amounts[i])
+                   << Money::amount(rounding(i));
+        }
+        QVERIFY(
+            Db::exec(QStringLiteral("INSERT INTO ReadBack (Id, Grp, Amount, Rounding) VALUES ") +
+                         rows.join(QLatin1Char(',')),
+                     values)
+                .isActive());
+    }
+
+    QSqlQuery q =
+        Db::exec(QStringLiteral("SELECT Id, Amount, Amount-Rounding FROM ReadBack ORDER BY Id"));
+    int read = 0;
+    while (q.next()) {
+        const qsizetype i = q.value(0).toInt();
+        const double amount = q.value(1).toDouble();
+        const double owed = q.value(2).toDouble();
+        QCOMPARE(Money::cents(amount), amounts[i]);
+        QCOMPARE(Money::cents(owed), amounts[i] - rounding(i));
+        QCOMPARE(disagreement(amount), QString());
+        QCOMPARE(disagreement(owed), QString());
+        ++read;
+    }
+    QCOMPARE(read, amounts.size());
+
+    QSqlQuery sums = Db::exec(
+        QStringLiteral("SELECT Grp, SUM(Amount-Rounding) FROM ReadBack GROUP BY Grp ORDER BY Grp"));
+    int groups = 0;
+    while (sums.next()) {
+        const int g = sums.value(0).toInt();
+        Money::Cents expected = 0;
+        for (qsizetype i = g * 50; i < std::min<qsizetype>((g + 1) * 50, amounts.size()); ++i)
+            expected += amounts[i] - rounding(i);
+        const double sum = sums.value(1).toDouble();
+        QCOMPARE(Money::cents(sum), expected);
+        QCOMPARE(disagreement(sum), QString());
+        ++groups;
+    }
+    QCOMPARE(groups, (amounts.size() + 49) / 50);
 }
 
 // A document's figures: each tax rounded once on the document, and the

@@ -374,7 +374,7 @@ private:
     // A list or balance that cannot be read leaves the page listing what
     // the till knows to be due (Payment::knownDue), and saying so.
     void fillReceipt(int acc, std::optional<double> balance);
-    static double sumOf(const QList<Payment::OpenDocument>& docs);
+    static double sumOf(const QList<Money::Cents>& owed);
     // Whether the page of the account was read; when not, it says so over
     // the list, and whether anything is known to be due.
     void sayReceiptRead(int acc, bool read, bool anyKnown);

@@ -37,6 +37,15 @@ Money::Cents rowAmount(const QTreeWidgetItem* row)
     return row->data(1, amountRole).toLongLong();
 }
 
+QList<Money::Cents> centsOf(const QList<Payment::OpenDocument>& docs)
+{
+    QList<Money::Cents> owed;
+    owed.reserve(docs.size());
+    for (const Payment::OpenDocument& d : docs)
+        owed.append(Money::cents(d.amount));
+    return owed;
+}
+
 } // namespace
 
 void Sales::refreshReceipt()
@@ -63,11 +72,14 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
     PayListView->clear();
     QList<Payment::OpenDocument> docs;
     bool read = Payment::openDocuments(acc, &docs);
+    // Each listed document's amount in cents, made once: the rows hold
+    // them and the page adds them.
+    QList<Money::Cents> owed = centsOf(docs);
     // What this till's sales owe on its cash account is the sum of the
     // documents just read.
     double balance = 0;
     if (read && Payment::tillsOwn(acc))
-        balance = sumOf(docs);
+        balance = sumOf(owed);
     else if (read)
         balance = known ? *known : Payment::balance(acc, &read);
     // Documents open on an account that owes nothing owe nothing together:
@@ -79,7 +91,8 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
     // never a balance the database did not give.
     if (!read) {
         docs = Payment::knownDue(acc);
-        balance = sumOf(docs);
+        owed = centsOf(docs);
+        balance = sumOf(owed);
     }
     sayReceiptRead(acc, read, !docs.isEmpty());
     CurBalEdit->setText(utils->numStr(balance, 2, true));
@@ -92,11 +105,11 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
         // square of the rows.
         QList<QTreeWidgetItem*> rows;
         rows.reserve(docs.size());
-        for (const Payment::OpenDocument& d : docs) {
+        for (qsizetype i = 0; i < docs.size(); ++i) {
             auto* row = new HkListItem(nullptr);
-            row->setText(0, QString::number(d.number));
-            row->setText(1, utils->numStr(d.amount, 2, true));
-            row->setData(1, amountRole, QVariant::fromValue(Money::cents(d.amount)));
+            row->setText(0, QString::number(docs[i].number));
+            row->setText(1, utils->numStr(docs[i].amount, 2, true));
+            row->setData(1, amountRole, QVariant::fromValue(owed[i]));
             rows.append(row);
         }
         PayListView->addTopLevelItems(rows);
@@ -110,11 +123,11 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
     showAmountDue(balance);
 }
 
-double Sales::sumOf(const QList<Payment::OpenDocument>& docs)
+double Sales::sumOf(const QList<Money::Cents>& owed)
 {
     Money::Cents sum = 0;
-    for (const Payment::OpenDocument& d : docs)
-        sum += Money::cents(d.amount);
+    for (Money::Cents c : owed)
+        sum += c;
     return Money::amount(sum);
 }
 
