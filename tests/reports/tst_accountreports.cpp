@@ -250,7 +250,7 @@ void AccountReportsTest::allClients()
 }
 
 // Accounts owing more than 1.00 without their refunds, each with its
-// invoices no receipt settled.
+// invoices no receipt settled; a shop of whole units sees their cents.
 void AccountReportsTest::outstandingInvoices()
 {
     client(2, QStringLiteral("ONE"));
@@ -286,7 +286,7 @@ void AccountReportsTest::outstandingInvoices()
     QCOMPARE(got, (QStringList{"3 ONE CENT OVER 30 1.01", "4 PART PAID 41 20"}));
     QVERIFY2(text.contains(
                  QStringLiteral("    col0=\"ONE CENT OVER\"\n    col1=\"3\"\n    col2=\"021 3\"\n"
-                                "    col3=\"082 3\"\n    col4=\"30\"\n    col5=\"1\"\n  />\n")),
+                                "    col3=\"082 3\"\n    col4=\"30\"\n    col5=\"1.01\"\n  />\n")),
              qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("title=\"Outstanding Invoice Report\"")));
 }
