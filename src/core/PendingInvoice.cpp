@@ -20,18 +20,19 @@ SalePending held(int invoice)
     // Without a pending invoice there is nothing to read.
     if (invoice == 0)
         return pending;
-    QSqlQuery q = Db::exec(QStringLiteral("SELECT i.Tax1, i.Tax2, l.Price, l.Tax1, l.Tax2 FROM "
+    QSqlQuery q = Db::exec(QStringLiteral("SELECT l.Price, l.Tax1, l.Tax2, %1 FROM "
                                           "Invoice i LEFT JOIN InvoiceItem l ON "
-                                          "l.InvoiceNumber=i.MyNumber WHERE i.MyNumber=?"),
+                                          "l.InvoiceNumber=i.MyNumber WHERE i.MyNumber=?")
+                               .arg(DocumentTerms::columns(QStringLiteral("i"))),
                            {invoice});
     while (q.isActive() && q.next()) {
-        if (!pending.rates)
-            pending.rates = Money::Rates::of(q.value(0).toDouble(), q.value(1).toDouble());
+        if (!pending.terms)
+            pending.terms = DocumentTerms::of(*utils, q, 3);
         // An invoice without lines joins none.
-        if (!q.isNull(2))
-            pending.lines.append({Money::cents(q.value(2).toDouble()),
-                                  q.value(3).toString() == QLatin1String("Y"),
-                                  q.value(4).toString() == QLatin1String("Y")});
+        if (!q.isNull(0))
+            pending.lines.append({Money::cents(q.value(0).toDouble()),
+                                  q.value(1).toString() == QLatin1String("Y"),
+                                  q.value(2).toString() == QLatin1String("Y")});
     }
     return pending;
 }

@@ -191,10 +191,10 @@ QList<Money::TaxLine> Sale::taxLines() const
 
 Money::Figures Sale::figures(const SalePending& pending) const
 {
-    return Money::figures(
-        pending.lines + taxLines(),
-        pending.rates.value_or(Money::Rates::of(utils->getTax1(), utils->getTax2())),
-        utils->getTaxMode() == Utility::Inclusive, utils->getRoundingUnit());
+    const DocumentTerms terms = pending.terms.value_or(
+        DocumentTerms{Money::Rates::of(utils->getTax1(), utils->getTax2()),
+                      utils->getTaxMode() == Utility::Inclusive, utils->getRoundingUnit()});
+    return Money::figures(pending.lines + taxLines(), terms.rates, terms.inclusive, terms.unit);
 }
 
 double Sale::total(const SalePending& pending) const

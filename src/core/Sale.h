@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentTerms.h"
 #include "Money.h"
 
 #include <QList>
@@ -86,12 +87,13 @@ struct SaleItem
 };
 
 // The account's pending invoice a sale goes into: its lines as their taxes
-// see them, and the rates it was recorded with (F8 issues it at those).
-// None: the sale makes a document of its own, at the shop's rates.
+// see them, and the rates, tax mode and rounding unit it was recorded with
+// (F8 issues it by those). None: the sale makes a document of its own, by
+// the shop's.
 struct SalePending
 {
     QList<Money::TaxLine> lines;
-    std::optional<Money::Rates> rates;
+    std::optional<DocumentTerms> terms;
 };
 
 // The sale being rung up: its lines in the order shown, its totals and the

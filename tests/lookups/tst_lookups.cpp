@@ -566,11 +566,11 @@ void LookupsTest::pendingInvoice()
     QCOMPARE(lines[0].price + lines[1].price, 3000);
     QVERIFY(lines[0].taxed1 != lines[0].taxed2 || lines[1].taxed1 != lines[1].taxed2);
     // Its own rates, not the shop's.
-    QVERIFY(held.rates);
-    QCOMPARE(held.rates->tax1, 125000);
-    QCOMPARE(held.rates->tax2, 0);
+    QVERIFY(held.terms);
+    QCOMPARE(held.terms->rates.tax1, 125000);
+    QCOMPARE(held.terms->rates.tax2, 0);
     QVERIFY(PendingInvoice::held(0).lines.isEmpty());
-    QVERIFY(!PendingInvoice::held(0).rates);
+    QVERIFY(!PendingInvoice::held(0).terms);
     QCOMPARE(PendingInvoice::started(21), QDateTime(QDate(2026, 3, 11), QTime(9, 30)));
 
     // Another till's claim keeps the invoice where it is, and a mark makes

@@ -229,7 +229,8 @@ void SaleTest::totals()
     QCOMPARE(sale.sums().taxed1, 10.01);
     SalePending pending{{{2000, true, false}}, {}};
     if (pendingRate != 0)
-        pending.rates = Money::Rates::of(pendingRate, 0);
+        pending.terms = DocumentTerms{Money::Rates::of(pendingRate, 0),
+                                      taxMode != QLatin1String("E"), rounding};
     QCOMPARE(sale.total(pending), total);
 }
 
