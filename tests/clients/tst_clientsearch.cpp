@@ -252,8 +252,8 @@ void ClientSearchTest::owing()
     QCOMPARE(!till->TabWidget2->tabIcon(1).isNull(), owes);
     // Owing leaves the page shown as it was; nothing owed shows the sales page.
     QCOMPARE(till->TabWidget2->currentIndex(), owes ? 2 : 0);
-    // The full record fills the receipt page either way.
-    QCOMPARE(till->PayListView->topLevelItemCount(), 1);
+    // A document that owes nothing is settled by the page: none is listed.
+    QCOMPARE(till->PayListView->topLevelItemCount(), owes ? 1 : 0);
 }
 
 void ClientSearchTest::pagesOnSelection_data()
