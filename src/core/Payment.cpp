@@ -151,57 +151,69 @@ namespace {
 
 // The open documents of the user's cash account, those of the sales this
 // till holds: the columns read. None that a receipt not booked yet pays,
-// unless `paid` keeps them (the join's pc.MyNumber then names the receipt).
+// unless `paid` keeps them.
 QSqlQuery ownOpenOnes(int acc, const QString& columns, bool paid = false)
 {
     const QString none = paid ? QString() : QStringLiteral(" AND ") + Payment::noReceiptPays();
+    const QString join = paid ? QString() : Payment::receiptsJoin(QStringLiteral("j"));
     return Db::exec(QStringLiteral("SELECT %1 FROM Journal j JOIN Invoice v ON "
                                    "v.MyNumber=j.MyNumber%2 WHERE j.AccountNumber=? "
                                    "AND j.Description IN ('I','RF') AND j.CrossRef=0 "
                                    "AND v.ClaimToken=?%3")
-                        .arg(columns, Payment::receiptsJoin(QStringLiteral("j")), none),
+                        .arg(columns, join, none),
                     {acc, SaleRecording::token()});
 }
 
-// A client's open documents: number, amount, the receipt not booked yet
-// that pays it (pc.MyNumber, if any), and the row's kind (a sale that
-// waits: its amount the total it shows).
+// A client's open documents: number, amount and the row's kind (a sale
+// that waits: its amount the total it shows).
 QSqlQuery clientsOpenOnes(int acc)
 {
-    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), pc.MyNumber, %4 FROM "
-                                   "Journal j%1 WHERE j.AccountNumber=? AND j.Description IN "
-                                   "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
-                                   "v.IssuedTotal, pc.MyNumber, %5 FROM Invoice v%2 WHERE %3")
-                        .arg(Payment::receiptsJoin(QStringLiteral("j")),
-                             Payment::receiptsJoin(QStringLiteral("v")),
-                             Payment::waitingOn(QStringLiteral("v")),
+    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), %2 FROM Journal j "
+                                   "WHERE j.AccountNumber=? AND j.Description IN ('I','RF') AND "
+                                   "j.CrossRef=0 UNION ALL SELECT v.MyNumber, v.IssuedTotal, %3 "
+                                   "FROM Invoice v WHERE %1")
+                        .arg(Payment::waitingOn(QStringLiteral("v")),
                              Payment::kindLiteral(Payment::PostedRow),
                              Payment::kindLiteral(Payment::WaitingRow)),
                     {acc, acc});
 }
 
-// The sales of the user's cash account whose booking waits on this till,
-// less those a receipt not booked yet pays, on any till, as the database
-// says: those receipts read in one statement, and only when a sale waits;
-// into *paid, when given, what each of them pays. False after a database
-// error (shown).
-bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs, PaidBy* paid = nullptr)
+// The receipts not booked yet, on any till, and the documents each pays,
+// in one statement. False after a database error (shown).
+bool receiptsNotBooked(Utility& u, PaidBy* paid)
 {
-    *docs = u.salesWaiting(acc);
-    if (docs->isEmpty())
-        return true;
     QSqlQuery q = Db::exec(QStringLiteral("SELECT r.MyNumber, r.Settles FROM Receipt r WHERE ") +
                            Payment::notBookedYet(QStringLiteral("r")));
     if (u.showDBError(q))
         return false;
-    QSet<int> charged;
-    while (q.next()) {
-        const QList<int> named = ReceiptRows::named(q.value(1).toString());
+    while (q.next())
+        (*paid)[q.value(0).toInt()] += ReceiptRows::named(q.value(1).toString());
+    return true;
+}
+
+// The documents the receipts pay.
+QSet<int> paidBy(const PaidBy& receipts)
+{
+    QSet<int> numbers;
+    for (const QList<int>& named : receipts)
         for (int number : named)
-            charged.insert(number);
-        if (paid)
-            (*paid)[q.value(0).toInt()] += named;
-    }
+            numbers.insert(number);
+    return numbers;
+}
+
+// The sales of the user's cash account whose booking waits on this till,
+// less those a receipt not booked yet pays, on any till, as the database
+// says: those receipts read in one statement, and only when a sale waits.
+// False after a database error (shown).
+bool waitingDue(Utility& u, int acc, QList<Payment::OpenDocument>* docs)
+{
+    *docs = u.salesWaiting(acc);
+    if (docs->isEmpty())
+        return true;
+    PaidBy receipts;
+    if (!receiptsNotBooked(u, &receipts))
+        return false;
+    const QSet<int> charged = paidBy(receipts);
     docs->removeIf(
         [&charged](const Payment::OpenDocument& d) { return charged.contains(d.number); });
     return true;
@@ -249,35 +261,40 @@ QString Payment::waitingOn(const QString& invoice)
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
+    // The receipts not booked yet are read once, before the documents: one
+    // booked meanwhile has settled what it names by the time they are read.
+    // Those they pay are kept as known, due again once a charge is put back.
+    PaidBy receipts;
+    if (!receiptsNotBooked(*utils, &receipts))
+        return false;
     // Put in number order here: an ORDER BY leads SQLite to the index that
-    // also walks every receipt of the account. Those a receipt not booked
-    // yet pays are kept as known, due again once a charge is put back.
+    // also walks every receipt of the account.
     const bool own = tillsOwn(acc);
     QSqlQuery q = own ? ownOpenOnes(acc,
-                                    QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), "
-                                                   "pc.MyNumber, ") +
+                                    QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), ") +
                                         kindLiteral(PostedRow),
                                     true)
                       : clientsOpenOnes(acc);
     if (utils->showDBError(q))
         return false;
     Known read;
-    while (q.next()) {
-        const int number = q.value(0).toInt();
-        read.listed.append({number, Money::amount(owedOn(*utils, q, 3, 1))});
-        if (!q.isNull(2))
-            read.paidAsRead[q.value(2).toInt()] << number;
-    }
+    while (q.next())
+        read.listed.append({q.value(0).toInt(), Money::amount(owedOn(*utils, q, 2, 1))});
     q.finish();
     // On the cash account, this till's sales issued, and owed as printed,
     // though their booking waits.
-    QList<OpenDocument> waiting;
-    if (own && !waitingDue(*utils, acc, &waiting, &read.paidAsRead))
-        return false;
-    read.listed += waiting;
+    if (own)
+        read.listed += utils->salesWaiting(acc);
     putInOrder(&read.listed);
+    const QSet<int> charged = paidBy(receipts);
+    QSet<int> listed;
+    for (const OpenDocument& d : std::as_const(read.listed))
+        listed.insert(d.number);
+    for (auto it = receipts.cbegin(); it != receipts.cend(); ++it)
+        if (std::any_of(it->cbegin(), it->cend(), [&listed](int n) { return listed.contains(n); }))
+            read.paidAsRead.insert(it.key(), it.value());
     *docs = read.listed;
-    docs->removeIf([&read](const OpenDocument& d) { return read.paid(d.number); });
+    docs->removeIf([&charged](const OpenDocument& d) { return charged.contains(d.number); });
     known.insert(acc, read);
     return true;
 }
