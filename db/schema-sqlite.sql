@@ -11,7 +11,7 @@ CREATE TABLE SchemaVersion (
     Version INTEGER NOT NULL,
     PRIMARY KEY (Id)
 );
-INSERT INTO SchemaVersion (Id, Version) VALUES (1, 20);
+INSERT INTO SchemaVersion (Id, Version) VALUES (1, 21);
 
 -- Store-wide settings: exactly one row, read and updated without a condition.
 CREATE TABLE SysInfo (
@@ -326,6 +326,7 @@ CREATE TABLE Receipt (
 CREATE INDEX Receipt_MyDate ON Receipt (MyDate);
 CREATE INDEX Receipt_AccountNumber ON Receipt (AccountNumber);
 CREATE INDEX Receipt_IssuedBy ON Receipt (IssuedBy);
+CREATE INDEX Receipt_Account_IssuedBy ON Receipt (AccountNumber, IssuedBy);
 CREATE INDEX Receipt_PayRef ON Receipt (PayRef);
 
 -- Account postings. Status becomes P when a cash-up posts the row, CrossRef
