@@ -149,12 +149,21 @@ bool Payment::tillsOwn(int acc)
 
 namespace {
 
+// The receipts not booked yet, on any till, as rows of a statement of
+// documents: number, no amount, their kind and the documents they pay.
+QString receiptRows()
+{
+    return QStringLiteral(" UNION ALL SELECT r.MyNumber, NULL, %1, r.Settles FROM Receipt r WHERE ")
+               .arg(Payment::kindLiteral(Payment::ReceiptRow)) +
+           Payment::notBookedYet(QStringLiteral("r"));
+}
+
 // The open documents of the user's cash account, those of the sales this
 // till holds: the columns read. None that a receipt not booked yet pays,
-// unless `paid` keeps them.
+// unless `paid` keeps them and reads those receipts as rows of their own.
 QSqlQuery ownOpenOnes(int acc, const QString& columns, bool paid = false)
 {
-    const QString none = paid ? QString() : QStringLiteral(" AND ") + Payment::noReceiptPays();
+    const QString none = paid ? receiptRows() : QStringLiteral(" AND ") + Payment::noReceiptPays();
     const QString join = paid ? QString() : Payment::receiptsJoin(QStringLiteral("j"));
     return Db::exec(QStringLiteral("SELECT %1 FROM Journal j JOIN Invoice v ON "
                                    "v.MyNumber=j.MyNumber%2 WHERE j.AccountNumber=? "
@@ -165,16 +174,18 @@ QSqlQuery ownOpenOnes(int acc, const QString& columns, bool paid = false)
 }
 
 // A client's open documents: number, amount and the row's kind (a sale
-// that waits: its amount the total it shows).
+// that waits: its amount the total it shows); and the receipts not booked
+// yet, in the same statement.
 QSqlQuery clientsOpenOnes(int acc)
 {
-    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), %2 FROM Journal j "
-                                   "WHERE j.AccountNumber=? AND j.Description IN ('I','RF') AND "
-                                   "j.CrossRef=0 UNION ALL SELECT v.MyNumber, v.IssuedTotal, %3 "
-                                   "FROM Invoice v WHERE %1")
-                        .arg(Payment::waitingOn(QStringLiteral("v")),
-                             Payment::kindLiteral(Payment::PostedRow),
-                             Payment::kindLiteral(Payment::WaitingRow)),
+    return Db::exec(QStringLiteral("SELECT j.MyNumber, (j.Amount-j.Rounding), %2, NULL FROM "
+                                   "Journal j WHERE j.AccountNumber=? AND j.Description IN "
+                                   "('I','RF') AND j.CrossRef=0 UNION ALL SELECT v.MyNumber, "
+                                   "v.IssuedTotal, %3, NULL FROM Invoice v WHERE %1")
+                            .arg(Payment::waitingOn(QStringLiteral("v")),
+                                 Payment::kindLiteral(Payment::PostedRow),
+                                 Payment::kindLiteral(Payment::WaitingRow)) +
+                        receiptRows(),
                     {acc, acc});
 }
 
@@ -261,25 +272,27 @@ QString Payment::waitingOn(const QString& invoice)
 bool Payment::openDocuments(int acc, QList<OpenDocument>* docs)
 {
     docs->clear();
-    // The receipts not booked yet are read once, before the documents: one
-    // booked meanwhile has settled what it names by the time they are read.
-    // Those they pay are kept as known, due again once a charge is put back.
-    PaidBy receipts;
-    if (!receiptsNotBooked(*utils, &receipts))
-        return false;
-    // Put in number order here: an ORDER BY leads SQLite to the index that
-    // also walks every receipt of the account.
+    // The documents and the receipts not booked yet in one statement, so
+    // one moment of the database: those a receipt pays are kept as known,
+    // due again once a charge is put back. Put in number order here: an
+    // ORDER BY leads SQLite to the index that also walks every receipt of
+    // the account.
     const bool own = tillsOwn(acc);
     QSqlQuery q = own ? ownOpenOnes(acc,
                                     QStringLiteral("j.MyNumber, (j.Amount-j.Rounding), ") +
-                                        kindLiteral(PostedRow),
+                                        kindLiteral(PostedRow) + QStringLiteral(", NULL"),
                                     true)
                       : clientsOpenOnes(acc);
     if (utils->showDBError(q))
         return false;
     Known read;
-    while (q.next())
-        read.listed.append({q.value(0).toInt(), Money::amount(owedOn(*utils, q, 2, 1))});
+    PaidBy receipts;
+    while (q.next()) {
+        if (q.value(2).toInt() == ReceiptRow)
+            receipts[q.value(0).toInt()] += ReceiptRows::named(q.value(3).toString());
+        else
+            read.listed.append({q.value(0).toInt(), Money::amount(owedOn(*utils, q, 2, 1))});
+    }
     q.finish();
     // On the cash account, this till's sales issued, and owed as printed,
     // though their booking waits.

@@ -111,7 +111,7 @@ public:
     // Which a row is, in a statement that reads an account's postings and
     // its sales whose own booking waits together: the value of the column
     // that says so, written in the statement by kindLiteral().
-    enum RowKind { PostedRow = 0, WaitingRow = 1 };
+    enum RowKind { PostedRow = 0, WaitingRow = 1, ReceiptRow = 2 };
     static QString kindLiteral(RowKind kind) { return QString::number(int(kind)); }
     // The account's open documents, in number order (on the user's cash
     // account those of the sales this till holds; on a client's, its sales
