@@ -3,6 +3,7 @@
 #include "HkListItem.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 
 namespace {
 
@@ -47,4 +48,36 @@ void HkListView::setColumnAlignment(int column, Qt::Alignment alignment)
 Qt::Alignment HkListView::columnAlignment(int column) const
 {
     return alignments.value(column, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+bool HkListView::refill(qsizetype count, const std::function<void(HkListItem*, qsizetype)>& set)
+{
+    QList<HkListItem*> rows;
+    rows.reserve(count);
+    if (topLevelItemCount() == count) {
+        for (int i = 0; i < count; ++i) {
+            auto* row = dynamic_cast<HkListItem*>(topLevelItem(i));
+            if (!row)
+                break;
+            rows.append(row);
+        }
+    }
+    const bool kept = topLevelItemCount() == count && rows.size() == count;
+    if (kept) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        scrollToTop();
+        for (qsizetype i = 0; i < count; ++i)
+            set(rows[i], i);
+        return true;
+    }
+    clear();
+    QList<QTreeWidgetItem*> made;
+    made.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        auto* row = new HkListItem(nullptr);
+        set(row, i);
+        made.append(row);
+    }
+    addTopLevelItems(made);
+    return false;
 }

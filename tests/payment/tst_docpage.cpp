@@ -111,6 +111,7 @@ private slots:
     void periods();
     void rowCells();
     void noAccountNoRows();
+    void rowsShownAgainTakeTheNewDocuments();
 
     void voids_data();
     void voids();
@@ -276,6 +277,52 @@ void DocPageTest::noAccountNoRows()
     for (const HkListView* list :
          {till->InvoiceListView, till->ReceiptListView, till->QuoteListView, till->RefundListView})
         QCOMPARE(list->topLevelItemCount(), 0);
+}
+
+// A list of as many rows as the next account's keeps them: each takes the
+// new account's cells and look; nothing is left selected or current on the
+// documents page, and every row is selected on the receipt page.
+void DocPageTest::rowsShownAgainTakeTheNewDocuments()
+{
+    struct Row
+    {
+        const char* code;
+        int number;
+        int crossRef;
+    };
+    // BETA's five invoices against ACME's 7 4 3 2 1 (4 voided, 7, 3 and 2
+    // paid): a voided row where ACME's is not and the other way round, and
+    // no receipt where ACME's 2 has one. Both owe on two documents.
+    for (const Row& r : {Row{"VI", 24, 0}, Row{"I", 23, 61}, Row{"I", 22, 61}, Row{"I", 21, 0}})
+        sql(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                           "MyNumber, CrossRef) VALUES (301, ?, '2026-03-01 09:00:00', 5, ?, ?)"),
+            {QString::fromLatin1(r.code), r.number, r.crossRef});
+    auto till = openTill(4);
+    QCOMPARE(numbers(till->InvoiceListView), QStringLiteral("7 4 3 2 1"));
+    till->InvoiceListView->setCurrentItem(rowOf(till->InvoiceListView, 3));
+    QVERIFY(rowOf(till->InvoiceListView, 3)->isSelected());
+    till->refreshReceipt(300);
+    QCOMPARE(numbers(till->PayListView), QStringLiteral("1 6"));
+    till->PayListView->clearSelection();
+
+    utils->setDetails(301);
+    till->historyPeriod(4);
+    QCOMPARE(numbers(till->InvoiceListView), QStringLiteral("24 23 22 21 20"));
+    QCOMPARE(cells(till->InvoiceListView, 24), QStringLiteral("24|2026-03-01|5.00| visual 1"));
+    QCOMPARE(cells(till->InvoiceListView, 23),
+             QStringLiteral("23|2026-03-01|5.00|61 visual 0 selectable"));
+    QCOMPARE(cells(till->InvoiceListView, 21),
+             QStringLiteral("21|2026-03-01|5.00| visual 0 selectable"));
+    QCOMPARE(cells(till->InvoiceListView, 20),
+             QStringLiteral("20|2026-03-16|10.00| visual 0 selectable"));
+    QCOMPARE(numbers(till->ReceiptListView), QString());
+    QVERIFY(till->InvoiceListView->selectedItems().isEmpty());
+    QVERIFY(!till->InvoiceListView->currentItem());
+
+    till->refreshReceipt(301);
+    QCOMPARE(numbers(till->PayListView), QStringLiteral("20 21"));
+    QCOMPARE(till->PayListView->topLevelItem(0)->text(1), QStringLiteral("10.00"));
+    QCOMPARE(till->PayListView->selectedItems().size(), 2);
 }
 
 // -------------------------------------------------------------------- voids

@@ -18,8 +18,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-#include <algorithm>
-
 // The documents page: the account's invoices, receipts, quotes and returns
 // over a period, their reprints, the two voids and a quote pulled back into
 // the sale.
@@ -36,7 +34,6 @@ struct DocumentRow
 
 void Sales::historyPeriod(int)
 {
-    clearInvoiceGui();
     Busy::Scope wait;
 
     const int acc = getAccountNumber();
@@ -45,40 +42,47 @@ void Sales::historyPeriod(int)
 
     const QString dateFormat = tr("yyyy-MM-dd");
     QList<DocumentHistory::Posting> postings;
-    if (!DocumentHistory::postings(acc, entry, today, dateFormat, &postings))
+    if (!DocumentHistory::postings(acc, entry, today, dateFormat, &postings)) {
+        clearInvoiceGui();
         return;
+    }
 
-    // Each row at the head of its list, as read: the newest document on top.
-    // Built apart and put in at once, so that a long history fills quickly.
+    // Each list's postings, the newest document on top.
     const QHash<QString, DocumentRow> kinds = {{QStringLiteral("I"), {InvoiceListView, false}},
                                                {QStringLiteral("VI"), {InvoiceListView, true}},
                                                {QStringLiteral("R"), {ReceiptListView, false}},
                                                {QStringLiteral("VR"), {ReceiptListView, true}},
                                                {QStringLiteral("Q"), {QuoteListView, false}},
                                                {QStringLiteral("RF"), {RefundListView, false}}};
-    QHash<HkListView*, QList<QTreeWidgetItem*>> rows;
-    for (const DocumentHistory::Posting& posting : std::as_const(postings)) {
-        const QString& code = posting.kind;
-        const auto kind = kinds.constFind(code);
-        if (kind == kinds.constEnd())
-            continue;
-        auto* row = new HkListItem(nullptr);
-        if (kind->voided) {
-            row->setAltVisual(1);
-            row->setFlags(row->flags() & ~Qt::ItemIsSelectable);
-        }
-        const bool receipt = kind->list == ReceiptListView;
-        const double amount = posting.amount * (receipt ? -1 : 1);
-        row->setText(0, posting.number);
-        row->setText(1, posting.day);
-        row->setText(2, utils->numStr(amount, 2, true));
-        if (code == QLatin1String("I") && posting.crossRef != 0)
-            row->setText(3, QString::number(posting.crossRef));
-        rows[kind->list].append(row);
+    QHash<HkListView*, QList<const DocumentHistory::Posting*>> listed;
+    for (auto it = postings.crbegin(); it != postings.crend(); ++it) {
+        const auto kind = kinds.constFind(it->kind);
+        if (kind != kinds.constEnd())
+            listed[kind->list].append(&*it);
     }
-    for (auto it = rows.begin(); it != rows.end(); ++it) {
-        std::reverse(it->begin(), it->end());
-        it.key()->insertTopLevelItems(0, *it);
+
+    // A list of as many rows as before keeps them and takes what changed:
+    // a long history shown again fills quickly.
+    static const Qt::ItemFlags selectable = QTreeWidgetItem().flags();
+    for (HkListView* list : {InvoiceListView, ReceiptListView, QuoteListView, RefundListView}) {
+        const QList<const DocumentHistory::Posting*> rows = listed.value(list);
+        const bool kept = list->refill(rows.size(), [&](HkListItem* row, qsizetype i) {
+            const DocumentHistory::Posting& posting = *rows[i];
+            const bool voided = kinds.value(posting.kind).voided;
+            row->setAltVisual(voided ? 1 : 0);
+            const Qt::ItemFlags flags = voided ? selectable & ~Qt::ItemIsSelectable : selectable;
+            if (row->flags() != flags)
+                row->setFlags(flags);
+            const double amount = posting.amount * (list == ReceiptListView ? -1 : 1);
+            row->setText(0, posting.number);
+            row->setText(1, posting.day);
+            row->setText(2, utils->numStr(amount, 2, true));
+            const bool crossRef = posting.kind == QLatin1String("I") && posting.crossRef != 0;
+            if (crossRef || !row->text(3).isEmpty())
+                row->setText(3, crossRef ? QString::number(posting.crossRef) : QString());
+        });
+        if (kept)
+            list->clearSelection();
     }
 
     ItemComboBox->setFocus();

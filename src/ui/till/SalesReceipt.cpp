@@ -67,9 +67,8 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
         checkBox4->setEnabled(true);
     }
 
-    // Emptied and refilled quietly: the amount due is shown once, below.
+    // Refilled quietly: the amount due is shown once, below.
     QSignalBlocker quiet(PayListView);
-    PayListView->clear();
     QList<Payment::OpenDocument> docs;
     bool read = Payment::openDocuments(acc, &docs);
     // Each listed document's amount in cents, made once: the rows hold
@@ -100,19 +99,18 @@ void Sales::fillReceipt(int acc, std::optional<double> known)
     if (read && balance <= 0)
         CashAmountEdit->setText(utils->numStr(balance, 2, true));
     setTenderEnabled(balance > 0);
-    if (!docs.isEmpty()) {
-        // Put in and selected at once, as one range: row by row costs the
-        // square of the rows.
-        QList<QTreeWidgetItem*> rows;
-        rows.reserve(docs.size());
-        for (qsizetype i = 0; i < docs.size(); ++i) {
-            auto* row = new HkListItem(nullptr);
-            row->setText(0, QString::number(docs[i].number));
-            row->setText(1, utils->numStr(docs[i].amount, 2, true));
-            row->setData(1, amountRole, QVariant::fromValue(owed[i]));
-            rows.append(row);
-        }
-        PayListView->addTopLevelItems(rows);
+    // A page shown again keeps its rows, and its selection where every row
+    // stays selected.
+    bool allSelected = PayListView->refill(docs.size(), [&](HkListItem* row, qsizetype i) {
+        row->setText(0, QString::number(docs[i].number));
+        row->setText(1, utils->numStr(docs[i].amount, 2, true));
+        row->setData(1, amountRole, QVariant::fromValue(owed[i]));
+    });
+    for (int i = 0; allSelected && i < PayListView->topLevelItemCount(); ++i)
+        allSelected = PayListView->topLevelItem(i)->isSelected();
+    if (!docs.isEmpty() && !allSelected) {
+        // Selected at once, as one range: row by row costs the square of
+        // the rows.
         const QAbstractItemModel* model = PayListView->model();
         PayListView->selectionModel()->select(
             QItemSelection(model->index(0, 0),
