@@ -3,6 +3,7 @@
 #include "Db.h"
 #include "DbServer.h"
 #include "DbFailure.h"
+#include "DbSqlite.h"
 #include "Dialect.h"
 #include "DocPrint.h"
 #include "FakeHttpServer.h"
@@ -2262,7 +2263,9 @@ void RecordingTest::keypadWaitsForNoLock_data()
 // cash receipt whose posting it refused once. While another connection
 // holds the row inside its transaction, as a till frozen there does, the
 // keypad waits a moment at most where the server would wait a minute or
-// more; the first check after it lets go does the work.
+// more; the first check after it lets go does the work. SQLite is made to
+// wait a minute too, so that one wait not cut short takes longer than all
+// the checks may, however busy the machine.
 void RecordingTest::keypadWaitsForNoLock()
 {
     QFETCH(bool, receipt);
@@ -2283,6 +2286,14 @@ void RecordingTest::keypadWaitsForNoLock()
                        : count(QStringLiteral("SELECT COUNT(IssuedAs) FROM Invoice")) == 0;
     };
 
+    constexpr int minute = 60000;
+    const bool sqlite = TestDb::engineUnderTest() == Db::Engine::Sqlite;
+    if (sqlite)
+        Db::exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(minute));
+    const auto usualWait = qScopeGuard([sqlite] {
+        if (sqlite)
+            Db::exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(Db::sqliteBusyTimeoutMs));
+    });
     QSqlDatabase other = db.openSecond(QStringLiteral("frozen"));
     QVERIFY(other.transaction());
     {
@@ -2296,7 +2307,7 @@ void RecordingTest::keypadWaitsForNoLock()
     waited.start();
     for (int tick = 0; tick < 5; ++tick)
         call(*till, "checkGuiPerms");
-    QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(waited.elapsed() < minute, qPrintable(QString::number(waited.elapsed())));
     QVERIFY(!done());
     QVERIFY(other.rollback());
     for (int tick = 0; tick < 5; ++tick)
